@@ -1,0 +1,31 @@
+#pragma once
+// Plain log lines, without levels. Secrets are masked before a line is written:
+// session values, SMS codes, passwords, identity card and bank card numbers,
+// wherever they stand in a JSON body, a query or a cookie header.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace platform {
+
+class Log {
+public:
+    using Sink = std::function<void(const QString&)>;
+
+    static void line(const QString& text);
+    // Masks the secrets in `text` (also used before text reaches the log).
+    static QString mask(const QString& text);
+
+    // Lines captured since the last capture start (tests).
+    static void startCapture();
+    static QStringList captured();
+    static void stopCapture();
+
+    // Where lines go besides the capture; stderr by default.
+    static void setSink(Sink sink);
+    // Additional key names whose values are secrets.
+    static void addSecretKey(const QString& key);
+};
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+// The app's private data directory, chosen once at start (tests use a temporary one).
+// Everything the app stores lives below it, readable by the owner only.
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+class DataDirectory {
+public:
+    static void set(const QString& path);
+    static QString path();                         // created on first use, mode 0700
+    static QString filePath(const QString& name);  // path() + "/" + name
+    static QString documents();                    // "Documents" below path()
+
+    // Writes `bytes` atomically with owner-only permissions, creating folders as needed.
+    static bool writeFile(const QString& path, const QByteArray& bytes);
+    // Makes a folder (and its parents) owner-only.
+    static bool makeDir(const QString& path);
+};
+
+}  // namespace platform
