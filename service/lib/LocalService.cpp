@@ -1,0 +1,1 @@
+#include "LocalService.h"
