@@ -1,0 +1,29 @@
+#pragma once
+// The courier's live position and the profile figures that decide what screens show.
+// Created on first use, kept for the process, never cleared.
+
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+class PostmanImformationHelper {
+public:
+    static PostmanImformationHelper& manager();
+    static void resetForTests();
+
+    // Always written together, latitude first, by one location update.
+    double nowLatitude = 0;
+    double nowLongtitude = 0;
+    QString homePostmanCity;  // city of the current position, as the geocoder names it
+    qint64 typeId = 0;        // 0 errand courier, 1 local-service provider
+    qint64 professionId = 0;  // 1 full-time: fees and earnings are left out of texts
+    qint64 mineTypeId = 0;
+    double postmanPoints = 0;
+    double postmanCredit = 0;
+    QVariantList noticesArray;
+    QString postmanBankNumbers;
+    QString postmanCity;
+
+private:
+    PostmanImformationHelper() = default;
+};

@@ -1,0 +1,205 @@
+#include "platform/net/RequestManager.h"
+
+#include <QHttpMultiPart>
+#include <QNetworkCookieJar>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QUrl>
+
+#include "platform/log/Log.h"
+#include "platform/settings/AppInfo.h"
+#include "platform/store/CookieStore.h"
+
+namespace platform {
+
+namespace {
+
+QString toAscii(const QString& text) {
+    QString out;
+    for (QChar c : text.normalized(QString::NormalizationForm_KD)) {
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7f) out += c;
+    }
+    return out;
+}
+
+QJsonValue withoutNulls(const QJsonValue& value) {
+    if (value.isObject()) {
+        QJsonObject in = value.toObject(), out;
+        for (auto it = in.begin(); it != in.end(); ++it) {
+            if (it.value().isNull()) continue;
+            out.insert(it.key(), withoutNulls(it.value()));
+        }
+        return out;
+    }
+    if (value.isArray()) {
+        QJsonArray in = value.toArray(), out;
+        for (const QJsonValue& v : in) out.append(withoutNulls(v));
+        return out;
+    }
+    return value;
+}
+
+}  // namespace
+
+QString urlValue(const QString& value) {
+    if (value.isNull()) return QStringLiteral("(null)");
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+RequestManager::RequestManager(QObject* parent) : QObject(parent) {}
+
+RequestManager* RequestManager::jsonManager(QObject* owner) {
+    auto* manager = new RequestManager(owner);
+    manager->setRequestHeader("Content-Type", "application/json");
+    return manager;
+}
+
+QNetworkAccessManager* RequestManager::network() {
+    static QPointer<QNetworkAccessManager> nam;
+    if (!nam) {
+        nam = new QNetworkAccessManager();
+        nam->setCookieJar(CookieStore::shared().jar());
+        // The jar belongs to the store, which outlives every manager.
+        CookieStore::shared().jar()->setParent(&CookieStore::shared());
+        nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+    return nam;
+}
+
+QString RequestManager::acceptLanguage() {
+    QStringList parts;
+    const QStringList langs = AppInfo::preferredLanguages();
+    for (int i = 0; i < langs.size() && i < 6; ++i) {
+        const double q = 1.0 - 0.1 * i;
+        parts << QString::asprintf("%s;q=%0.1g", langs[i].toUtf8().constData(), q);
+    }
+    return parts.join(", ");
+}
+
+QString RequestManager::userAgent() {
+    const QString ua = QString::asprintf(
+        "%s/%s (%s; iOS %s; Scale/%0.2f)", AppInfo::executableName().toUtf8().constData(),
+        AppInfo::shortVersion().toUtf8().constData(), AppInfo::deviceModel().toUtf8().constData(),
+        AppInfo::systemVersion().toUtf8().constData(), AppInfo::screenScale());
+    return toAscii(ua);
+}
+
+void RequestManager::setRequestHeader(const QString& name, const QString& value) {
+    headers_.insert(name, value);
+}
+
+bool RequestManager::acceptReply(int status, const QByteArray& contentType, const QByteArray& body,
+                                 bool dropNulls, QJsonValue* parsed, NetError* error) {
+    if (status < 200 || status > 299) {
+        *error = {status, QStringLiteral("Request failed: status code %1").arg(status)};
+        return false;
+    }
+    const QByteArray mime = contentType.split(';').first().trimmed().toLower();
+    if (mime != "application/json" && mime != "text/json" && mime != "text/javascript") {
+        *error = {status, QStringLiteral("Request failed: unacceptable content-type: %1")
+                              .arg(QString::fromLatin1(mime))};
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || doc.isNull()) {
+        *error = {status, QStringLiteral("JSON text did not parse: %1").arg(parseError.errorString())};
+        return false;
+    }
+    QJsonValue value = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+    *parsed = dropNulls ? withoutNulls(value) : value;
+    return true;
+}
+
+void RequestManager::GET(const QString& url, Success success, Failure failure) {
+    QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
+    for (auto it = headers_.begin(); it != headers_.end(); ++it)
+        if (it.key().compare("Content-Type", Qt::CaseInsensitive) != 0)
+            request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    request.setRawHeader("Accept-Language", acceptLanguage().toUtf8());
+    request.setRawHeader("User-Agent", userAgent().toUtf8());
+    Log::line(QStringLiteral("GET %1").arg(url));
+    watch(network()->get(request), "GET " + QUrl(url).path(), std::move(success), std::move(failure));
+}
+
+void RequestManager::POST(const QString& url, const QJsonObject& body, Success success,
+                          Failure failure) {
+    QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
+    for (auto it = headers_.begin(); it != headers_.end(); ++it)
+        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    if (!headers_.contains("Content-Type")) request.setRawHeader("Content-Type", "application/json");
+    request.setRawHeader("Accept-Language", acceptLanguage().toUtf8());
+    request.setRawHeader("User-Agent", userAgent().toUtf8());
+    const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    Log::line(QStringLiteral("POST %1 %2").arg(url, QString::fromUtf8(bytes)));
+    watch(network()->post(request, bytes), "POST " + QUrl(url).path(), std::move(success),
+          std::move(failure));
+}
+
+void RequestManager::POSTMultipart(const QString& url, const QList<FormPart>& parts,
+                                   Success success, Failure failure) {
+    auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QStringList described;
+    for (const FormPart& p : parts) {
+        QHttpPart part;
+        QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(p.name);
+        if (!p.fileName.isNull()) {
+            QString safeName = p.fileName;
+            safeName.replace('"', '_').replace('\r', '_').replace('\n', '_');
+            disposition += QStringLiteral("; filename=\"%1\"").arg(safeName);
+            described << QStringLiteral("%1=%2 (%3 bytes)").arg(p.name, safeName).arg(p.value.size());
+        } else {
+            described << QStringLiteral("%1=%2").arg(p.name, QString::fromUtf8(p.value));
+        }
+        part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+        if (!p.contentType.isEmpty()) part.setHeader(QNetworkRequest::ContentTypeHeader, p.contentType);
+        part.setBody(p.value);
+        multi->append(part);
+    }
+    QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
+    for (auto it = headers_.begin(); it != headers_.end(); ++it)
+        if (it.key().compare("Content-Type", Qt::CaseInsensitive) != 0)
+            request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    request.setRawHeader("Accept-Language", acceptLanguage().toUtf8());
+    request.setRawHeader("User-Agent", userAgent().toUtf8());
+    Log::line(QStringLiteral("POST %1 multipart %2").arg(url, described.join(", ")));
+    QNetworkReply* reply = network()->post(request, multi);
+    multi->setParent(reply);
+    watch(reply, "POST " + QUrl(url).path(), std::move(success), std::move(failure));
+}
+
+void RequestManager::watch(QNetworkReply* reply, const QString& label, Success success,
+                           Failure failure) {
+    ++inFlight_;
+    QPointer<RequestManager> self(this);
+    const bool dropNulls = dropNulls_;
+    connect(reply, &QNetworkReply::finished, reply, [=] {
+        reply->deleteLater();
+        if (self) --self->inFlight_;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray body = reply->readAll();
+        QJsonValue parsed;
+        NetError error;
+        bool ok = false;
+        if (reply->error() != QNetworkReply::NoError && status == 0) {
+            error = {0, reply->errorString()};
+        } else {
+            ok = acceptReply(status, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
+                             body, dropNulls, &parsed, &error);
+        }
+        if (!self) return;  // the screen went away; nobody is left to handle the reply
+        if (ok) {
+            Log::line(QStringLiteral("%1 -> %2 %3").arg(label).arg(status).arg(QString::fromUtf8(body.left(4096))));
+            if (success) success(parsed);
+        } else {
+            Log::line(QStringLiteral("%1 failed: %2").arg(label, error.text));
+            if (failure) failure(error);
+        }
+    });
+}
+
+}  // namespace platform

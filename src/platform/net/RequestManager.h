@@ -1,0 +1,75 @@
+#pragma once
+// The HTTP client of the app's screens. A screen creates its managers on first use and
+// keeps them; every request carries the default headers, bodies are JSON objects, and a
+// reply reaches the success routine only with a 2xx status, a JSON content type and a
+// JSON body (object or array). Everything else goes to the failure routine. Both
+// routines run on the main thread. Requests and replies are logged with secrets masked.
+
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace platform {
+
+struct NetError {
+    int httpStatus = 0;  // 0 when no HTTP reply came back
+    QString text;
+};
+
+struct FormPart {
+    QString name;         // form field name, e.g. "path" or "file0"
+    QByteArray value;     // text of a form field, or the bytes of a file
+    QString fileName;     // set for file parts
+    QString contentType;  // set for file parts, e.g. "image/png"
+};
+
+class RequestManager : public QObject {
+    Q_OBJECT
+public:
+    using Success = std::function<void(const QJsonValue& reply)>;
+    using Failure = std::function<void(const NetError& error)>;
+
+    explicit RequestManager(QObject* parent = nullptr);
+
+    // A manager as the screens make it: JSON request bodies, "Content-Type" "application/json".
+    static RequestManager* jsonManager(QObject* owner);
+
+    void setRequestHeader(const QString& name, const QString& value);
+    // The reply reader drops dictionary keys whose value is null (recursively).
+    void setRemovesKeysWithNullValues(bool on) { dropNulls_ = on; }
+
+    void GET(const QString& url, Success success, Failure failure);
+    void POST(const QString& url, const QJsonObject& body, Success success, Failure failure);
+    void POSTMultipart(const QString& url, const QList<FormPart>& parts, Success success,
+                       Failure failure);
+
+    int inFlight() const { return inFlight_; }
+
+    // The shared access manager (one cookie jar for all screens).
+    static QNetworkAccessManager* network();
+    // "Accept-Language" and "User-Agent" as the platform's client writes them.
+    static QString acceptLanguage();
+    static QString userAgent();
+
+    // Checks a finished reply: status, content type, JSON body. Exposed for tests.
+    static bool acceptReply(int status, const QByteArray& contentType, const QByteArray& body,
+                            bool dropNulls, QJsonValue* parsed, NetError* error);
+
+private:
+    void watch(QNetworkReply* reply, const QString& label, Success success, Failure failure);
+    QHash<QString, QString> headers_;
+    bool dropNulls_ = false;
+    int inFlight_ = 0;
+};
+
+// A query value as it goes into a URL: percent-encoded; an absent (null) text is "(null)".
+QString urlValue(const QString& value);
+
+}  // namespace platform

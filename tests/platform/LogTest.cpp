@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include "platform/log/Log.h"
+#include "support/AppTestEnv.h"
+
+class LogTest : public AppTestEnv {};
+
+TEST_F(LogTest, SecretsAreMaskedWhereverTheyStand) {
+    struct Case {
+        const char* in;
+        const char* secret;
+    };
+    const Case cases[] = {
+        {R"(POST /login {"loginInfo":{"code":"123456","phone":"138"}})", "123456"},
+        {R"({"sessionId":"A1B2C3"})", "A1B2C3"},
+        {R"({"sessionId": "with \"quote\" inside"})", "quote"},
+        {R"({"password":"hunter2","identity":"410101199001011234"})", "hunter2"},
+        {R"({"password":"hunter2","identity":"410101199001011234"})", "410101199001011234"},
+        {R"({"bankNumber":6222020000000000})", "6222020000000000"},
+        {"GET http://h/code?phone=138&code=654321&type=0", "654321"},
+        {"Cookie: JSESSIONID=SECRETVALUE; other=1", "SECRETVALUE"},
+        {"Set-Cookie: JSESSIONID=SECRETVALUE; Path=/", "SECRETVALUE"},
+    };
+    for (const Case& c : cases) {
+        const QString masked = platform::Log::mask(QString::fromUtf8(c.in));
+        EXPECT_FALSE(masked.contains(QString::fromUtf8(c.secret))) << c.in << " -> " << masked.toStdString();
+    }
+    // What is not secret stays readable.
+    EXPECT_TRUE(platform::Log::mask(R"({"cityCode":"0371","phone":"138"})").contains("0371"));
+    EXPECT_TRUE(platform::Log::mask("GET /code?phone=138&type=0").contains("phone=138"));
+}
+
+TEST_F(LogTest, CapturedLinesAreMasked) {
+    platform::Log::line(R"(reply {"sessionId":"S3CR3T"})");
+    ASSERT_EQ(platform::Log::captured().size(), 1);
+    EXPECT_FALSE(platform::Log::captured().first().contains("S3CR3T"));
+}

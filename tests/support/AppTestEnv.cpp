@@ -1,0 +1,57 @@
+#include "AppTestEnv.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "core/PostmanImformationHelper.h"
+#include "core/Singletonbrko.h"
+#include "platform/log/Log.h"
+#include "platform/notify/NotificationCenter.h"
+#include "platform/settings/Settings.h"
+#include "platform/store/CookieStore.h"
+#include "platform/store/DataDirectory.h"
+#include "platform/store/UserDefaults.h"
+
+void AppTestEnv::SetUp() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(dir_->isValid());
+    platform::DataDirectory::set(dir_->path());
+    clock = &platform::installVirtualClock();
+    platform::Settings::shared().resetForTests();
+    platform::UserDefaults::standard().resetForTests();
+    platform::CookieStore::shared().resetForTests();
+    platform::NotificationCenter::defaultCenter().resetForTests();
+    Singletonbrko::resetForTests();
+    PostmanImformationHelper::resetForTests();
+    platform::Log::setSink([](const QString&) {});
+    platform::Log::startCapture();
+}
+
+void AppTestEnv::TearDown() {
+    processEvents();
+    platform::Log::stopCapture();
+    platform::NotificationCenter::defaultCenter().resetForTests();
+}
+
+void AppTestEnv::processEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void AppTestEnv::advance(qint64 ms) {
+    processEvents();
+    clock->advance(ms);
+    processEvents();
+}
+
+bool AppTestEnv::waitFor(const std::function<bool()>& done, int realMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > realMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return true;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The main of a test program: an offscreen QApplication, then every test.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+inline int runQtTests(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
