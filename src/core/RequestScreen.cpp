@@ -1,0 +1,51 @@
+#include "core/RequestScreen.h"
+
+#include <QJsonObject>
+
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Toast.h"
+#include "platform/ui/WarningView.h"
+
+RequestScreen::RequestScreen(QObject* parent)
+    : platform::ui::ViewController(parent), watchdog_(this, [this] {
+          hideProgress();
+          showWarning(QString::fromUtf8(RequestWatchdog::kTimeOutText));
+      }) {}
+
+void RequestScreen::countDownTime(int seconds) { watchdog_.countDownTime(seconds); }
+void RequestScreen::countDown1() { watchdog_.countDown1(); }
+void RequestScreen::stopWatchdog() { watchdog_.stop(); }
+
+void RequestScreen::setWarningView(int topFromCentre, bool tall) {
+    if (warningView_) return;
+    warningView_ = platform::ui::WarningView::install(view(), topFromCentre, tall ? 40 : 30,
+                                                      tall ? QSize(200, 40) : QSize(150, 30));
+}
+
+void RequestScreen::showWarning(const QString& text) {
+    if (!warningView_) setWarningView();
+    warningView_->showMessage(text);
+}
+
+void RequestScreen::toast(const QString& title, int ms) { platform::ui::Toast::show(view(), title, ms); }
+
+void RequestScreen::showProgress() { platform::ui::ProgressHUD::show(view(), true); }
+void RequestScreen::hideProgress() { platform::ui::ProgressHUD::hide(view(), true); }
+
+bool RequestScreen::isSuccess(const QJsonValue& reply) {
+    const QJsonValue state = reply.toObject().value("state");
+    if (state.isString()) return state.toString().trimmed().toLongLong() == 0;
+    return state.toDouble() == 0;  // a missing "state" reads as 0, as the mapper does
+}
+
+QString RequestScreen::messageOf(const QJsonValue& reply) {
+    const QJsonValue msg = reply.toObject().value("msg");
+    if (msg.isString()) return msg.toString();
+    if (msg.isDouble()) return QString::number(msg.toDouble());
+    return QString();
+}
+
+platform::RequestManager* RequestScreen::lazyManager(platform::RequestManager*& slot) {
+    if (!slot) slot = platform::RequestManager::jsonManager(this);
+    return slot;
+}

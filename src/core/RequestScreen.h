@@ -1,0 +1,48 @@
+#pragma once
+// A screen that talks to the server: it owns the request conventions every such screen
+// repeats — request managers made on first use, the warning view, the request watchdog
+// (`countDownTime`, `countDown1`) whose time-out hides the progress overlay and shows
+// "请求超时，请检查网络", the progress overlay, toasts and the session-cookie copy.
+
+#include <QJsonValue>
+
+#include "core/RequestWatchdog.h"
+#include "platform/net/RequestManager.h"
+#include "platform/ui/ViewController.h"
+
+namespace platform::ui {
+class WarningView;
+}
+
+class RequestScreen : public platform::ui::ViewController {
+    Q_OBJECT
+public:
+    explicit RequestScreen(QObject* parent = nullptr);
+
+    // The watchdog: start from N seconds; one tick; stop (success routines only).
+    void countDownTime(int seconds);
+    void countDown1();
+    void stopWatchdog();
+    RequestWatchdog& watchdog() { return watchdog_; }
+
+    platform::ui::WarningView* warningView() const { return warningView_; }
+    void showWarning(const QString& text);  // fades the text into the warning view
+    void toast(const QString& title, int ms = 1000);
+    void showProgress();
+    void hideProgress();
+
+    // Reads the reply envelope; true when "state" is 0.
+    static bool isSuccess(const QJsonValue& reply);
+    static QString messageOf(const QJsonValue& reply);
+
+protected:
+    // Builds the warning view; call from viewDidLoad. `topFromCentre`: -50 on most screens
+    // (150 on the home screen); `tall`: 40 points high with a 200 x 40 label.
+    void setWarningView(int topFromCentre = -50, bool tall = false);
+    // A request manager created on first use and kept in `slot`.
+    platform::RequestManager* lazyManager(platform::RequestManager*& slot);
+
+private:
+    RequestWatchdog watchdog_;
+    platform::ui::WarningView* warningView_ = nullptr;
+};
