@@ -1,0 +1,61 @@
+#pragma once
+// Errand orders, batch and en-route orders, and local-service jobs the service keeps in
+// memory, with their grabs and refusals. Records are JSON objects in the shape the app
+// reads (keys as the app's records name them, "id" for the id). Thread-safe.
+//
+// States: an order or batch is open (2) until grabbed (3), then goods taken (4) and
+// delivered (5); a job is open (2), grabbed (3), confirmed (4), finished (5).
+#include <QJsonObject>
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace service {
+
+class OrderBook {
+public:
+    enum class Kind { Order, Batch, Job };
+
+    // Each adder takes the fields given, fills the missing ones with plausible values near
+    // (latitude, longitude) and returns the stored record. A batch takes its member orders
+    // from "orders" when given, else makes "cnt" (default 3) of them.
+    QJsonObject addOrder(QJsonObject fields, double latitude, double longitude);
+    QJsonObject addBatch(QJsonObject fields, double latitude, double longitude);
+    QJsonObject addJob(QJsonObject fields, double latitude, double longitude);
+
+    std::optional<QJsonObject> find(Kind kind, const std::string &id) const;
+
+    // A grab: "" when the courier got it, else the reason to show.
+    std::string grab(Kind kind, const std::string &id, const std::string &courierId);
+    std::string refuse(Kind kind, const std::string &id, const std::string &courierId);
+
+    struct Page {
+        std::vector<QJsonObject> rows;
+        int total = 0;
+    };
+    // Open errand orders nearest first (a batch shows as its first member), skipping those
+    // the courier refused.
+    Page nearby(double latitude, double longitude, int page, int limit,
+                const std::string &courierId) const;
+    // The courier's orders: accepted (states 3, 4) or finished (5).
+    Page ofCourier(const std::string &courierId, bool finished, int page, int limit) const;
+    std::vector<QJsonObject> jobs(const std::vector<std::string> &ids) const;
+
+private:
+    QJsonObject makeOrder(QJsonObject fields, double latitude, double longitude);
+    std::string nextId();
+
+    mutable std::mutex mutex_;
+    unsigned long long serial_ = 50001;
+    std::map<std::string, QJsonObject> orders_;
+    std::map<std::string, QJsonObject> batches_;
+    std::map<std::string, QJsonObject> jobs_;
+    std::vector<std::string> orderSequence_;  // creation order
+    std::set<std::pair<std::string, std::string>> refused_;  // (courier, id)
+};
+
+} // namespace service
