@@ -1,0 +1,188 @@
+#include "platform/speech/EspeakBackend.h"
+
+#include <espeak-ng/speak_lib.h>
+#include <soxr.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+#include "platform/log/Log.h"
+#include "platform/speech/ChineseNumerals.h"
+#include "platform/store/DataDirectory.h"
+
+namespace platform {
+
+namespace {
+
+const char* const kVoice = "cmn-latn-pinyin";
+const QString kDefaultAudioFile = QStringLiteral("tts.pcm");
+constexpr double kPeak = 0.891;  // -1 dBFS
+
+// espeak-ng keeps global state: one synthesis at a time.
+std::mutex& engineMutex() {
+    static std::mutex m;
+    return m;
+}
+int engineRate = 0;  // espeak's own output rate; 0 before the first use, -1 when unusable
+std::vector<short>* engineSink = nullptr;
+
+int collect(short* samples, int count, espeak_EVENT*) {
+    if (samples && count > 0 && engineSink) engineSink->insert(engineSink->end(), samples, samples + count);
+    return 0;
+}
+
+bool ensureEngine(QString* error) {
+    if (engineRate == 0) {
+        engineRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+        if (engineRate <= 0) {
+            engineRate = -1;
+        } else {
+            espeak_SetSynthCallback(collect);
+            if (espeak_SetVoiceByName(kVoice) != EE_OK) engineRate = -1;
+        }
+    }
+    if (engineRate < 0 && error) *error = QStringLiteral("espeak-ng or its voice %1 is not available").arg(kVoice);
+    return engineRate > 0;
+}
+
+int intParameter(const QHash<QString, QString>& parameters, const QString& key, int fallback, int low, int high) {
+    bool ok = false;
+    const int value = parameters.value(key).trimmed().toInt(&ok);
+    return ok ? std::clamp(value, low, high) : fallback;
+}
+
+}  // namespace
+
+EspeakBackend::~EspeakBackend() { stop(); }
+
+int EspeakBackend::sampleRate(const QHash<QString, QString>& parameters) {
+    const int rate = intParameter(parameters, SpeechKey::SampleRate, 8000, 0, 1 << 20);
+    return rate == 16000 ? 16000 : 8000;
+}
+
+QString EspeakBackend::audioFilePath(const QHash<QString, QString>& parameters) {
+    // Only a file name is taken: the audio always stays inside the data directory.
+    QString name = QFileInfo(parameters.value(SpeechKey::AudioPath)).fileName();
+    if (name.isEmpty() || name.startsWith('.')) name = kDefaultAudioFile;
+    return DataDirectory::filePath(name);
+}
+
+bool EspeakBackend::synthesize(const QString& text, const QHash<QString, QString>& parameters, Audio* audio,
+                               QString* error) {
+    const int speed = intParameter(parameters, SpeechKey::Speed, 50, 0, 100);
+    const int volume = intParameter(parameters, SpeechKey::Volume, 100, 0, 100);
+    const int outRate = sampleRate(parameters);
+    const QByteArray utf8 = chineseNumerals(text).toUtf8();
+
+    std::vector<short> raw;
+    int inRate = 0;
+    {
+        std::lock_guard<std::mutex> lock(engineMutex());
+        if (!ensureEngine(error)) return false;
+        inRate = engineRate;
+        const int wordsPerMinute = int(std::lround(175.0 * std::pow(2.0, (speed - 50) / 50.0)));
+        espeak_SetParameter(espeakRATE, std::clamp(wordsPerMinute, 80, 450), 0);
+        engineSink = &raw;
+        const espeak_ERROR rc = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
+                                             espeakCHARS_UTF8, nullptr, nullptr);
+        engineSink = nullptr;
+        if (rc != EE_OK) {
+            if (error) *error = QStringLiteral("espeak-ng synthesis failed (%1)").arg(int(rc));
+            return false;
+        }
+    }
+
+    std::vector<float> in(raw.size());
+    std::transform(raw.begin(), raw.end(), in.begin(), [](short s) { return s / 32768.0f; });
+    std::vector<float> out(size_t(std::ceil(double(in.size()) * outRate / inRate)) + 64);
+    size_t produced = 0;
+    if (!in.empty()) {
+        const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+        const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+        const soxr_error_t failed = soxr_oneshot(inRate, outRate, 1, in.data(), in.size(), nullptr, out.data(),
+                                                 out.size(), &produced, &io, &quality, nullptr);
+        if (failed) {
+            if (error) *error = QStringLiteral("resampling failed: %1").arg(QString::fromUtf8(failed));
+            return false;
+        }
+    }
+
+    float peak = 0;
+    for (size_t i = 0; i < produced; ++i) peak = std::max(peak, std::fabs(out[i]));
+    const double gain = peak > 0 ? kPeak * volume / 100.0 / peak : 0.0;
+    QByteArray pcm(qsizetype(produced) * 2, Qt::Uninitialized);
+    auto* dst = reinterpret_cast<uchar*>(pcm.data());
+    for (size_t i = 0; i < produced; ++i) {
+        const long s = std::lround(out[i] * gain * 32767.0);
+        qToLittleEndian<qint16>(qint16(std::clamp(s, -32767L, 32767L)), dst + 2 * i);
+    }
+    audio->pcm = pcm;
+    audio->sampleRate = outRate;
+    return true;
+}
+
+void EspeakBackend::speak(const QString& text, const QHash<QString, QString>& parameters, Finished finished) {
+    stop();
+    Audio audio;
+    QString problem;
+    SpeechError result;
+    if (!synthesize(text, parameters, &audio, &problem)) {
+        result = {SpeechError::SynthesisFailed, problem};
+    } else {
+        const QString path = audioFilePath(parameters);
+        if (!DataDirectory::writeFile(path, audio.pcm)) {
+            result = {SpeechError::AudioFileFailed, QStringLiteral("could not write the audio file")};
+        } else {
+            lastAudioPath_ = path;
+            Log::line(QStringLiteral("speech: %1 ms of audio at %2 Hz in %3")
+                          .arg(audio.durationMs())
+                          .arg(audio.sampleRate)
+                          .arg(QFileInfo(path).fileName()));
+            if (audioWritten_) audioWritten_(path, audio);
+        }
+    }
+    const qint64 delay = result.isError() ? 0 : audio.durationMs();
+    pendingClock_ = &Clock::shared();
+    pending_ = pendingClock_->schedule(delay, [this, result, done = std::move(finished)] {
+        pending_ = 0;
+        done(result);
+    });
+}
+
+void EspeakBackend::stop() {
+    if (pending_ && pendingClock_ == &Clock::shared()) pendingClock_->cancel(pending_);
+    pending_ = 0;
+}
+
+QByteArray EspeakBackend::wav(const QByteArray& pcm, int sampleRate) {
+    QByteArray out(44, Qt::Uninitialized);
+    auto* h = reinterpret_cast<uchar*>(out.data());
+    auto u32 = [h](int at, quint32 v) { qToLittleEndian<quint32>(v, h + at); };
+    auto u16 = [h](int at, quint16 v) { qToLittleEndian<quint16>(v, h + at); };
+    memcpy(h, "RIFF", 4);
+    u32(4, quint32(36 + pcm.size()));
+    memcpy(h + 8, "WAVEfmt ", 8);
+    u32(16, 16);                       // fmt chunk size
+    u16(20, 1);                        // PCM
+    u16(22, 1);                        // mono
+    u32(24, quint32(sampleRate));
+    u32(28, quint32(sampleRate * 2));  // bytes per second
+    u16(32, 2);                        // block align
+    u16(34, 16);                       // bits per sample
+    memcpy(h + 36, "data", 4);
+    u32(40, quint32(pcm.size()));
+    return out + pcm;
+}
+
+bool EspeakBackend::writeWav(const QString& pcmPath, const QString& wavPath, int sampleRate) {
+    QFile in(pcmPath);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    return DataDirectory::writeFile(wavPath, wav(in.readAll(), sampleRate));
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#pragma once
+// Speech through espeak-ng (Mandarin voice "cmn-latn-pinyin", whatever voice name the
+// kit is given), resampled with libsoxr to the kit's sample rate (8000 Hz, or 16000),
+// 16-bit mono, written as raw PCM to the kit's audio file inside the data directory.
+//
+// - Amounts are rewritten as Chinese numerals first (chineseNumerals()).
+// - Speed "0".."100" maps to espeak's rate around its normal 175 words a minute at "50".
+// - Volume "0".."100" scales the loudest sample to that share of -1 dBFS: the audio is
+//   normalised after resampling, so it never clips.
+// - No audio output is used here: the end of speech is reported after the audio's length
+//   on the app's clock.
+// - Synthesis runs on the calling (main) thread: a 60-character sentence takes about
+//   25 ms (espeak-ng 1.51, one core of this machine), well below a frame budget of 100 ms.
+
+#include <QByteArray>
+#include <functional>
+
+#include "platform/clock/Clock.h"
+#include "platform/speech/SpeechBackend.h"
+
+namespace platform {
+
+class EspeakBackend : public SpeechBackend {
+public:
+    struct Audio {
+        QByteArray pcm;  // 16-bit little-endian mono samples
+        int sampleRate = 0;
+        qint64 durationMs() const { return sampleRate ? (qint64(pcm.size() / 2) * 1000 + sampleRate - 1) / sampleRate : 0; }
+    };
+    // Called after each audio file is written (the tour keeps a WAV copy of each).
+    using AudioWritten = std::function<void(const QString& pcmPath, const Audio& audio)>;
+
+    ~EspeakBackend() override;
+    void speak(const QString& text, const QHash<QString, QString>& parameters, Finished finished) override;
+    void stop() override;
+
+    void setAudioWrittenHandler(AudioWritten handler) { audioWritten_ = std::move(handler); }
+    QString lastAudioPath() const { return lastAudioPath_; }
+
+    // The synthesis alone; false with `error` filled when espeak-ng cannot speak.
+    static bool synthesize(const QString& text, const QHash<QString, QString>& parameters, Audio* audio,
+                           QString* error);
+    // The sample rate and the audio file that `parameters` ask for, as this backend uses them.
+    static int sampleRate(const QHash<QString, QString>& parameters);
+    static QString audioFilePath(const QHash<QString, QString>& parameters);
+    // A WAV file (RIFF, PCM 16-bit mono) of `pcm`.
+    static QByteArray wav(const QByteArray& pcm, int sampleRate);
+    static bool writeWav(const QString& pcmPath, const QString& wavPath, int sampleRate);
+
+private:
+    Clock::Id pending_ = 0;
+    Clock* pendingClock_ = nullptr;  // a pending end belongs to the clock it was scheduled on
+    AudioWritten audioWritten_;
+    QString lastAudioPath_;
+};
+
+}  // namespace platform
