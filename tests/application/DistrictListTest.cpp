@@ -34,17 +34,22 @@ protected:
 };
 DistrictList* ShippedDistrictList::list = nullptr;
 
+// Names hold no "_": the identity form hands the city text on with every "市"
+// written as "_", and that text can only be read back while no name has one.
 TEST_F(ShippedDistrictList, HasThreeCompleteLevelsEverywhere) {
     ASSERT_GE(provinces().size(), 31);
     const QRegularExpression sixDigits(QStringLiteral("^\\d{6}$"));
+    const QString underscore = QStringLiteral("_");
     for (const Division& p : provinces()) {
         SCOPED_TRACE(p.name.toStdString());
         EXPECT_FALSE(p.name.isEmpty());
+        EXPECT_FALSE(p.name.contains(underscore));
         EXPECT_TRUE(sixDigits.match(p.code).hasMatch()) << p.code.toStdString();
         EXPECT_FALSE(p.sub.isEmpty()) << "province without cities";
         for (const Division& c : p.sub) {
             SCOPED_TRACE(c.name.toStdString());
             EXPECT_FALSE(c.name.isEmpty());
+            EXPECT_FALSE(c.name.contains(underscore));
             EXPECT_TRUE(sixDigits.match(c.code).hasMatch()) << c.code.toStdString();
             EXPECT_TRUE(c.code.startsWith(p.code.left(2))) << "city filed under another province";
             EXPECT_NE(c.name, QStringLiteral("市辖区"));
@@ -52,6 +57,7 @@ TEST_F(ShippedDistrictList, HasThreeCompleteLevelsEverywhere) {
             EXPECT_FALSE(c.sub.isEmpty()) << "city without districts";
             for (const Division& d : c.sub) {
                 EXPECT_FALSE(d.name.isEmpty()) << d.code.toStdString();
+                EXPECT_FALSE(d.name.contains(underscore)) << d.name.toStdString();
                 EXPECT_TRUE(sixDigits.match(d.code).hasMatch()) << d.code.toStdString();
                 EXPECT_TRUE(d.code.startsWith(p.code.left(2))) << d.name.toStdString();
                 EXPECT_NE(d.name, QStringLiteral("市辖区"));
