@@ -1,0 +1,57 @@
+#include "core/records/InBatchOrderDetailModel.h"
+
+#include "platform/net/RecordType.h"
+
+const platform::RecordType& InBatchOrderDetailModel::recordType() {
+    using R = InBatchOrderDetailModel;
+    static const platform::RecordType type =
+        platform::RecordTypeBuilder<R>("InBatchOrderDetailModel")
+            .text("ID", &R::ID, "id")
+            .text("sku", &R::sku)
+            .integer("type", &R::type)
+            .integer("state", &R::state)
+            .real("conc", &R::conc)
+            .integer("cnt", &R::cnt)
+            .real("disc", &R::disc)
+            .real("total", &R::total)
+            .real("pay", &R::pay)
+            .real("shipping", &R::shipping)
+            .text("userId", &R::userId)
+            .text("userPhone", &R::userPhone)
+            .text("postmanId", &R::postmanId)
+            .text("postmanName", &R::postmanName)
+            .text("postmanPhone", &R::postmanPhone)
+            .text("postmanIcon", &R::postmanIcon)
+            .real("postmanRate", &R::postmanRate)
+            .real("mileage", &R::mileage)
+            .integer("payType", &R::payType)
+            .integer("got", &R::got)
+            .text("createAt", &R::createAt)
+            .text("updateAt", &R::updateAt)
+            .text("payAt", &R::payAt)
+            .text("catchAt", &R::catchAt)
+            .text("finishAt", &R::finishAt)
+            .integer("push", &R::push)
+            .text("pushStart", &R::pushStart)
+            .text("pushEnd", &R::pushEnd)
+            .integer("pushRange", &R::pushRange)
+            .integer("evaluation", &R::evaluation)
+            .integer("evaluation1", &R::evaluation1)
+            .integer("evaluation2", &R::evaluation2)
+            .integer("evaluation3", &R::evaluation3)
+            .integer("evaluation4", &R::evaluation4)
+            .integer("refund", &R::refund)
+            .integer("refundFee", &R::refundFee)
+            .text("evaluationContent", &R::evaluationContent)
+            .text("evaluationAt", &R::evaluationAt)
+            .text("zone", &R::zone)
+            .text("takeAt", &R::takeAt)
+            .array("orders", &R::orders)
+            .text("fromPhone", &R::fromPhone)
+            .text("start", &R::start)
+            .text("startAddr2", &R::startAddr2)
+            .real("startLongitude", &R::startLongitude)
+            .real("startLatitude", &R::startLatitude)
+            .build();
+    return type;
+}

@@ -1,0 +1,53 @@
+#include "core/records/InBusinessDetailModel.h"
+
+#include "platform/net/RecordType.h"
+
+const platform::RecordType& InBusinessDetailModel::recordType() {
+    using R = InBusinessDetailModel;
+    static const platform::RecordType type = platform::RecordTypeBuilder<R>("InBusinessDetailModel")
+                                                 .text("ID", &R::ID, "id")
+                                                 .text("sku", &R::sku)
+                                                 .integer("state", &R::state)
+                                                 .text("userId", &R::userId)
+                                                 .text("postmanId", &R::postmanId)
+                                                 .text("postmanName", &R::postmanName)
+                                                 .text("postmanPhone", &R::postmanPhone)
+                                                 .text("postmanIcon", &R::postmanIcon)
+                                                 .text("name", &R::name)
+                                                 .text("phone", &R::phone)
+                                                 .text("addr", &R::addr)
+                                                 .text("addr1", &R::addr1)
+                                                 .text("zone", &R::zone)
+                                                 .real("longitude", &R::longitude)
+                                                 .real("latitude", &R::latitude)
+                                                 .integer("category", &R::category)
+                                                 .text("categoryName", &R::categoryName)
+                                                 .integer("pCategory", &R::pCategory)
+                                                 .text("pCategoryName", &R::pCategoryName)
+                                                 .integer("pid", &R::pid)
+                                                 .real("price", &R::price)
+                                                 .real("pay", &R::pay)
+                                                 .real("lucre", &R::lucre)
+                                                 .integer("payType", &R::payType)
+                                                 .text("createAt", &R::createAt)
+                                                 .text("updateAt", &R::updateAt)
+                                                 .text("payAt", &R::payAt)
+                                                 .text("catchAt", &R::catchAt)
+                                                 .text("finishAt", &R::finishAt)
+                                                 .text("cancelAt", &R::cancelAt)
+                                                 .integer("cancelFrom", &R::cancelFrom)
+                                                 .text("cancelReason", &R::cancelReason)
+                                                 .integer("push", &R::push)
+                                                 .integer("pushRange", &R::pushRange)
+                                                 .text("pushStart", &R::pushStart)
+                                                 .text("pushEnd", &R::pushEnd)
+                                                 .integer("evaluation", &R::evaluation)
+                                                 .text("evaluationContent", &R::evaluationContent)
+                                                 .text("evaluationAt", &R::evaluationAt)
+                                                 .text("remark", &R::remark)
+                                                 .integer("attitude", &R::attitude)
+                                                 .real("speed", &R::speed)
+                                                 .integer("fee", &R::fee)
+                                                 .build();
+    return type;
+}
