@@ -1,0 +1,156 @@
+#include "app/AppDelegate.h"
+
+#include <QJsonDocument>
+#include <QPalette>
+
+#include "core/LocationHelper.h"
+#include "core/Singletonbrko.h"
+#include "dispatch/GuideViewController.h"
+#include "dispatch/HomePageViewController.h"
+#include "dispatch/RegisterViewController.h"
+#include "platform/clock/Clock.h"
+#include "platform/log/Log.h"
+#include "platform/notify/NotificationCenter.h"
+#include "platform/push/PushClient.h"
+#include "platform/settings/AppInfo.h"
+#include "platform/settings/Settings.h"
+#include "platform/share/ShareKit.h"
+#include "platform/speech/SpeechUtility.h"
+#include "platform/store/CookieStore.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PhoneWindow.h"
+
+using platform::Log;
+using platform::NotificationCenter;
+
+namespace {
+const QString kBundleVersionKey = QStringLiteral("CFBundleVersion");
+const QString kPhoneKey = QStringLiteral("phone");
+}  // namespace
+
+AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
+
+AppDelegate::~AppDelegate() {
+    if (platform::Application::shared().delegate() == this)
+        platform::Application::shared().setDelegate(nullptr);
+}
+
+bool AppDelegate::textBoolValue(const QString& text) {
+    int i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    while (i < text.size() && text[i] == '0') ++i;
+    if (i >= text.size()) return false;
+    const QChar c = text[i];
+    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& options) {
+    Singletonbrko::shareSingletonbrko();  // 1. the session holder
+    window_ = new platform::ui::PhoneWindow();
+    QPalette palette = window_->palette();  // 2. white
+    palette.setColor(QPalette::Window, Qt::white);
+    window_->setPalette(palette);
+    window_->setAutoFillBackground(true);
+    deleteCookieValue();                            // 3.
+    LocationHelper::manager().usingTheLocation();   // 4.
+    setSpeechAppId();                               // 5.
+    setShareAppKey();                               // 6.
+    setGuideViewWithUIWindow(window_);              // 7.
+    auto& push = platform::pushClient();
+    push.setRemoteNotificationHandler([](const QVariantMap& payload) {
+        platform::Application::shared().deliverRemoteNotification(payload);
+    });
+    push.registerForRemoteNotificationTypes(platform::PushClient::Badge | platform::PushClient::Sound |
+                                            platform::PushClient::Alert);  // 8.
+    push.setupWithOption(options, platform::Settings::shared().value("pushAppKey"),
+                         QStringLiteral("Publish channel"), true);  // 9.
+    const QVariant remote = options.value("UIApplicationLaunchOptionsRemoteNotificationKey");
+    if (remote.isValid()) {  // 10.
+        Log::line(QStringLiteral("推送消息==== %1")
+                      .arg(QString::fromUtf8(QJsonDocument::fromVariant(remote).toJson(QJsonDocument::Compact))));
+    }
+    platform::Clock::shared().pause(kLaunchPauseMs);  // 11.
+    window_->makeKeyAndVisible();                     // 12.
+    platform::Application::shared().watchWindow(window_);
+    return true;
+}
+
+void AppDelegate::deleteCookieValue() { platform::CookieStore::shared().deleteCookiesNamed("rememberMe"); }
+
+void AppDelegate::setSpeechAppId() {
+    platform::SpeechUtility::createUtility(
+        QStringLiteral("appid=%1").arg(platform::Settings::shared().value("speechAppId")));
+}
+
+void AppDelegate::setShareAppKey() { platform::ShareKit::shared().setupFromSettings(); }
+
+void AppDelegate::setGuideViewWithUIWindow(platform::ui::PhoneWindow* window) {
+    auto& defaults = platform::UserDefaults::standard();
+    const QString stored = defaults.stringForKey(kBundleVersionKey);
+    const QString running = platform::AppInfo::bundleVersion();
+    if (!stored.isNull() && stored == running) {
+        if (textBoolValue(defaults.stringForKey(kPhoneKey))) {
+            auto* home = new HomePageViewController();
+            homepageVC_ = home;
+            window->setRootViewController(new platform::ui::NavigationController(home));
+        } else {
+            window->setRootViewController(new platform::ui::NavigationController(new RegisterViewController()));
+        }
+        return;
+    }
+    window->setRootViewController(new platform::ui::NavigationController(new GuideViewController()));
+    defaults.setObject(kBundleVersionKey, running);
+    defaults.synchronize();
+}
+
+void AppDelegate::removeNotification() { platform::pushClient().cancelAllLocalNotifications(); }
+
+void AppDelegate::applicationDidEnterBackground() {
+    NotificationCenter::defaultCenter().post("GoHomepage");
+    NotificationCenter::defaultCenter().post("newRmindState");
+    platform::Application::shared().setApplicationIconBadgeNumber(0);
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    removeNotification();
+    NotificationCenter::defaultCenter().post("goOrderList");
+    NotificationCenter::defaultCenter().post("notificationSpeechSynthesizer");
+    platform::Application::shared().setApplicationIconBadgeNumber(0);
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& token) {
+    platform::pushClient().registerDeviceToken(token);
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(const QString& error) {
+    Log::line(QStringLiteral("did Fail To Register For Remote Notifications With Error: %1").arg(error));
+}
+
+void AppDelegate::didReceiveRemoteNotification(const QVariantMap& payload,
+                                               std::function<void(int)> completion) {
+    switch (platform::Application::shared().applicationState()) {
+        case platform::Application::State::Active:
+            if (homepageVC_) homepageVC_->addNSNotification(payload);
+            Log::line("1");
+            break;
+        case platform::Application::State::Inactive:
+            Log::line("2");
+            if (homepageVC_) homepageVC_->addNSNotification(payload);
+            break;
+        case platform::Application::State::Background:
+            Log::line("3");
+            break;
+    }
+    platform::pushClient().handleRemoteNotification(payload);
+    if (completion) completion(platform::Application::kFetchResultNewData);
+}
+
+void AppDelegate::didReceiveLocalNotification(const QVariantMap& notification) {
+    platform::pushClient().showLocalNotificationAtFront(notification);
+}
+
+bool AppDelegate::openURL(const QUrl& url, const QString& sourceApplication) {
+    return platform::ShareKit::shared().handleOpenURL(url, sourceApplication, QVariant());
+}

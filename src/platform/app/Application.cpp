@@ -1,0 +1,97 @@
+#include "platform/app/Application.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace platform {
+
+Application& Application::shared() {
+    static Application app;
+    return app;
+}
+
+void Application::resetForTests() {
+    state_ = State::Active;
+    badge_ = 0;
+    delegate_ = nullptr;
+    if (window_) window_->removeEventFilter(this);
+    window_ = nullptr;
+}
+
+void Application::watchWindow(QWidget* window) {
+    if (window_) window_->removeEventFilter(this);
+    window_ = window;
+    if (window_) window_->installEventFilter(this);
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_) {
+        switch (event->type()) {
+            case QEvent::Hide:
+            case QEvent::Show:
+            case QEvent::WindowStateChange:
+            case QEvent::ActivationChange:
+                followWindow();
+                break;
+            default:
+                break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Application::followWindow() {
+    if (!window_) return;
+    const bool hidden = !window_->isVisible() || window_->isMinimized();
+    if (hidden) {
+        enterBackground();
+        return;
+    }
+    if (state_ == State::Background) enterForeground();
+    if (window_->isActiveWindow()) becomeActive();
+    else resignActive();
+}
+
+void Application::enterBackground() {
+    if (state_ == State::Background) return;
+    if (state_ == State::Active && delegate_) delegate_->applicationWillResignActive();
+    state_ = State::Background;
+    if (delegate_) delegate_->applicationDidEnterBackground();
+}
+
+void Application::enterForeground() {
+    if (state_ != State::Background) return;
+    state_ = State::Inactive;
+    if (delegate_) delegate_->applicationWillEnterForeground();
+    becomeActive();
+}
+
+void Application::resignActive() {
+    if (state_ != State::Active) return;
+    if (delegate_) delegate_->applicationWillResignActive();
+    state_ = State::Inactive;
+}
+
+void Application::becomeActive() {
+    if (state_ == State::Active) return;
+    if (state_ == State::Background) {
+        enterForeground();
+        return;
+    }
+    state_ = State::Active;
+    if (delegate_) delegate_->applicationDidBecomeActive();
+}
+
+void Application::terminate() {
+    if (delegate_) delegate_->applicationWillTerminate();
+}
+
+void Application::deliverRemoteNotification(const QVariantMap& payload) {
+    if (delegate_) delegate_->didReceiveRemoteNotification(payload, [](int) {});
+}
+
+bool Application::openURL(const QUrl& url, const QString& sourceApplication) {
+    return delegate_ ? delegate_->openURL(url, sourceApplication) : false;
+}
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+#pragma once
+// The application object: its state (active, inactive, background), the icon badge, and
+// the hand-off of life-cycle events, remote notifications and returning URLs to the
+// application delegate.
+//
+// On a desktop the window stands for the phone's screen: minimised or hidden is the
+// background, shown without focus is inactive, shown with focus is active. Drive scripts
+// and tests switch the state directly with enterBackground() / enterForeground().
+// Moving to the background calls will-resign-active then did-enter-background; coming
+// back calls will-enter-foreground (the state is inactive then) then did-become-active.
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantMap>
+#include <functional>
+
+class QWidget;
+
+namespace platform {
+
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    virtual bool didFinishLaunchingWithOptions(const QVariantMap& options) = 0;
+    virtual void applicationWillResignActive() {}
+    virtual void applicationDidEnterBackground() {}
+    virtual void applicationWillEnterForeground() {}
+    virtual void applicationDidBecomeActive() {}
+    virtual void applicationWillTerminate() {}
+    virtual void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& token) { Q_UNUSED(token); }
+    virtual void didFailToRegisterForRemoteNotificationsWithError(const QString& error) { Q_UNUSED(error); }
+    // `completion` takes the fetch result (0 new data).
+    virtual void didReceiveRemoteNotification(const QVariantMap& payload,
+                                              std::function<void(int)> completion) {
+        Q_UNUSED(payload);
+        if (completion) completion(0);
+    }
+    virtual void didReceiveLocalNotification(const QVariantMap& notification) { Q_UNUSED(notification); }
+    virtual bool openURL(const QUrl& url, const QString& sourceApplication) {
+        Q_UNUSED(url);
+        Q_UNUSED(sourceApplication);
+        return false;
+    }
+};
+
+class Application : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Active, Inactive, Background };
+    static constexpr int kFetchResultNewData = 0;
+
+    static Application& shared();
+
+    State applicationState() const { return state_; }
+    void setDelegate(ApplicationDelegate* delegate) { delegate_ = delegate; }
+    ApplicationDelegate* delegate() const { return delegate_; }
+
+    int applicationIconBadgeNumber() const { return badge_; }
+    void setApplicationIconBadgeNumber(int n) { badge_ = n; }
+
+    // Follows a window's visibility, minimisation and focus.
+    void watchWindow(QWidget* window);
+
+    void enterBackground();
+    void enterForeground();
+    void resignActive();  // active -> inactive (focus lost)
+    void becomeActive();  // inactive -> active (focus gained)
+    void terminate();
+
+    // Hand-offs from the kits to the delegate.
+    void deliverRemoteNotification(const QVariantMap& payload);
+    bool openURL(const QUrl& url, const QString& sourceApplication = QString());
+
+    void resetForTests();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Application() = default;
+    void followWindow();
+    State state_ = State::Active;
+    int badge_ = 0;
+    ApplicationDelegate* delegate_ = nullptr;
+    QPointer<QWidget> window_;
+};
+
+}  // namespace platform
