@@ -1,0 +1,135 @@
+// Scripted replies and the request log of the local service.
+#include "ServiceTestSupport.h"
+#include "support/LocalServiceFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+#include <chrono>
+
+namespace {
+
+class ScriptingTest : public ::testing::Test {
+protected:
+    LocalServiceFixture local;
+    ServiceClient client{local.baseUrl()};
+};
+
+TEST_F(ScriptingTest, ScriptedOnceAnswersOnceThenTheServiceAnswers) {
+    local.scriptStatus("/code", 500, R"({"oops":1})");
+    Reply scripted = client.get("/code?phone=13812345678&type=0");
+    EXPECT_EQ(scripted.status, 500);
+    EXPECT_EQ(scripted.body, R"({"oops":1})");
+    EXPECT_EQ(local.codeFor("13812345678"), "");  // the service itself did nothing
+
+    Reply real = client.get("/code?phone=13812345678&type=0");
+    EXPECT_EQ(real.status, 200);
+    EXPECT_EQ(real.json().value("state").toInt(), 0);
+}
+
+TEST_F(ScriptingTest, ScriptedUntilClearedKeepsAnsweringAndMatchesThePathOnly) {
+    local.script("/profile", {200, "text/html", "<html/>", 0, false, false});
+    for (const char *target : {"/profile?id=1&type=2", "/profile?id=2&type=2", "/profile"}) {
+        Reply reply = client.get(target);
+        EXPECT_EQ(reply.status, 200) << target;
+        EXPECT_EQ(reply.contentType, "text/html") << target;
+        EXPECT_EQ(reply.body, "<html/>") << target;
+    }
+    EXPECT_EQ(client.get("/profiles").status, 404);  // another path
+    local.clearScripts();
+    EXPECT_EQ(client.get("/profile?id=1&type=2").json().value("state").toInt(), 3);
+}
+
+TEST_F(ScriptingTest, DelayedReplyComesAfterTheDelay) {
+    local.scriptDelay("/postman/position", 300, R"({"state":0})");
+    auto before = std::chrono::steady_clock::now();
+    Reply reply = client.post("/postman/position", "{}");
+    auto waited = std::chrono::steady_clock::now() - before;
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, R"({"state":0})");
+    EXPECT_GE(waited, std::chrono::milliseconds(300));
+}
+
+TEST_F(ScriptingTest, NoAnswerHoldsTheRequestUntilTheClientGivesUp) {
+    local.scriptNoAnswer("/login");
+    ServiceClient impatient(local.baseUrl(), 300);
+    Reply reply = impatient.post("/login", "{}");
+    EXPECT_EQ(reply.status, 0);  // no reply at all
+    ASSERT_EQ(local.requestsTo("/login").size(), 1u);  // but the service got the request
+    // The script was used up: the next sign-in is answered.
+    EXPECT_EQ(client.post("/login", "{}").status, 200);
+}
+
+TEST_F(ScriptingTest, StoppingReleasesAHeldRequest) {
+    auto held = std::make_unique<LocalServiceFixture>();
+    held->scriptNoAnswer("/code");
+    std::thread waiting([url = held->baseUrl()] {
+        ServiceClient patient(url, 20000);
+        patient.get("/code?phone=13812345678&type=0");
+    });
+    for (int i = 0; i < 200 && held->requestsTo("/code").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    auto before = std::chrono::steady_clock::now();
+    held.reset();  // must not wait for the client's 20 s
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+    waiting.join();
+}
+
+TEST_F(ScriptingTest, RequestLogKeepsMethodTargetHeadersAndBody) {
+    client.get("/code?phone=13812345678&type=0", {{"Accept-Language", "zh-Hans-CN;q=1"}});
+    client.post("/postman/order/catch", R"({"id":"42"})", {{"User-Agent", "courier/1.0 (iPhone; iOS 9.0; Scale/2.00)"}});
+    client.get("/admin/requests");  // admin traffic is not logged
+
+    auto all = local.requests();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].method, "GET");
+    EXPECT_EQ(all[0].path, "/code");
+    EXPECT_EQ(all[0].target, "/code?phone=13812345678&type=0");
+    EXPECT_EQ(all[0].query("phone"), "13812345678");
+    EXPECT_EQ(all[0].header("accept-language"), "zh-Hans-CN;q=1");
+    EXPECT_EQ(all[0].header("REMOTE_ADDR"), "");  // the server's own fields are not headers
+
+    EXPECT_EQ(all[1].method, "POST");
+    EXPECT_EQ(all[1].path, "/postman/order/catch");
+    EXPECT_EQ(all[1].body, R"({"id":"42"})");
+    EXPECT_EQ(all[1].header("Content-Type"), "application/json");
+    EXPECT_EQ(all[1].header("User-Agent"), "courier/1.0 (iPhone; iOS 9.0; Scale/2.00)");
+    EXPECT_EQ(all[1].header("Cookie"), "JSESSIONID=" + client.session);
+
+    // The same over the admin route, filtered by path.
+    QJsonArray listed = client.get("/admin/requests?path=/postman/order/catch").json().value("requests").toArray();
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].toObject().value("body").toString(), R"({"id":"42"})");
+
+    local.clearRequests();
+    EXPECT_TRUE(local.requests().empty());
+}
+
+TEST_F(ScriptingTest, MultipartRequestLogsFieldsAndFiles) {
+    client.session = local.signIn(local.addAdmittedCourier("13812345678"));
+    Reply reply = client.upload("/img/upload", {{"path", "410100/icon/user", "", ""},
+                                                {"file0", "PNGDATA", "7_0.png", "image/png"}});
+    EXPECT_EQ(reply.json().value("state").toInt(), 0);
+    auto logged = local.requestsTo("/img/upload");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].form.at("path"), "410100/icon/user");
+    ASSERT_EQ(logged[0].files.size(), 1u);
+    EXPECT_EQ(logged[0].files[0].name, "file0");
+    EXPECT_EQ(logged[0].files[0].filename, "7_0.png");
+    EXPECT_EQ(logged[0].files[0].contentType, "image/png");
+    EXPECT_EQ(logged[0].files[0].size, 7u);
+}
+
+TEST_F(ScriptingTest, AdminRouteScriptsAReply) {
+    Reply set = client.post("/admin/script", R"({"path":"/login","status":200,"body":{"state":5,"msg":"维护中"}})");
+    ASSERT_EQ(set.status, 200);
+    QJsonObject reply = client.post("/login", "{}").json();
+    EXPECT_EQ(reply.value("state").toInt(), 5);
+    EXPECT_EQ(reply.value("msg").toString(), QString::fromUtf8("维护中"));
+    // Scripting an admin path, or no path, is refused.
+    EXPECT_EQ(client.post("/admin/script", R"({"path":"/admin/requests"})").status, 400);
+    EXPECT_EQ(client.post("/admin/script", R"({"status":500})").status, 400);
+}
+
+} // namespace
