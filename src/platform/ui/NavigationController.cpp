@@ -1,0 +1,313 @@
+#include "platform/ui/NavigationController.h"
+
+#include "platform/clock/Clock.h"
+#include "platform/log/Log.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/View.h"
+
+#include <QWidget>
+#include <cmath>
+
+namespace platform::ui {
+
+namespace {
+
+// The stack's root view: keeps its children filling it.
+class StackView : public View {
+public:
+    std::function<void()> onResize;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        View::resizeEvent(event);
+        if (onResize) onResize();
+    }
+};
+
+qreal easeOut(qreal t) { return 1 - std::pow(1 - t, 3); }
+
+}  // namespace
+
+struct NavigationController::Transition {
+    QPointer<ViewController> from, to;
+    bool isPush = true;
+    bool onScreen = false;
+    qint64 startMs = 0;
+    Timer frames;
+    Timer end;
+};
+
+NavigationController::NavigationController(ViewController* root, QObject* parent)
+    : ViewController(parent) {
+    if (root) setViewControllers({root});
+}
+
+NavigationController::~NavigationController() {
+    transition_.reset();
+    // Borrowed screens keep their views: take them out before our view goes.
+    for (const auto& c : stack_ + released_) {
+        if (!c) continue;
+        disconnect(c, nullptr, this, nullptr);
+        if (c->parent() != this) release(c);
+    }
+}
+
+QList<ViewController*> NavigationController::viewControllers() const {
+    QList<ViewController*> out;
+    for (const auto& c : stack_)
+        if (c) out << c.data();
+    return out;
+}
+
+ViewController* NavigationController::topViewController() const {
+    const auto list = viewControllers();
+    return list.isEmpty() ? nullptr : list.last();
+}
+
+QList<ViewController*> NavigationController::childViewControllersForAppearance() const {
+    if (ViewController* top = topViewController()) return {top};
+    return {};
+}
+
+NavigationBar* NavigationController::navigationBar() {
+    loadViewIfNeeded();
+    return bar_;
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
+    Q_UNUSED(animated);
+    barHidden_ = hidden;
+    if (bar_) bar_->setVisible(!hidden);
+}
+
+void NavigationController::loadView() {
+    auto* root = new StackView;
+    root->setBackgroundColor(Qt::white);
+    root->resize(375, 667);
+    setView(root);
+    bar_ = new NavigationBar(root);
+    bar_->setVisible(!barHidden_);
+    root->onResize = [this] { layoutChildren(); };
+    if (ViewController* top = topViewController()) attachView(top);
+    updateBar();
+    layoutChildren();
+}
+
+void NavigationController::layoutChildren() {
+    QWidget* root = isViewLoaded() ? view() : nullptr;
+    if (!root) return;
+    if (!transition_) {
+        for (ViewController* c : viewControllers())
+            if (c->isViewLoaded() && c->view()->parentWidget() == root)
+                c->view()->setGeometry(root->rect());
+    }
+    if (bar_) {
+        bar_->setGeometry(0, 0, root->width(), NavigationBar::kHeight);
+        bar_->raise();
+    }
+}
+
+void NavigationController::attachView(ViewController* controller) {
+    QWidget* root = view();
+    QWidget* child = controller->view();
+    if (child->parentWidget() != root) child->setParent(root);
+    child->setGeometry(root->rect());
+    child->show();
+    if (bar_) bar_->raise();
+}
+
+void NavigationController::updateBar() {
+    if (!bar_) return;
+    const auto list = viewControllers();
+    ViewController* top = list.isEmpty() ? nullptr : list.last();
+    if (!top) {
+        bar_->show(nullptr, QString(), QString(), {});
+        return;
+    }
+    QString backTitle;  // null: no back button
+    if (list.size() > 1) backTitle = list[list.size() - 2]->navigationItem()->backButtonTitle();
+    QPointer<NavigationController> self(this);
+    bar_->show(top->navigationItem(), top->title(), backTitle, [self] {
+        if (self) self->popViewControllerAnimated(true);
+    });
+    bar_->raise();
+}
+
+void NavigationController::pushViewController(ViewController* controller, bool animated) {
+    if (!controller || controller == this) return;
+    if (viewControllers().contains(controller)) {
+        Log::line(QStringLiteral("NavigationController: a screen already in the stack cannot be pushed again"));
+        return;
+    }
+    auto next = viewControllers();
+    next << controller;
+    changeStack(next, animated, true);
+}
+
+ViewController* NavigationController::popViewControllerAnimated(bool animated) {
+    auto list = viewControllers();
+    if (list.size() < 2) return nullptr;
+    ViewController* popped = list.takeLast();
+    changeStack(list, animated, false);
+    return popped;
+}
+
+QList<ViewController*> NavigationController::popToRootViewControllerAnimated(bool animated) {
+    const auto list = viewControllers();
+    if (list.size() < 2) return {};
+    return popToViewController(list.first(), animated);
+}
+
+QList<ViewController*> NavigationController::popToViewController(ViewController* controller,
+                                                                  bool animated) {
+    const auto list = viewControllers();
+    const auto index = list.indexOf(controller);
+    if (index < 0 || index == list.size() - 1) return {};
+    changeStack(list.mid(0, index + 1), animated, false);
+    return list.mid(index + 1);
+}
+
+void NavigationController::setViewControllers(const QList<ViewController*>& controllers,
+                                              bool animated) {
+    QList<ViewController*> next;
+    for (ViewController* c : controllers)
+        if (c && c != this && !next.contains(c)) next << c;
+    const auto old = viewControllers();
+    // Like a phone: a new top that was not in the stack comes in as a push, else as a pop.
+    const bool isPush = !next.isEmpty() && !old.contains(next.last());
+    changeStack(next, animated, isPush);
+}
+
+void NavigationController::adopt(ViewController* controller) {
+    released_.removeAll(controller);
+    if (!controller->parent()) controller->setParent(this);
+    controller->setParentViewController(this);
+    connect(controller, &QObject::destroyed, this, &NavigationController::pruneDestroyed,
+            Qt::UniqueConnection);
+}
+
+void NavigationController::release(ViewController* controller) {
+    controller->setParentViewController(nullptr);
+    if (controller->isViewLoaded()) {
+        QWidget* child = controller->view();
+        child->hide();
+        if (controller->parent() != this && isViewLoaded() && child->parentWidget() == view()) {
+            child->setParent(nullptr);
+            child->resize(375, 667);
+        }
+    }
+}
+
+void NavigationController::changeStack(QList<ViewController*> next, bool animated, bool isPush) {
+    finishTransition();
+    const auto old = viewControllers();
+    ViewController* oldTop = old.isEmpty() ? nullptr : old.last();
+    ViewController* newTop = next.isEmpty() ? nullptr : next.last();
+
+    for (ViewController* c : next) adopt(c);
+    stack_.clear();
+    for (ViewController* c : next) stack_ << c;
+    QList<ViewController*> removed;
+    for (ViewController* c : old)
+        if (!next.contains(c)) removed << c;
+
+    const bool onScreen = isInView();
+    if (oldTop == newTop) {
+        for (ViewController* c : removed) release(c), released_ << c;
+        updateBar();
+        if (!removed.isEmpty()) QMetaObject::invokeMethod(this, [this] { purgeReleased(); }, Qt::QueuedConnection);
+        return;
+    }
+
+    if (isViewLoaded() && newTop) attachView(newTop);
+    const bool anim = animated && onScreen && oldTop && newTop && isViewLoaded();
+
+    QPointer<ViewController> from(oldTop), to(newTop);
+    if (onScreen) {
+        if (from) from->beginAppearanceTransition(false, anim);
+        if (to) to->beginAppearanceTransition(true, anim);
+    }
+    for (ViewController* c : removed) released_ << c;
+    updateBar();
+
+    transition_ = std::make_unique<Transition>();
+    transition_->from = from;
+    transition_->to = to;
+    transition_->isPush = isPush;
+    transition_->onScreen = onScreen;
+    if (!anim) {
+        complete();
+        return;
+    }
+    transition_->startMs = Clock::shared().nowMs();
+    if (isPush && to && to->isViewLoaded()) to->view()->raise();
+    if (!isPush && from && from->isViewLoaded()) from->view()->raise();
+    if (bar_) bar_->raise();
+    frame();
+    transition_->frames.start(16, true, [this] { frame(); });
+    transition_->end.start(kTransitionMs, false, [this] { complete(); });
+}
+
+void NavigationController::frame() {
+    if (!transition_ || !isViewLoaded()) return;
+    const int w = view()->width();
+    const qreal t = std::clamp<qreal>(
+        qreal(Clock::shared().nowMs() - transition_->startMs) / kTransitionMs, 0, 1);
+    const qreal p = easeOut(t);
+    auto place = [this](ViewController* c, qreal x) {
+        if (c && c->isViewLoaded()) c->view()->setGeometry(QRect(QPoint(int(std::lround(x)), 0), view()->size()));
+    };
+    if (transition_->isPush) {
+        place(transition_->to, w * (1 - p));
+        place(transition_->from, -0.3 * w * p);
+    } else {
+        place(transition_->from, w * p);
+        place(transition_->to, -0.3 * w * (1 - p));
+    }
+}
+
+void NavigationController::complete() {
+    if (!transition_) return;
+    std::unique_ptr<Transition> t = std::move(transition_);
+    t->frames.stop();
+    t->end.stop();
+    if (t->from && t->from != t->to && t->from->isViewLoaded()) t->from->view()->hide();
+    layoutChildren();
+    // Released screens leave the view before their did-disappear.
+    for (const auto& c : released_)
+        if (c) release(c);
+    if (t->onScreen) {
+        if (t->from) t->from->endAppearanceTransition();
+        if (t->to) t->to->endAppearanceTransition();
+    }
+    if (!released_.isEmpty())
+        QMetaObject::invokeMethod(this, [this] { purgeReleased(); }, Qt::QueuedConnection);
+    if (t->to) emit didShowViewController(t->to);
+}
+
+void NavigationController::finishTransition() {
+    if (transition_) complete();
+}
+
+void NavigationController::purgeReleased() {
+    const auto list = std::exchange(released_, {});
+    const auto inStack = viewControllers();
+    for (const auto& c : list) {
+        if (!c || inStack.contains(c.data())) continue;
+        disconnect(c, &QObject::destroyed, this, &NavigationController::pruneDestroyed);
+        if (c->parent() == this) delete c.data();
+    }
+}
+
+void NavigationController::pruneDestroyed() {
+    const bool topGone = !stack_.isEmpty() && stack_.last().isNull();
+    stack_.removeAll(QPointer<ViewController>());
+    released_.removeAll(QPointer<ViewController>());
+    if (topGone) {
+        if (ViewController* top = topViewController(); top && isViewLoaded()) attachView(top);
+        updateBar();
+    }
+}
+
+}  // namespace platform::ui

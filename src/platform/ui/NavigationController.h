@@ -1,0 +1,87 @@
+#pragma once
+// A navigation stack: screens pushed on top of each other, a navigation bar showing the
+// top one's title and buttons, and a back button on every screen but the root.
+//
+// Transitions: an animated push or pop takes 0.35 s on the shared platform::Clock; the
+// will-appear/will-disappear hooks run at once, did-appear/did-disappear when it ends.
+// A non-animated change calls all four at once. A change requested while a transition
+// is running first finishes that transition. Appearance hooks run only while the stack
+// itself is in view (in a window that has been made visible); a stack that is not yet in
+// view just records the change, and its top screen appears with it.
+//
+// Ownership: pushing (or setViewControllers) adopts a controller that has no QObject
+// parent: the stack becomes its parent and destroys it once it has left the stack (after
+// the transition, through the event loop, unless it was put back meanwhile). A controller
+// that has another parent is borrowed: when it leaves, its view is detached and kept, and
+// it can be pushed again later with its state (e.g. the home screen's notice page).
+//
+// Every screen's root view fills the whole stack (375 x 667); the bar, when shown, lies
+// over its top 64 points, so content starts at y 64 as on a phone with a translucent bar.
+
+#include "platform/ui/ViewController.h"
+
+#include <QList>
+#include <QPointer>
+#include <memory>
+
+namespace platform::ui {
+
+class NavigationBar;
+
+class NavigationController : public ViewController {
+    Q_OBJECT
+public:
+    static constexpr int kTransitionMs = 350;
+
+    explicit NavigationController(ViewController* root = nullptr, QObject* parent = nullptr);
+    ~NavigationController() override;
+
+    void pushViewController(ViewController* controller, bool animated);
+    // Returns the controller popped (destroyed later when the stack owns it), or null
+    // when only the root is left.
+    ViewController* popViewControllerAnimated(bool animated);
+    QList<ViewController*> popToRootViewControllerAnimated(bool animated);
+    // Pops everything above `controller`; nothing when it is not in the stack.
+    QList<ViewController*> popToViewController(ViewController* controller, bool animated);
+    void setViewControllers(const QList<ViewController*>& controllers, bool animated = false);
+
+    QList<ViewController*> viewControllers() const;
+    ViewController* topViewController() const;
+
+    NavigationBar* navigationBar();
+    bool isNavigationBarHidden() const { return barHidden_; }
+    void setNavigationBarHidden(bool hidden, bool animated = false);
+
+    bool isTransitioning() const { return transition_ != nullptr; }
+    // Completes a running transition at once (its did-hooks run now).
+    void finishTransition();
+
+signals:
+    // After a change of the top screen has completed.
+    void didShowViewController(platform::ui::ViewController* controller);
+
+protected:
+    void loadView() override;
+    QList<ViewController*> childViewControllersForAppearance() const override;
+
+private:
+    struct Transition;
+    void changeStack(QList<ViewController*> next, bool animated, bool isPush);
+    void adopt(ViewController* controller);
+    void release(ViewController* controller);
+    void attachView(ViewController* controller);
+    void layoutChildren();
+    void updateBar();
+    void frame();
+    void complete();
+    void pruneDestroyed();
+    void purgeReleased();
+
+    QList<QPointer<ViewController>> stack_;
+    QList<QPointer<ViewController>> released_;
+    NavigationBar* bar_ = nullptr;
+    bool barHidden_ = false;
+    std::unique_ptr<Transition> transition_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,110 @@
+#include "platform/ui/PhoneWindow.h"
+
+#include "platform/ui/Font.h"
+#include "platform/ui/ViewController.h"
+
+#include <QPalette>
+
+namespace platform::ui {
+
+namespace {
+QPointer<PhoneWindow>& keyWindowRef() {
+    static QPointer<PhoneWindow> key;
+    return key;
+}
+}  // namespace
+
+PhoneWindow::PhoneWindow(QWidget* parent) : QWidget(parent) {
+    installAppFont();
+    setObjectName(QStringLiteral("window"));
+    setWindowTitle(QStringLiteral("跑客"));
+    setFixedSize(kWidth, kHeight);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setFont(systemFont(17));
+}
+
+PhoneWindow::~PhoneWindow() {
+    if (root_ && root_->parent() != this) releaseRoot(root_);
+}
+
+PhoneWindow* PhoneWindow::keyWindow() { return keyWindowRef(); }
+
+ViewController* PhoneWindow::rootViewController() const { return root_; }
+
+PhoneWindow* PhoneWindow::forWidget(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* window = qobject_cast<const PhoneWindow*>(w)) return const_cast<PhoneWindow*>(window);
+    return keyWindow();
+}
+
+void PhoneWindow::releaseRoot(ViewController* controller) {
+    if (!controller->isViewLoaded()) return;
+    QWidget* v = controller->view();
+    v->hide();
+    if (v->parentWidget() == this) {
+        v->setParent(nullptr);
+        v->resize(kWidth, kHeight);
+    }
+}
+
+void PhoneWindow::setRootViewController(ViewController* controller) {
+    if (controller == root_) return;
+    QPointer<ViewController> old = root_;
+    const bool visible = isVisible();
+    if (controller && !controller->parent()) controller->setParent(this);
+    root_ = controller;
+    if (controller) {
+        QWidget* v = controller->view();
+        v->setParent(this);
+        v->setGeometry(rect());
+        v->show();
+        v->lower();
+    }
+    if (old && visible) old->beginAppearanceTransition(false, false);
+    if (controller && visible) controller->beginAppearanceTransition(true, false);
+    if (old) releaseRoot(old);
+    if (old && visible) old->endAppearanceTransition();
+    if (controller && visible) controller->endAppearanceTransition();
+    if (old && old->parent() == this) old->deleteLater();
+}
+
+void PhoneWindow::makeKeyAndVisible() {
+    keyWindowRef() = this;
+    const bool wasVisible = isVisible();
+    show();
+    if (!wasVisible && root_) {
+        root_->beginAppearanceTransition(true, false);
+        if (root_) root_->endAppearanceTransition();
+    }
+}
+
+void PhoneWindow::addOverlay(QWidget* overlay) {
+    if (!overlay) return;
+    overlays_.removeAll(QPointer<QWidget>());
+    overlays_.removeAll(overlay);
+    overlay->setParent(this);
+    overlay->setGeometry(rect());
+    overlay->show();
+    overlay->raise();
+    overlays_ << overlay;
+}
+
+QList<QWidget*> PhoneWindow::overlays() const {
+    QList<QWidget*> out;
+    for (const auto& o : overlays_)
+        if (o && o->parentWidget() == this) out << o.data();
+    return out;
+}
+
+QImage PhoneWindow::screenshot() { return grab().toImage(); }
+
+void PhoneWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (root_ && root_->isViewLoaded()) root_->view()->setGeometry(rect());
+    for (QWidget* o : overlays()) o->setGeometry(rect());
+}
+
+}  // namespace platform::ui

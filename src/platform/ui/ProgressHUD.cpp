@@ -1,0 +1,112 @@
+#include "platform/ui/ProgressHUD.h"
+
+#include "platform/clock/Clock.h"
+#include "platform/ui/Font.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <cmath>
+
+namespace platform::ui {
+
+namespace {
+constexpr int kBoxSize = 90;
+constexpr int kSpokes = 12;
+constexpr int kStepMs = 80;
+
+QList<ProgressHUD*> hudsOn(const QWidget* view) {
+    QList<ProgressHUD*> out;
+    if (!view) return out;
+    for (QObject* child : view->children())
+        if (auto* hud = qobject_cast<ProgressHUD*>(child); hud && !hud->isHidden()) out << hud;
+    return out;
+}
+}  // namespace
+
+ProgressHUD::ProgressHUD(QWidget* view) : QWidget(view) {
+    setObjectName(QStringLiteral("progressHUD"));
+    setGeometry(view->rect());
+    view->installEventFilter(this);
+}
+
+ProgressHUD* ProgressHUD::show(QWidget* view, bool animated) {
+    Q_UNUSED(animated);
+    if (!view) return nullptr;
+    auto* hud = new ProgressHUD(view);
+    hud->QWidget::show();
+    hud->raise();
+    hud->tick();
+    return hud;
+}
+
+bool ProgressHUD::hide(QWidget* view, bool animated) {
+    Q_UNUSED(animated);
+    const auto huds = hudsOn(view);
+    for (ProgressHUD* hud : huds) {
+        hud->hiding_ = true;
+        hud->QWidget::hide();
+        hud->deleteLater();
+    }
+    return !huds.isEmpty();
+}
+
+bool ProgressHUD::isShown(const QWidget* view) { return !hudsOn(view).isEmpty(); }
+
+int ProgressHUD::count(const QWidget* view) { return static_cast<int>(hudsOn(view).size()); }
+
+void ProgressHUD::setLabelText(const QString& text) {
+    label_ = text;
+    update();
+}
+
+void ProgressHUD::tick() {
+    update();
+    // On the real clock the spinner keeps turning; a virtual clock gets no entries from it.
+    if (hiding_ || Clock::shared().isVirtual()) return;
+    QPointer<ProgressHUD> self(this);
+    platform::after(kStepMs, this, [self] {
+        if (self) self->tick();
+    });
+}
+
+bool ProgressHUD::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent() && event->type() == QEvent::Resize)
+        setGeometry(static_cast<QWidget*>(watched)->rect());
+    return false;
+}
+
+void ProgressHUD::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+void ProgressHUD::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFontMetrics fm(systemFont(14));
+    const int labelWidth = label_.isEmpty() ? 0 : fm.horizontalAdvance(label_) + 24;
+    const int boxWidth = std::min(width() - 40, std::max(kBoxSize, labelWidth));
+    const int boxHeight = kBoxSize + (label_.isEmpty() ? 0 : fm.height() + 4);
+    const QRectF box((width() - boxWidth) / 2.0, (height() - boxHeight) / 2.0, boxWidth, boxHeight);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 200));
+    p.drawRoundedRect(box, 8, 8);
+
+    const QPointF centre(box.center().x(), box.top() + kBoxSize / 2.0);
+    const int step = int((Clock::shared().nowMs() / kStepMs) % kSpokes);
+    for (int i = 0; i < kSpokes; ++i) {
+        const int age = (step - i + kSpokes) % kSpokes;
+        QColor c(255, 255, 255, 255 - age * 200 / kSpokes);
+        p.setPen(QPen(c, 3, Qt::SolidLine, Qt::RoundCap));
+        const qreal angle = 2 * M_PI * i / kSpokes - M_PI / 2;
+        p.drawLine(centre + QPointF(std::cos(angle), std::sin(angle)) * 9,
+                   centre + QPointF(std::cos(angle), std::sin(angle)) * 18);
+    }
+    if (!label_.isEmpty()) {
+        p.setPen(Qt::white);
+        p.setFont(systemFont(14));
+        p.drawText(QRectF(box.left(), box.top() + kBoxSize - 12, box.width(), fm.height() + 8),
+                   Qt::AlignCenter, label_);
+    }
+}
+
+}  // namespace platform::ui

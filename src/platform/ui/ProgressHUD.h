@@ -1,0 +1,38 @@
+#pragma once
+// The progress overlay shown on a screen's view while a request runs: it covers the view
+// (taking its touches), with a spinner in a dark rounded box in the middle. Several can
+// be shown on one view; hide() hides all of them on that view.
+//
+// The spinner turns with the shared clock; on a virtual clock it moves only when time
+// is advanced, and it never schedules anything there.
+
+#include <QWidget>
+
+namespace platform::ui {
+
+class ProgressHUD : public QWidget {
+    Q_OBJECT
+public:
+    // Adds a HUD on top of `view`. Null view: nothing.
+    static ProgressHUD* show(QWidget* view, bool animated = true);
+    // Hides every HUD on `view`; true when there was one.
+    static bool hide(QWidget* view, bool animated = true);
+    static bool isShown(const QWidget* view);
+    static int count(const QWidget* view);
+
+    void setLabelText(const QString& text);
+    QString labelText() const { return label_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    explicit ProgressHUD(QWidget* view);
+    void tick();
+    QString label_;
+    bool hiding_ = false;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,30 @@
+#include "platform/ui/Toast.h"
+
+#include "platform/clock/Clock.h"
+#include "platform/ui/AlertController.h"
+
+#include <QPointer>
+
+namespace platform::ui {
+
+AlertController* Toast::show(QWidget* anyWidgetInWindow, const QString& title, int ms) {
+    return show(anyWidgetInWindow, title, QString(), ms);
+}
+
+AlertController* Toast::show(QWidget* anyWidgetInWindow, const QString& title,
+                             const QString& message, int ms, const QString& buttonTitle) {
+    auto* alert = new AlertController(title, message, AlertController::Style::Alert);
+    if (!buttonTitle.isEmpty()) alert->addAction(buttonTitle, AlertController::ActionStyle::Cancel);
+    if (!alert->present(anyWidgetInWindow)) {
+        delete alert;
+        return nullptr;
+    }
+    QPointer<AlertController> guard(alert);
+    // Tied to the box: once closed (by its button) the delayed close does nothing.
+    platform::after(ms, alert, [guard] {
+        if (guard) guard->dismissWithClickedButtonIndex(0, true);
+    });
+    return alert;
+}
+
+}  // namespace platform::ui
