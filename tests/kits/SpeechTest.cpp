@@ -119,10 +119,15 @@ TEST_F(SpeechTest, EndGoesToTheLastDelegateAndNeverToADestroyedOne) {
 }
 
 TEST_F(SpeechTest, EspeakWritesEightKilohertzPcmAndEndsAfterItsLength) {
-    synth().setBackend(std::make_unique<EspeakBackend>());
+    auto owned = std::make_unique<EspeakBackend>();
+    EspeakBackend& espeak = *owned;
+    synth().setBackend(std::move(owned));
     loadKitParameters();
-    const qint64 start = clock->nowMs();
     synth().startSpeaking("请注意,有新的订单,帮我送,跑腿费用为12.50元,从金水区到二七区大约3.5公里");
+    // The synthesis runs on a worker; the virtual clock stands still meanwhile.
+    const qint64 start = clock->nowMs();
+    ASSERT_TRUE(waitFor([&] { return !espeak.isSynthesizing(); }));
+    EXPECT_TRUE(synth().isSpeaking());
 
     QFile file(DataDirectory::filePath("tts.pcm"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -145,6 +150,25 @@ TEST_F(SpeechTest, EspeakWritesEightKilohertzPcmAndEndsAfterItsLength) {
     clock->advance(1);
     ASSERT_EQ(delegate.ends, QList<int>{0});
     EXPECT_EQ(delegate.endTimes[0] - start, durationMs);
+}
+
+TEST_F(SpeechTest, EspeakDropsASpeechStoppedOrReplacedDuringSynthesis) {
+    auto owned = std::make_unique<EspeakBackend>();
+    EspeakBackend& espeak = *owned;
+    synth().setBackend(std::move(owned));
+    QStringList written;
+    espeak.setAudioWrittenHandler([&](const QString&, const EspeakBackend::Audio& audio) {
+        written << QString::number(audio.durationMs());
+    });
+    synth().startSpeaking("第一条很长的通知,有新的订单,帮我送,从金水区到二七区");
+    synth().stopSpeaking();
+    synth().startSpeaking("好");
+    synth().startSpeaking("你好");
+    ASSERT_TRUE(waitFor([&] { return !espeak.isSynthesizing(); }));
+    clock->advance(60000);
+
+    EXPECT_EQ(written.size(), 1) << "only the last speech's audio is written";
+    EXPECT_EQ(delegate.ends, QList<int>{0});
 }
 
 TEST_F(SpeechTest, EspeakHonoursSampleRateAndKeepsTheAudioInsideTheDataDirectory) {

@@ -3,8 +3,11 @@
 #include <espeak-ng/speak_lib.h>
 #include <soxr.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QThreadPool>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -56,7 +59,16 @@ int intParameter(const QHash<QString, QString>& parameters, const QString& key, 
     return ok ? std::clamp(value, low, high) : fallback;
 }
 
+QThreadPool& workers() {
+    // One synthesis at a time anyway (espeak-ng is global); results come back in order.
+    static QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    return pool;
+}
+
 }  // namespace
+
+EspeakBackend::EspeakBackend() : context_(std::make_unique<QObject>()) {}
 
 EspeakBackend::~EspeakBackend() { stop(); }
 
@@ -128,10 +140,39 @@ bool EspeakBackend::synthesize(const QString& text, const QHash<QString, QString
 
 void EspeakBackend::speak(const QString& text, const QHash<QString, QString>& parameters, Finished finished) {
     stop();
-    Audio audio;
-    QString problem;
+    const quint64 job = job_;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        Audio audio;
+        QString problem;
+        const bool ok = synthesize(text, parameters, &audio, &problem);
+        synthesized(parameters, audio, ok, problem, std::move(finished));
+        return;
+    }
+    synthesizing_ = true;
+    QPointer<QObject> guard(context_.get());
+    workers().start([this, guard, job, text, parameters, done = std::move(finished)]() mutable {
+        auto audio = std::make_shared<Audio>();
+        auto problem = std::make_shared<QString>();
+        const bool ok = synthesize(text, parameters, audio.get(), problem.get());
+        // Back on the main thread, where `guard` and `job_` can be read safely.
+        QCoreApplication* receiver = QCoreApplication::instance();
+        if (!receiver) return;  // the process is ending
+        QMetaObject::invokeMethod(
+            receiver,
+            [this, guard, job, parameters, audio, problem, ok, done = std::move(done)]() mutable {
+                if (!guard || job != job_) return;  // stopped, replaced or gone meanwhile
+                synthesizing_ = false;
+                synthesized(parameters, *audio, ok, *problem, std::move(done));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void EspeakBackend::synthesized(const QHash<QString, QString>& parameters, const Audio& audio, bool ok,
+                                const QString& problem, Finished finished) {
     SpeechError result;
-    if (!synthesize(text, parameters, &audio, &problem)) {
+    if (!ok) {
         result = {SpeechError::SynthesisFailed, problem};
     } else {
         const QString path = audioFilePath(parameters);
@@ -155,6 +196,8 @@ void EspeakBackend::speak(const QString& text, const QHash<QString, QString>& pa
 }
 
 void EspeakBackend::stop() {
+    ++job_;  // a synthesis still running belongs to no speech now
+    synthesizing_ = false;
     if (pending_ && pendingClock_ == &Clock::shared()) pendingClock_->cancel(pending_);
     pending_ = 0;
 }

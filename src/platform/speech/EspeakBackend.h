@@ -9,11 +9,16 @@
 //   normalised after resampling, so it never clips.
 // - No audio output is used here: the end of speech is reported after the audio's length
 //   on the app's clock.
-// - Synthesis runs on the calling (main) thread: a 60-character sentence takes about
-//   25 ms (espeak-ng 1.51, one core of this machine), well below a frame budget of 100 ms.
+// - Synthesis runs on a worker thread and its result comes back to the main thread: a
+//   70-character announcement takes 40 to 110 ms on this (busy) machine and the first one
+//   also loads espeak's data, too long to hold the UI. The audio file is written, and the
+//   end scheduled, when the result is back; a speech stopped or replaced in between is
+//   dropped. Without a QCoreApplication the synthesis runs on the caller's thread.
 
 #include <QByteArray>
+#include <QObject>
 #include <functional>
+#include <memory>
 
 #include "platform/clock/Clock.h"
 #include "platform/speech/SpeechBackend.h"
@@ -30,12 +35,15 @@ public:
     // Called after each audio file is written (the tour keeps a WAV copy of each).
     using AudioWritten = std::function<void(const QString& pcmPath, const Audio& audio)>;
 
+    EspeakBackend();
     ~EspeakBackend() override;
     void speak(const QString& text, const QHash<QString, QString>& parameters, Finished finished) override;
     void stop() override;
 
     void setAudioWrittenHandler(AudioWritten handler) { audioWritten_ = std::move(handler); }
     QString lastAudioPath() const { return lastAudioPath_; }
+    // True while a synthesis runs on the worker thread.
+    bool isSynthesizing() const { return synthesizing_; }
 
     // The synthesis alone; false with `error` filled when espeak-ng cannot speak.
     static bool synthesize(const QString& text, const QHash<QString, QString>& parameters, Audio* audio,
@@ -48,6 +56,12 @@ public:
     static bool writeWav(const QString& pcmPath, const QString& wavPath, int sampleRate);
 
 private:
+    void synthesized(const QHash<QString, QString>& parameters, const Audio& audio, bool ok, const QString& problem,
+                     Finished finished);
+
+    std::unique_ptr<QObject> context_;  // lives on the main thread; results check it there
+    quint64 job_ = 0;
+    bool synthesizing_ = false;
     Clock::Id pending_ = 0;
     Clock* pendingClock_ = nullptr;  // a pending end belongs to the clock it was scheduled on
     AudioWritten audioWritten_;
