@@ -31,6 +31,9 @@ public:
     void setCornerRadius(qreal radius);
     void setFontSize(qreal size, bool bold = false);
 
+    // The text as drawn at the current width: cut to numberOfLines, "…" where cut.
+    QString displayedText() const { return displayedText(width(), nullptr); }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return lines_ != 1; }
