@@ -25,8 +25,11 @@ TEST(Geodesy, KnownDistancesOnTheWgs84Ellipsoid) {
         {"longitudes wrap", 10.0, 179.9, 10.0, -179.9, 21927.87, 0.01},
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(platform::geodesicDistanceMetres(c.lat1, c.lon1, c.lat2, c.lon2), c.metres, c.tolerance) << c.what;
-        EXPECT_NEAR(platform::geodesicDistanceMetres(c.lat2, c.lon2, c.lat1, c.lon1), c.metres, c.tolerance)
+        EXPECT_NEAR(platform::geodesicDistanceMetres(c.lat1, c.lon1, c.lat2, c.lon2), c.metres,
+                    c.tolerance)
+            << c.what;
+        EXPECT_NEAR(platform::geodesicDistanceMetres(c.lat2, c.lon2, c.lat1, c.lon1), c.metres,
+                    c.tolerance)
             << c.what << " (reversed)";
     }
 }

@@ -17,7 +17,7 @@
 #include "platform/store/DataDirectory.h"
 
 class KitsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(dir_->isValid());
@@ -52,6 +52,6 @@ protected:
     QString dataDir() const { return dir_->path(); }
     platform::VirtualClock* clock = nullptr;
 
-private:
+  private:
     std::unique_ptr<QTemporaryDir> dir_;
 };

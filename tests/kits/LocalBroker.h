@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 class LocalBroker {
-public:
+  public:
     struct Credentials {
         QString user;
         QString password;
@@ -31,19 +31,22 @@ public:
         if (!dir_.isValid()) return false;
         port_ = freePort();
         if (port_ <= 0) return false;
-        QByteArray config = "listener " + QByteArray::number(port_) + " 127.0.0.1\n"
+        QByteArray config = "listener " + QByteArray::number(port_) +
+                            " 127.0.0.1\n"
                             "persistence false\n"
                             "log_dest stdout\n"
                             // Run as ourselves: as root mosquitto would otherwise switch users
                             // and lose access to the test's private folder.
-                            "user " + QByteArray(getpwuid(geteuid())->pw_name) + "\n";
+                            "user " +
+                            QByteArray(getpwuid(geteuid())->pw_name) + "\n";
         if (credentials.user.isEmpty()) {
             config += "allow_anonymous true\n";
         } else {
             const QString passwd = dir_.filePath("passwd");
             QFile::remove(passwd);
             QProcess tool;
-            tool.start("mosquitto_passwd", {"-b", "-c", passwd, credentials.user, credentials.password});
+            tool.start("mosquitto_passwd",
+                       {"-b", "-c", passwd, credentials.user, credentials.password});
             if (!tool.waitForFinished(10000) || tool.exitCode() != 0) return false;
             config += "allow_anonymous false\npassword_file " + passwd.toLocal8Bit() + "\n";
         }
@@ -71,18 +74,22 @@ public:
     QByteArray output() { return process_.readAll(); }
 
     // Publishes with QoS 1 and waits for the client to finish.
-    bool publish(const QString& topic, const QByteArray& payload, const Credentials& credentials = {}) {
-        QStringList args{"-h", "127.0.0.1", "-p", QString::number(port_), "-q", "1", "-t", topic, "-s"};
-        if (!credentials.user.isEmpty()) args << "-u" << credentials.user << "-P" << credentials.password;
+    bool publish(const QString& topic, const QByteArray& payload,
+                 const Credentials& credentials = {}) {
+        QStringList args{"-h", "127.0.0.1", "-p", QString::number(port_), "-q", "1",
+                         "-t", topic,       "-s"};
+        if (!credentials.user.isEmpty())
+            args << "-u" << credentials.user << "-P" << credentials.password;
         QProcess pub;
         pub.start("mosquitto_pub", args);
         if (!pub.waitForStarted(5000)) return false;
         pub.write(payload);
         pub.closeWriteChannel();
-        return pub.waitForFinished(10000) && pub.exitStatus() == QProcess::NormalExit && pub.exitCode() == 0;
+        return pub.waitForFinished(10000) && pub.exitStatus() == QProcess::NormalExit &&
+               pub.exitCode() == 0;
     }
 
-private:
+  private:
     static int freePort() {
         QTcpServer server;
         if (!server.listen(QHostAddress::LocalHost, 0)) return -1;

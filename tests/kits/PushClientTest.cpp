@@ -19,17 +19,23 @@ struct Seen {
 bool onMainThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
 
 class MqttPushTest : public KitsTest {
-protected:
+  protected:
     void SetUp() override {
         KitsTest::SetUp();
         owner = std::make_unique<QObject>();
         auto& center = NotificationCenter::defaultCenter();
-        center.addObserver(owner.get(), PushNotification::DidSetup, [this](const Notification&) { ++setups; });
-        center.addObserver(owner.get(), PushNotification::DidClose, [this](const Notification&) { ++closes; });
+        center.addObserver(owner.get(), PushNotification::DidSetup,
+                           [this](const Notification&) { ++setups; });
+        center.addObserver(owner.get(), PushNotification::DidClose,
+                           [this](const Notification&) { ++closes; });
         center.addObserver(owner.get(), PushNotification::DidRegister,
-                           [this](const Notification& n) { registrations << Seen{n.userInfo, onMainThread()}; });
+                           [this](const Notification& n) {
+                               registrations << Seen{n.userInfo, onMainThread()};
+                           });
         center.addObserver(owner.get(), PushNotification::DidReceiveMessage,
-                           [this](const Notification& n) { messages << Seen{n.userInfo, onMainThread()}; });
+                           [this](const Notification& n) {
+                               messages << Seen{n.userInfo, onMainThread()};
+                           });
     }
     void TearDown() override {
         client.reset();
@@ -42,7 +48,8 @@ protected:
         Settings::shared().set("pushBroker", broker.url());
         client = std::make_unique<MqttPushClient>();
         client->setupWithOption("0123456789abcdef01234567", "Publish channel", true);
-        ASSERT_TRUE(waitFor([this] { return !registrations.isEmpty(); })) << broker.output().constData();
+        ASSERT_TRUE(waitFor([this] { return !registrations.isEmpty(); }))
+            << broker.output().constData();
     }
     QString topic(const QString& kind) const {
         return QStringLiteral("courier/%1/%2").arg(MqttPushClient::storedRegistrationId(), kind);
@@ -64,10 +71,12 @@ TEST_F(MqttPushTest, CustomMessageFromARealPublisherArrivesOnTheMainThread) {
     EXPECT_EQ(setups, 1);
     ASSERT_EQ(registrations.size(), 1);
     EXPECT_TRUE(registrations[0].onMainThread);
-    EXPECT_EQ(registrations[0].userInfo.value("RegistrationID").toString(), client->registrationID());
+    EXPECT_EQ(registrations[0].userInfo.value("RegistrationID").toString(),
+              client->registrationID());
     EXPECT_EQ(client->registrationID(), MqttPushClient::storedRegistrationId());
 
-    const QByteArray payload = R"({"content_type":"ordernew","extras":{"id":"41","start":"金水区","shipping":12.5}})";
+    const QByteArray payload =
+        R"({"content_type":"ordernew","extras":{"id":"41","start":"金水区","shipping":12.5}})";
     ASSERT_TRUE(broker.publish(topic("message"), payload));
     ASSERT_TRUE(waitFor([this] { return !messages.isEmpty(); }));
 
@@ -85,13 +94,15 @@ TEST_F(MqttPushTest, IgnoresPayloadsThatAreNotObjectsAndOtherCouriersTopics) {
     ASSERT_TRUE(broker.start());
     startClient(broker);
 
-    for (const QByteArray& bad : {QByteArray("[1,2]"), QByteArray("\"ordernew\""), QByteArray("{\"content_type\":"),
-                                  QByteArray("42"), QByteArray("\xff\xfe garbage")})
+    for (const QByteArray& bad :
+         {QByteArray("[1,2]"), QByteArray("\"ordernew\""), QByteArray("{\"content_type\":"),
+          QByteArray("42"), QByteArray("\xff\xfe garbage")})
         ASSERT_TRUE(broker.publish(topic("message"), bad));
     ASSERT_TRUE(broker.publish(topic("notification"), "[]"));
     const QByteArray stranger = R"({"content_type":"ordernew","extras":{"id":"other"}})";
     ASSERT_TRUE(broker.publish("courier/00000000000000000000000000000000/message", stranger));
-    ASSERT_TRUE(broker.publish("courier/" + MqttPushClient::storedRegistrationId() + "/message/x", stranger));
+    ASSERT_TRUE(broker.publish("courier/" + MqttPushClient::storedRegistrationId() + "/message/x",
+                               stranger));
     ASSERT_TRUE(broker.publish("courier/" + MqttPushClient::storedRegistrationId(), stranger));
     // Messages of one publisher arrive in order: once the last is in, the others were seen.
     ASSERT_TRUE(broker.publish(topic("message"), R"({"content_type":"systemnotify","extras":{}})"));
@@ -107,7 +118,9 @@ TEST_F(MqttPushTest, RemoteNotificationGoesToTheInstalledHandlerOnTheMainThread)
     ASSERT_TRUE(broker.start());
     startClient(broker);
     QList<Seen> remote;
-    client->setRemoteNotificationHandler([&](const QVariantMap& payload) { remote << Seen{payload, onMainThread()}; });
+    client->setRemoteNotificationHandler([&](const QVariantMap& payload) {
+        remote << Seen{payload, onMainThread()};
+    });
 
     const QByteArray payload =
         R"({"aps":{"alert":"新订单","badge":1,"sound":"default"},"content_type":"batchnew","data":{"id":"9","cnt":3}})";
@@ -115,7 +128,8 @@ TEST_F(MqttPushTest, RemoteNotificationGoesToTheInstalledHandlerOnTheMainThread)
     ASSERT_TRUE(waitFor([&] { return !remote.isEmpty(); }));
 
     EXPECT_TRUE(remote[0].onMainThread);
-    EXPECT_EQ(remote[0].userInfo.value("aps").toMap().value("alert").toString(), QString::fromUtf8("新订单"));
+    EXPECT_EQ(remote[0].userInfo.value("aps").toMap().value("alert").toString(),
+              QString::fromUtf8("新订单"));
     EXPECT_EQ(remote[0].userInfo.value("content_type").toString(), "batchnew");
     EXPECT_EQ(remote[0].userInfo.value("data").toMap().value("cnt").toInt(), 3);
     EXPECT_TRUE(messages.isEmpty());
@@ -129,7 +143,8 @@ TEST_F(MqttPushTest, ConnectsWithTheConfiguredCredentials) {
     Settings::shared().set("pushPassword", account.password);
     startClient(broker);
 
-    ASSERT_TRUE(broker.publish(topic("message"), R"({"content_type":"pass","extras":{}})", account));
+    ASSERT_TRUE(
+        broker.publish(topic("message"), R"({"content_type":"pass","extras":{}})", account));
     ASSERT_TRUE(waitFor([this] { return !messages.isEmpty(); }));
     for (const QString& line : Log::captured()) EXPECT_FALSE(line.contains(account.password));
 }
@@ -158,8 +173,8 @@ TEST_F(MqttPushTest, BrokerGoingAwayPostsDidClose) {
 }
 
 TEST_F(MqttPushTest, UnusableBrokerSettingLeavesPushOff) {
-    for (const QString& setting : {QStringLiteral("http://127.0.0.1:1883"), QStringLiteral("mqtt://"),
-                                   QStringLiteral("not a url")}) {
+    for (const QString& setting : {QStringLiteral("http://127.0.0.1:1883"),
+                                   QStringLiteral("mqtt://"), QStringLiteral("not a url")}) {
         Settings::shared().set("pushBroker", setting);
         MqttPushClient c;
         c.setupWithOption("key", "Publish channel", true);
@@ -175,16 +190,20 @@ TEST_F(RegistrationIdTest, MadeOncePerDataDirectoryAndKeptOwnerOnly) {
     EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(id).hasMatch()) << id.toStdString();
     EXPECT_EQ(MqttPushClient::storedRegistrationId(), id);
     const QString path = DataDirectory::filePath("pushRegistrationId");
-    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+    EXPECT_EQ(QFile::permissions(path) &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
               QFile::Permissions());
 }
 
 TEST_F(RegistrationIdTest, DamagedFileIsReplacedByAUsableId) {
     // An id is put into topic names: wildcards or separators must never get there.
-    for (const QByteArray& damaged : {QByteArray("#"), QByteArray("abc/+/x"), QByteArray(""), QByteArray(4096, 'a')}) {
-        ASSERT_TRUE(DataDirectory::writeFile(DataDirectory::filePath("pushRegistrationId"), damaged));
+    for (const QByteArray& damaged :
+         {QByteArray("#"), QByteArray("abc/+/x"), QByteArray(""), QByteArray(4096, 'a')}) {
+        ASSERT_TRUE(
+            DataDirectory::writeFile(DataDirectory::filePath("pushRegistrationId"), damaged));
         const QString id = MqttPushClient::storedRegistrationId();
-        EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(id).hasMatch()) << damaged.left(20).constData();
+        EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(id).hasMatch())
+            << damaged.left(20).constData();
         EXPECT_EQ(MqttPushClient::storedRegistrationId(), id);
     }
 }
@@ -197,9 +216,11 @@ TEST_F(FakePushTest, InstalledFakeServesTheAppAndDeliversSynchronously) {
 
     QObject owner;
     QList<QVariantMap> seen;
-    NotificationCenter::defaultCenter().addObserver(&owner, PushNotification::DidReceiveMessage,
-                                                    [&](const Notification& n) { seen << n.userInfo; });
-    pushClient().registerForRemoteNotificationTypes(PushClient::Badge | PushClient::Sound | PushClient::Alert);
+    NotificationCenter::defaultCenter().addObserver(
+        &owner, PushNotification::DidReceiveMessage,
+        [&](const Notification& n) { seen << n.userInfo; });
+    pushClient().registerForRemoteNotificationTypes(PushClient::Badge | PushClient::Sound |
+                                                    PushClient::Alert);
     pushClient().setupWithOption("key", "Publish channel", true);
     fake.injectMessage({{"content_type", "pass"}, {"extras", QVariantMap{}}});
 

@@ -25,7 +25,8 @@ bool decode(const QImage& image, std::string* text) {
     const QImage grey = onWhite(image);
     ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
                           int(grey.bytesPerLine()));
-    const auto result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
+    const auto result =
+        ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
     if (!result.isValid()) return false;
     *text = result.text();
     return true;
@@ -90,7 +91,8 @@ TEST(ErWeiMa, ScalingRepeatsWholeModulesWithoutSmoothing) {
     ASSERT_EQ(big.size(), QSize(9, 9));
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 9; ++x)
-            EXPECT_EQ(qGray(big.pixel(x, y)), (x / 3 == 1 && y / 3 == 1) ? 0 : 255) << x << "," << y;
+            EXPECT_EQ(qGray(big.pixel(x, y)), (x / 3 == 1 && y / 3 == 1) ? 0 : 255)
+                << x << "," << y;
 }
 
 TEST(ErWeiMa, RecolouringSplitsAtOneHundredFiftyThreeGrey) {
@@ -107,7 +109,8 @@ TEST(ErWeiMa, RecolouringSplitsAtOneHundredFiftyThreeGrey) {
 }
 
 TEST(ErWeiMa, UnusableInputGivesANullPicture) {
-    EXPECT_TRUE(ErWeiMa::createErWeiMaWithUrl(QString(3000, 'x'), 200).isNull());  // too long for a code
+    EXPECT_TRUE(
+        ErWeiMa::createErWeiMaWithUrl(QString(3000, 'x'), 200).isNull());  // too long for a code
     EXPECT_TRUE(ErWeiMa::createErWeiMaWithUrl("a", 0).isNull());
     EXPECT_TRUE(ErWeiMa::createErWeiMaWithUrl("a", -5).isNull());
     EXPECT_TRUE(ErWeiMa::createErWeiMaWithUrl("a", std::nan("")).isNull());

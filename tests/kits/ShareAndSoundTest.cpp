@@ -7,7 +7,7 @@ using namespace platform;
 namespace {
 
 class ShareKitTest : public KitsTest {
-protected:
+  protected:
     void SetUp() override {
         KitsTest::SetUp();
         ShareKit::shared().resetForTests();
@@ -39,14 +39,16 @@ TEST_F(ShareKitTest, ReturnUrlsAreRecognisedByTheMessagingAppsSchemes) {
         {"https://example.org/", false},
         {"no scheme at all", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(kit().handleOpenURL(QUrl(c.url), "com.tencent.xin", {}), c.ours) << c.url;
+    for (const auto& c : cases)
+        EXPECT_EQ(kit().handleOpenURL(QUrl(c.url), "com.tencent.xin", {}), c.ours) << c.url;
     EXPECT_EQ(kit().handledUrls().size(), 4);
 }
 
 TEST_F(ShareKitTest, SharesAreRecordedOnlyForConnectedAppsAndWebLinks) {
     kit().setupFromSettings();
     QImage icon(8, 8, QImage::Format_ARGB32);
-    const ShareContent page{"跑客", "一起来跑腿", icon, QUrl("http://127.0.0.1:8080/views/recommend/share.html?postmanId=7")};
+    const ShareContent page{"跑客", "一起来跑腿", icon,
+                            QUrl("http://127.0.0.1:8080/views/recommend/share.html?postmanId=7")};
     EXPECT_TRUE(kit().share(SharePlatform::WeChatSession, page));
     EXPECT_TRUE(kit().share(SharePlatform::QZone, page));
     EXPECT_FALSE(kit().share(SharePlatform::QQFriend, {"t", "x", {}, QUrl("javascript:alert(1)")}));
@@ -56,7 +58,8 @@ TEST_F(ShareKitTest, SharesAreRecordedOnlyForConnectedAppsAndWebLinks) {
     EXPECT_EQ(kit().sharedItems()[0].platform, SharePlatform::WeChatSession);
     EXPECT_EQ(kit().sharedItems()[0].content.title, QString::fromUtf8("跑客"));
     EXPECT_EQ(kit().sharedItems()[1].content.url, page.url);
-    for (const QString& line : Log::captured()) EXPECT_FALSE(line.contains("0123456789abcdef0123456789abcdef"));
+    for (const QString& line : Log::captured())
+        EXPECT_FALSE(line.contains("0123456789abcdef0123456789abcdef"));
 }
 
 TEST_F(ShareKitTest, WithoutSettingsNothingIsConnected) {
@@ -64,7 +67,8 @@ TEST_F(ShareKitTest, WithoutSettingsNothingIsConnected) {
     kit().setupFromSettings();
     EXPECT_TRUE(kit().availablePlatforms().isEmpty());
     EXPECT_FALSE(kit().handleOpenURL(QUrl("tencent://x")));
-    EXPECT_FALSE(kit().share(SharePlatform::WeChatSession, {"t", "x", {}, QUrl("https://example.org")}));
+    EXPECT_FALSE(
+        kit().share(SharePlatform::WeChatSession, {"t", "x", {}, QUrl("https://example.org")}));
 }
 
 TEST(SystemSound, PlaysAreCountedAndLogged) {

@@ -22,7 +22,7 @@ struct RecordingDelegate : QObject, SpeechSynthesizerDelegate {
 };
 
 class SpeechTest : public KitsTest {
-protected:
+  protected:
     void SetUp() override {
         KitsTest::SetUp();
         synth().resetForTests();
@@ -135,7 +135,7 @@ TEST_F(SpeechTest, EspeakWritesEightKilohertzPcmAndEndsAfterItsLength) {
     ASSERT_EQ(pcm.size() % 2, 0);
     const qint64 samples = pcm.size() / 2;
     const qint64 durationMs = (samples * 1000 + 7999) / 8000;
-    EXPECT_GT(durationMs, 3000);   // a sentence of this length takes seconds to say
+    EXPECT_GT(durationMs, 3000);  // a sentence of this length takes seconds to say
     EXPECT_LT(durationMs, 30000);
 
     // Loud, but never at full scale (the kit asks for volume 100).
@@ -174,14 +174,18 @@ TEST_F(SpeechTest, EspeakDropsASpeechStoppedOrReplacedDuringSynthesis) {
 TEST_F(SpeechTest, EspeakHonoursSampleRateAndKeepsTheAudioInsideTheDataDirectory) {
     EspeakBackend::Audio audio;
     QString error;
-    ASSERT_TRUE(EspeakBackend::synthesize("你好", {{"sample_rate", "16000"}}, &audio, &error)) << error.toStdString();
+    ASSERT_TRUE(EspeakBackend::synthesize("你好", {{"sample_rate", "16000"}}, &audio, &error))
+        << error.toStdString();
     EXPECT_EQ(audio.sampleRate, 16000);
     EXPECT_EQ(EspeakBackend::sampleRate({{"sample_rate", "44100"}}), 8000);
 
-    for (const QString& asked : {QStringLiteral("../../etc/evil.pcm"), QStringLiteral("/tmp/evil.pcm")})
-        EXPECT_EQ(EspeakBackend::audioFilePath({{"tts_audio_path", asked}}), DataDirectory::filePath("evil.pcm"));
+    for (const QString& asked :
+         {QStringLiteral("../../etc/evil.pcm"), QStringLiteral("/tmp/evil.pcm")})
+        EXPECT_EQ(EspeakBackend::audioFilePath({{"tts_audio_path", asked}}),
+                  DataDirectory::filePath("evil.pcm"));
     for (const QString& asked : {QString(), QStringLiteral(".."), QStringLiteral("dir/")})
-        EXPECT_EQ(EspeakBackend::audioFilePath({{"tts_audio_path", asked}}), DataDirectory::filePath("tts.pcm"));
+        EXPECT_EQ(EspeakBackend::audioFilePath({{"tts_audio_path", asked}}),
+                  DataDirectory::filePath("tts.pcm"));
 }
 
 TEST_F(SpeechTest, WavCopyCarriesThePcmWithAMatchingHeader) {
@@ -229,7 +233,8 @@ TEST(ChineseNumerals, ReadsAmountsAsASpeakerWould) {
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(chineseNumerals(QString::fromUtf8(c.in)).toStdString(), std::string(c.out)) << c.in;
+        EXPECT_EQ(chineseNumerals(QString::fromUtf8(c.in)).toStdString(), std::string(c.out))
+            << c.in;
 }
 
 TEST(SpeechUtility, KeepsTheAppIdOfItsInitialisationText) {

@@ -7,9 +7,11 @@
 
 namespace platform {
 
-double geodesicDistanceMetres(double latitude1, double longitude1, double latitude2, double longitude2) {
-    const bool valid = std::isfinite(latitude1) && std::isfinite(longitude1) && std::isfinite(latitude2) &&
-                       std::isfinite(longitude2) && std::fabs(latitude1) <= 90 && std::fabs(latitude2) <= 90;
+double geodesicDistanceMetres(double latitude1, double longitude1, double latitude2,
+                              double longitude2) {
+    const bool valid = std::isfinite(latitude1) && std::isfinite(longitude1) &&
+                       std::isfinite(latitude2) && std::isfinite(longitude2) &&
+                       std::fabs(latitude1) <= 90 && std::fabs(latitude2) <= 90;
     if (!valid) return std::numeric_limits<double>::quiet_NaN();
     double metres = 0;
     GeographicLib::Geodesic::WGS84().Inverse(latitude1, longitude1, latitude2, longitude2, metres);

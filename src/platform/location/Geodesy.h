@@ -7,6 +7,7 @@ namespace platform {
 
 // Degrees in, metres out. NaN when a value is not finite or a latitude lies outside
 // -90..90 (longitudes of any size wrap).
-double geodesicDistanceMetres(double latitude1, double longitude1, double latitude2, double longitude2);
+double geodesicDistanceMetres(double latitude1, double longitude1, double latitude2,
+                              double longitude2);
 
 }  // namespace platform

@@ -24,7 +24,8 @@ void FakePushClient::handleRemoteNotification(const QVariantMap& payload) {
     handledRemoteNotifications << payload;
 }
 
-void FakePushClient::showLocalNotificationAtFront(const QVariantMap& notification, const QString& identifierKey) {
+void FakePushClient::showLocalNotificationAtFront(const QVariantMap& notification,
+                                                  const QString& identifierKey) {
     calls << QStringLiteral("showLocalNotificationAtFront");
     PushClient::showLocalNotificationAtFront(notification, identifierKey);
 }

@@ -9,7 +9,7 @@
 namespace platform {
 
 class FakePushClient : public PushClient {
-public:
+  public:
     struct Setup {
         QVariantMap launchOptions;
         QString appKey;
@@ -18,9 +18,11 @@ public:
         QString advertisingIdentifier;
     };
 
-    void registerForRemoteNotificationTypes(int types, const QVariantList& categories = {}) override;
-    void setupWithOption(const QVariantMap& launchOptions, const QString& appKey, const QString& channel,
-                         bool apsForProduction, const QString& advertisingIdentifier = QString()) override;
+    void registerForRemoteNotificationTypes(int types,
+                                            const QVariantList& categories = {}) override;
+    void setupWithOption(const QVariantMap& launchOptions, const QString& appKey,
+                         const QString& channel, bool apsForProduction,
+                         const QString& advertisingIdentifier = QString()) override;
     using PushClient::setupWithOption;
     void registerDeviceToken(const QByteArray& deviceToken) override;
     QString registrationID() const override { return registrationId_; }
@@ -46,9 +48,11 @@ public:
     // A custom message, exactly as the kit's notification carries it.
     void injectMessage(const QVariantMap& message) { postDidReceiveMessage(message); }
     // A remote notification, as the platform hands it to the application.
-    void injectRemoteNotification(const QVariantMap& payload) { deliverRemoteNotification(payload); }
+    void injectRemoteNotification(const QVariantMap& payload) {
+        deliverRemoteNotification(payload);
+    }
 
-private:
+  private:
     QString registrationId_;
 };
 

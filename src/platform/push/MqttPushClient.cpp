@@ -36,7 +36,8 @@ bool isRegistrationId(const QString& text) {
 QString makeRegistrationId() {
     quint32 words[4];
     QRandomGenerator::system()->fillRange(words);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
 }
 
 }  // namespace
@@ -65,7 +66,9 @@ QString MqttPushClient::storedRegistrationId() {
     return id;
 }
 
-QString MqttPushClient::messageTopic(const QString& id) { return QStringLiteral("courier/%1/message").arg(id); }
+QString MqttPushClient::messageTopic(const QString& id) {
+    return QStringLiteral("courier/%1/message").arg(id);
+}
 
 QString MqttPushClient::notificationTopic(const QString& id) {
     return QStringLiteral("courier/%1/notification").arg(id);
@@ -76,8 +79,9 @@ void MqttPushClient::registerForRemoteNotificationTypes(int types, const QVarian
     Log::line(QStringLiteral("push: remote notifications requested, types %1").arg(types));
 }
 
-void MqttPushClient::setupWithOption(const QVariantMap&, const QString& appKey, const QString& channel,
-                                     bool apsForProduction, const QString&) {
+void MqttPushClient::setupWithOption(const QVariantMap&, const QString& appKey,
+                                     const QString& channel, bool apsForProduction,
+                                     const QString&) {
     if (setUp_) {
         Log::line(QStringLiteral("push: already set up"));
         return;
@@ -98,7 +102,8 @@ void MqttPushClient::connectToBroker() {
     const QString scheme = url.scheme().toLower();
     const bool tls = scheme == QLatin1String("mqtts");
     if ((scheme != QLatin1String("mqtt") && !tls) || url.host().isEmpty()) {
-        Log::line(QStringLiteral("push: broker setting is not an mqtt:// or mqtts:// URL; push is off"));
+        Log::line(
+            QStringLiteral("push: broker setting is not an mqtt:// or mqtts:// URL; push is off"));
         return;
     }
     const int port = url.port(tls ? 8883 : 1883);
@@ -125,10 +130,13 @@ void MqttPushClient::connectToBroker() {
     }
     if (tls) {
         const QByteArray caFile = settings.value(QStringLiteral("pushCaFile")).toLocal8Bit();
-        const int rc = caFile.isEmpty() ? mosquitto_tls_set(mosq_, nullptr, "/etc/ssl/certs", nullptr, nullptr, nullptr)
-                                        : mosquitto_tls_set(mosq_, caFile.constData(), nullptr, nullptr, nullptr, nullptr);
+        const int rc =
+            caFile.isEmpty()
+                ? mosquitto_tls_set(mosq_, nullptr, "/etc/ssl/certs", nullptr, nullptr, nullptr)
+                : mosquitto_tls_set(mosq_, caFile.constData(), nullptr, nullptr, nullptr, nullptr);
         if (rc != MOSQ_ERR_SUCCESS) {
-            Log::line(QStringLiteral("push: TLS set-up failed: %1; push is off").arg(QString::fromUtf8(mosquitto_strerror(rc))));
+            Log::line(QStringLiteral("push: TLS set-up failed: %1; push is off")
+                          .arg(QString::fromUtf8(mosquitto_strerror(rc))));
             mosquitto_destroy(mosq_);
             mosq_ = nullptr;
             return;
@@ -138,11 +146,16 @@ void MqttPushClient::connectToBroker() {
     const QByteArray host = url.host().toUtf8();
     const int rc = mosquitto_connect_async(mosq_, host.constData(), port, kKeepAliveSeconds);
     if (rc != MOSQ_ERR_SUCCESS)  // the network loop keeps trying
-        Log::line(QStringLiteral("push: broker not reached yet: %1").arg(QString::fromUtf8(mosquitto_strerror(rc))));
+        Log::line(QStringLiteral("push: broker not reached yet: %1")
+                      .arg(QString::fromUtf8(mosquitto_strerror(rc))));
     const int loop = mosquitto_loop_start(mosq_);
     if (loop != MOSQ_ERR_SUCCESS)
-        Log::line(QStringLiteral("push: network loop did not start: %1").arg(QString::fromUtf8(mosquitto_strerror(loop))));
-    Log::line(QStringLiteral("push: connecting to %1:%2%3").arg(url.host()).arg(port).arg(tls ? " (TLS)" : ""));
+        Log::line(QStringLiteral("push: network loop did not start: %1")
+                      .arg(QString::fromUtf8(mosquitto_strerror(loop))));
+    Log::line(QStringLiteral("push: connecting to %1:%2%3")
+                  .arg(url.host())
+                  .arg(port)
+                  .arg(tls ? " (TLS)" : ""));
 }
 
 void MqttPushClient::registerDeviceToken(const QByteArray& deviceToken) {
@@ -165,30 +178,35 @@ void MqttPushClient::onConnect(mosquitto* mosq, void* obj, int rc) {
         // Subscribing here also renews the subscriptions after every reconnection.
         const QByteArray message = self->messageTopic_.toLatin1();
         const QByteArray notification = self->notificationTopic_.toLatin1();
-        char* topics[2] = {const_cast<char*>(message.constData()), const_cast<char*>(notification.constData())};
+        char* topics[2] = {const_cast<char*>(message.constData()),
+                           const_cast<char*>(notification.constData())};
         mosquitto_subscribe_multiple(mosq, nullptr, 2, topics, kQos, 0, nullptr);
     }
-    QMetaObject::invokeMethod(self, [self, rc] { self->handleConnected(rc); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        self, [self, rc] { self->handleConnected(rc); }, Qt::QueuedConnection);
 }
 
 void MqttPushClient::onDisconnect(mosquitto*, void* obj, int rc) {
     auto* self = static_cast<MqttPushClient*>(obj);
-    QMetaObject::invokeMethod(self, [self, rc] { self->handleDisconnected(rc); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        self, [self, rc] { self->handleDisconnected(rc); }, Qt::QueuedConnection);
 }
 
 void MqttPushClient::onSubscribe(mosquitto*, void* obj, int, int count, const int* granted) {
     auto* self = static_cast<MqttPushClient*>(obj);
     bool ok = count == 2;
     for (int i = 0; i < count; ++i) ok = ok && granted[i] >= 0 && granted[i] <= 2;
-    QMetaObject::invokeMethod(self, [self, ok] { self->handleSubscribed(ok); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        self, [self, ok] { self->handleSubscribed(ok); }, Qt::QueuedConnection);
 }
 
 void MqttPushClient::onMessage(mosquitto*, void* obj, const mosquitto_message* message) {
     auto* self = static_cast<MqttPushClient*>(obj);
     const QString topic = QString::fromUtf8(message->topic);
     const QByteArray payload(static_cast<const char*>(message->payload), message->payloadlen);
-    QMetaObject::invokeMethod(self, [self, topic, payload] { self->handleMessage(topic, payload); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        self, [self, topic, payload] { self->handleMessage(topic, payload); },
+        Qt::QueuedConnection);
 }
 
 // ---- main thread ----
@@ -229,7 +247,8 @@ void MqttPushClient::handleMessage(const QString& topic, const QByteArray& paylo
         return;
     }
     if (payload.size() > kMaxPayload) {
-        Log::line(QStringLiteral("push: ignored a payload of %1 bytes (too large)").arg(payload.size()));
+        Log::line(
+            QStringLiteral("push: ignored a payload of %1 bytes (too large)").arg(payload.size()));
         return;
     }
     QJsonParseError error;
@@ -244,8 +263,10 @@ void MqttPushClient::handleMessage(const QString& topic, const QByteArray& paylo
     Log::line(QStringLiteral("push: %1 received, content_type \"%2\"")
                   .arg(isMessage ? QStringLiteral("message") : QStringLiteral("notification"),
                        map.value(QStringLiteral("content_type")).toString()));
-    if (isMessage) postDidReceiveMessage(map);
-    else deliverRemoteNotification(map);
+    if (isMessage)
+        postDidReceiveMessage(map);
+    else
+        deliverRemoteNotification(map);
 }
 
 }  // namespace platform

@@ -8,7 +8,8 @@
 // The registration id is made once per data directory and kept there (owner-only file
 // "pushRegistrationId"). The client subscribes to exactly two topics of its own:
 //   courier/<registrationId>/message       custom message: JSON object {"content_type", "extras"}
-//   courier/<registrationId>/notification  remote notification: {"aps": {...}, "content_type", "data"}
+//   courier/<registrationId>/notification  remote notification: {"aps": {...}, "content_type",
+//   "data"}
 // A payload that is not a JSON object is logged and ignored.
 //
 // libmosquitto runs its network loop on a thread of its own; every callback is carried
@@ -26,13 +27,15 @@ namespace platform {
 
 class MqttPushClient : public QObject, public PushClient {
     Q_OBJECT
-public:
+  public:
     explicit MqttPushClient(QObject* parent = nullptr);
     ~MqttPushClient() override;
 
-    void registerForRemoteNotificationTypes(int types, const QVariantList& categories = {}) override;
-    void setupWithOption(const QVariantMap& launchOptions, const QString& appKey, const QString& channel,
-                         bool apsForProduction, const QString& advertisingIdentifier = QString()) override;
+    void registerForRemoteNotificationTypes(int types,
+                                            const QVariantList& categories = {}) override;
+    void setupWithOption(const QVariantMap& launchOptions, const QString& appKey,
+                         const QString& channel, bool apsForProduction,
+                         const QString& advertisingIdentifier = QString()) override;
     using PushClient::setupWithOption;
     void registerDeviceToken(const QByteArray& deviceToken) override;
     QString registrationID() const override;
@@ -46,7 +49,7 @@ public:
     static QString messageTopic(const QString& registrationId);
     static QString notificationTopic(const QString& registrationId);
 
-private:
+  private:
     // Main thread.
     void connectToBroker();
     void handleConnected(int rc);

@@ -53,9 +53,13 @@ void PushClient::deliverRemoteNotification(const QVariantMap& payload) {
     handler(payload);
 }
 
-void PushClient::postDidSetup() { NotificationCenter::defaultCenter().post(PushNotification::DidSetup); }
+void PushClient::postDidSetup() {
+    NotificationCenter::defaultCenter().post(PushNotification::DidSetup);
+}
 
-void PushClient::postDidClose() { NotificationCenter::defaultCenter().post(PushNotification::DidClose); }
+void PushClient::postDidClose() {
+    NotificationCenter::defaultCenter().post(PushNotification::DidClose);
+}
 
 void PushClient::postDidRegister(const QString& registrationId) {
     NotificationCenter::defaultCenter().post(PushNotification::DidRegister,

@@ -36,7 +36,7 @@ inline const QString DidReceiveMessage = QStringLiteral("kJPFNetworkDidReceiveMe
 inline const QString kRegistrationIdKey = QStringLiteral("RegistrationID");
 
 class PushClient {
-public:
+  public:
     // Remote-notification types, combinable (badge | sound | alert == 7).
     enum NotificationType { Badge = 1, Sound = 2, Alert = 4 };
     using RemoteNotificationHandler = std::function<void(const QVariantMap& payload)>;
@@ -44,7 +44,8 @@ public:
     virtual ~PushClient();
 
     // Asks for remote notifications of `types`; `categories` are recorded only.
-    virtual void registerForRemoteNotificationTypes(int types, const QVariantList& categories = {}) = 0;
+    virtual void registerForRemoteNotificationTypes(int types,
+                                                    const QVariantList& categories = {}) = 0;
     // Sets the client up and starts talking to the push service.
     virtual void setupWithOption(const QVariantMap& launchOptions, const QString& appKey,
                                  const QString& channel, bool apsForProduction,
@@ -73,7 +74,7 @@ public:
     // handler they are logged and dropped.
     void setRemoteNotificationHandler(RemoteNotificationHandler handler);
 
-protected:
+  protected:
     // For implementations, on the main thread.
     void deliverRemoteNotification(const QVariantMap& payload);
     static void postDidSetup();
@@ -81,7 +82,7 @@ protected:
     static void postDidRegister(const QString& registrationId);
     static void postDidReceiveMessage(const QVariantMap& message);
 
-private:
+  private:
     RemoteNotificationHandler remoteHandler_;
     QList<QVariantMap> scheduled_;
     QList<QVariantMap> shown_;

@@ -27,7 +27,8 @@ QImage ErWeiMa::createQRForString(const QString& text) {
         std::unique_ptr<QRinput, InputDeleter> input(QRinput_new2(0, QR_ECLEVEL_H));
         if (input) code.reset(QRcode_encodeInput(input.get()));
     } else {
-        code.reset(QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
+        code.reset(QRcode_encodeData(int(bytes.size()),
+                                     reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
                                      QR_ECLEVEL_H));
     }
     if (!code) {
@@ -52,7 +53,8 @@ QImage ErWeiMa::createNonInterpolatedImage(const QImage& qr, double size) {
     const QImage grey = qr.convertToFormat(QImage::Format_Grayscale8);
     const int w = grey.width();
     const int h = grey.height();
-    const double scale = std::min(std::min(size, double(kMaxSize)) / w, std::min(size, double(kMaxSize)) / h);
+    const double scale =
+        std::min(std::min(size, double(kMaxSize)) / w, std::min(size, double(kMaxSize)) / h);
     const int outW = int(w * scale);
     const int outH = int(h * scale);
     if (outW <= 0 || outH <= 0) return QImage();
@@ -65,7 +67,8 @@ QImage ErWeiMa::createNonInterpolatedImage(const QImage& qr, double size) {
     return out;
 }
 
-QImage ErWeiMa::imageBlackToTransparent(const QImage& image, double red, double green, double blue) {
+QImage ErWeiMa::imageBlackToTransparent(const QImage& image, double red, double green,
+                                        double blue) {
     if (image.isNull()) return QImage();
     auto channel = [](double v) { return std::isfinite(v) ? int(std::clamp(v, 0.0, 255.0)) : 0; };
     const QRgb dark = qRgba(channel(red), channel(green), channel(blue), 255);
@@ -85,7 +88,8 @@ QImage ErWeiMa::imageBlackToTransparent(const QImage& image, double red, double 
 }
 
 QImage ErWeiMa::createErWeiMaWithUrl(const QString& text, double size) {
-    return imageBlackToTransparent(createNonInterpolatedImage(createQRForString(text), size), 60, 74, 89);
+    return imageBlackToTransparent(createNonInterpolatedImage(createQRForString(text), size), 60,
+                                   74, 89);
 }
 
 }  // namespace platform

@@ -10,7 +10,7 @@
 namespace platform {
 
 class ErWeiMa {
-public:
+  public:
     static constexpr int kQuietZone = 4;  // modules of light margin on each side
     static constexpr int kMaxSize = 4096;
 
@@ -25,7 +25,8 @@ public:
     static QImage createNonInterpolatedImage(const QImage& qr, double size);
     // Pixels at or above RGB (153, 153, 153) become fully transparent, the others take the
     // given colour, opaque (32-bit ARGB, not premultiplied).
-    static QImage imageBlackToTransparent(const QImage& image, double red, double green, double blue);
+    static QImage imageBlackToTransparent(const QImage& image, double red, double green,
+                                          double blue);
 };
 
 }  // namespace platform

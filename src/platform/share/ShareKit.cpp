@@ -12,17 +12,22 @@ ShareKit& ShareKit::shared() {
 
 QString sharePlatformName(SharePlatform platform) {
     switch (platform) {
-    case SharePlatform::WeChatSession: return QStringLiteral("WeChat session");
-    case SharePlatform::WeChatTimeline: return QStringLiteral("WeChat timeline");
-    case SharePlatform::QQFriend: return QStringLiteral("QQ friend");
-    case SharePlatform::QZone: return QStringLiteral("QZone");
+        case SharePlatform::WeChatSession:
+            return QStringLiteral("WeChat session");
+        case SharePlatform::WeChatTimeline:
+            return QStringLiteral("WeChat timeline");
+        case SharePlatform::QQFriend:
+            return QStringLiteral("QQ friend");
+        case SharePlatform::QZone:
+            return QStringLiteral("QZone");
     }
     return QString();
 }
 
 void ShareKit::registerApp(const QString& appKey) {
     appKey_ = appKey;
-    Log::line(appKey.isEmpty() ? QStringLiteral("share: no key, sharing is off") : QStringLiteral("share: registered"));
+    Log::line(appKey.isEmpty() ? QStringLiteral("share: no key, sharing is off")
+                               : QStringLiteral("share: registered"));
 }
 
 void ShareKit::connectQQ(const QString& appId, const QString& appKey) {
@@ -49,18 +54,20 @@ void ShareKit::setupFromSettings() {
 bool ShareKit::isConnected(SharePlatform platform) const {
     if (!isRegistered()) return false;
     switch (platform) {
-    case SharePlatform::WeChatSession:
-    case SharePlatform::WeChatTimeline: return !wechatAppId_.isEmpty();
-    case SharePlatform::QQFriend:
-    case SharePlatform::QZone: return !qqAppId_.isEmpty();
+        case SharePlatform::WeChatSession:
+        case SharePlatform::WeChatTimeline:
+            return !wechatAppId_.isEmpty();
+        case SharePlatform::QQFriend:
+        case SharePlatform::QZone:
+            return !qqAppId_.isEmpty();
     }
     return false;
 }
 
 QList<SharePlatform> ShareKit::availablePlatforms() const {
     QList<SharePlatform> list;
-    for (SharePlatform p : {SharePlatform::WeChatSession, SharePlatform::WeChatTimeline, SharePlatform::QQFriend,
-                            SharePlatform::QZone})
+    for (SharePlatform p : {SharePlatform::WeChatSession, SharePlatform::WeChatTimeline,
+                            SharePlatform::QQFriend, SharePlatform::QZone})
         if (isConnected(p)) list << p;
     return list;
 }
@@ -76,13 +83,17 @@ bool ShareKit::handleOpenURL(const QUrl& url, const QString& sourceApplication, 
             bool numeric = false;
             const qulonglong id = qqAppId_.toULongLong(&numeric);
             if (numeric)
-                handled = handled || scheme == QStringLiteral("qq%1").arg(id, 8, 16, QLatin1Char('0')).toLower();
+                handled =
+                    handled ||
+                    scheme == QStringLiteral("qq%1").arg(id, 8, 16, QLatin1Char('0')).toLower();
         }
         if (!wechatAppId_.isEmpty()) handled = handled || scheme == wechatAppId_.toLower();
     }
     if (handled) handled_ << url;
     Log::line(QStringLiteral("share: return URL with scheme \"%1\"%2 %3")
-                  .arg(scheme, sourceApplication.isEmpty() ? QString() : QStringLiteral(" from ") + sourceApplication,
+                  .arg(scheme,
+                       sourceApplication.isEmpty() ? QString()
+                                                   : QStringLiteral(" from ") + sourceApplication,
                        handled ? QStringLiteral("handled") : QStringLiteral("not ours")));
     return handled;
 }
@@ -93,7 +104,8 @@ bool ShareKit::share(SharePlatform platform, const ShareContent& content) {
         Log::line(QStringLiteral("share: %1 is not connected").arg(sharePlatformName(platform)));
         return false;
     }
-    if (!content.url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!content.url.isValid() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         Log::line(QStringLiteral("share: refused a link that is not http or https"));
         return false;
     }

@@ -30,7 +30,7 @@ struct ShareRecord {
 };
 
 class ShareKit {
-public:
+  public:
     static ShareKit& shared();
 
     void registerApp(const QString& appKey);
@@ -47,7 +47,8 @@ public:
     // A URL that a messaging app opened us with: true when it is QQ's ("tencent<id>" or
     // "QQ<id in 8 hex digits>") or WeChat's ("<WeChat app id>") return URL.
     bool handleOpenURL(const QUrl& url);
-    bool handleOpenURL(const QUrl& url, const QString& sourceApplication, const QVariant& annotation);
+    bool handleOpenURL(const QUrl& url, const QString& sourceApplication,
+                       const QVariant& annotation);
 
     // Shares a web page link. False (and nothing recorded) when the platform is not
     // connected or the link is not http or https.
@@ -57,7 +58,7 @@ public:
 
     void resetForTests();
 
-private:
+  private:
     ShareKit() = default;
     QString appKey_;
     QString qqAppId_;

@@ -7,7 +7,7 @@
 namespace platform {
 
 class SystemSound {
-public:
+  public:
     static void play(int soundId);
     // Plays of `soundId` since the last reset; all plays when soundId is -1.
     static int playCount(int soundId = -1);

@@ -56,7 +56,8 @@ QString number(qint64 value) {
 }
 
 QString integerPart(QStringView digits) {
-    if (digits.size() > 8 || (digits.size() > 1 && digits.front() == u'0')) return digitByDigit(digits);
+    if (digits.size() > 8 || (digits.size() > 1 && digits.front() == u'0'))
+        return digitByDigit(digits);
     return number(digits.toLongLong());
 }
 

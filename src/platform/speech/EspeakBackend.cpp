@@ -35,13 +35,15 @@ int engineRate = 0;  // espeak's own output rate; 0 before the first use, -1 whe
 std::vector<short>* engineSink = nullptr;
 
 int collect(short* samples, int count, espeak_EVENT*) {
-    if (samples && count > 0 && engineSink) engineSink->insert(engineSink->end(), samples, samples + count);
+    if (samples && count > 0 && engineSink)
+        engineSink->insert(engineSink->end(), samples, samples + count);
     return 0;
 }
 
 bool ensureEngine(QString* error) {
     if (engineRate == 0) {
-        engineRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+        engineRate =
+            espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
         if (engineRate <= 0) {
             engineRate = -1;
         } else {
@@ -49,11 +51,13 @@ bool ensureEngine(QString* error) {
             if (espeak_SetVoiceByName(kVoice) != EE_OK) engineRate = -1;
         }
     }
-    if (engineRate < 0 && error) *error = QStringLiteral("espeak-ng or its voice %1 is not available").arg(kVoice);
+    if (engineRate < 0 && error)
+        *error = QStringLiteral("espeak-ng or its voice %1 is not available").arg(kVoice);
     return engineRate > 0;
 }
 
-int intParameter(const QHash<QString, QString>& parameters, const QString& key, int fallback, int low, int high) {
+int intParameter(const QHash<QString, QString>& parameters, const QString& key, int fallback,
+                 int low, int high) {
     bool ok = false;
     const int value = parameters.value(key).trimmed().toInt(&ok);
     return ok ? std::clamp(value, low, high) : fallback;
@@ -84,8 +88,8 @@ QString EspeakBackend::audioFilePath(const QHash<QString, QString>& parameters) 
     return DataDirectory::filePath(name);
 }
 
-bool EspeakBackend::synthesize(const QString& text, const QHash<QString, QString>& parameters, Audio* audio,
-                               QString* error) {
+bool EspeakBackend::synthesize(const QString& text, const QHash<QString, QString>& parameters,
+                               Audio* audio, QString* error) {
     const int speed = intParameter(parameters, SpeechKey::Speed, 50, 0, 100);
     const int volume = intParameter(parameters, SpeechKey::Volume, 100, 0, 100);
     const int outRate = sampleRate(parameters);
@@ -100,8 +104,8 @@ bool EspeakBackend::synthesize(const QString& text, const QHash<QString, QString
         const int wordsPerMinute = int(std::lround(175.0 * std::pow(2.0, (speed - 50) / 50.0)));
         espeak_SetParameter(espeakRATE, std::clamp(wordsPerMinute, 80, 450), 0);
         engineSink = &raw;
-        const espeak_ERROR rc = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
-                                             espeakCHARS_UTF8, nullptr, nullptr);
+        const espeak_ERROR rc = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0,
+                                             POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
         engineSink = nullptr;
         if (rc != EE_OK) {
             if (error) *error = QStringLiteral("espeak-ng synthesis failed (%1)").arg(int(rc));
@@ -116,10 +120,12 @@ bool EspeakBackend::synthesize(const QString& text, const QHash<QString, QString
     if (!in.empty()) {
         const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
         const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-        const soxr_error_t failed = soxr_oneshot(inRate, outRate, 1, in.data(), in.size(), nullptr, out.data(),
-                                                 out.size(), &produced, &io, &quality, nullptr);
+        const soxr_error_t failed =
+            soxr_oneshot(inRate, outRate, 1, in.data(), in.size(), nullptr, out.data(), out.size(),
+                         &produced, &io, &quality, nullptr);
         if (failed) {
-            if (error) *error = QStringLiteral("resampling failed: %1").arg(QString::fromUtf8(failed));
+            if (error)
+                *error = QStringLiteral("resampling failed: %1").arg(QString::fromUtf8(failed));
             return false;
         }
     }
@@ -138,7 +144,8 @@ bool EspeakBackend::synthesize(const QString& text, const QHash<QString, QString
     return true;
 }
 
-void EspeakBackend::speak(const QString& text, const QHash<QString, QString>& parameters, Finished finished) {
+void EspeakBackend::speak(const QString& text, const QHash<QString, QString>& parameters,
+                          Finished finished) {
     stop();
     const quint64 job = job_;
     QCoreApplication* app = QCoreApplication::instance();
@@ -169,15 +176,16 @@ void EspeakBackend::speak(const QString& text, const QHash<QString, QString>& pa
     });
 }
 
-void EspeakBackend::synthesized(const QHash<QString, QString>& parameters, const Audio& audio, bool ok,
-                                const QString& problem, Finished finished) {
+void EspeakBackend::synthesized(const QHash<QString, QString>& parameters, const Audio& audio,
+                                bool ok, const QString& problem, Finished finished) {
     SpeechError result;
     if (!ok) {
         result = {SpeechError::SynthesisFailed, problem};
     } else {
         const QString path = audioFilePath(parameters);
         if (!DataDirectory::writeFile(path, audio.pcm)) {
-            result = {SpeechError::AudioFileFailed, QStringLiteral("could not write the audio file")};
+            result = {SpeechError::AudioFileFailed,
+                      QStringLiteral("could not write the audio file")};
         } else {
             lastAudioPath_ = path;
             Log::line(QStringLiteral("speech: %1 ms of audio at %2 Hz in %3")
@@ -210,9 +218,9 @@ QByteArray EspeakBackend::wav(const QByteArray& pcm, int sampleRate) {
     memcpy(h, "RIFF", 4);
     u32(4, quint32(36 + pcm.size()));
     memcpy(h + 8, "WAVEfmt ", 8);
-    u32(16, 16);                       // fmt chunk size
-    u16(20, 1);                        // PCM
-    u16(22, 1);                        // mono
+    u32(16, 16);  // fmt chunk size
+    u16(20, 1);   // PCM
+    u16(22, 1);   // mono
     u32(24, quint32(sampleRate));
     u32(28, quint32(sampleRate * 2));  // bytes per second
     u16(32, 2);                        // block align

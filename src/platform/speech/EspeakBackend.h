@@ -26,18 +26,21 @@
 namespace platform {
 
 class EspeakBackend : public SpeechBackend {
-public:
+  public:
     struct Audio {
         QByteArray pcm;  // 16-bit little-endian mono samples
         int sampleRate = 0;
-        qint64 durationMs() const { return sampleRate ? (qint64(pcm.size() / 2) * 1000 + sampleRate - 1) / sampleRate : 0; }
+        qint64 durationMs() const {
+            return sampleRate ? (qint64(pcm.size() / 2) * 1000 + sampleRate - 1) / sampleRate : 0;
+        }
     };
     // Called after each audio file is written (the tour keeps a WAV copy of each).
     using AudioWritten = std::function<void(const QString& pcmPath, const Audio& audio)>;
 
     EspeakBackend();
     ~EspeakBackend() override;
-    void speak(const QString& text, const QHash<QString, QString>& parameters, Finished finished) override;
+    void speak(const QString& text, const QHash<QString, QString>& parameters,
+               Finished finished) override;
     void stop() override;
 
     void setAudioWrittenHandler(AudioWritten handler) { audioWritten_ = std::move(handler); }
@@ -46,8 +49,8 @@ public:
     bool isSynthesizing() const { return synthesizing_; }
 
     // The synthesis alone; false with `error` filled when espeak-ng cannot speak.
-    static bool synthesize(const QString& text, const QHash<QString, QString>& parameters, Audio* audio,
-                           QString* error);
+    static bool synthesize(const QString& text, const QHash<QString, QString>& parameters,
+                           Audio* audio, QString* error);
     // The sample rate and the audio file that `parameters` ask for, as this backend uses them.
     static int sampleRate(const QHash<QString, QString>& parameters);
     static QString audioFilePath(const QHash<QString, QString>& parameters);
@@ -55,9 +58,9 @@ public:
     static QByteArray wav(const QByteArray& pcm, int sampleRate);
     static bool writeWav(const QString& pcmPath, const QString& wavPath, int sampleRate);
 
-private:
-    void synthesized(const QHash<QString, QString>& parameters, const Audio& audio, bool ok, const QString& problem,
-                     Finished finished);
+  private:
+    void synthesized(const QHash<QString, QString>& parameters, const Audio& audio, bool ok,
+                     const QString& problem, Finished finished);
 
     std::unique_ptr<QObject> context_;  // lives on the main thread; results check it there
     quint64 job_ = 0;

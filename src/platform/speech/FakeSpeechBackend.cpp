@@ -2,7 +2,8 @@
 
 namespace platform {
 
-void FakeSpeechBackend::speak(const QString& text, const QHash<QString, QString>& params, Finished finished) {
+void FakeSpeechBackend::speak(const QString& text, const QHash<QString, QString>& params,
+                              Finished finished) {
     if (pending_) stop();
     spoken << text;
     parameters << params;

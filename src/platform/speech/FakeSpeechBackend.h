@@ -11,11 +11,12 @@
 namespace platform {
 
 class FakeSpeechBackend : public SpeechBackend {
-public:
+  public:
     explicit FakeSpeechBackend(qint64 msPerCharacter = 100) : msPerCharacter_(msPerCharacter) {}
     ~FakeSpeechBackend() override { stop(); }
 
-    void speak(const QString& text, const QHash<QString, QString>& parameters, Finished finished) override;
+    void speak(const QString& text, const QHash<QString, QString>& parameters,
+               Finished finished) override;
     void stop() override;
 
     void setMsPerCharacter(qint64 ms) { msPerCharacter_ = ms; }
@@ -27,7 +28,7 @@ public:
     QList<QHash<QString, QString>> parameters;  // with each text
     int stops = 0;                              // stop() while a speech was running
 
-private:
+  private:
     qint64 msPerCharacter_;
     SpeechError failNext_;
     Clock::Id pending_ = 0;

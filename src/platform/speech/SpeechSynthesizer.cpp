@@ -58,8 +58,9 @@ void SpeechSynthesizer::startSpeaking(const QString& text) {
             finished(utterance, {SpeechError::EmptyText, QStringLiteral("nothing to speak")});
         });
     } else {
-        backend().speak(text, parameters_,
-                        [this, utterance](const SpeechError& error) { finished(utterance, error); });
+        backend().speak(text, parameters_, [this, utterance](const SpeechError& error) {
+            finished(utterance, error);
+        });
     }
     inStart_ = false;
 }
@@ -80,7 +81,9 @@ void SpeechSynthesizer::finished(quint64 utterance, const SpeechError& error) {
     if (utterance != utterance_ || !speaking_) return;
     speaking_ = false;
     if (error.isError())
-        Log::line(QStringLiteral("speech: ended with error %1: %2").arg(error.code).arg(error.description));
+        Log::line(QStringLiteral("speech: ended with error %1: %2")
+                      .arg(error.code)
+                      .arg(error.description));
     if (auto* d = delegate()) d->onCompleted(error);
 }
 

@@ -39,7 +39,7 @@ struct SpeechError {
 };
 
 class SpeechSynthesizerDelegate {
-public:
+  public:
     virtual ~SpeechSynthesizerDelegate() = default;
     // End of speech (also after a failure).
     virtual void onCompleted(const SpeechError& error) = 0;
@@ -50,7 +50,7 @@ public:
 class SpeechBackend;
 
 class SpeechSynthesizer {
-public:
+  public:
     static SpeechSynthesizer& shared();
 
     void setDelegate(SpeechSynthesizerDelegate* delegate);
@@ -74,7 +74,7 @@ public:
     // Tests: silent stop, no delegate, no parameters, default backend.
     void resetForTests();
 
-private:
+  private:
     SpeechSynthesizer();
     ~SpeechSynthesizer();
     void finished(quint64 utterance, const SpeechError& error);

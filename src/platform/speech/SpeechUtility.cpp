@@ -19,7 +19,8 @@ SpeechUtility* SpeechUtility::createUtility(const QString& params) {
     utility->params_ = params;
     for (const QString& pair : params.split(',', Qt::SkipEmptyParts)) {
         const qsizetype eq = pair.indexOf('=');
-        if (eq > 0 && pair.left(eq).trimmed() == QLatin1String("appid")) utility->appId_ = pair.mid(eq + 1).trimmed();
+        if (eq > 0 && pair.left(eq).trimmed() == QLatin1String("appid"))
+            utility->appId_ = pair.mid(eq + 1).trimmed();
     }
     Log::line(utility->appId_.isEmpty() ? QStringLiteral("speech: utility made without an app id")
                                         : QStringLiteral("speech: utility made"));

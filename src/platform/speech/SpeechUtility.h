@@ -8,7 +8,7 @@
 namespace platform {
 
 class SpeechUtility {
-public:
+  public:
     // Makes (or remakes) the one utility from "key=value" pairs separated by ",".
     static SpeechUtility* createUtility(const QString& params);
     // The utility made last; nullptr before createUtility().
@@ -18,7 +18,7 @@ public:
     QString params() const { return params_; }
     QString appId() const { return appId_; }
 
-private:
+  private:
     QString params_;
     QString appId_;
 };
