@@ -280,15 +280,25 @@ TEST(KeyedArchive, NestingDepthIsBounded) {
     }
 }
 
+// Bitwise CRC-32 (IEEE), the checksum of the archive header.
+quint32 crc32(const QByteArray& bytes) {
+    quint32 c = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        c ^= quint8(byte);
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return ~c;
+}
+
 // Hand-made bodies behind a correct header and checksum: the decoder must find the fault
 // in the body itself.
 TEST(KeyedArchive, DamagedBodiesBehindASoundHeader) {
     auto wrap = [](const QByteArray& body) {
         QByteArray out("CKAR\x01", 5);
         const quint32 length = qToLittleEndian(quint32(body.size()));
-        const quint16 sum = qToLittleEndian(quint16(qChecksum(body, Qt::ChecksumIso3309)));
+        const quint32 sum = qToLittleEndian(crc32(body));
         out.append(reinterpret_cast<const char*>(&length), 4);
-        out.append(reinterpret_cast<const char*>(&sum), 2);
+        out.append(reinterpret_cast<const char*>(&sum), 4);
         return out + body;
     };
     auto u16 = [](quint16 v) { return QByteArray(1, char(v & 0xFF)) + char(v >> 8); };

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QStringDecoder>
 #include <QtEndian>
+#include <array>
 #include <cstring>
 
 namespace platform {
@@ -11,7 +12,7 @@ namespace {
 
 constexpr char kMagic[4] = {'C', 'K', 'A', 'R'};
 constexpr quint8 kVersion = 1;
-constexpr int kHeaderSize = 4 + 1 + 4 + 2;
+constexpr int kHeaderSize = 4 + 1 + 4 + 4;
 constexpr quint32 kMaxBody = 64u * 1024u * 1024u;
 constexpr int kMaxShort = 0xFFFF;
 
@@ -32,7 +33,22 @@ void putLongBytes(QByteArray& out, const QByteArray& bytes) {
     out.append(bytes);
 }
 
-quint16 checksum(QByteArrayView body) { return qChecksum(body, Qt::ChecksumIso3309); }
+// CRC-32 (IEEE 802.3, as in zip and PNG) of the body.
+constexpr auto kCrcTable = [] {
+    std::array<quint32, 256> table{};
+    for (quint32 i = 0; i < 256; ++i) {
+        quint32 c = i;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[i] = c;
+    }
+    return table;
+}();
+
+quint32 checksum(QByteArrayView body) {
+    quint32 c = 0xFFFFFFFFu;
+    for (const char byte : body) c = kCrcTable[(c ^ quint8(byte)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
 
 }  // namespace
 
@@ -56,30 +72,29 @@ class KeyedReader {
     }
     qsizetype left() const { return bytes_.size() - pos_; }
 
+    // Strict UTF-8; an empty run is the empty text, not the absent one.
+    bool utf8(QByteArrayView bytes, QString* out) {
+        if (bytes.isEmpty()) {
+            *out = QString(QLatin1String(""));
+            return true;
+        }
+        *out = decoder_(bytes);
+        return !decoder_.hasError();
+    }
+
   private:
+    QStringDecoder decoder_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                      QStringDecoder::Flag::ConvertInitialBom};
     QByteArrayView bytes_;
     qsizetype pos_ = 0;
 };
 
 namespace {
 
-bool utf8(QByteArrayView bytes, QString* out) {
-    if (bytes.isEmpty()) {
-        *out = QString(QLatin1String(""));  // the empty text, not the absent one
-        return true;
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                     QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder(bytes);
-    if (decoder.hasError()) return false;
-    *out = std::move(text);
-    return true;
-}
-
 bool readShortText(KeyedReader& r, QString* out) {
     quint16 n;
     QByteArrayView bytes;
-    return r.read(&n) && r.take(n, &bytes) && utf8(bytes, out);
+    return r.read(&n) && r.take(n, &bytes) && r.utf8(bytes, out);
 }
 
 bool readLongBytes(KeyedReader& r, QByteArrayView* out) {
@@ -147,7 +162,7 @@ QByteArray KeyedArchiver::archivedData() const {
     out.append(kMagic, sizeof(kMagic));
     out.append(char(kVersion));
     put<quint32>(out, quint32(body.size()));
-    put<quint16>(out, checksum(body));
+    put<quint32>(out, checksum(body));
     out.append(body);
     return out;
 }
@@ -217,7 +232,7 @@ bool KeyedUnarchiver::readObject(KeyedReader& r, const QSet<QString>& allowed, i
         switch (v.kind) {
             case KeyedKind::Text: {
                 QByteArrayView bytes;
-                if (!readLongBytes(r, &bytes) || !utf8(bytes, &v.text)) return false;
+                if (!readLongBytes(r, &bytes) || !r.utf8(bytes, &v.text)) return false;
                 break;
             }
             case KeyedKind::Array: {
@@ -261,7 +276,7 @@ std::optional<KeyedObject> KeyedUnarchiver::decode(const QByteArray& data,
     KeyedReader header(QByteArrayView(data).first(kHeaderSize).sliced(4));
     quint8 version;
     quint32 length;
-    quint16 sum;
+    quint32 sum;
     if (!header.read(&version) || !header.read(&length) || !header.read(&sum)) return std::nullopt;
     if (version != kVersion || length > kMaxBody || qsizetype(length) != data.size() - kHeaderSize)
         return std::nullopt;

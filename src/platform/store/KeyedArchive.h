@@ -6,7 +6,7 @@
 // absent one.
 //
 // Layout (little endian):
-//   "CKAR" | version u8 (1) | body length u32 | CRC-16 of the body u16 | body
+//   "CKAR" | version u8 (1) | body length u32 | CRC-32 of the body u32 | body
 //   object := class name (u16 length, UTF-8) | entry count u16 | entries
 //   entry  := key (u16 length, UTF-8) | kind u8 | payload
 //   text and array payload: u32 length + bytes; record: an object; int64: 8 bytes;
