@@ -80,7 +80,8 @@ TEST(ErWeiMa, EmptyTextGivesTheCodeOfTheEmptyMessage) {
     const QImage image = ErWeiMa::createErWeiMaWithUrl(QString(), 120);
     EXPECT_EQ(image.size(), QSize(120, 120));
     std::string decoded = "not empty";
-    if (decode(image, &decoded)) EXPECT_EQ(decoded, "");
+    ASSERT_TRUE(decode(image, &decoded));
+    EXPECT_EQ(decoded, "");
 }
 
 TEST(ErWeiMa, ScalingRepeatsWholeModulesWithoutSmoothing) {
