@@ -20,7 +20,6 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <typeindex>
 
 namespace platform {
 
@@ -51,18 +50,16 @@ class RecordType {
     // By property name / by JSON key; nullptr when there is none.
     const RecordField* field(const QString& name) const;
     const RecordField* fieldForKey(const QString& key) const;
-    std::type_index typeIndex() const { return type_; }
 
   private:
     template <class R>
     friend class RecordTypeBuilder;
-    explicit RecordType(std::type_index type) : type_(type) {}
+    RecordType() = default;
 
     QString className_;
     QList<RecordField> fields_;
     QHash<QString, qsizetype> byName_;
     QHash<QString, qsizetype> byKey_;
-    std::type_index type_;
 };
 
 // Builds the description of record R from pointers to its members, in field order:
@@ -72,7 +69,7 @@ class RecordType {
 template <class R>
 class RecordTypeBuilder {
   public:
-    explicit RecordTypeBuilder(const char* className) : type_(std::type_index(typeid(R))) {
+    explicit RecordTypeBuilder(const char* className) {
         type_.className_ = QString::fromLatin1(className);
     }
 
