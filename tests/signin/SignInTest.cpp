@@ -1,0 +1,248 @@
+// Signing in: the terms tick box and page, the sign-in body, the reply handling in its
+// order, the push registration id, the watchdog, and what reaches the log.
+
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+#include "SignInScreen.h"
+#include "core/PostmanImformationHelper.h"
+#include "core/Singletonbrko.h"
+#include "core/records/returnPostman.h"
+#include "dispatch/AgreementViewController.h"
+#include "dispatch/HomePageViewController.h"
+#include "platform/log/Log.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WarningView.h"
+
+using platform::ui::alpha;
+using platform::ui::WidgetTree;
+
+namespace {
+
+const QString kPhone = QStringLiteral("13800000001");
+
+platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
+
+}  // namespace
+
+class SignInTest : public SignInScreenTest {
+protected:
+    HomePageViewController* home() const { return qobject_cast<HomePageViewController*>(nav->topViewController()); }
+    bool waitForSignInReply() { return waitForRequests("/login"); }
+};
+
+TEST_F(SignInTest, ScreenAsLoaded) {
+    EXPECT_EQ(screen->title(), "快速登录");
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+    EXPECT_TRUE(screen->navigationItem()->hidesBackButton());
+    EXPECT_TRUE(screen->isTermsTicked());
+    EXPECT_EQ(screen->selectImageView->imageName(), "xuanzhong_Liang");
+    EXPECT_EQ(alpha(screen->getCodeButton), 1);
+    EXPECT_EQ(alpha(screen->timeDownLabel), 0);
+    EXPECT_EQ(alpha(screen->warningView()), 0);
+    EXPECT_EQ(screen->warningView()->height(), 40) << "the tall warning view of this screen";
+    EXPECT_EQ(screen->warningView()->width(), 150);
+    EXPECT_EQ(screen->registerPhoneNumber->inputMethodHints() & Qt::ImhDigitsOnly, Qt::ImhDigitsOnly);
+}
+
+// Unticked terms block the sign-in with "未同意服务条款"; a tap ticks the box again.
+TEST_F(SignInTest, UntickedTermsBlockSignIn) {
+    service->addAdmittedCourier(kPhone.toStdString());
+    tap("selectImageView");
+    EXPECT_EQ(screen->selectImageView->imageName(), "xuanzhong_moren_");
+    type("registerPhoneNumber", kPhone);
+    type("registerVerificationCode", "1234");
+    tap("loginButton");
+    EXPECT_TRUE(showing("未同意服务条款"));
+    EXPECT_FALSE(overlayUp());
+    EXPECT_FALSE(screen->watchdog().isRunning());
+    waitFor([] { return false; }, 150);
+    EXPECT_TRUE(service->requestsTo("/login").empty());
+    advance(1000);
+    EXPECT_FALSE(showing("未同意服务条款"));
+
+    tap("selectImageView");
+    EXPECT_TRUE(screen->isTermsTicked());
+    tap("loginButton");
+    ASSERT_TRUE(waitForSignInReply());
+}
+
+// The terms page: each of its three ways back returns to the sign-in screen and leaves the
+// tick box as it was.
+TEST_F(SignInTest, TermsPageLeavesTickBoxAlone) {
+    const char* ways[] = {"leftBarButtonItem", "agreeButton", "disAgreeButton"};
+    for (bool ticked : {true, false}) {
+        if (screen->isTermsTicked() != ticked) tap("selectImageView");
+        for (const char* way : ways) {
+            SCOPED_TRACE(std::string(way) + (ticked ? " ticked" : " unticked"));
+            tap("useAppStateLabel");
+            advance(400);
+            auto* terms = qobject_cast<AgreementViewController*>(nav->topViewController());
+            ASSERT_TRUE(terms);
+            EXPECT_EQ(nav->navigationBar()->titleText(), "服务条款");
+            EXPECT_TRUE(showing("同意"));
+            EXPECT_TRUE(showing("不同意"));
+            tap(way);
+            advance(400);
+            EXPECT_EQ(nav->topViewController(), screen);
+            EXPECT_EQ(screen->isTermsTicked(), ticked);
+        }
+    }
+}
+
+// The body of the SMS sign-in, through the mapper: dev 0, mode 1, the typed code, an empty
+// sessionId, clientType 2; the position with mapType 1 and "CityCode" only when stored.
+TEST_F(SignInTest, SignInBody) {
+    PostmanImformationHelper::manager().nowLatitude = 34.75;
+    PostmanImformationHelper::manager().nowLongtitude = 113.625;
+    type("registerPhoneNumber", "138 0000&1");
+    type("registerVerificationCode", "");
+    tap("loginButton");
+    ASSERT_TRUE(waitForSignInReply());
+    QJsonObject body = lastBody("/login");
+    EXPECT_EQ(body.value("action").toString(), "Login");
+    EXPECT_EQ(body.value("dev"), QJsonValue(0));
+    const QJsonObject info = body.value("loginInfo").toObject();
+    EXPECT_EQ(info.value("phone").toString(), "138 0000&1");
+    EXPECT_EQ(info.value("mode"), QJsonValue(1));
+    EXPECT_EQ(info.value("code"), QJsonValue(""));
+    EXPECT_EQ(info.value("sessionId"), QJsonValue("")) << "present and empty";
+    EXPECT_EQ(info.value("clientType"), QJsonValue(2));
+    const QJsonObject position = body.value("position").toObject();
+    EXPECT_DOUBLE_EQ(position.value("latitude").toDouble(), 34.75);
+    EXPECT_DOUBLE_EQ(position.value("longitude").toDouble(), 113.625);
+    EXPECT_EQ(position.value("mapType"), QJsonValue(1));
+    EXPECT_FALSE(position.contains("cityCode"));
+
+    advance(1000);
+    defaults().setObject("CityCode", "0371");
+    tap("loginButton");
+    ASSERT_TRUE(waitForRequests("/login", 2));
+    EXPECT_EQ(lastBody("/login").value("position").toObject().value("cityCode"), QJsonValue("0371"));
+}
+
+// A refusal with a courier record: the phone is stored before the state is looked at,
+// the server's message shows, the screen stays and nothing goes to "/postman/pushid".
+TEST_F(SignInTest, RefusedSignInStoresPhoneAndStays) {
+    push->setRegistrationID("reg-1");
+    service->addAdmittedCourier(kPhone.toStdString(), -1);  // dismissed: the service refuses
+    signInAs(kPhone);
+    EXPECT_TRUE(overlayUp());
+    ASSERT_TRUE(waitForSignInReply());
+    EXPECT_FALSE(overlayUp());
+    EXPECT_EQ(defaults().stringForKey("phone"), kPhone);
+    ASSERT_TRUE(Singletonbrko::shareSingletonbrko().postman);
+    EXPECT_EQ(Singletonbrko::shareSingletonbrko().postman->phone, kPhone);
+    EXPECT_TRUE(Singletonbrko::shareSingletonbrko().phone.isNull());
+    EXPECT_TRUE(showing("账号已停用,请联系客服"));
+    advance(1000);
+    EXPECT_EQ(nav->topViewController(), screen);
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+    waitFor([] { return false; }, 150);
+    EXPECT_TRUE(service->requestsTo("/postman/pushid").empty());
+    advance(40000);
+    EXPECT_TRUE(screen->warningView()->label()->text().isEmpty()) << "the watchdog was stopped";
+}
+
+// A reply without a courier record (or without its phone) removes the stored phone.
+TEST_F(SignInTest, ReplyWithoutCourierRemovesStoredPhone) {
+    const char* replies[] = {
+        R"({"action":"login","state":1,"msg":"验证码错误或已过期"})",
+        R"({"action":"login","state":1,"msg":"验证码错误或已过期","postman":{"id":"9"}})",
+        R"({"action":"login","state":1,"msg":"验证码错误或已过期","postman":null})",
+    };
+    size_t sent = 0;
+    for (const char* reply : replies) {
+        SCOPED_TRACE(reply);
+        defaults().setObject("phone", "NO");
+        service->scriptJson("/login", reply);
+        tap("loginButton");
+        ASSERT_TRUE(waitForRequests("/login", ++sent));
+        EXPECT_FALSE(defaults().contains("phone"));
+        EXPECT_TRUE(showing("验证码错误或已过期"));
+        advance(1000);
+    }
+}
+
+// A sign-in that succeeds: the home screen is pushed, the session and the phone saved,
+// the registration id sent; the log carries neither the code nor the session.
+TEST_F(SignInTest, SuccessfulSignIn) {
+    push->setRegistrationID("reg-7f3a");
+    const std::string id = service->addAdmittedCourier(kPhone.toStdString());
+    std::string code;
+    signInAs(kPhone, &code);
+    ASSERT_EQ(code.size(), 6u);
+    ASSERT_TRUE(waitForSignInReply());
+    ASSERT_TRUE(home()) << "a new home screen on top";
+    advance(400);
+    EXPECT_EQ(nav->viewControllers().size(), 2);
+    EXPECT_EQ(nav->viewControllers().first(), screen) << "the sign-in screen stays underneath";
+    EXPECT_EQ(Singletonbrko::shareSingletonbrko().phone, kPhone);
+    EXPECT_EQ(defaults().stringForKey("phone"), kPhone);
+    const QString session = defaults().stringForKey("cookie");
+    EXPECT_FALSE(session.isEmpty()) << "the session cookie copied";
+
+    ASSERT_TRUE(waitForRequests("/postman/pushid"));
+    const auto pushId = service->requestsTo("/postman/pushid");
+    ASSERT_EQ(pushId.size(), 1u);
+    EXPECT_EQ(pushId[0].method, "POST");
+    EXPECT_EQ(lastBody("/postman/pushid"), QJsonObject({{"pushId", "reg-7f3a"}}));
+    EXPECT_EQ(service->courier(id).pushId, "reg-7f3a") << "sent within the new session";
+
+    const QString log = platform::Log::captured().join('\n');
+    EXPECT_TRUE(log.contains("/login")) << "requests are logged";
+    // As a number of its own (it may well be part of the phone number).
+    const QRegularExpression codeToken(QStringLiteral("(?<!\\d)%1(?!\\d)").arg(QString::fromStdString(code)));
+    EXPECT_FALSE(log.contains(codeToken)) << "the SMS code " << code << " reached the log";
+    EXPECT_FALSE(log.contains(session)) << "the session never reaches the log";
+}
+
+// Before the push client has registered there is no id to send.
+TEST_F(SignInTest, NoRegistrationIdNoPushIdRequest) {
+    service->addAdmittedCourier(kPhone.toStdString());
+    signInAs(kPhone);
+    ASSERT_TRUE(waitForSignInReply());
+    ASSERT_TRUE(home());
+    waitFor([] { return false; }, 150);
+    EXPECT_TRUE(service->requestsTo("/postman/pushid").empty());
+}
+
+// No sign-in reply within 30 s: the overlay goes and the time-out text shows; a reply
+// that comes later is still handled (here a success that pushes the home screen).
+TEST_F(SignInTest, WatchdogTimeOutThenLateSuccess) {
+    push->setRegistrationID("reg-late");
+    service->scriptDelay("/login", 400,
+                         R"({"action":"login","state":0,"postman":{"id":"5","phone":"13800000001"}})");
+    tap("loginButton");
+    EXPECT_TRUE(overlayUp());
+    advance(29000);
+    EXPECT_TRUE(overlayUp());
+    advance(1000);
+    EXPECT_FALSE(overlayUp());
+    EXPECT_EQ(screen->warningView()->label()->text(), "请求超时，请检查网络");
+    EXPECT_EQ(nav->topViewController(), screen);
+
+    ASSERT_TRUE(waitForSignInReply());
+    ASSERT_TRUE(home());
+    EXPECT_EQ(defaults().stringForKey("phone"), kPhone);
+    EXPECT_TRUE(waitForRequests("/postman/pushid"));
+}
+
+// A network failure leaves the overlay up until the watchdog ends it.
+TEST_F(SignInTest, FailedSignInWaitsForWatchdog) {
+    service->scriptStatus("/login", 502, "bad gateway");
+    tap("loginButton");
+    ASSERT_TRUE(waitForSignInReply());
+    EXPECT_TRUE(overlayUp());
+    EXPECT_FALSE(defaults().contains("phone"));
+    advance(30000);
+    EXPECT_FALSE(overlayUp());
+    EXPECT_EQ(screen->warningView()->label()->text(), "请求超时，请检查网络");
+}
