@@ -260,12 +260,14 @@ const PageLook kLooks[GuideViewController::kPages] = {
 };
 
 void drawIcon(QPainter& p, int page, const QPointF& c, qreal r, const QColor& ink) {
+    QColor fill = ink;
+    fill.setAlpha(45);
     p.setPen(QPen(ink, r * 0.07, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     switch (page) {
         case 1: {  // a parcel on the move
             const QRectF box(c.x() - r * 0.38, c.y() - r * 0.32, r * 0.76, r * 0.64);
-            p.setBrush(ink.lighter(185));
+            p.setBrush(fill);
             p.drawRoundedRect(box, r * 0.05, r * 0.05);
             p.drawLine(QPointF(box.center().x(), box.top()), QPointF(box.center().x(), box.top() + r * 0.25));
             p.drawLine(QPointF(box.left(), box.top() + r * 0.16), QPointF(box.right(), box.top() + r * 0.16));
@@ -282,14 +284,14 @@ void drawIcon(QPainter& p, int page, const QPointF& c, qreal r, const QColor& in
             pin.cubicTo(QPointF(c.x() - r * 0.55, c.y() - r * 0.05), QPointF(c.x() - r * 0.4, c.y() - r * 0.6),
                         QPointF(c.x(), c.y() - r * 0.58));
             pin.cubicTo(QPointF(c.x() + r * 0.4, c.y() - r * 0.6), QPointF(c.x() + r * 0.55, c.y() - r * 0.05), tip);
-            p.setBrush(ink.lighter(185));
+            p.setBrush(fill);
             p.drawPath(pin);
             p.setBrush(Qt::white);
             p.drawEllipse(QPointF(c.x(), c.y() - r * 0.2), r * 0.15, r * 0.15);
             break;
         }
         case 3: {  // a rising bar chart
-            p.setBrush(ink.lighter(185));
+            p.setBrush(fill);
             for (int i = 0; i < 3; ++i) {
                 const qreal bh = r * (0.3 + 0.22 * i);
                 p.drawRoundedRect(QRectF(c.x() - r * 0.5 + i * r * 0.36, c.y() + r * 0.4 - bh, r * 0.26, bh),
