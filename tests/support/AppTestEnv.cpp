@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include "core/BusinessOrderDetailHelper.h"
+#include "core/OrderDetailHelper.h"
 #include "core/PostmanImformationHelper.h"
 #include "core/Singletonbrko.h"
 #include "platform/log/Log.h"
@@ -24,6 +26,8 @@ void AppTestEnv::SetUp() {
     platform::NotificationCenter::defaultCenter().resetForTests();
     Singletonbrko::resetForTests();
     PostmanImformationHelper::resetForTests();
+    OrderDetailHelper::resetForTests();
+    BusinessOrderDetailHelper::resetForTests();
     platform::Log::setSink([](const QString&) {});
     platform::Log::startCapture();
 }

@@ -1,0 +1,30 @@
+#pragma once
+// The errand task being worked: the screens that start or open a task fill it, then push
+// the task screen, which reads it instead of taking parameters. Created on first use,
+// kept for the process, never saved or cleared: a new task overwrites only what its
+// writer sets, so values of an earlier task stay where the new writer sets nothing.
+
+#include <QString>
+
+class OrderDetailHelper {
+  public:
+    static OrderDetailHelper& shareOrderDefault();
+    static void resetForTests();
+
+    QString OrderId;          // the single order's id, or the batch's for a batch or en-route order
+    qint64 orderState = 0;    // 3 taken, 4 goods taken and on the way, 5 delivered
+    qint64 orderType = 0;     // 1 deliver, 2 buy, 3 fetch
+    QString PostmanArriveAt;  // empty until the arrival at the pick-up point is recorded
+    QString receiverPhone;    // where the receiver's code is sent
+    double orderStartLatitude = 0;  // pick-up point, degrees
+    double orderStartLongitude = 0;
+    double orderEndLatitude = 0;  // destination, degrees
+    double orderEndLongitude = 0;
+    double orderMilleage = 0;    // kilometres
+    QString batchCodeId;         // batch member being confirmed with the receiver's code
+    QString batchReceiverPhone;  // that member's receiver phone
+    qint64 homeListState = 0;    // rows of the nearby list when it was last left; the home badge
+
+  private:
+    OrderDetailHelper() = default;
+};
