@@ -1,0 +1,226 @@
+// LocationHelper: fixes into the position holder through the 10 m filter, the city by
+// reverse geocoding against a local Nominatim stand-in, "stateBJ" once per process.
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStringList>
+
+#include "GeocoderStub.h"
+#include "LocationTestSupport.h"
+#include "core/PostmanImformationHelper.h"
+#include "platform/log/Log.h"
+#include "platform/net/RequestManager.h"
+#include "platform/notify/NotificationCenter.h"
+#include "platform/settings/Settings.h"
+
+namespace {
+
+int countLines(const QString& text) {
+    int n = 0;
+    for (const QString& line : platform::Log::captured())
+        if (line.contains(text)) ++n;
+    return n;
+}
+
+}  // namespace
+
+class LocationHelperTest : public ScriptedLocationTest {
+  protected:
+    void SetUp() override {
+        ScriptedLocationTest::SetUp();
+        ASSERT_TRUE(geocoder.running());
+        platform::Settings::shared().set("geocoderBase", geocoder.base());
+        platform::NotificationCenter::defaultCenter().addObserver(
+            &observer, "stateBJ", [this](const platform::Notification& n) {
+                ++stateBJ;
+                EXPECT_TRUE(n.userInfo.isEmpty());
+                EXPECT_EQ(n.sender, nullptr);
+            });
+    }
+
+    // Pushes a fix to the running source and waits for its city to come back (or fail).
+    void fixAndWait(Point p) {
+        const int answered = answers();
+        current()->push(p.lat, p.lon);
+        ASSERT_TRUE(waitFor([&] { return answers() > answered; })) << "no geocoding answer";
+    }
+    // Lookups answered so far: failures, and the city the helper logs on its own line.
+    static int answers() {
+        int n = 0;
+        for (const QString& line : platform::Log::captured())
+            if (line.contains("抱歉，未找到结果") || (line.endsWith("市") && !line.contains(' ')))
+                ++n;
+        return n;
+    }
+    static PostmanImformationHelper& info() { return PostmanImformationHelper::manager(); }
+
+    GeocoderStub geocoder;
+    QObject observer;
+    int stateBJ = 0;
+};
+
+TEST_F(LocationHelperTest, StartsASourceWithTenMetreFilterAndAccuracy) {
+    LocationHelper::manager().usingTheLocation();
+    ASSERT_TRUE(current());
+    EXPECT_TRUE(current()->isRunning());
+    EXPECT_DOUBLE_EQ(current()->distanceFilter(), 10.0);
+    EXPECT_EQ(current()->desiredAccuracy(), platform::LocationAccuracy::NearestTenMeters);
+}
+
+TEST_F(LocationHelperTest, AFixIsStoredAndItsCityLookedUp) {
+    EXPECT_EQ(info().nowLatitude, 0.0);
+    EXPECT_EQ(info().nowLongtitude, 0.0);
+    LocationHelper::manager().usingTheLocation();
+    fixAndWait(kZhengzhou);
+    EXPECT_DOUBLE_EQ(info().nowLatitude, 34.7466);
+    EXPECT_DOUBLE_EQ(info().nowLongtitude, 113.6253);
+    EXPECT_EQ(info().homePostmanCity, "郑州市");
+    ASSERT_EQ(geocoder.requests().size(), 1u);
+    EXPECT_EQ(geocoder.requests()[0], "/reverse?format=jsonv2&lat=34.7466000&lon=113.6253000");
+    EXPECT_EQ(countLines("反geo检索发送成功"), 1);
+}
+
+TEST_F(LocationHelperTest, FixesWithinTenMetresOfTheLastDeliveredOneAreIgnored) {
+    LocationHelper::manager().usingTheLocation();
+    fixAndWait(kZhengzhou);
+    const Point nine = moved(kZhengzhou, 9), six = moved(kZhengzhou, 6, 90),
+                twelve = moved(kZhengzhou, 12, 90), eleven = moved(twelve, 11, 180);
+
+    current()->push(nine.lat, nine.lon);
+    current()->push(six.lat, six.lon);
+    EXPECT_DOUBLE_EQ(info().nowLatitude, kZhengzhou.lat);
+    EXPECT_DOUBLE_EQ(info().nowLongtitude, kZhengzhou.lon);
+
+    fixAndWait(twelve);  // 12 m from the last delivered fix, though 6 m from the last one seen
+    EXPECT_DOUBLE_EQ(info().nowLatitude, twelve.lat);
+    EXPECT_DOUBLE_EQ(info().nowLongtitude, twelve.lon);
+
+    fixAndWait(eleven);
+    EXPECT_DOUBLE_EQ(info().nowLatitude, eleven.lat);
+    EXPECT_DOUBLE_EQ(info().nowLongtitude, eleven.lon);
+    EXPECT_EQ(geocoder.requests().size(), 3u);  // no search for the ignored fixes
+}
+
+TEST_F(LocationHelperTest, StateBJIsPostedOncePerProcess) {
+    LocationHelper::manager().usingTheLocation();
+    fixAndWait(kZhengzhou);
+    EXPECT_EQ(stateBJ, 1);
+    EXPECT_TRUE(LocationHelper::cityAnnounced());
+
+    const Point route[] = {kBeijing, moved(kBeijing, 50), kShanghai, kZhengzhou, kBeijing};
+    for (Point p : route) fixAndWait(p);
+    EXPECT_EQ(info().homePostmanCity, "北京市");  // a municipality named in "state"
+
+    // A home screen loading later restarts location; the city still goes unannounced.
+    LocationHelper::manager().usingTheLocation();
+    fixAndWait(kShanghai);
+    EXPECT_EQ(info().homePostmanCity, "上海市");
+    EXPECT_EQ(stateBJ, 1);
+}
+
+TEST_F(LocationHelperTest, AFailedLookupKeepsTheCityAndDelaysStateBJ) {
+    using Reply = GeocoderStub::Reply;
+    const struct {
+        const char* name;
+        Reply reply;
+    } failures[] = {
+        {"server error", {500, "application/json", R"({"error":"down"})"}},
+        {"not JSON", {200, "text/html", "<html>busy</html>"}},
+        {"broken JSON", {200, "application/json", R"({"address":{"city":"郑)"}},
+        {"nothing there", {200, "application/json", R"({"error":"Unable to geocode"})"}},
+        {"an array", {200, "application/json", "[]"}},
+        {"no city in the address", {200, "application/json", R"({"address":{"country":"中国"}})"}},
+        {"address is text", {200, "application/json", R"({"address":"郑州市"})"}},
+        {"city is a number", {200, "application/json", R"({"address":{"city":42}})"}},
+        {"city is blank", {200, "application/json", R"({"address":{"city":"  "}})"}},
+    };
+    LocationHelper::manager().usingTheLocation();
+    Point at = kZhengzhou;
+    auto failAll = [&](const QString& cityBefore) {
+        for (const auto& f : failures) {
+            SCOPED_TRACE(f.name);
+            geocoder.answerAlways(f.reply);
+            const int notFound = countLines("抱歉，未找到结果");
+            at = moved(at, 20);
+            current()->push(at.lat, at.lon);
+            ASSERT_TRUE(waitFor([&] { return countLines("抱歉，未找到结果") > notFound; }))
+                << platform::Log::captured().join("\n").toStdString();
+            EXPECT_DOUBLE_EQ(info().nowLatitude, at.lat);  // the position itself is kept
+            EXPECT_EQ(info().homePostmanCity, cityBefore);
+        }
+    };
+    failAll(QString());
+    EXPECT_EQ(stateBJ, 0);
+
+    geocoder.answerFromTable();
+    at = moved(at, 20);
+    fixAndWait(at);
+    EXPECT_EQ(info().homePostmanCity, "郑州市");
+    EXPECT_EQ(stateBJ, 1);
+
+    failAll("郑州市");
+    EXPECT_EQ(stateBJ, 1);
+}
+
+TEST_F(LocationHelperTest, NoGeocoderLeavesTheCityAlone) {
+    LocationHelper::manager().usingTheLocation();
+    // Nothing listens there: the request fails.
+    platform::Settings::shared().set("geocoderBase", "http://127.0.0.1:1");
+    fixAndWait(kZhengzhou);
+    EXPECT_TRUE(info().homePostmanCity.isEmpty());
+    // A base that is no web address: the search is not sent at all.
+    platform::Settings::shared().set("geocoderBase", "file:///etc");
+    current()->push(kBeijing.lat, kBeijing.lon);
+    EXPECT_EQ(countLines("反geo检索发送失败"), 1);
+    EXPECT_DOUBLE_EQ(info().nowLatitude, kBeijing.lat);
+    EXPECT_TRUE(info().homePostmanCity.isEmpty());
+    EXPECT_EQ(stateBJ, 0);
+}
+
+TEST_F(LocationHelperTest, ALateAnswerForAnEarlierFixIsDropped) {
+    int finished = 0;
+    QObject::connect(platform::RequestManager::network(), &QNetworkAccessManager::finished,
+                     &observer, [&] { ++finished; });
+    LocationHelper::manager().usingTheLocation();
+    geocoder.holdNear(kZhengzhou.lat);
+    current()->push(kZhengzhou.lat, kZhengzhou.lon);
+    ASSERT_TRUE(waitFor([&] { return geocoder.requests().size() == 1; }));
+    current()->push(kBeijing.lat, kBeijing.lon);  // Zhengzhou's answer is still out
+    ASSERT_TRUE(waitFor([&] { return info().homePostmanCity == "北京市"; }));
+    EXPECT_EQ(stateBJ, 1);
+
+    geocoder.release();
+    ASSERT_TRUE(waitFor([&] { return finished == 2; }));
+    processEvents();
+    EXPECT_EQ(info().homePostmanCity, "北京市");
+    EXPECT_EQ(stateBJ, 1);
+}
+
+TEST_F(LocationHelperTest, StartingAgainReplacesTheSource) {
+    LocationHelper::manager().usingTheLocation();
+    fixAndWait(kZhengzhou);
+    LocationHelper::manager().usingTheLocation();
+    ASSERT_EQ(sources.size(), 2);
+    ASSERT_EQ(current(), sources[1]);
+    processEvents();
+    EXPECT_TRUE(sources[0].isNull());  // the previous source is released
+
+    // The same place again comes through the new source's filter.
+    const int before = int(geocoder.requests().size());
+    fixAndWait(kZhengzhou);
+    EXPECT_EQ(int(geocoder.requests().size()), before + 1);
+    fixAndWait(kBeijing);
+    EXPECT_DOUBLE_EQ(info().nowLatitude, kBeijing.lat);
+    EXPECT_EQ(stateBJ, 1);
+}
+
+TEST_F(LocationHelperTest, WithoutAnySourceThePositionStaysZero) {
+    platform::setLocationSourceFactoryForTests([] { return nullptr; });
+    LocationHelper::manager().usingTheLocation();
+    LocationHelper::manager().usingTheLocation();
+    advance(60000);
+    EXPECT_EQ(LocationHelper::manager().locationService(), nullptr);
+    EXPECT_EQ(info().nowLatitude, 0.0);
+    EXPECT_EQ(info().nowLongtitude, 0.0);
+    EXPECT_TRUE(geocoder.requests().empty());
+}
