@@ -36,6 +36,8 @@ AppDelegate::~AppDelegate() {
         platform::Application::shared().setDelegate(nullptr);
 }
 
+HomePageViewController* AppDelegate::homepageVC() const { return homepageVC_.data(); }
+
 bool AppDelegate::textBoolValue(const QString& text) {
     int i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;

@@ -39,7 +39,7 @@ public:
     void removeNotification();
 
     platform::ui::PhoneWindow* window() const { return window_; }
-    HomePageViewController* homepageVC() const { return homepageVC_; }
+    HomePageViewController* homepageVC() const;
 
     // The platform's text-to-boolean rule: after leading blanks and an optional sign
     // followed by zeros, true when the text begins with Y, y, T, t or a digit 1 to 9.

@@ -99,6 +99,7 @@ TEST_F(StoreTest, NotificationsReachObserversUntilTheirOwnerGoes) {
     center.addObserver(&b, "code", [&](const platform::Notification&) {
         got << "b";
         delete a;  // an observer may remove another during a post
+        a = nullptr;
     });
     center.post("code", {{"code", "code"}});
     EXPECT_EQ(got, QStringList({"a:code", "b"}));

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QNetworkCookie>
+
+#include "app/AppDelegate.h"
+#include "dispatch/GuideViewController.h"
+#include "dispatch/HomePageViewController.h"
+#include "dispatch/RegisterViewController.h"
+#include "platform/app/Application.h"
+#include "platform/notify/NotificationCenter.h"
+#include "platform/push/FakePushClient.h"
+#include "platform/settings/Settings.h"
+#include "platform/store/CookieStore.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PhoneWindow.h"
+#include "support/AppTestEnv.h"
+
+using platform::Application;
+using platform::UserDefaults;
+
+class AppDelegateTest : public AppTestEnv {
+protected:
+    void SetUp() override {
+        AppTestEnv::SetUp();
+        auto fake = std::make_unique<platform::FakePushClient>();
+        push = fake.get();
+        platform::installPushClient(std::move(fake));
+        Application::shared().resetForTests();
+        platform::Settings::shared().set("bundleVersion", "7");
+        platform::Settings::shared().set("position", "34.7466,113.6253");
+        platform::Settings::shared().set("geocoderBase", "http://127.0.0.1:9");
+    }
+    void TearDown() override {
+        if (delegate) {
+            delete delegate->window();
+            delete delegate;
+        }
+        Application::shared().resetForTests();
+        platform::installPushClient(nullptr);
+        AppTestEnv::TearDown();
+    }
+    void launch() {
+        delegate = new AppDelegate();
+        Application::shared().setDelegate(delegate);
+        ASSERT_TRUE(delegate->didFinishLaunchingWithOptions({}));
+    }
+    platform::ui::ViewController* rootScreen() {
+        auto* nav = qobject_cast<platform::ui::NavigationController*>(
+            delegate->window()->rootViewController());
+        return nav ? nav->viewControllers().value(0) : nullptr;
+    }
+
+    platform::FakePushClient* push = nullptr;
+    AppDelegate* delegate = nullptr;
+};
+
+TEST_F(AppDelegateTest, RootScreenFollowsStoredVersionAndPhone) {
+    struct Case {
+        const char* name;
+        QVariant storedVersion;
+        QVariant phone;
+        const char* expectedRoot;
+        bool keepsHome;
+    };
+    const Case cases[] = {
+        {"first run", QVariant(), QVariant("13800000000"), "GuideViewController", false},
+        {"same version, phone", QVariant("7"), QVariant("13800000000"), "HomePageViewController", true},
+        {"same version, no phone", QVariant("7"), QVariant(), "RegisterViewController", false},
+        {"same version, signed out", QVariant("7"), QVariant("NO"), "RegisterViewController", false},
+        {"update", QVariant("6"), QVariant("13800000000"), "GuideViewController", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults::standard().setObject("CFBundleVersion", c.storedVersion);
+        UserDefaults::standard().setObject("phone", c.phone);
+        launch();
+        ASSERT_NE(rootScreen(), nullptr);
+        EXPECT_STREQ(rootScreen()->metaObject()->className(), c.expectedRoot);
+        EXPECT_EQ(delegate->homepageVC() != nullptr, c.keepsHome);
+        EXPECT_EQ(UserDefaults::standard().stringForKey("CFBundleVersion"), "7");
+        delete delegate->window();
+        delete delegate;
+        delegate = nullptr;
+        UserDefaults::standard().reload();  // what was written reached storage
+        EXPECT_EQ(UserDefaults::standard().stringForKey("CFBundleVersion"), "7");
+    }
+}
+
+TEST_F(AppDelegateTest, TextToBooleanRule) {
+    const std::pair<const char*, bool> cases[] = {
+        {"13800000000", true}, {"NO", false}, {"", false},    {"YES", true},   {"yes", true},
+        {"true", true},        {"  T", true}, {"0", false},   {"-0001", true}, {"+00", false},
+        {"00009", true},       {"n", false},  {"  0y", true}, {"x1", false},
+    };
+    for (auto [text, expected] : cases) EXPECT_EQ(AppDelegate::textBoolValue(text), expected) << text;
+}
+
+TEST_F(AppDelegateTest, StartUpSequence) {
+    auto& store = platform::CookieStore::shared();
+    for (const char* name : {"rememberMe", "JSESSIONID"}) {
+        QNetworkCookie cookie(name, "v");
+        cookie.setDomain("127.0.0.1");
+        cookie.setPath("/");
+        cookie.setExpirationDate(clock->now().addDays(1));
+        store.setCookie(cookie);
+    }
+    const qint64 before = clock->nowMs();
+    launch();
+    ASSERT_EQ(store.cookies().size(), 1);
+    EXPECT_EQ(store.cookies().first().name(), "JSESSIONID");
+    EXPECT_GE(clock->nowMs() - before, AppDelegate::kLaunchPauseMs);
+    EXPECT_TRUE(delegate->window()->isVisible());
+    EXPECT_EQ(push->registeredTypes, QList<int>{7});
+    ASSERT_EQ(push->setups.size(), 1);
+    EXPECT_EQ(push->setups.first().channel, "Publish channel");
+    EXPECT_TRUE(push->setups.first().apsForProduction);
+}
+
+TEST_F(AppDelegateTest, BackgroundAndForegroundPostInOrder) {
+    launch();
+    QStringList seen;
+    QObject observer;
+    auto& center = platform::NotificationCenter::defaultCenter();
+    for (const char* name : {"GoHomepage", "newRmindState", "goOrderList", "notificationSpeechSynthesizer"}) {
+        center.addObserver(&observer, name, [&, name](const platform::Notification&) {
+            seen << QString("%1 cancelled=%2").arg(name).arg(push->cancelAllCount);
+        });
+    }
+    Application::shared().setApplicationIconBadgeNumber(5);
+    Application::shared().enterBackground();
+    EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 0);
+    Application::shared().enterForeground();
+    Application::shared().enterBackground();
+    EXPECT_EQ(seen, QStringList({"GoHomepage cancelled=0", "newRmindState cancelled=0",
+                                 "goOrderList cancelled=1", "notificationSpeechSynthesizer cancelled=1",
+                                 "GoHomepage cancelled=1", "newRmindState cancelled=1"}));
+    EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 0);
+}
+
+TEST_F(AppDelegateTest, RemoteNotificationsReachTheKeptHomeScreenByState) {
+    UserDefaults::standard().setObject("CFBundleVersion", "7");
+    UserDefaults::standard().setObject("phone", "13800000000");
+    launch();
+    HomePageViewController* home = delegate->homepageVC();
+    ASSERT_NE(home, nullptr);
+    const QVariantMap payload{{"content_type", "postmanpass"}, {"data", QVariantMap()}};
+    int completions = 0;
+    auto deliver = [&] { delegate->didReceiveRemoteNotification(payload, [&](int) { ++completions; }); };
+
+    deliver();  // active
+    Application::shared().resignActive();
+    deliver();  // inactive
+    Application::shared().enterBackground();
+    deliver();  // background: only the push client sees it
+    EXPECT_EQ(home->receivedNotifications().size(), 2);
+    EXPECT_EQ(push->handledRemoteNotifications.size(), 3);
+    EXPECT_EQ(completions, 3);
+}
+
+TEST_F(AppDelegateTest, FirstRunKeepsNoHomeScreenForRemoteNotifications) {
+    launch();
+    EXPECT_EQ(delegate->homepageVC(), nullptr);
+    int completions = 0;
+    delegate->didReceiveRemoteNotification({{"content_type", "ordernew"}}, [&](int) { ++completions; });
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(push->handledRemoteNotifications.size(), 1);
+}
