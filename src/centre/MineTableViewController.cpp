@@ -1,0 +1,8 @@
+#include "centre/MineTableViewController.h"
+
+MineTableViewController::MineTableViewController(QObject* parent) : platform::ui::ViewController(parent) {}
+
+void MineTableViewController::viewDidLoad() {
+    view()->setObjectName("MineTableViewController");
+    setTitle(QString::fromUtf8("我的"));
+}

@@ -1,0 +1,8 @@
+#include "tasks/BusinessDetailViewController.h"
+
+BusinessDetailViewController::BusinessDetailViewController(QObject* parent) : platform::ui::ViewController(parent) {}
+
+void BusinessDetailViewController::viewDidLoad() {
+    view()->setObjectName("BusinessDetailViewController");
+    setTitle(QString::fromUtf8("订单详情"));
+}
