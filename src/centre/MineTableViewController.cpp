@@ -1,5 +1,7 @@
 #include "centre/MineTableViewController.h"
 
+#include <QWidget>
+
 MineTableViewController::MineTableViewController(QObject* parent) : platform::ui::ViewController(parent) {}
 
 void MineTableViewController::viewDidLoad() {

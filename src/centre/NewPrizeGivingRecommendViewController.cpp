@@ -1,5 +1,7 @@
 #include "centre/NewPrizeGivingRecommendViewController.h"
 
+#include <QWidget>
+
 NewPrizeGivingRecommendViewController::NewPrizeGivingRecommendViewController(QObject* parent) : platform::ui::ViewController(parent) {}
 
 void NewPrizeGivingRecommendViewController::viewDidLoad() {

@@ -1,5 +1,7 @@
 #include "centre/NoticeTableViewController.h"
 
+#include <QWidget>
+
 NoticeTableViewController::NoticeTableViewController(QObject* parent) : platform::ui::ViewController(parent) {}
 
 void NoticeTableViewController::viewDidLoad() {

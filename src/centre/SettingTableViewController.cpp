@@ -1,5 +1,7 @@
 #include "centre/SettingTableViewController.h"
 
+#include <QWidget>
+
 SettingTableViewController::SettingTableViewController(QObject* parent) : platform::ui::ViewController(parent) {}
 
 void SettingTableViewController::viewDidLoad() {

@@ -1,5 +1,7 @@
 #include "tasks/BatchOrderDetailListViewController.h"
 
+#include <QWidget>
+
 BatchOrderDetailListViewController::BatchOrderDetailListViewController(QObject* parent) : platform::ui::ViewController(parent) {}
 
 void BatchOrderDetailListViewController::viewDidLoad() {

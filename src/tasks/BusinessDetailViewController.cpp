@@ -1,5 +1,7 @@
 #include "tasks/BusinessDetailViewController.h"
 
+#include <QWidget>
+
 BusinessDetailViewController::BusinessDetailViewController(QObject* parent) : platform::ui::ViewController(parent) {}
 
 void BusinessDetailViewController::viewDidLoad() {

@@ -1,5 +1,7 @@
 #include "tasks/BusinessOrderDetailsTableViewController.h"
 
+#include <QWidget>
+
 BusinessOrderDetailsTableViewController::BusinessOrderDetailsTableViewController(QObject* parent) : platform::ui::ViewController(parent) {}
 
 void BusinessOrderDetailsTableViewController::viewDidLoad() {

@@ -1,5 +1,7 @@
 #include "tasks/NowWorkTableViewController.h"
 
+#include <QWidget>
+
 NowWorkTableViewController::NowWorkTableViewController(QObject* parent) : platform::ui::ViewController(parent) {}
 
 void NowWorkTableViewController::viewDidLoad() {

@@ -1,5 +1,7 @@
 #include "tasks/WorkDetailsViewController.h"
 
+#include <QWidget>
+
 WorkDetailsViewController::WorkDetailsViewController(QObject* parent) : platform::ui::ViewController(parent) {}
 
 void WorkDetailsViewController::viewDidLoad() {
