@@ -2,6 +2,9 @@
 
 #include <QJsonObject>
 
+#include "core/records/ShiYan.h"
+#include "platform/net/Mapper.h"
+
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/WarningView.h"
@@ -33,16 +36,12 @@ void RequestScreen::showProgress() { platform::ui::ProgressHUD::show(view(), tru
 void RequestScreen::hideProgress() { platform::ui::ProgressHUD::hide(view(), true); }
 
 bool RequestScreen::isSuccess(const QJsonValue& reply) {
-    const QJsonValue state = reply.toObject().value("state");
-    if (state.isString()) return state.toString().trimmed().toLongLong() == 0;
-    return state.toDouble() == 0;  // a missing "state" reads as 0, as the mapper does
+    // A missing "state" reads as 0, as the mapper leaves it.
+    return platform::Mapper::toRecord<ShiYan>(reply).state == 0;
 }
 
 QString RequestScreen::messageOf(const QJsonValue& reply) {
-    const QJsonValue msg = reply.toObject().value("msg");
-    if (msg.isString()) return msg.toString();
-    if (msg.isDouble()) return QString::number(msg.toDouble());
-    return QString();
+    return platform::Mapper::toRecord<ShiYan>(reply).msg;
 }
 
 platform::RequestManager* RequestScreen::lazyManager(platform::RequestManager*& slot) {
