@@ -1,0 +1,179 @@
+#include "application/ApplicationViews.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QBuffer>
+#include <QVBoxLayout>
+#include <QDir>
+
+#include "platform/store/DataDirectory.h"
+#include "platform/ui/Font.h"
+
+namespace application {
+
+QLineEdit* makeTextField(QWidget* parent, const QString& objectName, const QString& placeholder,
+                         bool secure) {
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(objectName);
+    field->setPlaceholderText(placeholder);
+    field->setFont(platform::ui::systemFont(15));
+    field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid rgb(253, 203, 14); border-radius: 6px;"
+                                        " padding-left: 8px; background: white; }"));
+    if (secure) field->setEchoMode(QLineEdit::Password);
+    return field;
+}
+
+BorderedLabel::BorderedLabel(QWidget* parent) : platform::ui::Label(parent) {
+    setFontSize(15);
+}
+
+void BorderedLabel::paintEvent(QPaintEvent* event) {
+    platform::ui::Label::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(yellow(), 0.8));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+}
+
+platform::ui::Label* makeCaption(QWidget* parent, const QString& text, const QRect& frame) {
+    auto* label = new platform::ui::Label(text, parent);
+    label->setFontSize(15);
+    label->setTextColor(QColor(80, 80, 80));
+    label->setGeometry(frame);
+    return label;
+}
+
+PhotoSlotView::PhotoSlotView(const QString& caption, QWidget* parent)
+    : platform::ui::ImageView(parent), caption_(caption) {
+    setContentMode(ContentMode::ScaleAspectFill);
+}
+
+void PhotoSlotView::setPhoto(const QImage& image) {
+    hasPhoto_ = true;
+    setImage(QPixmap::fromImage(image));
+}
+
+void PhotoSlotView::setPlaceholder(const QString& imageName) {
+    hasPhoto_ = false;
+    setImageNamed(imageName);
+}
+
+void PhotoSlotView::paintEvent(QPaintEvent* event) {
+    if (circular_) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addEllipse(QRectF(rect()));
+        painter.setClipPath(clip);
+        if (!image().isNull()) {
+            const QPixmap scaled = image().scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            painter.drawPixmap((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled);
+            return;
+        }
+        painter.fillRect(rect(), QColor(238, 238, 238));
+        painter.setPen(QColor(170, 170, 170));
+        painter.setFont(platform::ui::systemFont(12));
+        painter.drawText(rect(), Qt::AlignCenter, caption_);
+        return;
+    }
+    if (!image().isNull()) {
+        platform::ui::ImageView::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (sample_) {
+        painter.setPen(QPen(QColor(150, 180, 210), 1));
+        painter.setBrush(QColor(232, 242, 252));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(8.5, 8.5, -8.5, -26.5), 6, 6);
+        painter.setBrush(QColor(190, 210, 230));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(width() * 0.72, height() * 0.38), 14, 16);
+        for (int i = 0; i < 3; ++i)
+            painter.drawRoundedRect(QRectF(18, 22 + i * 16, width() * 0.4, 6), 3, 3);
+        painter.setFont(platform::ui::systemFont(12));
+        painter.setPen(QColor(110, 140, 170));
+        painter.drawText(QRect(0, height() - 24, width(), 20), Qt::AlignCenter, caption_);
+        return;
+    }
+    painter.setPen(QPen(QColor(190, 190, 190), 1, Qt::DashLine));
+    painter.setBrush(QColor(248, 248, 248));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    // A small camera: body, lens.
+    const QPointF c(width() / 2.0, height() / 2.0 - 8);
+    painter.setPen(QPen(QColor(160, 160, 160), 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(c.x() - 14, c.y() - 9, 28, 19), 3, 3);
+    painter.drawEllipse(c + QPointF(0, 0.5), 5.5, 5.5);
+    painter.drawRect(QRectF(c.x() - 6, c.y() - 12, 9, 3));
+    painter.setFont(platform::ui::systemFont(12));
+    painter.setPen(QColor(140, 140, 140));
+    painter.drawText(QRect(0, int(c.y()) + 14, width(), 18), Qt::AlignCenter, caption_);
+}
+
+TableView::TableView(QWidget* parent) : QScrollArea(parent), content_(new QWidget) {
+    setObjectName(QStringLiteral("tableView"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidgetResizable(false);
+    content_->setObjectName(QStringLiteral("tableContent"));
+    content_->setAutoFillBackground(true);
+    QPalette palette = content_->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    content_->setPalette(palette);
+    setWidget(content_);
+}
+
+void TableView::addRow(QWidget* row, int height) {
+    row->setParent(content_);
+    rows_ << row;
+    heights_ << height;
+    row->show();
+    layoutRows();
+}
+
+void TableView::setRowHeight(int index, int height) {
+    if (index < 0 || index >= heights_.size()) return;
+    heights_[index] = height;
+    layoutRows();
+}
+
+int TableView::rowHeight(int index) const {
+    return index >= 0 && index < heights_.size() ? heights_[index] : 0;
+}
+
+QWidget* TableView::row(int index) const { return index >= 0 && index < rows_.size() ? rows_[index] : nullptr; }
+
+void TableView::layoutRows() {
+    const int w = viewport()->width() > 0 ? viewport()->width() : 375;
+    int y = 0;
+    for (int i = 0; i < rows_.size(); ++i) {
+        rows_[i]->setGeometry(0, y, w, heights_[i]);
+        y += heights_[i];
+    }
+    content_->resize(w, y);
+}
+
+QString imageFileFolder() {
+    const QString folder = platform::DataDirectory::documents() + QStringLiteral("/ImageFile");
+    platform::DataDirectory::makeDir(folder);
+    return folder;
+}
+
+QByteArray encodePhoto(const QImage& image) {
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (image.save(&buffer, "PNG")) return bytes;
+    }
+    bytes.clear();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 100);
+    return bytes;
+}
+
+}  // namespace application

@@ -1,0 +1,232 @@
+#include "application/IndentifyCardUploadImageViewController.h"
+
+#include <QFile>
+
+#include "application/ApplicationRecords.h"
+#include "application/ApplicationViews.h"
+#include "application/PhotoChoice.h"
+#include "application/UploadImageViewCell.h"
+#include "core/SessionCookie.h"
+#include "core/Singletonbrko.h"
+#include "core/records/ShiYan.h"
+#include "platform/clock/Clock.h"
+#include "platform/log/Log.h"
+#include "platform/net/Mapper.h"
+#include "platform/settings/Settings.h"
+#include "platform/store/DataDirectory.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PhotoSource.h"
+#include "platform/ui/TapGesture.h"
+
+using namespace platform::ui;
+using application::PhotoSlotView;
+
+namespace {
+constexpr int kButtonHeight = 50;
+// What the courier is asked for when a needed slot is empty, slot 1 to 5.
+const char* const kMissing[] = {"", "请上传头像", "请上传身份证正面照片", "请上传身份证反面照片",
+                                "请上传手持身份证照片", "请上传资质证书照片"};
+}  // namespace
+
+IndentifyCardUploadImageViewController::IndentifyCardUploadImageViewController(QObject* parent)
+    : RequestScreen(parent) {}
+
+bool IndentifyCardUploadImageViewController::needsAptitude() const {
+    return Singletonbrko::shareSingletonbrko().aptitudeState == 1;
+}
+
+int IndentifyCardUploadImageViewController::rowHeight() const {
+    return needsAptitude() ? UploadImageViewCell::kHeightWithAptitude : UploadImageViewCell::kHeight;
+}
+
+void IndentifyCardUploadImageViewController::viewDidLoad() {
+    setTitle(QStringLiteral("身份验证"));
+    tableView_ = new application::TableView(view());
+    tableView_->setGeometry(0, 64, 375, 667 - 64 - kButtonHeight);
+    cell = new UploadImageViewCell;
+    cell->setShowsAptitude(needsAptitude());
+    tableView_->addRow(cell, rowHeight());
+    cell->caremaTXImageView->setPlaceholder(QStringLiteral("wode_touxiang_btn.png"));
+    for (PhotoSlotView* slot : {cell->caremaZMImageView, cell->caremaFMImageView, cell->caremaSCImageView,
+                                cell->caremaZZImageView})
+        slot->setPlaceholder(QStringLiteral("xiangji_icon@2x"));
+    cell->formworkZMImageView->setImageNamed(QStringLiteral("zhengmian_pic@3x"));
+    cell->formworkFMImageView->setImageNamed(QStringLiteral("beimian_pic@3x"));
+    cell->formworkSCImageView->setImageNamed(QStringLiteral("shouchi_pic@3x"));
+    cell->formworkZZImageView->setImageNamed(QStringLiteral("zizhizheng_pic@3x"));
+    for (int n = 1; n <= kSlots; ++n) TapGesture::attach(slotView(n), [this, n] { tapGestureClick(n); });
+
+    uplaodButton_ = new Button(QStringLiteral("上传"), view());
+    uplaodButton_->setObjectName(QStringLiteral("uplaodButton"));
+    uplaodButton_->setFontSize(18, true);
+    uplaodButton_->setTitleColor(Qt::white);
+    uplaodButton_->setBackgroundColor(application::yellow());
+    uplaodButton_->setGeometry(0, 667 - kButtonHeight, 375, kButtonHeight);
+    connect(uplaodButton_, &QAbstractButton::clicked, this, &IndentifyCardUploadImageViewController::uploadButtonAction);
+
+    imageDocPath = application::imageFileFolder();
+    setWarningView();
+}
+
+PhotoSlotView* IndentifyCardUploadImageViewController::slotView(int slot) const {
+    if (!cell) return nullptr;
+    switch (slot) {
+    case 1: return cell->caremaTXImageView;
+    case 2: return cell->caremaZMImageView;
+    case 3: return cell->caremaFMImageView;
+    case 4: return cell->caremaSCImageView;
+    case 5: return cell->caremaZZImageView;
+    default: return nullptr;
+    }
+}
+
+void IndentifyCardUploadImageViewController::viewWillAppear(bool) { showPickedPhoto(); }
+
+void IndentifyCardUploadImageViewController::showPickedPhoto() {
+    const int slot = photoMark.startsWith(QLatin1String("photo")) ? photoMark.mid(5).toInt() : 0;
+    if (slot >= 1 && slot <= kSlots && !image.isNull()) {
+        image = QImage();
+        const QImage stored(imagePath_[slot]);
+        if (!stored.isNull()) slotView(slot)->setPhoto(stored);
+    }
+    if (image.isNull()) photoMark.clear();
+}
+
+void IndentifyCardUploadImageViewController::tapGestureClick(int slot) {
+    if (slot < 1 || slot > kSlots) return;
+    photoMark = QStringLiteral("photo%1").arg(slot);
+    QPointer<IndentifyCardUploadImageViewController> self(this);
+    application::choosePhoto(view(), [self](const QImage& picked) {
+        if (self) self->imagePickerDidFinishPickingImage(picked);
+    });
+}
+
+QString IndentifyCardUploadImageViewController::uniqueFileName() const {
+    // Named by the time of picking; a second photo within the same second gets a suffix
+    // instead of overwriting the first.
+    const QString stamp = platform::Clock::shared().now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    QString name = stamp + QStringLiteral(".png");
+    for (int n = 1; QFile::exists(imageDocPath + QLatin1Char('/') + name); ++n)
+        name = QStringLiteral("%1-%2.png").arg(stamp).arg(n);
+    return name;
+}
+
+void IndentifyCardUploadImageViewController::imagePickerDidFinishPickingImage(const QImage& picked) {
+    const int slot = photoMark.startsWith(QLatin1String("photo")) ? photoMark.mid(5).toInt() : 0;
+    if (slot >= 1 && slot <= kSlots && !picked.isNull()) {
+        const QByteArray data = application::encodePhoto(picked);
+        const QString name = uniqueFileName();
+        image = picked;
+        photoImage_[slot] = name;
+        imagePath_[slot] = imageDocPath + QLatin1Char('/') + name;
+        if (photoIndexNumber_[slot] == 0) {
+            int place = 0;
+            for (int k = 1; k < slot; ++k)
+                if (photoIndexNumber_[k] != 0) ++place;
+            photoArray.insert(place, imagePath_[slot]);
+            photoIndexNumber_[slot] = slot;
+        } else {
+            int place = 0;
+            for (int k = 1; k < slot; ++k)
+                if (photoIndexNumber_[k] != 0) ++place;
+            photoArray[place] = imagePath_[slot];
+        }
+        if (!platform::DataDirectory::writeFile(imagePath_[slot], data))
+            platform::Log::line(QStringLiteral("photo not written: %1").arg(imagePath_[slot]));
+    }
+    // The picker closes and the screen comes back into view.
+    showPickedPhoto();
+}
+
+void IndentifyCardUploadImageViewController::uploadButtonAction() {
+    // Every needed slot must hold a photo, so that each URL of the reply lands in its field.
+    const int needed = needsAptitude() ? 5 : 4;
+    for (int slot = 1; slot <= needed; ++slot) {
+        if (photoIndexNumber_[slot] == 0) {
+            toast(QString::fromUtf8(kMissing[slot]));
+            return;
+        }
+    }
+    QList<platform::FormPart> parts{{QStringLiteral("path"), kUploadFolder.toUtf8(), QString(), QString()}};
+    const QString stamp = platform::Clock::shared().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    int i = 0;
+    for (int slot = 1; slot <= needed; ++slot, ++i) {
+        QFile file(imagePath_[slot]);
+        QByteArray bytes;
+        if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+        parts << platform::FormPart{QStringLiteral("file%1").arg(i), bytes, QStringLiteral("%1_%2.png").arg(stamp).arg(i),
+                                    QStringLiteral("image/png")};
+        platform::Log::line(QStringLiteral("imagei === %1").arg(i));
+    }
+
+    showProgress();
+    countDownTime(60);
+    QPointer<IndentifyCardUploadImageViewController> self(this);
+    lazyManager(manager)->POSTMultipart(
+        platform::Settings::shared().apiBase() + QStringLiteral("/img/upload"), parts,
+        [self, needed](const QJsonValue& reply) {
+            if (!self) return;
+            self->hideProgress();
+            self->stopWatchdog();
+            SessionCookie::copyToDefaults();
+            const ShiYan envelope = platform::Mapper::toRecord<ShiYan>(reply);
+            if (envelope.state != 0) {
+                self->showWarning(envelope.msg);
+                return;
+            }
+            const UploadImageResponseModel response = platform::Mapper::toRecord<UploadImageResponseModel>(reply);
+            if (response.urls.size() < needed) {
+                // Fewer stored files than photos sent: no URL may land in another photo's field.
+                platform::Log::line(QStringLiteral("upload reply holds %1 urls for %2 photos")
+                                        .arg(response.urls.size())
+                                        .arg(needed));
+                self->showWarning(QStringLiteral("照片上传失败，请重试"));
+                return;
+            }
+            self->uploadImagePathForNetWork(response.urls);
+        },
+        [self](const platform::NetError& error) {
+            platform::Log::line(QStringLiteral("error === %1").arg(error.text));
+            if (self) self->hideProgress();
+            SessionCookie::copyToDefaults();
+        });
+}
+
+void IndentifyCardUploadImageViewController::uploadImagePathForNetWork(const QStringList& urls) {
+    showProgress();
+    UploadViewUrlModel model;
+    model.name = postmanName;
+    model.identity = postmanIdCard;
+    model.zone = postmanCity;
+    model.password = postmanOncePassword;
+    model.workLife = postmanYears;
+    model.icon = urls.value(0);
+    model.identityPic1 = urls.value(1);
+    model.identityPic2 = urls.value(2);
+    model.identityPic3 = urls.value(3);
+    if (needsAptitude()) model.aptitude = urls.value(4);
+
+    QPointer<IndentifyCardUploadImageViewController> self(this);
+    lazyManager(manager)->POST(
+        platform::Settings::shared().apiBase() + QStringLiteral("/postman/modify"), platform::Mapper::toJson(model),
+        [self](const QJsonValue& reply) {
+            if (!self) return;
+            self->hideProgress();
+            SessionCookie::copyToDefaults();
+            if (!isSuccess(reply)) {
+                self->showWarning(messageOf(reply));
+                return;
+            }
+            self->toast(QStringLiteral("上传成功"));
+            if (auto* nav = self->navigationController()) {
+                const QList<ViewController*> stack = nav->viewControllers();
+                const qsizetype index = stack.indexOf(self.data());
+                if (index >= 0) nav->popToViewController(stack.at(std::max<qsizetype>(0, index - 5)), true);
+            }
+        },
+        [self](const platform::NetError&) {
+            if (self) self->hideProgress();
+            SessionCookie::copyToDefaults();
+        });
+}

@@ -1,0 +1,294 @@
+#include "application/UploadPhotoTableViewController.h"
+
+#include <QFile>
+#include <QJsonObject>
+
+#include "application/ApplicationRecords.h"
+#include "application/ApplicationViews.h"
+#include "application/PhotoChoice.h"
+#include "application/UploadButtonCell.h"
+#include "application/UploadPhotoCell.h"
+#include "core/SessionCookie.h"
+#include "core/Singletonbrko.h"
+#include "core/records/ShiYan.h"
+#include "core/records/returnPostman.h"
+#include "platform/log/Log.h"
+#include "platform/net/Mapper.h"
+#include "platform/settings/Settings.h"
+#include "platform/store/DataDirectory.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TapGesture.h"
+
+using namespace platform::ui;
+using application::PhotoSlotView;
+
+bool UploadPhotoTableViewController::returnFlag = false;
+
+namespace {
+constexpr UploadPhotoTableViewController::Slot kUploadOrder[] = {
+    UploadPhotoTableViewController::ZM, UploadPhotoTableViewController::FM,
+    UploadPhotoTableViewController::SC, UploadPhotoTableViewController::TX};
+}
+
+UploadPhotoTableViewController::UploadPhotoTableViewController(QObject* parent) : RequestScreen(parent) {}
+
+void UploadPhotoTableViewController::viewDidLoad() {
+    setTitle(QStringLiteral("身份验证"));
+    auto* back = BarButtonItem::withImage(QStringLiteral("fanhui_btn_down@3x"), [this] { backBarButtonClick(); });
+    if (back->image().isNull()) back->setTitle(QStringLiteral("返回"));
+    navigationItem()->setLeftBarButtonItem(back);
+
+    table_ = new application::TableView(view());
+    table_->setGeometry(0, 64, 375, 667 - 64);
+    // Section 0: the photo cell; section 1: the button cell.
+    cell = new UploadPhotoCell;
+    table_->addRow(cell, UploadPhotoCell::kHeight);
+    buttonCell = new UploadButtonCell;
+    table_->addRow(buttonCell, UploadButtonCell::kHeight);
+
+    cell->caremaTXImageView->setPlaceholder(QStringLiteral("wode_touxiang_btn.png"));
+    for (PhotoSlotView* slot : {cell->caremaZMImageView, cell->caremaFMImageView, cell->caremaSCImageView})
+        slot->setPlaceholder(QStringLiteral("xiangji_icon@2x"));
+    cell->formworkZMImageView->setImageNamed(QStringLiteral("zhengmian_pic@3x"));
+    cell->formworkFMImageView->setImageNamed(QStringLiteral("beimian_pic@3x"));
+    cell->formworkSCImageView->setImageNamed(QStringLiteral("shouchi_pic@3x"));
+    addGesture();
+    connect(buttonCell->affirmSubmitButton, &QAbstractButton::pressed, this,
+            &UploadPhotoTableViewController::affirmSubmitClick);
+
+    setWarningView(-50, true);
+    setTheImagePath();
+}
+
+void UploadPhotoTableViewController::viewWillAppear(bool) { returnFlag = false; }
+
+void UploadPhotoTableViewController::viewDidDisappear(bool) {
+    auto* nav = qobject_cast<NavigationController*>(parent());
+    if (!nav || nav->viewControllers().contains(this) || inFlight_ == 0) return;
+    setParent(nullptr);  // the stack no longer owns it; it goes once the replies are in
+    orphaned_ = true;
+}
+
+void UploadPhotoTableViewController::requestEnded() {
+    if (--inFlight_ > 0 || !orphaned_) return;
+    deleteLater();
+}
+
+void UploadPhotoTableViewController::setTheImagePath() {
+    const QString folder = application::imageFileFolder();
+    imagePathZM = folder + QStringLiteral("/imageZM.png");
+    imagePathFM = folder + QStringLiteral("/imageFM.png");
+    imagePathSC = folder + QStringLiteral("/imageSC.png");
+    imagePathXT = folder + QStringLiteral("/imageXT.png");
+}
+
+void UploadPhotoTableViewController::addGesture() {
+    TapGesture::attach(cell->caremaZMImageView, [this] { tapGestureClick1(); });
+    TapGesture::attach(cell->caremaFMImageView, [this] { tapGestureClick2(); });
+    TapGesture::attach(cell->caremaSCImageView, [this] { tapGestureClick3(); });
+    TapGesture::attach(cell->caremaTXImageView, [this] { tapGestureClick4(); });
+}
+
+PhotoSlotView* UploadPhotoTableViewController::slotView(Slot slot) const {
+    if (!cell) return nullptr;
+    switch (slot) {
+    case ZM: return cell->caremaZMImageView;
+    case FM: return cell->caremaFMImageView;
+    case SC: return cell->caremaSCImageView;
+    case TX: return cell->caremaTXImageView;
+    }
+    return nullptr;
+}
+
+QString UploadPhotoTableViewController::slotPath(Slot slot) const {
+    switch (slot) {
+    case ZM: return imagePathZM;
+    case FM: return imagePathFM;
+    case SC: return imagePathSC;
+    case TX: return imagePathXT;
+    }
+    return QString();
+}
+
+QString& UploadPhotoTableViewController::sessionUrl(Slot slot) {
+    Singletonbrko& s = Singletonbrko::shareSingletonbrko();
+    switch (slot) {
+    case ZM: return s.urlsZM;
+    case FM: return s.urlsFM;
+    case SC: return s.urlsSC;
+    case TX: break;
+    }
+    return s.urlsTX;
+}
+
+platform::RequestManager*& UploadPhotoTableViewController::managerSlot(Slot slot) {
+    switch (slot) {
+    case ZM: return netZMmanager;
+    case FM: return netFMmanager;
+    case SC: return netSCmanager;
+    case TX: break;
+    }
+    return netTXmanager;
+}
+
+void UploadPhotoTableViewController::tapGestureClick1() { choose(ZM); }
+void UploadPhotoTableViewController::tapGestureClick2() { choose(FM); }
+void UploadPhotoTableViewController::tapGestureClick3() { choose(SC); }
+void UploadPhotoTableViewController::tapGestureClick4() { choose(TX); }
+
+void UploadPhotoTableViewController::choose(Slot slot) {
+    Singletonbrko::shareSingletonbrko().currentImageView = slotView(slot);
+    QPointer<UploadPhotoTableViewController> self(this);
+    application::choosePhoto(view(), [self](const QImage& image) {
+        if (self) self->imagePickerDidFinishPickingImage(image);
+    });
+}
+
+void UploadPhotoTableViewController::imagePickerDidFinishPickingImage(const QImage& image) {
+    if (image.isNull()) return;
+    QWidget* current = Singletonbrko::shareSingletonbrko().currentImageView;
+    for (Slot slot : kUploadOrder) {
+        if (slotView(slot) != current) continue;
+        slotView(slot)->setPhoto(image);
+        if (!platform::DataDirectory::writeFile(slotPath(slot), application::encodePhoto(image)))
+            platform::Log::line(QStringLiteral("photo not written: %1").arg(slotPath(slot)));
+        return;
+    }
+}
+
+void UploadPhotoTableViewController::affirmSubmitClick() {
+    if (!cell) return;
+    // In the order the courier is asked for them: head photo, front, back, hand-held.
+    const struct {
+        Slot slot;
+        const char* missing;
+    } asked[] = {{TX, "请上传头像"},
+                 {ZM, "请上传身份证正面照片"},
+                 {FM, "请上传身份证反面照片"},
+                 {SC, "请上传手持身份证照片"}};
+    for (const auto& a : asked) {
+        if (!slotView(a.slot)->hasPhoto()) {
+            toast(QString::fromUtf8(a.missing));
+            return;
+        }
+    }
+    setupNetWork();
+}
+
+void UploadPhotoTableViewController::setupNetWork() {
+    Singletonbrko& session = Singletonbrko::shareSingletonbrko();
+    session.urlsZM.clear();
+    session.urlsFM.clear();
+    session.urlsSC.clear();
+    session.urlsTX.clear();
+    const int submission = ++submission_;
+    showProgress();
+
+    const QString url = platform::Settings::shared().apiBase() + QStringLiteral("/img/upload");
+    const auto& postman = session.postman;
+    const QString zone = postman && !postman->zone.isNull() ? postman->zone : QStringLiteral("(null)");
+    const QString courierId = postman && !postman->ID.isNull() ? postman->ID : QStringLiteral("(null)");
+    const QByteArray folder = (zone + QStringLiteral("/identityPic/postman")).toUtf8();
+
+    QPointer<UploadPhotoTableViewController> self(this);
+    for (Slot slot : kUploadOrder) {
+        QFile file(slotPath(slot));
+        QByteArray bytes;
+        if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+        const QList<platform::FormPart> parts{
+            {QStringLiteral("path"), folder, QString(), QString()},
+            {QStringLiteral("file%1").arg(int(slot)), bytes,
+             QStringLiteral("%1_%2.png").arg(courierId).arg(int(slot)), QStringLiteral("image/png")},
+        };
+        requestStarted();
+        lazyManager(managerSlot(slot))->POSTMultipart(
+            url, parts,
+            [self, slot, submission](const QJsonValue& reply) {
+                if (!self) return;
+                self->uploadReplied(slot, submission, reply);
+                self->requestEnded();
+            },
+            [self](const platform::NetError&) {
+                SessionCookie::copyToDefaults();
+                if (!self) return;
+                self->hideProgress();
+                self->requestEnded();
+            });
+    }
+}
+
+void UploadPhotoTableViewController::uploadReplied(Slot slot, int submission, const QJsonValue& reply) {
+    if (submission != submission_) {
+        // A reply of an earlier submission: its URL is not this submission's photo.
+        platform::Log::line(QStringLiteral("upload reply of an earlier submission dropped"));
+        SessionCookie::copyToDefaults();
+        return;
+    }
+    const ShiYan envelope = platform::Mapper::toRecord<ShiYan>(reply);
+    QString& url = sessionUrl(slot);
+    if (envelope.urls.isEmpty())
+        url.clear();
+    else
+        url = envelope.urls.first();
+    if (envelope.state != 0) {
+        showWarning(envelope.msg);
+        hideProgress();
+    }
+    const Singletonbrko& s = Singletonbrko::shareSingletonbrko();
+    if (!s.urlsZM.isEmpty() && !s.urlsFM.isEmpty() && !s.urlsSC.isEmpty() && !s.urlsTX.isEmpty() &&
+        appliedFor_ != submission) {
+        appliedFor_ = submission;
+        sss();
+    }
+    SessionCookie::copyToDefaults();
+}
+
+void UploadPhotoTableViewController::sss() {
+    const Singletonbrko& s = Singletonbrko::shareSingletonbrko();
+    AuthenticationModel model;  // setAllModel
+    model.name = postmanName;
+    model.identity = postmanIdCard;
+    model.city = postmanCity;
+    model.icon = s.urlsTX;
+    model.identityPic1 = s.urlsZM;
+    model.identityPic2 = s.urlsFM;
+    model.identityPic3 = s.urlsSC;
+    model.password = postmanPassword;
+
+    QPointer<UploadPhotoTableViewController> self(this);
+    requestStarted();
+    lazyManager(netManager)->POST(
+        platform::Settings::shared().apiBase() + QStringLiteral("/postman/modify"),
+        platform::Mapper::toJson(model),
+        [self](const QJsonValue& reply) {
+            if (!self) return;
+            self->requestEnded();
+            if (!isSuccess(reply)) {
+                self->showWarning(messageOf(reply));
+                self->hideProgress();
+                return;
+            }
+            self->hideProgress();
+            self->toast(QStringLiteral("上传成功"));
+            if (returnFlag) return;
+            if (auto* nav = self->navigationController()) {
+                const QList<ViewController*> stack = nav->viewControllers();
+                const qsizetype index = stack.indexOf(self.data());
+                if (index >= 0) nav->popToViewController(stack.at(std::max<qsizetype>(0, index - 3)), true);
+            }
+            returnFlag = true;
+        },
+        [self](const platform::NetError& error) {
+            platform::Log::line(QStringLiteral("application failed: %1").arg(error.text));
+            if (!self) return;
+            self->hideProgress();
+            self->requestEnded();
+        });
+}
+
+void UploadPhotoTableViewController::backBarButtonClick() {
+    if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
+}

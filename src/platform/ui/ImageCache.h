@@ -1,0 +1,57 @@
+#pragma once
+// The image download cache for remote pictures in image views: keyed by URL, held in
+// memory and in files under the data directory ("ImageCache/<sha-256 of the URL>"), and
+// downloaded once through the shared network access manager when neither has it.
+//
+// Only http and https URLs are fetched; a URL starting with "/" is taken relative to the
+// API base. Downloads larger than kMaxBytes or that do not decode as an image are dropped
+// (the view keeps its placeholder). A view given another URL meanwhile is left alone when
+// an older download finishes.
+
+#include <QCache>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+
+namespace platform::ui {
+
+class ImageView;
+
+class ImageCache : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 kMaxBytes = 8 * 1024 * 1024;
+    static constexpr const char* kFolder = "ImageCache";
+
+    static ImageCache& shared();
+
+    // Shows the picture of `url` in `view` (at once when cached, else when downloaded);
+    // meanwhile the view shows `placeholder` (which may be null: no picture).
+    void setImage(ImageView* view, const QString& url, const QPixmap& placeholder = QPixmap());
+
+    // The picture of `url` from memory or the disk cache; null when neither has it.
+    QPixmap cachedImage(const QString& url);
+    static QString absoluteUrl(const QString& url);
+    // The cache file of a URL: a name made of the URL's hash, never of the URL itself.
+    static QString filePathFor(const QString& url);
+
+    int downloadsStarted() const { return downloads_; }
+    void resetForTests();
+
+signals:
+    void imageLoaded(const QString& url);
+
+private:
+    ImageCache();
+    void download(const QString& url);
+    void finished(const QString& url, const QByteArray& bytes, bool ok);
+
+    QCache<QString, QPixmap> memory_;
+    QHash<QString, QList<QPointer<ImageView>>> waiting_;
+    int downloads_ = 0;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,73 @@
+#include "platform/ui/PhotoSource.h"
+
+#include <QFileDialog>
+#include <QImageReader>
+#include <QStandardPaths>
+
+#include "platform/log/Log.h"
+
+namespace platform::ui {
+
+namespace {
+PhotoSource::TestSource& testSource() {
+    static PhotoSource::TestSource source;
+    return source;
+}
+bool cameraAvailable = false;
+int presented = 0;
+}  // namespace
+
+bool PhotoSource::isSourceTypeAvailable(SourceType type) {
+    return type == SourceType::PhotoLibrary || cameraAvailable;
+}
+
+void PhotoSource::setTestSource(TestSource source) { testSource() = std::move(source); }
+void PhotoSource::setCameraAvailable(bool available) { cameraAvailable = available; }
+int PhotoSource::presentedCount() { return presented; }
+
+QImage PhotoSource::readImageFile(const QString& path) {
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > kMaxSide || size.height() > kMaxSide)) {
+        Log::line(QStringLiteral("photo too large: %1 x %2").arg(size.width()).arg(size.height()));
+        return QImage();
+    }
+    QImage image = reader.read();
+    if (image.isNull()) Log::line(QStringLiteral("photo unreadable: %1").arg(reader.errorString()));
+    return image;
+}
+
+void PhotoSource::present(QWidget* presenter, SourceType type, bool allowsEditing, Completion done) {
+    Q_UNUSED(allowsEditing);
+    ++presented;
+    if (testSource()) {
+        const QImage image = testSource()(type);
+        if (done) done(image);
+        return;
+    }
+    if (type == SourceType::Camera) {
+        // No camera backend in this build: nothing to show.
+        if (done) done(QImage());
+        return;
+    }
+    auto* dialog = new QFileDialog(presenter ? presenter->window() : nullptr, QStringLiteral("选择照片"),
+                                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                                   QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp)"));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [done, answered](const QString& path) {
+        if (*answered) return;
+        *answered = true;
+        if (done) done(readImageFile(path));
+    });
+    QObject::connect(dialog, &QDialog::rejected, dialog, [done, answered] {
+        if (*answered) return;
+        *answered = true;
+        if (done) done(QImage());
+    });
+    dialog->open();
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,270 @@
+// The service provider's photos and application: parts in slot order, the certificate
+// slot, file names, the 60 s watchdog and late replies, the return to the home screen.
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "ApplicationTestEnv.h"
+#include "application/ApplicationViews.h"
+#include "application/IndentifyCardUploadImageViewController.h"
+#include "application/UploadImageViewCell.h"
+#include "core/Singletonbrko.h"
+#include "platform/store/DataDirectory.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/WarningView.h"
+
+using namespace platform::ui;
+using Screen = IndentifyCardUploadImageViewController;
+
+namespace {
+const QString kTimeOut = QStringLiteral("请求超时，请检查网络");
+const QColor kSlotColor[6] = {Qt::black, Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan};  // slots 1..5
+
+QColor colorOf(const QByteArray& png) {
+    QImage image;
+    image.loadFromData(png);
+    return image.isNull() ? QColor() : image.pixelColor(1, 1);
+}
+
+ScriptedService::Reply urlsForParts(const ScriptedService::Request& request) {
+    QJsonArray urls;
+    for (const auto& p : request.parts)
+        if (!p.fileName.isNull()) urls.append(QStringLiteral("http://img/%1.png").arg(p.name));
+    ScriptedService::Reply reply;
+    reply.body = QJsonDocument(QJsonObject{{"state", 0}, {"urls", urls}}).toJson(QJsonDocument::Compact);
+    return reply;
+}
+}  // namespace
+
+class ProviderPhotos : public ApplicationTestEnv {
+protected:
+    Screen* open(qint64 aptitudeState) {
+        Singletonbrko::shareSingletonbrko().aptitudeState = aptitudeState;
+        auto* screen = new Screen;
+        screen->postmanName = QStringLiteral("王五");
+        screen->postmanIdCard = QStringLiteral("41010519900101123X");
+        screen->postmanCity = QStringLiteral("410100");
+        screen->postmanPassword = QStringLiteral("pw-typed");
+        screen->postmanOncePassword = QStringLiteral("pw-again");
+        screen->postmanYears = QStringLiteral("5年以上");
+        push(screen);
+        return screen;
+    }
+    void pick(Screen* screen, int slot, const QColor& color) {
+        queuePhoto(photo(color));
+        screen->tapGestureClick(slot);
+        for (AlertController* a : alerts())
+            if (auto* b = a->button(QStringLiteral("从相册选择"))) b->click();
+        processEvents();
+    }
+    QString warning(Screen* screen) { return screen->warningView()->label()->text(); }
+};
+
+TEST_F(ProviderPhotos, PartsGoInSlotOrderWhateverThePickingOrder) {
+    service.script("/img/upload", urlsForParts);
+    Screen* screen = open(0);
+    for (int slot : {4, 1, 3, 2}) pick(screen, slot, kSlotColor[slot]);
+    EXPECT_EQ(screen->photoArray.size(), 4);
+    for (int slot = 1; slot <= 4; ++slot) {
+        EXPECT_EQ(screen->photoIndexNumber(slot), slot);
+        EXPECT_EQ(screen->photoArray[slot - 1], screen->imagePath(slot));
+        EXPECT_TRUE(screen->slotView(slot)->hasPhoto()) << slot;
+        EXPECT_TRUE(screen->photoMark.isEmpty());
+    }
+    screen->uploadButtonAction();
+    ASSERT_TRUE(waitForRequests("/postman/modify", 1));
+    const auto upload = service.requests("/img/upload").first();
+    ASSERT_EQ(upload.parts.size(), 5);
+    EXPECT_EQ(upload.parts[0].name, QStringLiteral("path"));
+    EXPECT_EQ(upload.field("path"), QStringLiteral("410100/icon/user"));
+    for (int i = 0; i < 4; ++i) {
+        const auto& part = upload.parts[i + 1];
+        EXPECT_EQ(part.name, QStringLiteral("file%1").arg(i));
+        EXPECT_EQ(part.fileName, QStringLiteral("2026-06-14 04:00:00_%1.png").arg(i).replace("04:00", "%1").arg(
+                                     platform::Clock::shared().now().toString("HH:mm")))
+            << "local time";
+        EXPECT_EQ(part.contentType, QStringLiteral("image/png"));
+        EXPECT_EQ(colorOf(part.data), kSlotColor[i + 1]) << "part " << i;
+    }
+}
+
+// aptitudeState 0: 620 points, four parts, no "aptitude"; 1: 788 points, five parts,
+// "aptitude" holding the fifth URL.
+TEST_F(ProviderPhotos, CertificateSlotFollowsTheFlag) {
+    const struct {
+        qint64 flag;
+        int height;
+        int parts;
+        bool aptitude;
+    } cases[] = {{0, 620, 4, false}, {1, 788, 5, true}, {2, 620, 4, false}};
+    service.script("/img/upload", urlsForParts);
+    int sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
+        Screen* screen = open(c.flag);
+        EXPECT_EQ(screen->rowHeight(), c.height);
+        EXPECT_EQ(screen->cell->height(), c.height);
+        EXPECT_EQ(screen->slotView(5)->isVisibleTo(screen->cell), c.aptitude);
+        for (int slot = 1; slot <= (c.aptitude ? 5 : 4); ++slot) pick(screen, slot, kSlotColor[slot]);
+        screen->uploadButtonAction();
+        ASSERT_TRUE(waitForRequests("/postman/modify", ++sent));
+        EXPECT_EQ(service.requests("/img/upload").last().parts.size(), c.parts + 1);
+        QJsonObject expected{{"name", "王五"},
+                             {"icon", "http://img/file0.png"},
+                             {"identity", "41010519900101123X"},
+                             {"identityPic1", "http://img/file1.png"},
+                             {"identityPic2", "http://img/file2.png"},
+                             {"identityPic3", "http://img/file3.png"},
+                             {"password", "pw-again"},
+                             {"workLife", "5年以上"},
+                             {"zone", "410100"}};
+        if (c.aptitude) expected.insert("aptitude", "http://img/file4.png");
+        EXPECT_EQ(service.requests("/postman/modify").last().json(), expected);
+        closeAlerts();
+        nav->popToRootViewControllerAnimated(false);
+        processEvents();
+    }
+}
+
+TEST_F(ProviderPhotos, PickingAgainReplacesOnlyThatSlotAndKeepsBothFiles) {
+    service.script("/img/upload", urlsForParts);
+    Screen* screen = open(0);
+    for (int slot = 1; slot <= 4; ++slot) pick(screen, slot, kSlotColor[slot]);
+    const QString first = screen->imagePath(2);
+    pick(screen, 2, Qt::magenta);  // same second: a name of its own
+    EXPECT_NE(screen->imagePath(2), first);
+    EXPECT_TRUE(QFile::exists(first));
+    EXPECT_TRUE(QFile::exists(screen->imagePath(2)));
+    EXPECT_EQ(screen->photoArray.size(), 4);
+    EXPECT_EQ(screen->photoArray[1], screen->imagePath(2));
+    const QStringList files = QDir(platform::DataDirectory::documents() + "/ImageFile").entryList(QDir::Files);
+    EXPECT_EQ(files.size(), 5) << files.join(", ").toStdString();
+    EXPECT_TRUE(files.contains("20260614040000.png") || files.contains(platform::Clock::shared().now().toString("yyyyMMddHHmmss") + ".png"));
+    screen->uploadButtonAction();
+    ASSERT_TRUE(waitForRequests("/postman/modify", 1));
+    const auto upload = service.requests("/img/upload").first();
+    ASSERT_EQ(upload.parts.size(), 5);
+    EXPECT_EQ(colorOf(upload.parts[2].data), QColor(Qt::magenta));
+    EXPECT_EQ(colorOf(upload.parts[1].data), kSlotColor[1]);
+}
+
+TEST_F(ProviderPhotos, UploadWaitsForEveryNeededSlot) {
+    const struct {
+        qint64 flag;
+        QList<int> filled;
+        const char* toast;
+    } cases[] = {
+        {0, {}, "请上传头像"},
+        {0, {2, 3, 4}, "请上传头像"},
+        {0, {1, 2, 4}, "请上传身份证反面照片"},
+        {1, {1, 2, 3, 4}, "请上传资质证书照片"},
+    };
+    for (const auto& c : cases) {
+        Screen* screen = open(c.flag);
+        for (int slot : c.filled) pick(screen, slot, kSlotColor[slot]);
+        screen->uploadButtonAction();
+        EXPECT_EQ(toasts(), QStringList{QString::fromUtf8(c.toast)});
+        EXPECT_FALSE(ProgressHUD::isShown(screen->view()));
+        closeAlerts();
+        nav->popToRootViewControllerAnimated(false);
+        processEvents();
+    }
+    waitFor([] { return false; }, 50);
+    EXPECT_EQ(service.count("/img/upload"), 0);
+}
+
+TEST_F(ProviderPhotos, FewerUrlsThanPhotosSendNoApplication) {
+    service.script("/img/upload", QJsonObject{{"state", 0}, {"urls", QJsonArray{"http://img/a.png", "http://img/b.png"}}});
+    Screen* screen = open(0);
+    for (int slot = 1; slot <= 4; ++slot) pick(screen, slot, kSlotColor[slot]);
+    screen->uploadButtonAction();
+    ASSERT_TRUE(waitFor([&] { return !ProgressHUD::isShown(screen->view()); }));
+    waitFor([] { return false; }, 50);
+    EXPECT_EQ(service.count("/postman/modify"), 0);
+    EXPECT_TRUE(screen->warningView()->isAnimating());
+}
+
+TEST_F(ProviderPhotos, UploadStateNotZeroShowsTheMessageAndSendsNothing) {
+    service.script("/img/upload", QJsonObject{{"state", 9}, {"msg", "上传失败"}});
+    Screen* screen = open(0);
+    for (int slot = 1; slot <= 4; ++slot) pick(screen, slot, kSlotColor[slot]);
+    screen->uploadButtonAction();
+    ASSERT_TRUE(waitFor([&] { return screen->warningView()->isAnimating(); }));
+    EXPECT_EQ(warning(screen), QStringLiteral("上传失败"));
+    waitFor([] { return false; }, 50);
+    EXPECT_EQ(service.count("/postman/modify"), 0);
+    EXPECT_TRUE(screen->slotView(1)->hasPhoto());
+}
+
+TEST_F(ProviderPhotos, UploadWatchdogOfSixtySecondsAndALateReplyStillApplies) {
+    service.script("/img/upload", urlsForParts);
+    service.hold("/img/upload");
+    Screen* screen = open(0);
+    for (int slot = 1; slot <= 4; ++slot) pick(screen, slot, kSlotColor[slot]);
+    screen->uploadButtonAction();
+    ASSERT_TRUE(waitFor([&] { return service.heldCount() == 1; }));
+    advance(59000);
+    EXPECT_FALSE(screen->warningView()->isAnimating());
+    EXPECT_TRUE(ProgressHUD::isShown(screen->view()));
+    advance(1000);
+    EXPECT_EQ(warning(screen), kTimeOut);
+    EXPECT_FALSE(ProgressHUD::isShown(screen->view()));
+    advance(3000);
+
+    // The application runs without a watchdog.
+    service.hold("/postman/modify");
+    service.release(0);
+    ASSERT_TRUE(waitFor([&] { return service.heldCount() == 1; }));
+    EXPECT_TRUE(ProgressHUD::isShown(screen->view()));
+    advance(61000);
+    EXPECT_FALSE(screen->warningView()->isAnimating());
+    EXPECT_TRUE(ProgressHUD::isShown(screen->view()));
+}
+
+TEST_F(ProviderPhotos, UploadFailureShowsTheTimeOutSixtySecondsAfterThePress) {
+    service.hold("/img/upload");
+    Screen* screen = open(0);
+    for (int slot = 1; slot <= 4; ++slot) pick(screen, slot, kSlotColor[slot]);
+    screen->uploadButtonAction();
+    ASSERT_TRUE(waitFor([&] { return service.heldCount() == 1; }));
+    advance(5000);
+    service.fail(0);
+    ASSERT_TRUE(waitFor([&] { return !ProgressHUD::isShown(screen->view()); }));
+    EXPECT_FALSE(screen->warningView()->isAnimating());
+    advance(54000);
+    EXPECT_FALSE(screen->warningView()->isAnimating());
+    advance(1000);
+    EXPECT_EQ(warning(screen), kTimeOut);
+    EXPECT_EQ(service.count("/postman/modify"), 0);
+}
+
+TEST_F(ProviderPhotos, SuccessReturnsFiveLevelsDownToTheHomeScreen) {
+    service.script("/img/upload", urlsForParts);
+    for (int i = 0; i < 4; ++i) push(new platform::ui::ViewController);  // role, categories, items, form
+    Screen* screen = open(0);
+    ASSERT_EQ(depth(), 6);
+    for (int slot = 1; slot <= 4; ++slot) pick(screen, slot, kSlotColor[slot]);
+    screen->uploadButtonAction();
+    ASSERT_TRUE(waitFor([&] { return top() != screen; }));
+    EXPECT_EQ(toasts(), QStringList{QStringLiteral("上传成功")});
+    advance(400);
+    EXPECT_EQ(top(), home);
+    advance(1000);
+    EXPECT_TRUE(toasts().isEmpty());
+}
+
+TEST_F(ProviderPhotos, ApplicationRefusedShowsItsMessageAndStays) {
+    service.script("/img/upload", urlsForParts);
+    service.script("/postman/modify", QJsonObject{{"state", 1}, {"msg", "资料不完整"}});
+    Screen* screen = open(0);
+    for (int slot = 1; slot <= 4; ++slot) pick(screen, slot, kSlotColor[slot]);
+    screen->uploadButtonAction();
+    ASSERT_TRUE(waitFor([&] { return screen->warningView()->isAnimating(); }));
+    EXPECT_EQ(warning(screen), QStringLiteral("资料不完整"));
+    EXPECT_FALSE(ProgressHUD::isShown(screen->view()));
+    EXPECT_EQ(top(), screen);
+    EXPECT_FALSE(platform::Log::captured().join("\n").contains("pw-again")) << "passwords stay out of the log";
+}
