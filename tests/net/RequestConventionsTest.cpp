@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkCookie>
+
+#include "core/RequestScreen.h"
+#include "core/SessionCookie.h"
+#include "platform/log/Log.h"
+#include "platform/net/RequestManager.h"
+#include "platform/settings/Settings.h"
+#include "platform/store/CookieStore.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PhoneWindow.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/WarningView.h"
+#include "platform/ui/WidgetTree.h"
+#include "support/AppTestEnv.h"
+#include "support/LocalServiceFixture.h"
+
+using platform::NetError;
+using platform::RequestManager;
+
+namespace {
+
+// A screen that runs one guarded request the way the screens of the app do.
+class ProbeScreen : public RequestScreen {
+public:
+    QString url;
+    int successes = 0, failures = 0;
+    void send() {
+        showProgress();
+        countDownTime(30);
+        lazyManager(manager_)->GET(
+            url,
+            [this](const QJsonValue& reply) {
+                ++successes;
+                hideProgress();
+                stopWatchdog();
+                if (!isSuccess(reply)) showWarning(messageOf(reply));
+                SessionCookie::copyToDefaults();
+            },
+            [this](const NetError&) { ++failures; });
+    }
+
+protected:
+    void viewDidLoad() override { setWarningView(); }
+
+private:
+    platform::RequestManager* manager_ = nullptr;
+};
+
+}  // namespace
+
+class RequestConventionsTest : public AppTestEnv {
+protected:
+    void SetUp() override {
+        AppTestEnv::SetUp();
+        service = std::make_unique<LocalServiceFixture>();
+        platform::Settings::shared().set("apiBase", QString::fromStdString(service->baseUrl()));
+        window = new platform::ui::PhoneWindow();
+        screen = new ProbeScreen();
+        window->setRootViewController(new platform::ui::NavigationController(screen));
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        delete window;
+        service.reset();
+        AppTestEnv::TearDown();
+    }
+    QString base() const { return QString::fromStdString(service->baseUrl()); }
+    QString warningText() const { return screen->warningView()->label()->text(); }
+    bool warningShown() const { return screen->warningView()->isAnimating(); }
+
+    std::unique_ptr<LocalServiceFixture> service;
+    platform::ui::PhoneWindow* window = nullptr;
+    ProbeScreen* screen = nullptr;
+};
+
+TEST_F(RequestConventionsTest, RepliesAreAcceptedOnlyWithJsonStatusAndBody) {
+    struct Case {
+        int status;
+        const char* contentType;
+        const char* body;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {200, "application/json", R"({"state":0})", true},
+        {201, "text/json; charset=utf-8", R"([1,2])", true},
+        {299, "text/javascript", R"({"state":5,"msg":"x"})", true},
+        {200, "text/html", R"({"state":0})", false},
+        {200, "application/json", "not json", false},
+        {200, "application/json", "", false},
+        {200, "application/json", "42", false},
+        {300, "application/json", R"({"state":0})", false},
+        {404, "application/json", R"({"state":0})", false},
+        {500, "application/json", R"({"state":0})", false},
+    };
+    RequestManager* manager = RequestManager::jsonManager(screen);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 %2 %3").arg(c.status).arg(c.contentType, c.body).toStdString());
+        service->script("/probe", {c.status, c.contentType, c.body, 0, false, true});
+        int ok = 0, failed = 0;
+        manager->GET(base() + "/probe", [&](const QJsonValue&) { ++ok; }, [&](const NetError&) { ++failed; });
+        ASSERT_TRUE(waitFor([&] { return ok + failed == 1; }));
+        EXPECT_EQ(ok == 1, c.accepted);
+    }
+}
+
+TEST_F(RequestConventionsTest, RequestsCarryDefaultHeadersAndJsonBodies) {
+    platform::Settings::shared().set("languages", "zh-Hans-CN,en,fr,de,ja,ko,it");
+    RequestManager* manager = RequestManager::jsonManager(screen);
+    bool done = false;
+    manager->POST(base() + "/postman/pushid", QJsonObject{{"pushId", "abc"}, {"n", 0}},
+                  [&](const QJsonValue&) { done = true; }, [&](const NetError&) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    const auto requests = service->requestsTo("/postman/pushid");
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& r = requests.front();
+    EXPECT_EQ(r.header("Content-Type"), "application/json");
+    EXPECT_EQ(r.header("Accept-Language"),
+              "zh-Hans-CN;q=1, en;q=0.9, fr;q=0.8, de;q=0.7, ja;q=0.6, ko;q=0.5");
+    const QString ua = QString::fromStdString(r.header("User-Agent"));
+    EXPECT_TRUE(QRegularExpression(R"(^[^/]+/[^ ]+ \([^;]+; iOS [^;]+; Scale/\d\.\d\d\)$)").match(ua).hasMatch()) << ua.toStdString();
+    const QJsonObject body = QJsonDocument::fromJson(QByteArray::fromStdString(r.body)).object();
+    EXPECT_EQ(body.value("pushId").toString(), "abc");
+    EXPECT_TRUE(body.contains("n"));
+}
+
+TEST_F(RequestConventionsTest, QueryValuesArePercentEncoded) {
+    EXPECT_EQ(platform::urlValue("138&type=9"), "138%26type%3D9");
+    EXPECT_EQ(platform::urlValue(QString()), "(null)");
+    EXPECT_EQ(platform::urlValue(""), "");
+    RequestManager* manager = RequestManager::jsonManager(screen);
+    bool done = false;
+    manager->GET(base() + "/code?phone=" + platform::urlValue("138 00&x=1") + "&type=0",
+                 [&](const QJsonValue&) { done = true; }, [&](const NetError&) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    ASSERT_EQ(service->requestsTo("/code").size(), 1u);
+    EXPECT_EQ(service->requestsTo("/code").front().target, "/code?phone=138%2000%26x%3D1&type=0");
+}
+
+TEST_F(RequestConventionsTest, StateNotZeroShowsItsMessage) {
+    service->scriptJson("/probe", R"({"state":5,"msg":"账号异常"})");
+    screen->url = base() + "/probe";
+    screen->send();
+    ASSERT_TRUE(waitFor([&] { return screen->successes == 1; }));
+    EXPECT_EQ(warningText(), "账号异常");
+    EXPECT_TRUE(warningShown());
+    EXPECT_FALSE(screen->watchdog().isRunning());
+    EXPECT_FALSE(platform::ui::ProgressHUD::isShown(screen->view()));
+    advance(2000);
+    EXPECT_FALSE(warningShown());
+}
+
+TEST_F(RequestConventionsTest, WatchdogReportsTimeOutEvenAfterAnEarlyFailure) {
+    service->script("/probe", {500, "application/json", "{}", 0, false, true});
+    screen->url = base() + "/probe";
+    screen->send();
+    ASSERT_TRUE(waitFor([&] { return screen->failures == 1; }));
+    advance(2000);
+    EXPECT_TRUE(platform::ui::ProgressHUD::isShown(screen->view()));  // a failure hides nothing
+    advance(27000);
+    EXPECT_FALSE(warningShown());
+    advance(1000);  // 30 s after the start
+    EXPECT_TRUE(warningShown());
+    EXPECT_EQ(warningText(), "请求超时，请检查网络");
+    EXPECT_FALSE(platform::ui::ProgressHUD::isShown(screen->view()));
+}
+
+TEST_F(RequestConventionsTest, LateSuccessAfterTheTimeOutIsHandled) {
+    service->scriptDelay("/probe", 400, R"({"state":0})");
+    screen->url = base() + "/probe";
+    screen->send();
+    advance(30000);
+    EXPECT_EQ(warningText(), "请求超时，请检查网络");
+    ASSERT_TRUE(waitFor([&] { return screen->successes == 1; }));
+    EXPECT_FALSE(screen->watchdog().isRunning());
+}
+
+TEST_F(RequestConventionsTest, StartingTheWatchdogAgainRestartsTheCount) {
+    screen->countDownTime(30);
+    advance(20000);
+    screen->countDownTime(30);
+    advance(20000);
+    EXPECT_EQ(screen->watchdog().secondsCountDown1, 10);
+    advance(10000);
+    EXPECT_EQ(warningText(), "请求超时，请检查网络");
+    EXPECT_FALSE(screen->watchdog().isRunning());
+}
+
+TEST_F(RequestConventionsTest, UploadSendsPathThenFilePartsInOrder) {
+    RequestManager* manager = RequestManager::jsonManager(screen);
+    QList<platform::FormPart> parts{{"path", "410100/icon/user", QString(), QString()}};
+    for (int i = 0; i < 3; ++i)
+        parts.append({QString("file%1").arg(i), QByteArray(10 + i, 'x'), QString("2026-12-14 10:00:00_%1.png").arg(i), "image/png"});
+    QJsonValue reply;
+    bool done = false;
+    manager->POSTMultipart(base() + "/img/upload", parts, [&](const QJsonValue& r) { reply = r; done = true; },
+                           [&](const NetError&) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    const auto uploads = service->requestsTo("/img/upload");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads.front().form.at("path"), "410100/icon/user");
+    ASSERT_EQ(uploads.front().files.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(uploads.front().files[i].name, QString("file%1").arg(i).toStdString());
+        EXPECT_EQ(uploads.front().files[i].contentType, "image/png");
+        EXPECT_EQ(uploads.front().files[i].size, std::size_t(10 + i));
+    }
+}
+
+TEST_F(RequestConventionsTest, SessionCookieIsCopiedAndRebuilt) {
+    auto& defaults = platform::UserDefaults::standard();
+    EXPECT_FALSE(SessionCookie::copyToDefaults());
+    EXPECT_TRUE(defaults.stringForKey("cookie").isNull());
+
+    service->scriptJson("/probe", R"({"state":0})");
+    screen->url = base() + "/code?phone=13800000000&type=0";
+    screen->send();
+    ASSERT_TRUE(waitFor([&] { return screen->successes == 1; }));
+    const QString issued = defaults.stringForKey("cookie");
+    ASSERT_FALSE(issued.isEmpty());
+    EXPECT_FALSE(platform::Log::captured().join('\n').contains(issued));
+
+    // A new process: the session cookie is gone, the saved value is not.
+    platform::CookieStore::shared().reload();
+    EXPECT_TRUE(platform::CookieStore::shared().cookies().isEmpty());
+    SessionCookie::rebuild(SessionCookie::saved());
+    const auto cookies = platform::CookieStore::shared().cookiesForUrl(QUrl(base() + "/login"));
+    ASSERT_EQ(cookies.size(), 1);
+    EXPECT_EQ(cookies.first().name(), "JSESSIONID");
+    EXPECT_EQ(QString::fromUtf8(cookies.first().value()), issued);
+    EXPECT_TRUE(cookies.first().isSessionCookie());
+
+    // The rebuilt cookie goes out with the next request.
+    RequestManager* manager = RequestManager::jsonManager(screen);
+    bool done = false;
+    manager->GET(base() + "/probe", [&](const QJsonValue&) { done = true; }, [&](const NetError&) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_NE(service->requestsTo("/probe").back().header("Cookie").find(issued.toStdString()), std::string::npos);
+}
