@@ -1,12 +1,13 @@
 // LocationHelper: fixes into the position holder through the 10 m filter, the city by
-// reverse geocoding against a local Nominatim stand-in, "stateBJ" once per process.
+// reverse geocoding against the local service's Nominatim-style /reverse, "stateBJ" once
+// per process.
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStringList>
 
-#include "GeocoderStub.h"
 #include "LocationTestSupport.h"
+#include "support/LocalServiceFixture.h"
 #include "core/PostmanImformationHelper.h"
 #include "platform/log/Log.h"
 #include "platform/net/RequestManager.h"
@@ -25,11 +26,21 @@ int countLines(const QString& text) {
 }  // namespace
 
 class LocationHelperTest : public ScriptedLocationTest {
+  public:
+    // One service for the suite: stopping it waits for idle connections to close.
+    static void SetUpTestSuite() { shared = new LocalServiceFixture(); }
+    static void TearDownTestSuite() {
+        delete shared;
+        shared = nullptr;
+    }
+
   protected:
     void SetUp() override {
         ScriptedLocationTest::SetUp();
-        ASSERT_TRUE(geocoder.running());
-        platform::Settings::shared().set("geocoderBase", geocoder.base());
+        ASSERT_TRUE(service.started());
+        service.clearScripts();
+        service.clearRequests();
+        platform::Settings::shared().set("geocoderBase", QString::fromStdString(service.baseUrl()));
         platform::NotificationCenter::defaultCenter().addObserver(
             &observer, "stateBJ", [this](const platform::Notification& n) {
                 ++stateBJ;
@@ -54,7 +65,24 @@ class LocationHelperTest : public ScriptedLocationTest {
     }
     static PostmanImformationHelper& info() { return PostmanImformationHelper::manager(); }
 
-    GeocoderStub geocoder;
+    // Targets (path with query) of the geocoding requests the service received.
+    std::vector<std::string> lookups() const {
+        std::vector<std::string> targets;
+        for (const auto& r : service.requestsTo("/reverse")) targets.push_back(r.target);
+        return targets;
+    }
+    // Every later lookup gets this reply.
+    void answerAlways(int status, const char* contentType, const char* body) {
+        service::ScriptedReply reply;
+        reply.status = status;
+        reply.contentType = contentType;
+        reply.body = body;
+        reply.once = false;
+        service.script("/reverse", reply);
+    }
+
+    static inline LocalServiceFixture* shared = nullptr;
+    LocalServiceFixture& service = *shared;
     QObject observer;
     int stateBJ = 0;
 };
@@ -75,8 +103,8 @@ TEST_F(LocationHelperTest, AFixIsStoredAndItsCityLookedUp) {
     EXPECT_DOUBLE_EQ(info().nowLatitude, 34.7466);
     EXPECT_DOUBLE_EQ(info().nowLongtitude, 113.6253);
     EXPECT_EQ(info().homePostmanCity, "郑州市");
-    ASSERT_EQ(geocoder.requests().size(), 1u);
-    EXPECT_EQ(geocoder.requests()[0], "/reverse?format=jsonv2&lat=34.7466000&lon=113.6253000");
+    ASSERT_EQ(lookups().size(), 1u);
+    EXPECT_EQ(lookups()[0], "/reverse?format=jsonv2&lat=34.7466000&lon=113.6253000");
     EXPECT_EQ(countLines("反geo检索发送成功"), 1);
 }
 
@@ -98,7 +126,7 @@ TEST_F(LocationHelperTest, FixesWithinTenMetresOfTheLastDeliveredOneAreIgnored) 
     fixAndWait(eleven);
     EXPECT_DOUBLE_EQ(info().nowLatitude, eleven.lat);
     EXPECT_DOUBLE_EQ(info().nowLongtitude, eleven.lon);
-    EXPECT_EQ(geocoder.requests().size(), 3u);  // no search for the ignored fixes
+    EXPECT_EQ(lookups().size(), 3u);  // no search for the ignored fixes
 }
 
 TEST_F(LocationHelperTest, StateBJIsPostedOncePerProcess) {
@@ -109,7 +137,7 @@ TEST_F(LocationHelperTest, StateBJIsPostedOncePerProcess) {
 
     const Point route[] = {kBeijing, moved(kBeijing, 50), kShanghai, kZhengzhou, kBeijing};
     for (Point p : route) fixAndWait(p);
-    EXPECT_EQ(info().homePostmanCity, "北京市");  // a municipality named in "state"
+    EXPECT_EQ(info().homePostmanCity, "北京市");
 
     // A home screen loading later restarts location; the city still goes unannounced.
     LocationHelper::manager().usingTheLocation();
@@ -119,27 +147,28 @@ TEST_F(LocationHelperTest, StateBJIsPostedOncePerProcess) {
 }
 
 TEST_F(LocationHelperTest, AFailedLookupKeepsTheCityAndDelaysStateBJ) {
-    using Reply = GeocoderStub::Reply;
     const struct {
         const char* name;
-        Reply reply;
+        int status;
+        const char* contentType;
+        const char* body;
     } failures[] = {
-        {"server error", {500, "application/json", R"({"error":"down"})"}},
-        {"not JSON", {200, "text/html", "<html>busy</html>"}},
-        {"broken JSON", {200, "application/json", R"({"address":{"city":"郑)"}},
-        {"nothing there", {200, "application/json", R"({"error":"Unable to geocode"})"}},
-        {"an array", {200, "application/json", "[]"}},
-        {"no city in the address", {200, "application/json", R"({"address":{"country":"中国"}})"}},
-        {"address is text", {200, "application/json", R"({"address":"郑州市"})"}},
-        {"city is a number", {200, "application/json", R"({"address":{"city":42}})"}},
-        {"city is blank", {200, "application/json", R"({"address":{"city":"  "}})"}},
+        {"server error", 500, "application/json", R"({"error":"down"})"},
+        {"not JSON", 200, "text/html", "<html>busy</html>"},
+        {"broken JSON", 200, "application/json", R"({"address":{"city":"郑)"},
+        {"nothing there", 200, "application/json", R"({"error":"Unable to geocode"})"},
+        {"an array", 200, "application/json", "[]"},
+        {"no city in the address", 200, "application/json", R"({"address":{"country":"中国"}})"},
+        {"address is text", 200, "application/json", R"({"address":"郑州市"})"},
+        {"city is a number", 200, "application/json", R"({"address":{"city":42}})"},
+        {"city is blank", 200, "application/json", R"({"address":{"city":"  "}})"},
     };
     LocationHelper::manager().usingTheLocation();
     Point at = kZhengzhou;
     auto failAll = [&](const QString& cityBefore) {
         for (const auto& f : failures) {
             SCOPED_TRACE(f.name);
-            geocoder.answerAlways(f.reply);
+            answerAlways(f.status, f.contentType, f.body);
             const int notFound = countLines("抱歉，未找到结果");
             at = moved(at, 20);
             current()->push(at.lat, at.lon);
@@ -152,7 +181,7 @@ TEST_F(LocationHelperTest, AFailedLookupKeepsTheCityAndDelaysStateBJ) {
     failAll(QString());
     EXPECT_EQ(stateBJ, 0);
 
-    geocoder.answerFromTable();
+    service.clearScripts();
     at = moved(at, 20);
     fixAndWait(at);
     EXPECT_EQ(info().homePostmanCity, "郑州市");
@@ -182,14 +211,15 @@ TEST_F(LocationHelperTest, ALateAnswerForAnEarlierFixIsDropped) {
     QObject::connect(platform::RequestManager::network(), &QNetworkAccessManager::finished,
                      &observer, [&] { ++finished; });
     LocationHelper::manager().usingTheLocation();
-    geocoder.holdNear(kZhengzhou.lat);
+    // Zhengzhou's answer takes a while; Beijing's comes at once.
+    service.scriptDelay("/reverse", 300,
+                        R"({"address":{"city":"郑州市"},"display_name":"郑州市, 河南省, 中国"})");
     current()->push(kZhengzhou.lat, kZhengzhou.lon);
-    ASSERT_TRUE(waitFor([&] { return geocoder.requests().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return lookups().size() == 1; }));
     current()->push(kBeijing.lat, kBeijing.lon);  // Zhengzhou's answer is still out
     ASSERT_TRUE(waitFor([&] { return info().homePostmanCity == "北京市"; }));
     EXPECT_EQ(stateBJ, 1);
 
-    geocoder.release();
     ASSERT_TRUE(waitFor([&] { return finished == 2; }));
     processEvents();
     EXPECT_EQ(info().homePostmanCity, "北京市");
@@ -206,9 +236,9 @@ TEST_F(LocationHelperTest, StartingAgainReplacesTheSource) {
     EXPECT_TRUE(sources[0].isNull());  // the previous source is released
 
     // The same place again comes through the new source's filter.
-    const int before = int(geocoder.requests().size());
+    const int before = int(lookups().size());
     fixAndWait(kZhengzhou);
-    EXPECT_EQ(int(geocoder.requests().size()), before + 1);
+    EXPECT_EQ(int(lookups().size()), before + 1);
     fixAndWait(kBeijing);
     EXPECT_DOUBLE_EQ(info().nowLatitude, kBeijing.lat);
     EXPECT_EQ(stateBJ, 1);
@@ -222,5 +252,5 @@ TEST_F(LocationHelperTest, WithoutAnySourceThePositionStaysZero) {
     EXPECT_EQ(LocationHelper::manager().locationService(), nullptr);
     EXPECT_EQ(info().nowLatitude, 0.0);
     EXPECT_EQ(info().nowLongtitude, 0.0);
-    EXPECT_TRUE(geocoder.requests().empty());
+    EXPECT_TRUE(lookups().empty());
 }

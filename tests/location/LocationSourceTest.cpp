@@ -265,3 +265,11 @@ TEST_F(LocationFactoryTest, UnusableSettingsAreLoggedAndTheNextChoiceTaken) {
     EXPECT_EQ(errors.size(), 1);
     EXPECT_TRUE(none.fixes.isEmpty());
 }
+
+TEST_F(LocationFactoryTest, OnTheVirtualClockOnlySettingsGiveAPosition) {
+    platform::Settings::shared().set("position", "north");
+    EXPECT_EQ(platform::createLocationSource(), nullptr);
+    const QString log = platform::Log::captured().join("\n");
+    EXPECT_TRUE(log.contains("position setting \"north\" is not \"lat,lon\""));
+    EXPECT_TRUE(log.contains("no location source"));
+}

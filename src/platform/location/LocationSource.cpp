@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <cmath>
 
+#include "platform/clock/Clock.h"
 #include "platform/location/FixedLocationSource.h"
 #include "platform/location/Geodesy.h"
 #include "platform/location/NmeaReplaySource.h"
@@ -81,10 +82,14 @@ std::unique_ptr<LocationSource> createLocationSource() {
     }
 
 #ifdef COURIER_HAVE_POSITIONING
-    if (auto source = QtPositionSource::createDefault()) return source;
+    // Runs on a virtual clock (tests, drive scripts) stay reproducible: the machine's own
+    // position never leaks into them.
+    if (!Clock::shared().isVirtual()) {
+        if (auto source = QtPositionSource::createDefault()) return source;
+    }
 #endif
     Log::line(QStringLiteral(
-        "location: no location source (no nmeaFile, no position, no positioning plugin)"));
+        "location: no location source (no nmeaFile, no position, no platform positioning)"));
     return nullptr;
 }
 

@@ -69,8 +69,8 @@ class LocationSource : public QObject {
 
 // The source the settings ask for: "nmeaFile" (a replay of an NMEA log), else
 // "position" ("lat,lon", a fixed position), else the platform's default positioning
-// source where one exists, else none (logged). A setting that cannot be used is logged
-// and the next choice is tried.
+// source where one exists (not on a virtual clock), else none (logged). A setting that cannot be
+// used is logged and the next choice is tried.
 std::unique_ptr<LocationSource> createLocationSource();
 
 // Tests replace the choice above; an empty function restores it.
