@@ -246,16 +246,26 @@ bool DriveScript::step(const QString& line, Result& result, QString* error) {
             *error = "fetch VAR URL [KEY]";
             return false;
         }
+        // The service may not have what is asked for yet (a code still on its way): retry.
+        QString value;
         int status = 0;
-        const QByteArray body = httpCall("GET", parts[1], {}, &status);
-        if (status < 200 || status > 299) {
-            *error = QStringLiteral("HTTP %1").arg(status);
+        const bool got = waitUntil(
+            [&] {
+                const QByteArray body = httpCall("GET", parts[1], {}, &status);
+                if (status < 200 || status > 299) return false;
+                value = QString::fromUtf8(body);
+                if (parts.size() > 2) {
+                    const QJsonValue v = QJsonDocument::fromJson(body).object().value(parts[2]);
+                    value = v.isString() ? v.toString()
+                            : v.isDouble() ? QString::number(v.toDouble(), 'g', 17)
+                                           : QString();
+                }
+                return !value.isEmpty();
+            },
+            10000);
+        if (!got) {
+            *error = QStringLiteral("nothing to fetch (HTTP %1)").arg(status);
             return false;
-        }
-        QString value = QString::fromUtf8(body);
-        if (parts.size() > 2) {
-            const QJsonValue v = QJsonDocument::fromJson(body).object().value(parts[2]);
-            value = v.isString() ? v.toString() : v.isDouble() ? QString::number(v.toDouble(), 'g', 17) : QString();
         }
         vars_.insert(parts[0], value);
         return true;

@@ -1,0 +1,55 @@
+// Start-up to the first frame of the home screen: the delegate's launch sequence with
+// the home screen as root, until its window has been painted once. The launch pause is
+// left out (the virtual clock skips it); push and speech use their in-process doubles.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "app/AppDelegate.h"
+#include "platform/app/Application.h"
+#include "platform/clock/Clock.h"
+#include "platform/push/FakePushClient.h"
+#include "platform/settings/Settings.h"
+#include "platform/store/DataDirectory.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/ui/PhoneWindow.h"
+
+static void BM_StartUpToFirstHomeFrame(benchmark::State& state) {
+    QTemporaryDir dir;
+    platform::DataDirectory::set(dir.path());
+    platform::Settings::shared().set("bundleVersion", "1");
+    platform::Settings::shared().set("position", "34.7466,113.6253");
+    platform::Settings::shared().set("apiBase", "http://127.0.0.1:9");
+    platform::Settings::shared().set("geocoderBase", "http://127.0.0.1:9");
+    platform::UserDefaults::standard().reload();
+    platform::UserDefaults::standard().setObject("CFBundleVersion", "1");
+    platform::UserDefaults::standard().setObject("phone", "13800000000");
+    for (auto _ : state) {
+        platform::installVirtualClock();
+        platform::installPushClient(std::make_unique<platform::FakePushClient>());
+        auto* delegate = new AppDelegate();
+        platform::Application::shared().setDelegate(delegate);
+        delegate->didFinishLaunchingWithOptions({});
+        const QImage frame = delegate->window()->grab().toImage();  // the first frame
+        benchmark::DoNotOptimize(frame.constBits());
+        state.PauseTiming();
+        delete delegate->window();
+        delete delegate;
+        platform::Application::shared().resetForTests();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUpToFirstHomeFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
