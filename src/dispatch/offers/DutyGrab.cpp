@@ -1,0 +1,363 @@
+#include "dispatch/offers/DutyGrab.h"
+
+#include <QAbstractButton>
+#include <QJsonDocument>
+
+#include "core/BusinessOrderDetailHelper.h"
+#include "core/OrderDetailHelper.h"
+#include "core/RequestScreen.h"
+#include "core/SessionCookie.h"
+#include "core/Singletonbrko.h"
+#include "dispatch/offers/OfferPresenter.h"
+#include "platform/clock/Clock.h"
+#include "platform/log/Log.h"
+#include "platform/net/Mapper.h"
+#include "platform/net/RequestManager.h"
+#include "platform/settings/Settings.h"
+#include "platform/speech/SpeechSynthesizer.h"
+#include "tasks/BatchOrderDetailListViewController.h"
+#include "tasks/BusinessOrderDetailsTableViewController.h"
+#include "tasks/WorkDetailsViewController.h"
+
+namespace offers {
+
+namespace {
+
+const QString kOnDutySpeech = QStringLiteral("开工成功,可以接单了");
+const QString kOffDutySpeech = QStringLiteral("收工成功, 可以休息了");
+
+QString api(const QString& pathAndQuery) { return platform::Settings::shared().apiBase() + pathAndQuery; }
+
+QString compact(const QJsonValue& value) {
+    if (value.isObject()) return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    if (value.isArray()) return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    return value.toVariant().toString();
+}
+
+platform::SpeechSynthesizer& speech() { return platform::SpeechSynthesizer::shared(); }
+
+bool isGrabTitle(const QString& title) {
+    static const QStringList titles{kTitleGrab,       QStringLiteral("5"), QStringLiteral("4"),
+                                    QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")};
+    return titles.contains(title);
+}
+
+}  // namespace
+
+QString DutyGrab::Grabbed::key() const {
+    switch (kind) {
+        case OfferKind::Order: return QStringLiteral("order:") + order.ID;
+        case OfferKind::Batch: return QStringLiteral("batch:") + batch.ID;
+        case OfferKind::Business: return QStringLiteral("job:") + job.ID;
+    }
+    return QString();
+}
+
+DutyGrab::DutyGrab(const HomeSurface* surface, OfferPresenter* presenter, QObject* parent)
+    : QObject(parent), surface_(surface), presenter_(presenter) {}
+
+void DutyGrab::setModel1() {
+    stateModel = WorkState();
+    stateModel.work = 1;
+}
+
+void DutyGrab::setModel2() {
+    stateModel = WorkState();
+    stateModel.work = 2;
+}
+
+bool DutyGrab::isCurrent(quint64 serial) const { return serial == presenter_->offerSerial(); }
+
+// ---- circle button
+
+void DutyGrab::changeButton() {
+    const QString status = surface_->statusText();
+    if (status == kStatusNotSubmitted || status == kFailedReviewText) {
+        surface_->say(QStringLiteral("跑客未认证"));
+        if (speech().isSpeaking()) presenter_->withdrawOffer();
+    } else if (status == kStatusUnderReview) {
+        surface_->say(QStringLiteral("跑客身份信息正在审核"));
+        if (speech().isSpeaking()) presenter_->withdrawOffer();
+    } else if (status == kStatusDismissed) {
+        surface_->say(kStatusDismissed);
+    } else if (status == kStatusCancelled) {
+        surface_->say(kStatusCancelled);
+    } else if (isGrabTitle(surface_->circleTitle())) {
+        grab();
+    }
+    // Read again: a withdrawn offer has just set "开始接单".
+    if (surface_->circleTitle() == kTitleStart && status != kStatusNotSubmitted &&
+        status != kStatusUnderReview && status != kFailedReviewText)
+        goOnDuty();
+}
+
+// ---- grab
+
+void DutyGrab::grab() {
+    speech().stopSpeaking();
+    if (grabInFlight_) {
+        platform::Log::line(QStringLiteral("grab not sent: the last grab has not been answered"));
+        return;
+    }
+    const qint64 type = surface_->courierType ? surface_->courierType() : 0;
+    if (type == 0) {
+        const QString cmd = Singletonbrko::shareSingletonbrko().CmdAction;
+        if (cmd == QLatin1String("ordernew"))
+            sendGrab(OfferKind::Order);
+        else if (cmd == QLatin1String("batchnew"))
+            sendGrab(OfferKind::Batch);
+    } else if (type == 1) {
+        sendGrab(OfferKind::Business);
+    }
+}
+
+void DutyGrab::sendGrab(OfferKind kind) {
+    Grabbed grabbed;
+    grabbed.kind = kind;
+    grabbed.order = presenter_->order;
+    grabbed.batch = presenter_->batchOrderDetailModel;
+    grabbed.job = presenter_->businessDatailModel;
+    grabbed.serial = presenter_->offerSerial();
+
+    const quint64 generation = ++grabGeneration_;
+    grabInFlight_ = true;
+    platform::after(kRequestLimitMs, this, [this, generation] {
+        if (!grabInFlight_ || generation != grabGeneration_) return;
+        grabInFlight_ = false;
+        platform::Log::line(QStringLiteral("grab unanswered after 15 s: counted as failed"));
+    });
+    auto done = [this, generation] {
+        if (generation == grabGeneration_) grabInFlight_ = false;
+    };
+    auto success = [this, grabbed, done](const QJsonValue& reply) {
+        done();
+        grabReply(grabbed, reply);
+    };
+    auto failure = [done](const platform::NetError& error) {
+        done();
+        platform::Log::line(QStringLiteral("grab failed: ") + error.text);
+    };
+
+    platform::RequestManager* managerCatch = surface_->managerCatch();
+    switch (kind) {
+        case OfferKind::Order: {
+            QJsonObject body{{QStringLiteral("id"), grabbed.order.ID}};
+            platform::Log::line(QStringLiteral("grab body: ") + compact(body));
+            managerCatch->POST(api(QStringLiteral("/postman/order/catch")), body, success, failure);
+            break;
+        }
+        case OfferKind::Batch:
+            managerCatch->GET(api(QStringLiteral("/postman/order/batch/catch?id=") + platform::urlValue(grabbed.batch.ID)),
+                              success, failure);
+            break;
+        case OfferKind::Business:
+            managerCatch->GET(api(QStringLiteral("/postman/business/catch?id=") + platform::urlValue(grabbed.job.ID)),
+                              success, failure);
+            break;
+    }
+}
+
+void DutyGrab::grabReply(const Grabbed& grabbed, const QJsonValue& reply) {
+    platform::Log::line(QStringLiteral("grab reply: ") + compact(reply));
+    const bool current = isCurrent(grabbed.serial);
+    if (RequestScreen::isSuccess(reply)) {
+        surface_->say(QStringLiteral("抢单成功"));
+        if (current) {
+            surface_->hideCard();
+            presenter_->mark = 1;
+        }
+        if (grabbed.key() == openedTaskKey_) {
+            platform::Log::line(QStringLiteral("grab accepted again; its task screen is already open"));
+        } else {
+            openedTaskKey_ = grabbed.key();
+            fillHoldersAndOpen(grabbed);
+        }
+    } else {
+        surface_->say(RequestScreen::messageOf(reply));
+        if (current) {
+            speech().stopSpeaking();
+            if (grabbed.kind != OfferKind::Business) presenter_->mark = 1;
+        }
+    }
+    if (current) {
+        presenter_->stopCountdown();
+        surface_->setSecondTitle(kTitleStopWork);
+        surface_->setCircleTitle(kTitleListening);
+        surface_->hideCard();
+    }
+    SessionCookie::copyToDefaults();
+}
+
+void DutyGrab::fillHoldersAndOpen(const Grabbed& grabbed) {
+    platform::ui::ViewController* screen = nullptr;
+    switch (grabbed.kind) {
+        case OfferKind::Order: {
+            auto& task = OrderDetailHelper::shareOrderDefault();
+            task.OrderId = grabbed.order.ID;
+            task.orderState = 3;
+            task.PostmanArriveAt = QString();
+            task.orderType = grabbed.order.type;
+            task.orderStartLatitude = grabbed.order.startLatitude;
+            task.orderStartLongitude = grabbed.order.startLongitude;
+            task.orderEndLatitude = grabbed.order.endLatitude;
+            task.orderEndLongitude = grabbed.order.endLongitude;
+            task.orderMilleage = grabbed.order.mileage;
+            screen = new WorkDetailsViewController();
+            break;
+        }
+        case OfferKind::Batch: {
+            auto& task = OrderDetailHelper::shareOrderDefault();
+            task.OrderId = grabbed.batch.ID;
+            task.orderState = 3;
+            screen = new BatchOrderDetailListViewController();
+            break;
+        }
+        case OfferKind::Business:
+            BusinessOrderDetailHelper::manager().businessId = grabbed.job.ID;
+            screen = new BusinessOrderDetailsTableViewController();
+            break;
+    }
+    if (surface_->pushScreen)
+        surface_->pushScreen(screen);
+    else
+        delete screen;
+}
+
+// ---- duty
+
+void DutyGrab::goOnDuty() {
+    setModel1();
+    const QJsonObject body = platform::Mapper::toJson(stateModel);
+    platform::Log::line(QStringLiteral("on duty body: ") + compact(body));
+    surface_->manager2()->POST(
+        api(QStringLiteral("/postman/setup")), body,
+        [this](const QJsonValue& reply) {
+            platform::Log::line(QStringLiteral("on duty reply: ") + compact(reply));
+            if (!RequestScreen::isSuccess(reply)) return;
+            surface_->setStopAndListShown(true);
+            speech().startSpeaking(kOnDutySpeech);
+            surface_->setCircleTitle(kTitleListening);
+            const qint64 rows = OrderDetailHelper::shareOrderDefault().homeListState;
+            if (rows >= 1 && surface_->listRemindLabel)
+                surface_->listRemindLabel->setText(rows >= 11 ? QStringLiteral("10+")
+                                                              : QString::asprintf("%lld", static_cast<long long>(rows)));
+            surface_->setBadgeShown(rows >= 1);
+        },
+        [](const platform::NetError& error) {
+            platform::Log::line(QStringLiteral("on duty failed: ") + error.text);
+        });
+}
+
+void DutyGrab::goOffDuty() {
+    if (offDutyInFlight_) {
+        platform::Log::line(QStringLiteral("off duty not sent: the last request has not been answered"));
+        return;
+    }
+    const quint64 generation = ++offDutyGeneration_;
+    offDutyInFlight_ = true;
+    platform::after(kRequestLimitMs, this, [this, generation] {
+        if (generation == offDutyGeneration_) offDutyInFlight_ = false;
+    });
+    auto done = [this, generation] {
+        if (generation == offDutyGeneration_) offDutyInFlight_ = false;
+    };
+    setModel2();
+    const QJsonObject body = platform::Mapper::toJson(stateModel);
+    platform::Log::line(QStringLiteral("off duty body: ") + compact(body));
+    surface_->manager2()->POST(
+        api(QStringLiteral("/postman/setup")), body,
+        [this, done](const QJsonValue& reply) {
+            done();
+            platform::Log::line(QStringLiteral("off duty reply: ") + compact(reply));
+            SessionCookie::copyToDefaults();
+            if (!RequestScreen::isSuccess(reply)) {
+                surface_->say(RequestScreen::messageOf(reply));
+                return;
+            }
+            if (surface_->offerOpen() || surface_->cardShown()) {
+                presenter_->stopCountdown();
+                speech().stopSpeaking();
+                surface_->hideCard();
+                presenter_->mark = 1;
+            }
+            surface_->setBadgeShown(false);
+            speech().startSpeaking(kOffDutySpeech);
+            surface_->setCircleTitle(kTitleStart);
+            surface_->setStopAndListShown(false);
+        },
+        [done](const platform::NetError& error) {
+            done();
+            platform::Log::line(QStringLiteral("off duty failed: ") + error.text);
+            SessionCookie::copyToDefaults();
+        });
+}
+
+// ---- second button
+
+void DutyGrab::stopWorkClick(QAbstractButton* sender) {
+    const QString title = sender ? sender->text() : QString();
+    if (title == kTitleStopWork)
+        goOffDuty();
+    else if (title == kTitleRefuse)
+        refuse();
+}
+
+void DutyGrab::refuse() {
+    presenter_->mark = 1;
+    const qint64 type = surface_->courierType ? surface_->courierType() : 0;
+    const quint64 serial = presenter_->offerSerial();
+    OfferKind kind;
+    if (type == 0) {
+        const QString cmd = Singletonbrko::shareSingletonbrko().CmdAction;
+        if (cmd == QLatin1String("ordernew"))
+            kind = OfferKind::Order;
+        else if (cmd == QLatin1String("batchnew"))
+            kind = OfferKind::Batch;
+        else
+            return;  // nothing to refuse: titles and a running countdown stay
+    } else if (type == 1) {
+        kind = OfferKind::Business;
+    } else {
+        return;
+    }
+
+    platform::RequestManager* manager = surface_->manager();
+    const bool errand = kind != OfferKind::Business;
+    auto success = [this, kind, serial](const QJsonValue& reply) { refusalReply(kind, serial, reply); };
+    auto failure = [errand](const platform::NetError& error) {
+        platform::Log::line(QStringLiteral("refusal failed: ") + error.text);
+        if (errand) SessionCookie::copyToDefaults();
+    };
+    switch (kind) {
+        case OfferKind::Order:
+            manager->POST(api(QStringLiteral("/postman/order/refuse")),
+                          QJsonObject{{QStringLiteral("id"), presenter_->order.ID}}, success, failure);
+            break;
+        case OfferKind::Batch:
+            manager->POST(api(QStringLiteral("/postman/order/refuse")),
+                          QJsonObject{{QStringLiteral("id"), presenter_->batchOrderDetailModel.ID}}, success,
+                          failure);
+            break;
+        case OfferKind::Business:
+            manager->GET(api(QStringLiteral("/postman/business/refuse?id=") +
+                             platform::urlValue(presenter_->businessDatailModel.ID)),
+                         success, failure);
+            break;
+    }
+    presenter_->stopCountdown();
+    surface_->setSecondTitle(kTitleStopWork);
+    surface_->setCircleTitle(kTitleListening);
+}
+
+void DutyGrab::refusalReply(OfferKind kind, quint64 serial, const QJsonValue& reply) {
+    platform::Log::line(QStringLiteral("refusal reply: ") + compact(reply));
+    const bool current = isCurrent(serial);
+    surface_->say(RequestScreen::isSuccess(reply) ? QStringLiteral("拒绝成功") : RequestScreen::messageOf(reply));
+    if (current) {
+        surface_->hideCard();
+        speech().stopSpeaking();
+    }
+    if (kind != OfferKind::Business) SessionCookie::copyToDefaults();
+}
+
+}  // namespace offers

@@ -1,0 +1,121 @@
+#include "dispatch/offers/PushIntake.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "core/Singletonbrko.h"
+#include "dispatch/offers/OfferPresenter.h"
+#include "platform/log/Log.h"
+#include "platform/notify/NotificationCenter.h"
+#include "platform/sound/SystemSound.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+namespace offers {
+
+namespace {
+
+constexpr int kSystemSound = 1000;
+
+// The content type as text; a value that is no text or number counts as none.
+QString contentTypeText(const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::QString:
+        case QMetaType::QByteArray:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Bool:
+            return value.toString();
+        default:
+            return QString();
+    }
+}
+
+bool isObject(const QVariant& value) {
+    return value.typeId() == QMetaType::QVariantMap || value.typeId() == QMetaType::QJsonObject;
+}
+
+QJsonObject toObject(const QVariant& value) {
+    if (value.typeId() == QMetaType::QJsonObject) return value.toJsonObject();
+    return QJsonObject::fromVariantMap(value.toMap());
+}
+
+QString describe(const QVariant& record) {
+    if (isObject(record))
+        return QString::fromUtf8(QJsonDocument(toObject(record)).toJson(QJsonDocument::Compact));
+    if (!record.isValid()) return QStringLiteral("(none)");
+    return record.toString();
+}
+
+}  // namespace
+
+PushIntake::PushIntake(const HomeSurface* surface, OfferPresenter* presenter, QObject* parent)
+    : QObject(parent), surface_(surface), presenter_(presenter) {}
+
+void PushIntake::addNSNotification(const QVariantMap& payload) {
+    take(PushPath::RemoteNotification, payload.value(QStringLiteral("content_type")),
+         payload.value(QStringLiteral("data")));
+}
+
+void PushIntake::networkDidReceiveMessage(const platform::Notification& notification) {
+    take(PushPath::CustomMessage, notification.userInfo.value(QStringLiteral("content_type")),
+         notification.userInfo.value(QStringLiteral("extras")));
+}
+
+void PushIntake::take(PushPath path, const QVariant& contentTypeValue, const QVariant& record) {
+    const QString contentType = contentTypeText(contentTypeValue);
+    if (path == PushPath::CustomMessage) platform::Log::line(QStringLiteral("extras: ") + describe(record));
+    const bool isOffer = offerKindOf(contentType, nullptr);
+
+    if (surface_->offerOpen()) {
+        if (path == PushPath::RemoteNotification || isOffer) {
+            platform::Log::line(QStringLiteral("push %1 dropped: an offer is open").arg(contentType));
+            return;
+        }
+        act(contentType, record, path);  // status messages still act; CmdAction stays
+        return;
+    }
+    if (isOffer && !isObject(record)) {
+        platform::Log::line(QStringLiteral("push %1 ignored: its record is not an object: %2")
+                                .arg(contentType, describe(record)));
+        return;
+    }
+    act(contentType, record, path);
+    Singletonbrko::shareSingletonbrko().CmdAction = contentType;
+}
+
+void PushIntake::act(const QString& contentType, const QVariant& record, PushPath path) {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    OfferKind kind;
+    if (offerKindOf(contentType, &kind)) {
+        presenter_->presentOffer(kind, toObject(record), path);
+    } else if (contentType == QLatin1String("postmanpass")) {
+        center.post(QStringLiteral("pass"));
+    } else if (contentType == QLatin1String("postmanunpass")) {
+        if (QLabel* label = surface_->verificationInformationLabel) {
+            label->setText(kFailedReviewText);
+            if (auto* l = qobject_cast<platform::ui::Label*>(label))
+                l->setTextAlignment(Qt::AlignLeft);
+            else
+                label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        if (surface_->verificationButton) platform::ui::setAlpha(surface_->verificationButton, 1.0);
+    } else if (contentType == QLatin1String("businesscancel")) {
+        center.post(QStringLiteral("orderCancel"));
+    } else if (contentType == QLatin1String("businessconfirm")) {
+        center.post(QStringLiteral("businessConfirm"));
+    } else if (contentType == QLatin1String("businesschange")) {
+        center.post(QStringLiteral("businessChange"));
+        platform::SystemSound::play(kSystemSound);
+    } else if (contentType == QLatin1String("businessfinish")) {
+        center.post(QStringLiteral("businessFinish"));
+        platform::SystemSound::play(kSystemSound);
+    } else if (contentType == QLatin1String("systemnotify")) {
+        platform::SystemSound::play(kSystemSound);
+    }
+}
+
+}  // namespace offers
