@@ -1,6 +1,7 @@
 #pragma once
-// The personal centre's main page.
-// So far only what the home screen and the order lists rely on.
+// The personal centre's main page (title "我的").
+// So far only what the home screen relies on, and the way to the settings page (its
+// right bar button, "set_btn@2x").
 
 #include "platform/ui/ViewController.h"
 
@@ -8,6 +9,8 @@ class MineTableViewController : public platform::ui::ViewController {
     Q_OBJECT
 public:
     explicit MineTableViewController(QObject* parent = nullptr);
+
+    void SetupClick();  // pushes a new settings page
 
 protected:
     void viewDidLoad() override;

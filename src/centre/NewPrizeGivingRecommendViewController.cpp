@@ -2,9 +2,7 @@
 
 #include <QWidget>
 
-NewPrizeGivingRecommendViewController::NewPrizeGivingRecommendViewController(QObject* parent) : platform::ui::ViewController(parent) {}
+NewPrizeGivingRecommendViewController::NewPrizeGivingRecommendViewController(QObject* parent)
+    : platform::ui::ViewController(parent) {}
 
-void NewPrizeGivingRecommendViewController::viewDidLoad() {
-    view()->setObjectName("NewPrizeGivingRecommendViewController");
-    
-}
+void NewPrizeGivingRecommendViewController::viewDidLoad() { setTitle(QString::fromUtf8("推荐有奖")); }

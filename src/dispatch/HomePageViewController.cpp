@@ -1,7 +1,434 @@
 #include "dispatch/HomePageViewController.h"
 
-HomePageViewController::HomePageViewController(QObject* parent) : platform::ui::ViewController(parent) {}
+#include <QJsonDocument>
+#include <QJsonObject>
 
-void HomePageViewController::viewDidLoad() { setTitle(QStringLiteral("首页")); }
+#include "application/SelectesPostsOrServicesViewController.h"
+#include "centre/MineTableViewController.h"
+#include "centre/NewPrizeGivingRecommendViewController.h"
+#include "centre/NoticeTableViewController.h"
+#include "core/LocationHelper.h"
+#include "core/OrderDetailHelper.h"
+#include "core/PostmanImformationHelper.h"
+#include "core/SessionCookie.h"
+#include "core/Singletonbrko.h"
+#include "core/records/GetPostmanDetailsModel.h"
+#include "core/records/RegisterInModel.h"
+#include "core/records/RegisterModel.h"
+#include "core/records/RegisterOutModel.h"
+#include "core/records/RequestBodies.h"
+#include "core/records/ShiYan.h"
+#include "core/records/returnPostman.h"
+#include "core/records/returnRegisterModel.h"
+#include "dispatch/RegisterViewController.h"
+#include "dispatch/home/HomeStateDisplay.h"
+#include "dispatch/home/PositionReporter.h"
+#include "dispatch/home/ShufflingView.h"
+#include "dispatch/lists/ListViewController.h"
+#include "dispatch/lists/NewHomepageViewController.h"
+#include "platform/log/Log.h"
+#include "platform/net/Mapper.h"
+#include "platform/notify/NotificationCenter.h"
+#include "platform/push/PushClient.h"
+#include "platform/settings/AppInfo.h"
+#include "platform/settings/Settings.h"
+#include "platform/store/CookieStore.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TapGesture.h"
+#include "platform/ui/View.h"
+#include "tasks/BusinessDetailViewController.h"
+
+using platform::Log;
+using platform::NotificationCenter;
+using platform::ui::setAlpha;
+
+namespace {
+
+const QString kBundleVersionKey = QStringLiteral("CFBundleVersion");
+const QString kPhoneKey = QStringLiteral("phone");
+
+// Shared by every home screen of the process.
+bool g_orderListOpenedSinceAppear = false;  // cleared on every appearance
+bool g_orderListOpenedAtSignIn = false;     // never cleared
+
+QString compact(const QJsonValue& value) {
+    if (value.isObject()) return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    if (value.isArray()) return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    return value.toVariant().toString();
+}
+
+QString compact(const QVariantMap& map) {
+    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
+}
+
+}  // namespace
+
+HomePageViewController::HomePageViewController(QObject* parent) : RequestScreen(parent) {
+    reporter_ = new PositionReporter(this, [this] { return managerLazy(); });
+}
+
+HomePageViewController::~HomePageViewController() {
+    unObserveAllNotifications();
+    auto& speech = platform::SpeechSynthesizer::shared();
+    if (speech.delegate() == this) speech.setDelegate(nullptr);
+}
+
+bool HomePageViewController::orderListOpenedSinceAppear() { return g_orderListOpenedSinceAppear; }
+bool HomePageViewController::orderListOpenedAtSignIn() { return g_orderListOpenedAtSignIn; }
+
+void HomePageViewController::resetProcessStateForTests() {
+    g_orderListOpenedSinceAppear = false;
+    g_orderListOpenedAtSignIn = false;
+}
+
+// ---- load and appearance
+
+void HomePageViewController::viewDidLoad() {
+    QWidget* root = view();
+    static_cast<platform::ui::View*>(root)->setBackgroundColor(QColor(246, 246, 246));
+    setTitle(QStringLiteral("跑客"));
+    build(root);
+
+    // 1, 2: the bar's tint and its two buttons.
+    if (auto* nav = navigationController()) nav->navigationBar()->setBarTintColor(kBarTint);
+    navigationItem()->setLeftBarButtonItem(
+        platform::ui::BarButtonItem::withImage(QStringLiteral("shouye_wode_btn@2x"), [this] { MineClick(); }));
+    navigationItem()->setRightBarButtonItem(
+        platform::ui::BarButtonItem::withImage(QStringLiteral("shouye_tixing_btn@2x"), [this] { noticeClick(); }));
+
+    // 3, 4: carousel and circle.
+    const int width = root->width();
+    loadShuffling(root);
+    configure(width);
+
+    // 5, 6: speech and location.
+    loadSpeechSynthesizer();
+    LocationHelper::manager().usingTheLocation();
+
+    auto& center = NotificationCenter::defaultCenter();
+    center.addObserver(this, QStringLiteral("notificationSpeechSynthesizer"),
+                       [this](const platform::Notification&) { notificationSpeechSynthesizer(); });
+    locationState = 0;
+    center.addObserver(this, QStringLiteral("pass"),
+                       [this](const platform::Notification&) { notificationPostmanPass(); });
+    center.addObserver(this, QStringLiteral("stateBJ"), [this](const platform::Notification&) { stateBJ(); });
+    center.addObserver(this, QStringLiteral("goOrderList"),
+                       [this](const platform::Notification&) { goOrderList(); });
+
+    // 10: the three tap targets.
+    platform::ui::TapGesture::attach(NoFinishImageView, [this] { tapClickNoFinish(); });
+    platform::ui::TapGesture::attach(BNoFinishLabel, [this] { tapBJClick(); });
+    platform::ui::TapGesture::attach(recommendMoneyImageView, [this] { tapBJRecommendClick(); });
+
+    center.addObserver(this, QStringLiteral("newRmindState"),
+                       [this](const platform::Notification&) { newRmindState(); });
+
+    // 12, 13: the badge and the wide-screen layout.
+    listRemindLabel->setCornerRadius(12.5);
+    adjustForWidth(width);
+    layout(width);
+    shufflingView->lower();
+
+    // 14: the push client's connection and messages.
+    center.addObserver(this, platform::PushNotification::DidSetup,
+                       [this](const platform::Notification&) { networkDidSetup(); });
+    center.addObserver(this, platform::PushNotification::DidClose,
+                       [this](const platform::Notification&) { networkDidClose(); });
+    center.addObserver(this, platform::PushNotification::DidRegister,
+                       [this](const platform::Notification& n) { networkDidRegister(n); });
+    center.addObserver(this, platform::PushNotification::DidReceiveMessage,
+                       [this](const platform::Notification& n) { networkDidReceiveMessage(n); });
+
+    // 15: the warning view, 150 points below the centre.
+    setWarningView(150);
+
+    QObject::connect(circleButton, &QAbstractButton::clicked, this, [this] { changeButton(); });
+    QObject::connect(stopWorkButton, &QAbstractButton::clicked, this, [this] { stopWorkClick(); });
+    QObject::connect(ListButton, &QAbstractButton::clicked, this, [this] { ListClick(); });
+    QObject::connect(verificationButton, &QAbstractButton::clicked, this, [this] { IdcardButton(); });
+    platform::ui::TapGesture::attach(ListImageView, [this] { ListClick(); });
+}
+
+void HomePageViewController::viewWillAppear(bool) {
+    if (auto* nav = navigationController()) {
+        nav->setNavigationBarHidden(false);
+        nav->navigationBar()->setBarTintColor(kBarTint);
+    }
+    g_orderListOpenedSinceAppear = false;
+    useZiDongDenglu();
+}
+
+void HomePageViewController::unObserveAllNotifications() {
+    auto& center = NotificationCenter::defaultCenter();
+    for (const QString& name : {platform::PushNotification::DidSetup, platform::PushNotification::DidClose,
+                                platform::PushNotification::DidRegister,
+                                platform::PushNotification::DidReceiveMessage})
+        center.removeObserver(this, name);
+}
+
+// ---- automatic sign-in
+
+void HomePageViewController::useZiDongDenglu() {
+    auto& defaults = platform::UserDefaults::standard();
+    const QString running = platform::AppInfo::bundleVersion();
+    const QString stored = defaults.stringForKey(kBundleVersionKey);
+    if (stored.isNull() || stored != running) {
+        defaults.setObject(kBundleVersionKey, running);
+        defaults.synchronize();
+        return;
+    }
+    useingCookieValueLogin();
+}
+
+void HomePageViewController::useingCookieValueLogin() {
+    platform::CookieStore::shared().deleteCookiesNamed(QStringLiteral("rememberMe"));
+    cookie = SessionCookie::saved();
+    if (!cookie.isNull()) SessionCookie::rebuild(cookie);
+    setAllModels();
+    const QJsonObject body = platform::Mapper::toJson(*model);
+    Log::line(QStringLiteral("自动登录: %1").arg(compact(body)));  // the log masks "sessionId"
+    countDownTime(kWatchdogSeconds);
+    const QString sentCookie = cookie;
+    QPointer<HomePageViewController> self(this);
+    netManagerLazy()->POST(
+        platform::Settings::shared().apiBase() + QStringLiteral("/login"), body,
+        [self, sentCookie](const QJsonValue& reply) { if (self) self->signInReplied(reply, sentCookie); },
+        [self](const platform::NetError& error) {
+            Log::line(QStringLiteral("自动登录失败: %1").arg(error.text));
+            if (self) self->signInFailed();
+        });
+}
+
+void HomePageViewController::setAllModels() {
+    const auto& position = PostmanImformationHelper::manager();
+    const QString phone = platform::UserDefaults::standard().stringForKey(kPhoneKey);
+    model = std::make_shared<RegisterModel>(
+        RequestBodies::automaticSignIn(phone, cookie, position.nowLongtitude, position.nowLatitude));
+    inModel = model->loginInfo;
+    outModel = model->position;
+}
+
+void HomePageViewController::signInReplied(const QJsonValue& reply, const QString& sentCookie) {
+    Log::line(QStringLiteral("自动登录: %1").arg(compact(reply)));
+    if (!reply.isObject()) {  // not a reply the service gives: treated as a failed request
+        signInFailed();
+        return;
+    }
+    const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
+    const auto registered = platform::Mapper::toRecord<returnRegisterModel>(reply);
+
+    auto& session = Singletonbrko::shareSingletonbrko();
+    session.postman = registered.postman;
+    session.phone = registered.postman ? registered.postman->phone : QString();
+    session.Id = registered.postman ? registered.postman->ID : QString();
+
+    stopWatchdog();
+    if (envelope.state != 0) showWarning(envelope.msg);
+
+    if (envelope.state == 3) {
+        platform::UserDefaults::standard().removeObjectForKey(SessionCookie::kDefaultsKey);
+        if (!sentCookie.isNull()) platform::CookieStore::shared().deleteCookiesWithValue(sentCookie);
+        push(new RegisterViewController);
+    } else if (envelope.state == 0) {
+        setNetWorkPostmanInformation();
+        sendPushId();
+        const double currentOrders = registered.postman ? registered.postman->currentOrders : 0;
+        if (currentOrders > 0) {
+            if (!g_orderListOpenedAtSignIn) {
+                openUnfinishedOrders(registered.postman->type);
+                g_orderListOpenedAtSignIn = true;
+            }
+            setAlpha(NoFinishImageView, 1);
+        } else {
+            setAlpha(NoFinishImageView, 0);
+        }
+        if (locationState == 0) {
+            setLocation();
+            locationState = 1;
+        }
+    }
+
+    SessionCookie::copyToDefaults();
+    platform::UserDefaults::standard().synchronize();
+}
+
+void HomePageViewController::signInFailed() {
+    hideProgress();
+    SessionCookie::copyToDefaults();
+}
+
+// Hands the push registration id to the server; the reply is only logged.
+void HomePageViewController::sendPushId() {
+    const QString registrationId = platform::pushClient().registrationID();
+    if (registrationId.isEmpty()) return;
+    managerPushIdLazy()->POST(
+        platform::Settings::shared().apiBase() + QStringLiteral("/postman/pushid"),
+        QJsonObject{{QStringLiteral("pushId"), registrationId}},
+        [](const QJsonValue& reply) { Log::line(QStringLiteral("pushId: %1").arg(compact(reply))); },
+        [](const platform::NetError& error) {
+            Log::line(QStringLiteral("pushId 提交失败: %1").arg(error.text));
+        });
+}
+
+// ---- profile and state display
+
+void HomePageViewController::setNetWorkPostmanInformation() {
+    const QString url = platform::Settings::shared().apiBase() + QStringLiteral("/profile?id=") +
+                        platform::urlValue(Singletonbrko::shareSingletonbrko().Id) + QStringLiteral("&type=2");
+    QPointer<HomePageViewController> self(this);
+    managerPostmanInformationLazy()->GET(
+        url, [self](const QJsonValue& reply) { if (self) self->profileReplied(reply); },
+        [](const platform::NetError& error) {
+            SessionCookie::copyToDefaults();
+            Log::line(QStringLiteral("个人信息请求失败: %1").arg(error.text));
+        });
+}
+
+// A profile reply that the server marks as failed (or that is no reply object) changes
+// neither the display nor the holders: the profile is loaded without the courier asking,
+// so its message goes to the log only.
+void HomePageViewController::profileReplied(const QJsonValue& reply) {
+    const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
+    if (!reply.isObject() || envelope.state != 0) {
+        Log::line(QStringLiteral("个人信息: %1").arg(reply.isObject() ? envelope.msg : compact(reply)));
+        SessionCookie::copyToDefaults();
+        return;
+    }
+    getModel = std::make_shared<GetPostmanDetailsModel>(platform::Mapper::toRecord<GetPostmanDetailsModel>(reply));
+    const returnPostman courier = getModel->postman ? *getModel->postman : returnPostman();
+
+    auto& info = PostmanImformationHelper::manager();
+    auto& session = Singletonbrko::shareSingletonbrko();
+    info.typeId = courier.type;
+    session.currentAllOrder = courier.currentOrders;
+    info.professionId = courier.profession;
+    session.erweimaPostmanId = courier.ID;
+
+    loadViewIfNeeded();
+    HomeStateDisplay::apply(*this, courier,
+                            {info.homePostmanCity, OrderDetailHelper::shareOrderDefault().homeListState});
+    SessionCookie::copyToDefaults();
+}
+
+bool HomePageViewController::isOfferCardShown() const {
+    return listSuceessView && platform::ui::alpha(listSuceessView) != 0;
+}
+
+// ---- observers
+
+void HomePageViewController::stateBJ() { setNetWorkPostmanInformation(); }
+
+void HomePageViewController::goOrderList() {
+    if (Singletonbrko::shareSingletonbrko().currentAllOrder > 0 && !g_orderListOpenedSinceAppear) {
+        openUnfinishedOrders(PostmanImformationHelper::manager().typeId);
+        g_orderListOpenedSinceAppear = true;
+    }
+}
+
+void HomePageViewController::notificationPostmanPass() {
+    loadViewIfNeeded();
+    verificationInformationLabel->setText(QStringLiteral("今日完成订单0,赚取0元"));
+    setAlpha(verificationRemindView, 1);
+    setAlpha(BNoFinishLabel, 0);
+    verificationInformationLabel->setTextAlignment(Qt::AlignHCenter);
+    if (verificationButton) delete verificationButton.data();  // gone for the rest of this screen's life
+    circleButton->setTitle(QStringLiteral("听单中"));
+    setStopAndListShown(true);
+    useZiDongDenglu();
+}
+
+void HomePageViewController::newRmindState() {}
+
+void HomePageViewController::networkDidSetup() { Log::line(QStringLiteral("推送已连接")); }
+
+void HomePageViewController::networkDidClose() { Log::line(QStringLiteral("推送未连接")); }
+
+void HomePageViewController::networkDidRegister(const platform::Notification& notification) {
+    Log::line(QStringLiteral("推送已注册: %1").arg(compact(notification.userInfo)));
+    Log::line(QStringLiteral("RegistrationID: %1")
+                  .arg(notification.userInfo.value(platform::kRegistrationIdKey).toString()));
+}
+
+// ---- push intake and offers
 
 void HomePageViewController::addNSNotification(const QVariantMap& payload) { received_.append(payload); }
+
+void HomePageViewController::networkDidReceiveMessage(const platform::Notification& notification) {
+    Log::line(QStringLiteral("自定义消息: %1").arg(compact(notification.userInfo.value("extras").toMap())));
+}
+
+void HomePageViewController::notificationSpeechSynthesizer() {}
+
+void HomePageViewController::loadSpeechSynthesizer() {
+    auto& speech = platform::SpeechSynthesizer::shared();
+    speech.setDelegate(this);
+    speech.setParameter(QStringLiteral("50"), platform::SpeechKey::Speed);
+    speech.setParameter(QStringLiteral("100"), platform::SpeechKey::Volume);
+    speech.setParameter(QStringLiteral("xiaoyan"), platform::SpeechKey::VoiceName);
+    speech.setParameter(QStringLiteral("8000"), platform::SpeechKey::SampleRate);
+    speech.setParameter(QStringLiteral("tts.pcm"), platform::SpeechKey::AudioPath);
+}
+
+void HomePageViewController::onCompleted(const platform::SpeechError&) {}
+
+void HomePageViewController::onSpeakBegin() {}
+
+void HomePageViewController::changeButton() {
+    Log::line(QStringLiteral("circleButton: %1").arg(circleButton->title()));
+}
+
+void HomePageViewController::stopWorkClick() {
+    Log::line(QStringLiteral("stopWorkButton: %1").arg(stopWorkButton->title()));
+}
+
+// ---- position reports
+
+void HomePageViewController::setLocation() { reporter_->setLocation(); }
+void HomePageViewController::setLocationModel() { reporter_->setLocationModel(); }
+void HomePageViewController::countDownYUYIN1() { reporter_->countDownYUYIN1(); }
+
+// ---- buttons and taps
+
+void HomePageViewController::push(platform::ui::ViewController* controller) {
+    auto* nav = navigationController();
+    if (!nav) {
+        if (!controller->parent()) delete controller;
+        return;
+    }
+    nav->pushViewController(controller, true);
+}
+
+qint64 HomePageViewController::courierType() const {
+    return getModel && getModel->postman ? getModel->postman->type : 0;
+}
+
+void HomePageViewController::openUnfinishedOrders(qint64 type) {
+    if (type == 1)
+        push(new BusinessDetailViewController);
+    else
+        push(new ListViewController);
+}
+
+void HomePageViewController::MineClick() { push(new MineTableViewController); }
+
+void HomePageViewController::noticeClick() {
+    if (!noticelist) noticelist = new NoticeTableViewController(this);
+    push(noticelist);
+}
+
+void HomePageViewController::ListClick() { push(new NewHomepageViewController); }
+
+void HomePageViewController::IdcardButton() { push(new SelectesPostsOrServicesViewController); }
+
+void HomePageViewController::tapClickNoFinish() { openUnfinishedOrders(courierType()); }
+
+void HomePageViewController::tapBJClick() { openUnfinishedOrders(courierType()); }
+
+void HomePageViewController::tapBJRecommendClick() { push(new NewPrizeGivingRecommendViewController); }

@@ -1,24 +1,146 @@
 #pragma once
-// The home screen. For now a bare screen with its title that records the remote
-// notifications handed to it; the full screen replaces this file.
+// The courier's home screen, the hub of the app: the courier's state and today's figures,
+// the duty circle, the order-list button with its badge, the banners for verification,
+// unfinished tasks and referrals, and the card of a pushed offer.
+//
+// Several home screens can be alive at once (the root one, one pushed after each SMS
+// sign-in, one pushed by the task screens); each registers its own observers, signs in
+// again with the saved session every time it comes into view, keeps its own profile
+// display and runs its own chain of position reports. Two process-wide flags limit the
+// automatic opening of the unfinished-order list: once per process after a sign-in, and
+// once per appearance after a return to the foreground.
+//
+// Widget names: the fields of HomeViews; bar buttons leftBarButtonItem, rightBarButtonItem;
+// the warning view's warningView / warningText.
 
+#include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QVariantMap>
+#include <memory>
 
-#include "platform/ui/ViewController.h"
+#include "core/RequestScreen.h"
+#include "dispatch/home/HomeViews.h"
+#include "platform/speech/SpeechSynthesizer.h"
 
-class HomePageViewController : public platform::ui::ViewController {
+class NoticeTableViewController;
+class PositionReporter;
+class QJsonValue;
+struct GetPostmanDetailsModel;
+struct RegisterModel;
+struct RegisterInModel;
+struct RegisterOutModel;
+struct returnPostman;
+
+namespace platform {
+struct Notification;
+}
+
+class HomePageViewController : public RequestScreen,
+                               public HomeViews,
+                               public platform::SpeechSynthesizerDelegate {
     Q_OBJECT
 public:
-    explicit HomePageViewController(QObject* parent = nullptr);
+    static constexpr int kWatchdogSeconds = 30;
+    static inline const QColor kBarTint = QColor(253, 203, 14);
 
+    explicit HomePageViewController(QObject* parent = nullptr);
+    ~HomePageViewController() override;
+
+    // ---- push intake
     // A remote notification's payload, handed over by the application delegate.
     void addNSNotification(const QVariantMap& payload);
     QList<QVariantMap> receivedNotifications() const { return received_; }
+    // The push client's custom message (every live home screen observes it).
+    void networkDidReceiveMessage(const platform::Notification& notification);
+
+    // ---- automatic sign-in with the saved session
+    void useZiDongDenglu();         // the version test, then the sign-in
+    void useingCookieValueLogin();  // rebuilds the cookie and sends "/login"
+    void setAllModels();            // builds the sign-in body
+
+    // ---- profile and state display
+    void setNetWorkPostmanInformation();  // GET "/profile?id=%@&type=2"
+
+    // ---- position reports
+    void setLocation();
+    void setLocationModel();
+    void countDownYUYIN1();
+    PositionReporter* positionReporter() const { return reporter_; }
+
+    // ---- observers
+    void notificationSpeechSynthesizer();
+    void notificationPostmanPass();
+    void stateBJ();
+    void goOrderList();
+    void newRmindState();
+    void networkDidSetup();
+    void networkDidClose();
+    void networkDidRegister(const platform::Notification& notification);
+    void unObserveAllNotifications();
+
+    // ---- buttons and taps
+    void MineClick();
+    void noticeClick();
+    void ListClick();
+    void IdcardButton();
+    void tapClickNoFinish();
+    void tapBJClick();
+    void tapBJRecommendClick();
+    // The circle and the second button: duty, grab and refuse.
+    void changeButton();
+    void stopWorkClick();
+
+    // ---- speech
+    void loadSpeechSynthesizer();
+    void onCompleted(const platform::SpeechError& error) override;
+    void onSpeakBegin() override;
+
+    // The offer card counts as shown while its alpha is not 0.
+    bool isOfferCardShown() const;
+
+    // Process-wide flags shared by every home screen.
+    static bool orderListOpenedSinceAppear();
+    static bool orderListOpenedAtSignIn();
+    static void resetProcessStateForTests();
+
+    // The last profile reply; its courier record drives the display and the taps.
+    std::shared_ptr<GetPostmanDetailsModel> getModel;
+    // The notice page, created on first use and kept for the screen's life.
+    QPointer<NoticeTableViewController> noticelist;
+    qint64 locationState = 0;  // 1 once this screen has started its position reports
+    QString cookie;            // the saved session value the last sign-in read
+    std::shared_ptr<RegisterModel> model;
+    std::shared_ptr<RegisterInModel> inModel;
+    std::shared_ptr<RegisterOutModel> outModel;
+    qint64 mark = 0;  // 1 once the courier has grabbed or refused the open offer
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
 private:
+    platform::RequestManager* netManagerLazy() { return lazyManager(netManager); }
+    platform::RequestManager* managerLazy() { return lazyManager(manager); }
+    platform::RequestManager* managerPushIdLazy() { return lazyManager(managerPushId); }
+    platform::RequestManager* managerPostmanInformationLazy() { return lazyManager(managerPostmanInformation); }
+
+    void signInReplied(const QJsonValue& reply, const QString& sentCookie);
+    void signInFailed();
+    void profileReplied(const QJsonValue& reply);
+    void sendPushId();
+    void openUnfinishedOrders(qint64 courierType);
+    void push(platform::ui::ViewController* controller);
+    qint64 courierType() const;
+
+    // Request managers, each created on first use.
+    platform::RequestManager* netManager = nullptr;                 // "/login"
+    platform::RequestManager* manager = nullptr;                    // position reports, refusals
+    platform::RequestManager* manager2 = nullptr;                   // duty changes
+    platform::RequestManager* managerCatch = nullptr;               // grabs
+    platform::RequestManager* managerPushId = nullptr;              // "/postman/pushid"
+    platform::RequestManager* managerPostmanInformation = nullptr;  // "/profile"
+
+    PositionReporter* reporter_ = nullptr;
     QList<QVariantMap> received_;
 };

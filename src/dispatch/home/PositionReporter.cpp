@@ -1,0 +1,67 @@
+#include "dispatch/home/PositionReporter.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+
+#include "core/PostmanImformationHelper.h"
+#include "core/records/LocationModel.h"
+#include "core/records/RequestBodies.h"
+#include "core/records/ShiYan.h"
+#include "platform/log/Log.h"
+#include "platform/net/Mapper.h"
+#include "platform/net/RequestManager.h"
+#include "platform/settings/Settings.h"
+
+using platform::Log;
+
+PositionReporter::PositionReporter(QObject* parent, std::function<platform::RequestManager*()> manager)
+    : QObject(parent), countDownTimerYUYIN1(this), manager_(std::move(manager)) {}
+
+PositionReporter::~PositionReporter() = default;
+
+void PositionReporter::setLocationModel() {
+    const auto& position = PostmanImformationHelper::manager();
+    locationModel_ = std::make_shared<LocationModel>(
+        RequestBodies::positionReport(position.nowLongtitude, position.nowLatitude));
+}
+
+void PositionReporter::setLocation() {
+    const auto& position = PostmanImformationHelper::manager();
+    Log::line(QString::asprintf("位置上报: 纬度 %f 经度 %f", position.nowLatitude, position.nowLongtitude));
+    setLocationModel();
+    phase_ = Phase::Sending;
+    ++sent_;
+    QPointer<PositionReporter> self(this);
+    manager_()->POST(
+        platform::Settings::shared().apiBase() + QStringLiteral("/postman/position"),
+        platform::Mapper::toJson(*locationModel_),
+        [self](const QJsonValue& reply) { if (self) self->replied(reply); },
+        [self](const platform::NetError& error) { if (self) self->failed(error); });
+}
+
+void PositionReporter::replied(const QJsonValue& reply) {
+    const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
+    Log::line(QStringLiteral("位置上报: %1").arg(
+        QString::fromUtf8(QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact))));
+    Log::line(QStringLiteral("位置上报 msg: %1").arg(envelope.msg));
+    if (!reply.isObject() || envelope.state != 0) {
+        phase_ = Phase::Ended;
+        return;
+    }
+    secondsCountDownYUYIN1 = kPauseSeconds;
+    phase_ = Phase::Pausing;
+    countDownTimerYUYIN1.start(1000, true, [this] { countDownYUYIN1(); });
+}
+
+void PositionReporter::failed(const platform::NetError& error) {
+    Log::line(QStringLiteral("位置上报失败: %1").arg(error.text));
+    phase_ = Phase::Ended;
+}
+
+void PositionReporter::countDownYUYIN1() {
+    --secondsCountDownYUYIN1;
+    if (secondsCountDownYUYIN1 != 0) return;
+    countDownTimerYUYIN1.stop();
+    setLocation();
+}
