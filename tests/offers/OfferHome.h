@@ -13,6 +13,8 @@
 #include "dispatch/offers/OfferPresenter.h"
 #include "dispatch/offers/PushIntake.h"
 #include "platform/speech/SpeechSynthesizer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 
 namespace platform::ui {
 class Button;

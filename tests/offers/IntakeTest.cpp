@@ -1,0 +1,200 @@
+// Push intake on both paths: the gate while an offer is open, CmdAction, status messages.
+
+#include <gtest/gtest.h>
+
+#include "OffersTestEnv.h"
+#include "core/Singletonbrko.h"
+#include "platform/log/Log.h"
+#include "platform/notify/NotificationCenter.h"
+#include "platform/push/FakePushClient.h"
+#include "platform/sound/SystemSound.h"
+#include "platform/speech/FakeSpeechBackend.h"
+#include "platform/ui/Label.h"
+
+using namespace offers;
+
+namespace {
+
+class Intake : public OffersTestEnv {
+  protected:
+    QString cmd() const { return Singletonbrko::shareSingletonbrko().CmdAction; }
+    bool logHas(const QString& part) const {
+        for (const QString& line : platform::Log::captured())
+            if (line.contains(part)) return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(Intake, OffersAreTakenWhileListeningAndWhileOffDuty) {
+    for (bool onDuty : {true, false}) {
+        SCOPED_TRACE(onDuty);
+        OfferHome* home = makeHome();
+        home->setOnDuty(onDuty);
+        home->intake->addNSNotification(remoteNotification("ordernew", orderRecord(1)));
+        EXPECT_EQ(home->circle(), kTitleGrab);
+        EXPECT_EQ(home->second(), kTitleRefuse);
+        EXPECT_TRUE(home->cardShown());
+        EXPECT_EQ(cmd(), QStringLiteral("ordernew"));
+        EXPECT_EQ(spoken().last(), OfferPresenter::lastOfferAnnouncement());
+        stacks.clear();
+    }
+}
+
+TEST_F(Intake, GateWhileAnOfferIsOpenDiffersByPath) {
+    struct Case {
+        const char* name;
+        bool remote;
+        const char* contentType;
+        bool acts;  // the message did something
+    } const cases[] = {
+        {"remote offer", true, "batchnew", false},
+        {"remote status", true, "businesschange", false},
+        {"remote pass", true, "postmanpass", false},
+        {"custom offer", false, "businessnew", false},
+        {"custom status", false, "businesschange", true},
+        {"custom pass", false, "postmanpass", true},
+    };
+    for (const char* openTitle : {"抢单", "3"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " while circle reads " + openTitle);
+            posts.clear();
+            platform::SystemSound::resetForTests();
+            OfferHome* home = makeHome();
+            home->setOnDuty(true);
+            sendCustom("ordernew", orderRecord(1));
+            home->circleButton->setText(QString::fromUtf8(openTitle));
+            const int spokenBefore = int(spoken().size());
+            const QString contentType = QString::fromUtf8(c.contentType);
+            const QJsonObject record = contentType == "batchnew" ? batchRecord(1) : jobRecord();
+            if (c.remote)
+                home->intake->addNSNotification(remoteNotification(contentType, record));
+            else
+                sendCustom(contentType, record);
+
+            EXPECT_EQ(cmd(), QStringLiteral("ordernew"));  // still names the open offer
+            EXPECT_EQ(home->circle(), QString::fromUtf8(openTitle));
+            EXPECT_EQ(spoken().size(), spokenBefore);
+            EXPECT_EQ(home->presenter->order.ID, QStringLiteral("41"));
+            const bool acted = !posts.isEmpty() || platform::SystemSound::playCount() > 0;
+            EXPECT_EQ(acted, c.acts);
+            stacks.clear();
+        }
+    }
+}
+
+TEST_F(Intake, StatusMessagesPostTheirNotificationsAndSound) {
+    struct Case {
+        const char* contentType;
+        const char* posted;  // "" for none
+        int sounds;
+    } const cases[] = {
+        {"postmanpass", "pass", 0},
+        {"businesscancel", "orderCancel", 0},
+        {"businessconfirm", "businessConfirm", 0},
+        {"businesschange", "businessChange", 1},
+        {"businessfinish", "businessFinish", 1},
+        {"systemnotify", "", 1},
+        {"BusinessChange", "", 0},  // compared exactly, case included
+        {"somethingnew", "", 0},
+    };
+    for (bool remote : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.contentType) + (remote ? " remote" : " custom"));
+            posts.clear();
+            platform::SystemSound::resetForTests();
+            OfferHome* home = makeHome();
+            home->setOnDuty(true);
+            const QString contentType = QString::fromUtf8(c.contentType);
+            if (remote)
+                home->intake->addNSNotification(remoteNotification(contentType));
+            else
+                sendCustom(contentType);
+            EXPECT_EQ(posts, *c.posted ? QStringList{QString::fromUtf8(c.posted)} : QStringList{});
+            EXPECT_EQ(platform::SystemSound::playCount(1000), c.sounds);
+            EXPECT_EQ(platform::SystemSound::playCount(), c.sounds);
+            EXPECT_EQ(cmd(), contentType);
+            EXPECT_EQ(home->circle(), kTitleListening);
+            EXPECT_FALSE(home->cardShown());
+            stacks.clear();
+        }
+    }
+}
+
+TEST_F(Intake, EveryLiveHomeScreenHandlesACustomMessage) {
+    int seenByHomes = 0;
+    OfferHome* first = makeHome();
+    OfferHome* second = makeHome();
+    for (OfferHome* home : {first, second}) {
+        home->setOnDuty(true);
+        platform::NotificationCenter::defaultCenter().addObserver(
+            home, "pass", [&seenByHomes](const platform::Notification&) { ++seenByHomes; });
+    }
+    sendCustom("postmanpass");
+    EXPECT_EQ(countPosts("pass"), 2);  // once by each home screen
+    EXPECT_EQ(seenByHomes, 4);         // each home screen observes both posts
+
+    // A remote notification reaches only the screen it is handed to.
+    first->intake->addNSNotification(remoteNotification("postmanpass"));
+    EXPECT_EQ(countPosts("pass"), 3);
+
+    // An offer opens on both cards.
+    sendCustom("ordernew", orderRecord(2));
+    EXPECT_TRUE(first->cardShown());
+    EXPECT_TRUE(second->cardShown());
+}
+
+TEST_F(Intake, FailedReviewShowsItsTextAndTheVerificationButton) {
+    OfferHome* home = makeHome();
+    home->setOnDuty(true);
+    home->verificationInformationLabel->setTextAlignment(Qt::AlignHCenter);
+    platform::ui::setAlpha(home->verificationButton, 0);
+    sendCustom("postmanunpass");
+    EXPECT_EQ(home->verificationInformationLabel->text(), QStringLiteral("您未通过审核,请重新验证"));
+    EXPECT_EQ(home->verificationInformationLabel->textAlignment(), Qt::AlignLeft);
+    EXPECT_EQ(platform::ui::alpha(home->verificationButton), 1.0);
+    EXPECT_EQ(cmd(), QStringLiteral("postmanunpass"));
+}
+
+TEST_F(Intake, BadPayloadsAreLoggedAndIgnored) {
+    OfferHome* home = makeHome();
+    home->setOnDuty(true);
+    Singletonbrko::shareSingletonbrko().CmdAction = "systemnotify";
+    for (const QVariant& record : {QVariant(), QVariant(QStringLiteral("{\"id\":1}")), QVariant(42),
+                                   QVariant(QVariantList{1, 2})}) {
+        sendCustom("ordernew", record);
+        home->intake->addNSNotification(remoteNotification("batchnew", record));
+    }
+    EXPECT_EQ(home->circle(), kTitleListening);
+    EXPECT_FALSE(home->cardShown());
+    EXPECT_TRUE(spoken().isEmpty());
+    EXPECT_EQ(cmd(), QStringLiteral("systemnotify"));
+    EXPECT_TRUE(logHas("record is not an object"));
+
+    // A message without a content type, or with one that is not text, only sets CmdAction.
+    push->injectMessage(QVariantMap{{"extras", QVariantMap{}}});
+    EXPECT_EQ(cmd(), QString());
+    push->injectMessage(QVariantMap{{"content_type", QVariantMap{{"x", 1}}}});
+    EXPECT_EQ(cmd(), QString());
+    EXPECT_EQ(home->circle(), kTitleListening);
+}
+
+TEST_F(Intake, OfferWithATypeTheCardCannotShowChangesNothing) {
+    OfferHome* home = makeHome();
+    home->setOnDuty(true);
+    home->card->remarkLabel->setText("earlier");
+    home->intake->addNSNotification(remoteNotification("ordernew", orderRecord(4)));
+    sendCustom("batchnew", batchRecord(3));
+    EXPECT_EQ(home->circle(), kTitleListening);
+    EXPECT_EQ(home->second(), kTitleStopWork);
+    EXPECT_FALSE(home->cardShown());
+    EXPECT_EQ(home->card->remarkLabel->text(), QStringLiteral("earlier"));
+    EXPECT_TRUE(spoken().isEmpty());
+    EXPECT_TRUE(logHas("cannot be shown"));
+
+    // The next offer is still taken.
+    sendCustom("ordernew", orderRecord(3));
+    EXPECT_EQ(home->circle(), kTitleGrab);
+    EXPECT_TRUE(home->cardShown());
+}
