@@ -28,7 +28,7 @@ void applyTodayLine(HomeViews& v, const returnPostman& courier, const Context& c
     const qint64 type = courier.type;
     const qint64 profession = courier.profession;
 
-    if (context.city == QLatin1String(kBeijing)) {
+    if (context.city == QString::fromUtf8(kBeijing)) {
         struct Row {
             bool statusShown;
             QString text;

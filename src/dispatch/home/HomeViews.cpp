@@ -137,12 +137,12 @@ void HomeViews::layout(int width) {
     const int rowHeight = 44;
     verificationRemindView->setGeometry(12, topVerification, width - 24, rowHeight);
     const int rowWidth = width - 24;
-    verificationInformationLabel->setGeometry(12, 0, rowWidth - 24 - 44, rowHeight);
+    verificationInformationLabel->setGeometry(12, 0, rowWidth - 24, rowHeight);
     BNoFinishLabel->setGeometry(12, 0, rowWidth - 24, rowHeight);
     verificationButton->setGeometry(rowWidth - 86, 7, 76, 30);
     NoFinishImageView->setGeometry(rowWidth - 46, 4, 36, 36);
 
-    const int circleTop = topVerification + rowHeight + 26;
+    const int circleTop = topVerification + rowHeight + 40;
     circleView->setGeometry((width - CircleViewW) / 2, circleTop, CircleViewW, CircleViewH);
     circleImageView->setGeometry(CircleImageViewL, CircleImageViewT,
                                  CircleViewW - CircleImageViewL - CircleImageViewR,
