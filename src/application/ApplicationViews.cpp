@@ -116,7 +116,7 @@ TableView::TableView(QWidget* parent) : QScrollArea(parent), content_(new QWidge
     setObjectName(QStringLiteral("tableView"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // scrolled by touch (wheel, drag), as on a phone
     setWidgetResizable(false);
     content_->setObjectName(QStringLiteral("tableContent"));
     content_->setAutoFillBackground(true);
@@ -146,8 +146,14 @@ int TableView::rowHeight(int index) const {
 
 QWidget* TableView::row(int index) const { return index >= 0 && index < rows_.size() ? rows_[index] : nullptr; }
 
+void TableView::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    layoutRows();
+}
+
 void TableView::layoutRows() {
-    const int w = viewport()->width() > 0 ? viewport()->width() : 375;
+    // Before the area has laid out its viewport, the rows take the area's own width.
+    const int w = viewport()->width() > 0 && isVisible() ? viewport()->width() : width();
     int y = 0;
     for (int i = 0; i < rows_.size(); ++i) {
         rows_[i]->setGeometry(0, y, w, heights_[i]);

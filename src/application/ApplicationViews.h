@@ -63,6 +63,8 @@ public:
     QWidget* row(int index) const;
     int rowCount() const { return int(rows_.size()); }
     void setBounces(bool) {}
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 private:
     void layoutRows();
     QWidget* content_;

@@ -35,6 +35,7 @@ void SelectedSericesDetailsViewController::viewDidLoad() {
     collectionView_->setObjectName(QStringLiteral("collectionView"));
     collectionView_->setFrameShape(QFrame::NoFrame);
     collectionView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    collectionView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     collectionView_->setGeometry(0, 64, 375, 667 - 64 - kConfirmHeight);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("collectionContent"));

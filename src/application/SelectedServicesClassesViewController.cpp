@@ -27,6 +27,7 @@ void SelectedServicesClassesViewController::viewDidLoad() {
     collectionView_->setObjectName(QStringLiteral("collectionView"));
     collectionView_->setFrameShape(QFrame::NoFrame);
     collectionView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    collectionView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     collectionView_->setGeometry(0, 64, 375, 667 - 64);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("collectionContent"));
@@ -80,6 +81,7 @@ void SelectedServicesClassesViewController::reloadData() {
         cell->setGeometry((row % kColumns) * cellWidth + (cellWidth - 110) / 2, 16 + (row / kColumns) * cellHeight,
                           110, cellHeight);
         cell->nameLabel->setText(category.name);
+        cell->selectedView->setLetter(category.name);
         ImageCache::shared().setImage(cell->selectedView, category.icon);
         TapGesture::attach(cell, [this, row] { collectionViewDidSelectItem(row); });
         cell->show();

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include "application/ApplicationViews.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
@@ -36,10 +37,20 @@ void ServiceMarkView::paintEvent(QPaintEvent* event) {
     }
 }
 
+void CategoryIconView::paintEvent(QPaintEvent* event) {
+    ImageView::paintEvent(event);
+    if (!image().isNull() || letter_.isEmpty()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(platform::ui::boldSystemFont(24));
+    painter.setPen(QColor(220, 160, 0));
+    painter.drawText(rect(), Qt::AlignCenter, letter_);
+}
+
 MainServicesSelectedCollectionViewCell::MainServicesSelectedCollectionViewCell(QWidget* parent) : QWidget(parent) {
     setObjectName(QString::fromLatin1(kReuseIdentifier));
     resize(110, 110);
-    selectedView = new ImageView(this);
+    selectedView = new CategoryIconView(this);
     selectedView->setObjectName(QStringLiteral("selectedView"));
     selectedView->setContentMode(ImageView::ContentMode::ScaleAspectFit);
     selectedView->setBackgroundColor(QColor(255, 246, 214));

@@ -20,12 +20,24 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// A category icon; until its picture has loaded it shows the first character of `letter`.
+class CategoryIconView : public platform::ui::ImageView {
+    Q_OBJECT
+public:
+    using platform::ui::ImageView::ImageView;
+    void setLetter(const QString& name) { letter_ = name.left(1); update(); }
+protected:
+    void paintEvent(QPaintEvent* event) override;
+private:
+    QString letter_;
+};
+
 class MainServicesSelectedCollectionViewCell : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char* kReuseIdentifier = "selectedCollectionCell";
     explicit MainServicesSelectedCollectionViewCell(QWidget* parent = nullptr);
-    platform::ui::ImageView* selectedView = nullptr;
+    CategoryIconView* selectedView = nullptr;
     platform::ui::Label* nameLabel = nullptr;
 };
 

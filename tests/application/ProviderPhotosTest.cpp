@@ -83,9 +83,10 @@ TEST_F(ProviderPhotos, PartsGoInSlotOrderWhateverThePickingOrder) {
     for (int i = 0; i < 4; ++i) {
         const auto& part = upload.parts[i + 1];
         EXPECT_EQ(part.name, QStringLiteral("file%1").arg(i));
-        EXPECT_EQ(part.fileName, QStringLiteral("2026-06-14 04:00:00_%1.png").arg(i).replace("04:00", "%1").arg(
-                                     platform::Clock::shared().now().toString("HH:mm")))
-            << "local time";
+        EXPECT_EQ(part.fileName, QStringLiteral("%1_%2.png")
+                                     .arg(platform::Clock::shared().now().toString("yyyy-MM-dd HH:mm:ss"))
+                                     .arg(i))
+            << "local time of the press, blank and colons kept";
         EXPECT_EQ(part.contentType, QStringLiteral("image/png"));
         EXPECT_EQ(colorOf(part.data), kSlotColor[i + 1]) << "part " << i;
     }
@@ -142,7 +143,9 @@ TEST_F(ProviderPhotos, PickingAgainReplacesOnlyThatSlotAndKeepsBothFiles) {
     EXPECT_EQ(screen->photoArray[1], screen->imagePath(2));
     const QStringList files = QDir(platform::DataDirectory::documents() + "/ImageFile").entryList(QDir::Files);
     EXPECT_EQ(files.size(), 5) << files.join(", ").toStdString();
-    EXPECT_TRUE(files.contains("20260614040000.png") || files.contains(platform::Clock::shared().now().toString("yyyyMMddHHmmss") + ".png"));
+    const QString stamp = platform::Clock::shared().now().toString("yyyyMMddHHmmss");
+    EXPECT_TRUE(files.contains(stamp + ".png"));
+    EXPECT_TRUE(files.contains(stamp + "-4.png")) << "the fifth photo of that second";
     screen->uploadButtonAction();
     ASSERT_TRUE(waitForRequests("/postman/modify", 1));
     const auto upload = service.requests("/img/upload").first();

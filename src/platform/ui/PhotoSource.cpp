@@ -1,10 +1,12 @@
 #include "platform/ui/PhotoSource.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QStandardPaths>
 
 #include "platform/log/Log.h"
+#include "platform/settings/Settings.h"
 
 namespace platform::ui {
 
@@ -15,6 +17,15 @@ PhotoSource::TestSource& testSource() {
 }
 bool cameraAvailable = false;
 int presented = 0;
+int folderNext = 0;
+
+// The next picture of the folder named by the setting, or a null image.
+QImage fromFolder(const QString& folder) {
+    const QStringList files = QDir(folder).entryList({"*.png", "*.jpg", "*.jpeg", "*.bmp"}, QDir::Files, QDir::Name);
+    if (files.isEmpty()) return QImage();
+    const QString file = files.at(folderNext++ % files.size());
+    return PhotoSource::readImageFile(QDir(folder).filePath(file));
+}
 }  // namespace
 
 bool PhotoSource::isSourceTypeAvailable(SourceType type) {
@@ -43,6 +54,11 @@ void PhotoSource::present(QWidget* presenter, SourceType type, bool allowsEditin
     if (testSource()) {
         const QImage image = testSource()(type);
         if (done) done(image);
+        return;
+    }
+    const QString folder = Settings::shared().value(QStringLiteral("photoLibraryFolder"));
+    if (type == SourceType::PhotoLibrary && !folder.isEmpty()) {
+        if (done) done(fromFolder(folder));
         return;
     }
     if (type == SourceType::Camera) {

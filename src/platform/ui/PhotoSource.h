@@ -6,8 +6,10 @@
 // image chosen, or with a null image when the person cancels. "Editing allowed" hands
 // back the picture as chosen (a desktop offers no cropping step).
 //
-// Tests and drive scripts set a test source: present() then asks it instead of opening a
-// dialog (a null image answers as a cancel).
+// Tests set a test source: present() then asks it instead of opening a dialog (a null
+// image answers as a cancel). Drive scripts and the tour set the setting
+// "photoLibraryFolder": the library then hands out that folder's pictures in name order,
+// one per pick, starting over after the last, without a dialog.
 
 #include <QImage>
 #include <functional>
