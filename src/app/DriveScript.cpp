@@ -19,6 +19,8 @@
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
+#include "platform/speech/EspeakBackend.h"
+#include "platform/speech/SpeechSynthesizer.h"
 #include "platform/ui/WidgetTree.h"
 
 using platform::ui::WidgetTree;
@@ -197,6 +199,16 @@ bool DriveScript::step(const QString& line, Result& result, QString* error) {
             ms);
         if (!found) *error = "not shown in time";
         return found;
+    }
+    if (verb == "wait-speech") {
+        // Synthesis runs on a worker thread in real time; its end is then on the clock.
+        auto* espeak = dynamic_cast<platform::EspeakBackend*>(&platform::SpeechSynthesizer::shared().backend());
+        const int ms = rest.isEmpty() ? 10000 : int(rest.toDouble() * 1000);
+        if (!waitUntil([&] { return !espeak || !espeak->isSynthesizing(); }, ms)) {
+            *error = "speech still being synthesised";
+            return false;
+        }
+        return true;
     }
     auto& app = platform::Application::shared();
     if (verb == "background") return app.enterBackground(), true;

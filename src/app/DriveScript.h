@@ -9,6 +9,7 @@
 //   wait SECONDS                     let real time pass, handling network replies
 //   wait-text TEXT [SECONDS]         handle events until TEXT is shown (default 10 s)
 //   wait-name NAME [SECONDS]         handle events until a widget NAME is shown
+//   wait-speech [SECONDS]            wait until the speech being synthesised is ready
 //   background | foreground | inactive | active     switch the application state
 //   screenshot FILE                  save the window as PNG (relative to the output folder)
 //   dump FILE                        save the widget tree as JSON

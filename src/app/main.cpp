@@ -6,13 +6,18 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <cstdio>
+#include <sys/resource.h>
 
 #include "app/AppDelegate.h"
 #include "app/DriveScript.h"
 #include "platform/app/Application.h"
 #include "platform/clock/Clock.h"
 #include "platform/settings/Settings.h"
+#include "platform/speech/EspeakBackend.h"
+#include "platform/speech/SpeechSynthesizer.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/ui/Font.h"
 
@@ -42,11 +47,27 @@ int main(int argc, char** argv) {
 
     if (!parser.isSet("drive")) return app.exec();
 
-    DriveScript drive(clock, QDir(parser.value("out")).absolutePath());
+    const QString out = QDir(parser.value("out")).absolutePath();
+    // Keep each announcement as a WAV file beside "tts.pcm" and in the output folder.
+    if (auto* espeak = dynamic_cast<platform::EspeakBackend*>(&platform::SpeechSynthesizer::shared().backend())) {
+        espeak->setAudioWrittenHandler([out, n = 0](const QString& pcmPath, const platform::EspeakBackend::Audio& audio) mutable {
+            const QByteArray wav = platform::EspeakBackend::wav(audio.pcm, audio.sampleRate);
+            const QString name = QString::asprintf("speech-%02d.wav", ++n);
+            for (const QString& dir : {QFileInfo(pcmPath).absolutePath(), out}) {
+                QFile file(dir + "/" + name);
+                if (file.open(QIODevice::WriteOnly)) file.write(wav);
+            }
+        });
+    }
+    DriveScript drive(clock, out);
     const DriveScript::Result result = drive.runFile(parser.value("drive"));
     for (const QString& line : result.log) std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-    std::fprintf(stdout, "drive: %d steps, %d screenshots, %s\n", result.stepsRun,
-                 int(result.screenshots.size()), result.ok ? "ok" : "FAILED");
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);  // ru_maxrss is in KiB on Linux
+    std::fprintf(stdout, "drive: %d steps, %d screenshots, peak memory %.1f MiB, %s\n",
+                 result.stepsRun, int(result.screenshots.size()), usage.ru_maxrss / 1024.0,
+                 result.ok ? "ok" : "FAILED");
+    if (!result.ok) std::fprintf(stdout, "drive: %s\n", result.error.toUtf8().constData());
     std::fflush(stdout);
     platform::Application::shared().setDelegate(nullptr);
     return result.ok ? 0 : 1;
