@@ -1,0 +1,458 @@
+// The circle and second buttons against the local service: status checks, going on and
+// off duty, grabs and refusals by kind, the holders and the task screen after a grab.
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+
+#include "support/LocalServiceFixture.h"
+#include "OffersTestEnv.h"
+#include "core/BusinessOrderDetailHelper.h"
+#include "core/OrderDetailHelper.h"
+#include "core/SessionCookie.h"
+#include "core/Singletonbrko.h"
+#include "platform/net/RequestManager.h"
+#include "platform/settings/Settings.h"
+#include "platform/speech/FakeSpeechBackend.h"
+#include "tasks/BatchOrderDetailListViewController.h"
+#include "tasks/BusinessOrderDetailsTableViewController.h"
+#include "tasks/WorkDetailsViewController.h"
+
+using namespace offers;
+
+namespace {
+
+class DutyGrabTest : public OffersTestEnv {
+  protected:
+    void SetUp() override {
+        OffersTestEnv::SetUp();
+        svc = std::make_unique<LocalServiceFixture>();
+        ASSERT_TRUE(svc->started());
+        platform::Settings::shared().set("apiBase", QString::fromStdString(svc->baseUrl()));
+    }
+    void TearDown() override {
+        stacks.clear();
+        svc.reset();
+        OffersTestEnv::TearDown();
+    }
+
+    // A signed-in courier of `type` on duty, and its home screen listening.
+    OfferHome* courierHome(qint64 type, int state = 3) {
+        courierId = svc->addAdmittedCourier(type == 1 ? "13900000001" : "13800000001", state, int(type));
+        SessionCookie::rebuild(QString::fromStdString(svc->signIn(courierId)));
+        OfferHome* home = makeHome();
+        home->setOnDuty(state == 3);
+        home->courierType = type;
+        home->courierState = state;
+        return home;
+    }
+    QJsonObject offerOrder(const QJsonObject& fields = {{"type", 1}}) { return svc->service().addOrder(fields); }
+
+    size_t sent(const std::string& path) const { return svc->requestsTo(path).size(); }
+    bool waitSent(const std::string& path, size_t n) {
+        return waitFor([&] { return sent(path) >= n; });
+    }
+    static QJsonObject bodyOf(const service::RecordedRequest& r) {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(r.body)).object();
+    }
+    static int catches(OfferHome* h) { return h->surface.managerCatch()->inFlight(); }
+    static int duties(OfferHome* h) { return h->surface.manager2()->inFlight(); }
+    static int refusals(OfferHome* h) { return h->surface.manager()->inFlight(); }
+    bool settle(OfferHome* h) {
+        return waitFor([h] { return catches(h) == 0 && duties(h) == 0 && refusals(h) == 0; });
+    }
+    QString topScreen(OfferHome* home) {
+        advance(400);
+        auto* top = home->navigationController()->topViewController();
+        return top ? QString::fromLatin1(top->metaObject()->className()) : QString();
+    }
+    int screensOf(OfferHome* home, const char* className) {
+        int n = 0;
+        for (auto* vc : home->navigationController()->viewControllers())
+            if (QLatin1String(vc->metaObject()->className()) == QLatin1String(className)) ++n;
+        return n;
+    }
+
+    std::unique_ptr<LocalServiceFixture> svc;
+    std::string courierId;
+};
+
+}  // namespace
+
+TEST_F(DutyGrabTest, StatusChecksOfTheCircleButtonInTheirOrder) {
+    struct Case {
+        const char* name;
+        QString status;
+        const char* circle;  // "offer": an announced offer still spoken
+        const char* toast;   // "" for none
+        bool withdrawn, grabs, goesOnDuty;
+    };
+    const QString today = QStringLiteral("今日完成订单2,赚取30.00元");
+    const Case cases[] = {
+        {"not submitted, off duty", kStatusNotSubmitted, "开始接单", "跑客未认证", false, false, false},
+        {"failed review, spoken offer", kFailedReviewText, "offer", "跑客未认证", true, false, false},
+        {"under review, spoken offer", kStatusUnderReview, "offer", "跑客身份信息正在审核", true, false, false},
+        {"under review, counting", kStatusUnderReview, "3", "跑客身份信息正在审核", false, false, false},
+        {"under review, off duty", kStatusUnderReview, "开始接单", "跑客身份信息正在审核", false, false, false},
+        {"dismissed, off duty", kStatusDismissed, "开始接单", "您已被解聘", false, false, true},
+        {"dismissed, spoken offer", kStatusDismissed, "offer", "您已被解聘", false, false, false},
+        {"cancelled, off duty", kStatusCancelled, "开始接单", "您已被注销", false, false, true},
+        {"today, listening", today, "听单中", "", false, false, false},
+        {"today, off duty", today, "开始接单", "", false, false, true},
+        {"today, spoken offer", today, "offer", "", false, true, false},
+        {"today, counting", today, "1", "", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OfferHome* home = makeHome();
+        home->courierType = 0;
+        home->setOnDuty(true);
+        home->setStatus(c.status);
+        const bool spokenOffer = QLatin1String(c.circle) == QLatin1String("offer");
+        if (spokenOffer || QString::fromUtf8(c.circle).toInt() > 0) {
+            sendCustom("ordernew", orderRecord(1, {{"id", "C1"}}));
+            if (!spokenOffer) home->circleButton->setText(QString::fromUtf8(c.circle));
+        } else {
+            home->circleButton->setText(QString::fromUtf8(c.circle));
+        }
+        home->duty->changeButton();
+        EXPECT_EQ(home->toasts, *c.toast ? QStringList{QString::fromUtf8(c.toast)} : QStringList{});
+        if (c.withdrawn) {
+            EXPECT_EQ(home->circle(), kTitleStart);
+            EXPECT_FALSE(home->cardShown());
+            EXPECT_EQ(home->presenter->mark, 1);
+            EXPECT_FALSE(platform::SpeechSynthesizer::shared().isSpeaking());
+        }
+        EXPECT_EQ(catches(home), c.grabs ? 1 : 0);
+        EXPECT_EQ(duties(home), c.goesOnDuty ? 1 : 0);
+        settle(home);
+        stacks.clear();
+    }
+}
+
+TEST_F(DutyGrabTest, GoingOnDutyWaitsForTheServer) {
+    struct Case {
+        qint64 homeListState;
+        bool badgeShown;
+        const char* badge;
+    } const cases[] = {{0, false, ""}, {1, true, "1"}, {10, true, "10"}, {11, true, "10+"}};
+    OfferHome* home = courierHome(0, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.homeListState);
+        OrderDetailHelper::shareOrderDefault().homeListState = c.homeListState;
+        home->setOnDuty(false);
+        home->setStatus(QStringLiteral("今日完成订单0,赚取0.00元"));
+        home->duty->changeButton();
+        EXPECT_EQ(home->circle(), kTitleStart);  // not before the reply
+        ASSERT_TRUE(waitFor([home] { return home->circle() == kTitleListening; }));
+        EXPECT_EQ(bodyOf(svc->requestsTo("/postman/setup").back()), (QJsonObject{{"work", 1}}));
+        EXPECT_EQ(spoken().last(), QStringLiteral("开工成功,可以接单了"));
+        EXPECT_EQ(platform::ui::alpha(home->stopWorkButton), 1.0);
+        EXPECT_EQ(platform::ui::alpha(home->ListButton), 1.0);
+        EXPECT_EQ(platform::ui::alpha(home->listRemindLabel), c.badgeShown ? 1.0 : 0.0);
+        if (c.badgeShown) EXPECT_EQ(home->listRemindLabel->text(), QString::fromUtf8(c.badge));
+        EXPECT_EQ(home->second(), kTitleStopWork);
+    }
+
+    // A refused request is silent.
+    svc->scriptJson("/postman/setup", R"({"state":1,"msg":"您还未通过审核,无法接单"})");
+    home->setOnDuty(false);
+    home->duty->changeButton();
+    ASSERT_TRUE(settle(home));
+    EXPECT_EQ(home->circle(), kTitleStart);
+    EXPECT_TRUE(home->toasts.isEmpty());
+    EXPECT_EQ(platform::ui::alpha(home->stopWorkButton), 0.0);
+}
+
+TEST_F(DutyGrabTest, GrabByKindFillsTheHolderAndOpensTheTaskScreen) {
+    // Values of an earlier task that a batch grab leaves alone.
+    auto& task = OrderDetailHelper::shareOrderDefault();
+    task.orderType = 2;
+    task.orderStartLatitude = 1.5;
+    task.PostmanArriveAt = "2026-06-01 10:00:00";
+
+    {
+        SCOPED_TRACE("errand order");
+        OfferHome* home = courierHome(0);
+        const QJsonObject order = offerOrder({{"type", 3}, {"mileage", 4.5}});
+        sendCustom("ordernew", order);
+        home->circleButton->click();
+        EXPECT_FALSE(platform::SpeechSynthesizer::shared().isSpeaking());
+        ASSERT_TRUE(waitSent("/postman/order/catch", 1));
+        ASSERT_TRUE(settle(home));
+        const auto request = svc->requestsTo("/postman/order/catch").back();
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_EQ(bodyOf(request), (QJsonObject{{"id", order.value("id")}}));
+        EXPECT_EQ(home->toasts, QStringList{"抢单成功"});
+        EXPECT_EQ(topScreen(home), "WorkDetailsViewController");
+        EXPECT_EQ(task.OrderId, order.value("id").toString());
+        EXPECT_EQ(task.orderState, 3);
+        EXPECT_TRUE(task.PostmanArriveAt.isEmpty());
+        EXPECT_EQ(task.orderType, 3);
+        EXPECT_DOUBLE_EQ(task.orderStartLatitude, order.value("startLatitude").toDouble());
+        EXPECT_DOUBLE_EQ(task.orderStartLongitude, order.value("startLongitude").toDouble());
+        EXPECT_DOUBLE_EQ(task.orderEndLatitude, order.value("endLatitude").toDouble());
+        EXPECT_DOUBLE_EQ(task.orderEndLongitude, order.value("endLongitude").toDouble());
+        EXPECT_DOUBLE_EQ(task.orderMilleage, 4.5);
+        EXPECT_EQ(home->circle(), kTitleListening);
+        EXPECT_EQ(home->second(), kTitleStopWork);
+        EXPECT_FALSE(home->cardShown());
+        EXPECT_EQ(home->presenter->mark, 1);
+        stacks.clear();
+    }
+    {
+        SCOPED_TRACE("batch");
+        task.orderType = 2;
+        task.orderStartLatitude = 1.5;
+        svc.reset();
+        svc = std::make_unique<LocalServiceFixture>();
+        platform::Settings::shared().set("apiBase", QString::fromStdString(svc->baseUrl()));
+        OfferHome* home = courierHome(0);
+        const QJsonObject batch = svc->service().addBatch({{"type", 2}, {"cnt", 2}});
+        sendCustom("batchnew", batch);
+        finishSpeech();
+        advance(2000);  // grabbed during the countdown
+        home->circleButton->click();
+        ASSERT_TRUE(waitSent("/postman/order/batch/catch", 1));
+        ASSERT_TRUE(settle(home));
+        EXPECT_EQ(svc->requestsTo("/postman/order/batch/catch").back().target,
+                  "/postman/order/batch/catch?id=" + batch.value("id").toString().toStdString());
+        EXPECT_EQ(topScreen(home), "BatchOrderDetailListViewController");
+        EXPECT_EQ(task.OrderId, batch.value("id").toString());
+        EXPECT_EQ(task.orderState, 3);
+        EXPECT_EQ(task.orderType, 2);  // untouched
+        EXPECT_EQ(task.orderStartLatitude, 1.5);
+        EXPECT_FALSE(home->presenter->countdown().isRunning());
+        EXPECT_EQ(home->circle(), kTitleListening);
+        stacks.clear();
+    }
+    {
+        SCOPED_TRACE("local-service job");
+        OfferHome* home = courierHome(1);
+        const QJsonObject job = svc->service().addJob({{"price", 60}});
+        Singletonbrko::shareSingletonbrko().CmdAction = "ordernew";
+        home->intake->addNSNotification(remoteNotification("businessnew", job));
+        Singletonbrko::shareSingletonbrko().CmdAction = "ordernew";  // providers grab the job whatever it says
+        home->circleButton->click();
+        ASSERT_TRUE(waitSent("/postman/business/catch", 1));
+        ASSERT_TRUE(settle(home));
+        EXPECT_EQ(svc->requestsTo("/postman/business/catch").back().target,
+                  "/postman/business/catch?id=" + job.value("id").toString().toStdString());
+        EXPECT_EQ(topScreen(home), "BusinessOrderDetailsTableViewController");
+        EXPECT_EQ(BusinessOrderDetailHelper::manager().businessId, job.value("id").toString());
+    }
+}
+
+TEST_F(DutyGrabTest, AnErrandCourierCannotGrabAJob) {
+    OfferHome* home = courierHome(0);
+    sendCustom("businessnew", jobRecord());
+    home->circleButton->click();
+    EXPECT_EQ(catches(home), 0);
+    EXPECT_FALSE(platform::SpeechSynthesizer::shared().isSpeaking());
+    EXPECT_EQ(home->circle(), kTitleGrab);
+    EXPECT_TRUE(home->cardShown());
+    // Speech stopped silently: no countdown either.
+    advance(20000);
+    EXPECT_EQ(home->circle(), kTitleGrab);
+}
+
+TEST_F(DutyGrabTest, GrabRefusedByTheServerReturnsToListening) {
+    OfferHome* home = courierHome(0);
+    svc->scriptJson("/postman/order/catch", R"({"state":1,"msg":"订单已被抢"})");
+    sendCustom("ordernew", offerOrder());
+    finishSpeech();
+    advance(1000);
+    home->circleButton->click();
+    ASSERT_TRUE(waitFor([home] { return !home->toasts.isEmpty(); }));
+    EXPECT_EQ(home->toasts, QStringList{"订单已被抢"});
+    EXPECT_EQ(home->circle(), kTitleListening);
+    EXPECT_EQ(home->second(), kTitleStopWork);
+    EXPECT_FALSE(home->cardShown());
+    EXPECT_EQ(home->presenter->mark, 1);
+    EXPECT_EQ(topScreen(home), "OfferHome");
+}
+
+TEST_F(DutyGrabTest, ASecondTapWhileTheGrabIsOutSendsNothingUntil15Seconds) {
+    OfferHome* home = courierHome(0);
+    const QJsonObject order = offerOrder();
+    sendCustom("ordernew", order);
+    svc->scriptNoAnswer("/postman/order/catch");
+    home->circleButton->click();
+    home->circleButton->click();
+    EXPECT_EQ(catches(home), 1);
+    ASSERT_TRUE(waitSent("/postman/order/catch", 1));
+    advance(14999);
+    home->circleButton->click();
+    EXPECT_EQ(catches(home), 1);
+    EXPECT_EQ(home->circle(), kTitleGrab);  // the offer stays open meanwhile
+    advance(1);
+    home->circleButton->click();  // counted as failed: the grab can be tapped again
+    EXPECT_EQ(catches(home), 2);
+    ASSERT_TRUE(waitFor([home] { return home->circle() == kTitleListening; }));
+    EXPECT_EQ(screensOf(home, "WorkDetailsViewController"), 1);
+}
+
+TEST_F(DutyGrabTest, TwoAcceptedGrabsOpenOneTaskScreen) {
+    OfferHome* home = courierHome(0);
+    sendCustom("ordernew", offerOrder());
+    svc->scriptDelay("/postman/order/catch", 600, R"({"state":0})");
+    home->circleButton->click();
+    ASSERT_TRUE(waitSent("/postman/order/catch", 1));
+    advance(15000);
+    svc->scriptJson("/postman/order/catch", R"({"state":0})");
+    home->circleButton->click();
+    ASSERT_TRUE(waitFor([home] { return catches(home) == 0; }));
+    advance(400);
+    EXPECT_EQ(screensOf(home, "WorkDetailsViewController"), 1);
+    EXPECT_EQ(home->toasts.count("抢单成功"), 2);
+}
+
+TEST_F(DutyGrabTest, AGrabThatFailsWithoutAReplyLeavesTheOfferOpen) {
+    OfferHome* home = courierHome(0);
+    sendCustom("ordernew", offerOrder());
+    svc->scriptStatus("/postman/order/catch", 500, "{}");
+    home->circleButton->click();
+    ASSERT_TRUE(settle(home));
+    EXPECT_EQ(home->circle(), kTitleGrab);
+    EXPECT_TRUE(home->cardShown());
+    EXPECT_TRUE(home->toasts.isEmpty());
+    home->circleButton->click();  // not in flight any more
+    EXPECT_EQ(catches(home), 1);
+    settle(home);
+}
+
+TEST_F(DutyGrabTest, IdsInQueriesAreEncoded) {
+    OfferHome* home = courierHome(1);
+    svc->scriptJson("/postman/business/catch", R"({"state":1,"msg":"服务不存在"})");
+    sendCustom("businessnew", jobRecord({{"id", "J9&state=5 #"}}));
+    home->circleButton->click();
+    ASSERT_TRUE(waitSent("/postman/business/catch", 1));
+    EXPECT_EQ(svc->requestsTo("/postman/business/catch").back().target,
+              "/postman/business/catch?id=J9%26state%3D5%20%23");
+    settle(home);
+}
+
+TEST_F(DutyGrabTest, RefusalByKind) {
+    struct Case {
+        const char* name;
+        qint64 courierType;
+        const char* offer;
+        const char* method;
+        const char* path;
+        const char* expectedId;  // "" when nothing is sent
+    } const cases[] = {
+        {"errand order", 0, "ordernew", "POST", "/postman/order/refuse", "41"},
+        {"batch", 0, "batchnew", "POST", "/postman/order/refuse", "B7"},
+        {"job by a provider", 1, "businessnew", "GET", "/postman/business/refuse", "J9"},
+        {"job by an errand courier", 0, "businessnew", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        svc->clearRequests();
+        svc->scriptJson("/postman/order/refuse", R"({"state":0})");
+        svc->scriptDelay("/postman/business/refuse", 200, R"({"state":0})");
+        OfferHome* home = makeHome();
+        home->setOnDuty(true);
+        home->courierType = c.courierType;
+        const QString kind = QString::fromUtf8(c.offer);
+        sendCustom(kind, kind == "ordernew" ? orderRecord(1) : kind == "batchnew" ? batchRecord(1) : jobRecord());
+        finishSpeech();
+        advance(1000);
+        home->stopWorkButton->click();
+        EXPECT_EQ(home->presenter->mark, 1);
+        if (!*c.expectedId) {
+            EXPECT_EQ(refusals(home), 0);
+            EXPECT_EQ(home->circle(), QStringLiteral("5"));
+            EXPECT_EQ(home->second(), kTitleRefuse);
+            EXPECT_TRUE(home->presenter->countdown().isRunning());
+            stacks.clear();
+            continue;
+        }
+        // At once: listening, countdown stopped; the card stays until the reply.
+        EXPECT_EQ(refusals(home), 1);
+        EXPECT_EQ(home->circle(), kTitleListening);
+        EXPECT_EQ(home->second(), kTitleStopWork);
+        EXPECT_FALSE(home->presenter->countdown().isRunning());
+        EXPECT_TRUE(home->cardShown());
+        ASSERT_TRUE(waitFor([home] { return !home->toasts.isEmpty(); }));
+        EXPECT_EQ(home->toasts, QStringList{"拒绝成功"});
+        EXPECT_FALSE(home->cardShown());
+        const auto request = svc->requestsTo(c.path).back();
+        EXPECT_EQ(request.method, c.method);
+        if (QLatin1String(c.method) == QLatin1String("POST"))
+            EXPECT_EQ(bodyOf(request), (QJsonObject{{"id", QString::fromUtf8(c.expectedId)}}));
+        else
+            EXPECT_EQ(request.target, std::string(c.path) + "?id=" + c.expectedId);
+        advance(10000);
+        EXPECT_EQ(home->circle(), kTitleListening);
+        stacks.clear();
+    }
+}
+
+TEST_F(DutyGrabTest, RefusalRefusedByTheServerShowsItsMessage) {
+    OfferHome* home = courierHome(0);
+    svc->scriptJson("/postman/order/refuse", R"({"state":1,"msg":"订单不存在"})");
+    sendCustom("ordernew", orderRecord(2));
+    home->stopWorkButton->click();
+    ASSERT_TRUE(waitFor([home] { return !home->toasts.isEmpty(); }));
+    EXPECT_EQ(home->toasts, QStringList{"订单不存在"});
+    EXPECT_FALSE(home->cardShown());
+    EXPECT_FALSE(platform::SpeechSynthesizer::shared().isSpeaking());
+}
+
+TEST_F(DutyGrabTest, GoingOffDutySendsFirstAndActsOnTheReply) {
+    OfferHome* home = courierHome(0);
+    svc->scriptDelay("/postman/setup", 200, R"({"state":0})");
+    home->stopWorkButton->click();
+    home->stopWorkButton->click();  // the request is out: nothing more is sent
+    EXPECT_EQ(duties(home), 1);
+    EXPECT_EQ(home->circle(), kTitleListening);  // nothing before the reply
+    EXPECT_TRUE(spoken().isEmpty());
+    ASSERT_TRUE(waitFor([home] { return home->circle() == kTitleStart; }));
+    EXPECT_EQ(bodyOf(svc->requestsTo("/postman/setup").back()), (QJsonObject{{"work", 2}}));
+    EXPECT_EQ(svc->requestsTo("/postman/setup").size(), 1u);
+    EXPECT_EQ(spoken().last(), QStringLiteral("收工成功, 可以休息了"));
+    EXPECT_EQ(platform::ui::alpha(home->stopWorkButton), 0.0);
+    EXPECT_EQ(platform::ui::alpha(home->ListImageView), 0.0);
+    EXPECT_EQ(platform::ui::alpha(home->listRemindLabel), 0.0);
+}
+
+TEST_F(DutyGrabTest, GoingOffDutyRefusedOrLostStaysOnDuty) {
+    OfferHome* home = courierHome(0);
+    svc->scriptJson("/postman/setup", R"({"state":1,"msg":"您有未完成的订单"})");
+    home->stopWorkButton->click();
+    ASSERT_TRUE(waitFor([home] { return !home->toasts.isEmpty(); }));
+    EXPECT_EQ(home->toasts, QStringList{"您有未完成的订单"});
+    EXPECT_EQ(home->circle(), kTitleListening);
+    EXPECT_EQ(platform::ui::alpha(home->stopWorkButton), 1.0);
+
+    svc->scriptStatus("/postman/setup", 502, "gateway down");
+    home->stopWorkButton->click();
+    ASSERT_TRUE(settle(home));
+    EXPECT_EQ(home->toasts.size(), 1);
+    EXPECT_EQ(home->circle(), kTitleListening);
+    EXPECT_TRUE(spoken().isEmpty());
+
+    // Unanswered: after 15 s the courier may try again.
+    svc->scriptNoAnswer("/postman/setup");
+    home->stopWorkButton->click();
+    advance(15000);
+    home->stopWorkButton->click();
+    EXPECT_EQ(duties(home), 2);
+    ASSERT_TRUE(waitFor([home] { return home->circle() == kTitleStart; }));
+}
+
+TEST_F(DutyGrabTest, GoingOffDutyWithAnOfferOpenWithdrawsItFirst) {
+    OfferHome* home = courierHome(0);
+    sendCustom("ordernew", orderRecord(1));
+    finishSpeech();
+    advance(1000);
+    home->stopWorkButton->setText(kTitleStopWork);  // as a profile redraw may leave it
+    home->stopWorkButton->click();
+    ASSERT_TRUE(waitFor([home] { return home->circle() == kTitleStart; }));
+    EXPECT_FALSE(home->cardShown());
+    EXPECT_EQ(home->presenter->mark, 1);
+    EXPECT_FALSE(home->presenter->countdown().isRunning());
+    advance(10000);
+    EXPECT_EQ(home->circle(), kTitleStart);
+}
