@@ -21,6 +21,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/speech/EspeakBackend.h"
 #include "platform/speech/SpeechSynthesizer.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/WidgetTree.h"
 
 using platform::ui::WidgetTree;
@@ -206,6 +207,22 @@ bool DriveScript::step(const QString& line, Result& result, QString* error) {
         const int ms = rest.isEmpty() ? 10000 : int(rest.toDouble() * 1000);
         if (!waitUntil([&] { return !espeak || !espeak->isSynthesizing(); }, ms)) {
             *error = "speech still being synthesised";
+            return false;
+        }
+        return true;
+    }
+    if (verb == "spin") {
+        const QStringList parts = rest.split(' ', Qt::SkipEmptyParts);
+        bool okRow = false, okColumn = false;
+        auto* picker = parts.size() == 3 ? qobject_cast<platform::ui::PickerView*>(WidgetTree::find(root, parts[0])) : nullptr;
+        const int column = parts.value(1).toInt(&okColumn);
+        const int row = parts.value(2).toInt(&okRow);
+        if (!picker || !okRow || !okColumn) {
+            *error = "spin PICKER COLUMN ROW";
+            return false;
+        }
+        if (!picker->spinTo(row, column)) {
+            *error = "no such row";
             return false;
         }
         return true;

@@ -10,6 +10,7 @@
 //   wait-text TEXT [SECONDS]         handle events until TEXT is shown (default 10 s)
 //   wait-name NAME [SECONDS]         handle events until a widget NAME is shown
 //   wait-speech [SECONDS]            wait until the speech being synthesised is ready
+//   spin NAME COLUMN ROW             spin the picker wheel NAME to a row, as a finger would
 //   background | foreground | inactive | active     switch the application state
 //   screenshot FILE                  save the window as PNG (relative to the output folder)
 //   dump FILE                        save the widget tree as JSON
