@@ -1,0 +1,182 @@
+// The automatic sign-in each time a home screen comes into view: the version test, the
+// rebuilt cookie and the body, what reaches the log, the replies with "state" 0, 3 and
+// others, the push registration id, and the order list opened once per process.
+
+#include <QNetworkCookie>
+
+#include "HomeScreen.h"
+#include "core/SessionCookie.h"
+#include "core/Singletonbrko.h"
+#include "core/records/returnPostman.h"
+#include "dispatch/RegisterViewController.h"
+#include "platform/log/Log.h"
+#include "platform/settings/AppInfo.h"
+#include "platform/store/CookieStore.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/WarningView.h"
+
+using platform::ui::alpha;
+
+namespace {
+
+const std::string kPhone = "13800000051";
+platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
+
+bool cookieWithValue(const QString& value) {
+    for (const QNetworkCookie& c : platform::CookieStore::shared().cookies())
+        if (QString::fromUtf8(c.value()) == value) return true;
+    return false;
+}
+
+}  // namespace
+
+class AutoSignInTest : public HomeScreenTest {};
+
+// The body as the service receives it, the rebuilt session cookie on the request, the log
+// with the session value masked, and what a successful reply starts: the profile, the push
+// id and the first position report.
+TEST_F(AutoSignInTest, BodyCookieLogAndWhatSuccessStarts) {
+    const std::string id = addSignedInCourier(kPhone, 2);
+    const QString session = SessionCookie::saved();
+    push->setRegistrationID("reg-7f3a");
+    showHome();
+    ASSERT_TRUE(waitForRequests("/login"));
+    const auto login = service->requestsTo("/login").front();
+    EXPECT_EQ(body(login), QJsonObject({
+                               {"action", "Login"},
+                               {"dev", 1},
+                               {"loginInfo", QJsonObject{{"phone", QString::fromStdString(kPhone)},
+                                                         {"mode", 2},
+                                                         {"sessionId", session},
+                                                         {"clientType", 2}}},
+                               {"position", QJsonObject{{"longitude", 0}, {"latitude", 0},
+                                                        {"cityCode", "0371"}, {"mapType", 1}}},
+                           }));
+    EXPECT_NE(login.header("Cookie").find("JSESSIONID=" + session.toStdString()), std::string::npos);
+    const QString log = platform::Log::captured().join("\n");
+    EXPECT_TRUE(log.contains("sessionId"));
+    EXPECT_FALSE(log.contains(session)) << "the session value is masked in the log";
+
+    ASSERT_TRUE(waitForRequests("/profile"));
+    ASSERT_TRUE(waitForRequests("/postman/pushid"));
+    ASSERT_TRUE(waitForRequests("/postman/position"));
+    EXPECT_EQ(lastBody("/postman/pushid"), QJsonObject({{"pushId", "reg-7f3a"}}));
+    EXPECT_EQ(service->requestsTo("/profile").front().target, "/profile?id=" + id + "&type=2");
+    EXPECT_FALSE(home->watchdog().isRunning());
+    EXPECT_EQ(home->locationState, 1);
+    EXPECT_EQ(Singletonbrko::shareSingletonbrko().Id.toStdString(), id);
+    EXPECT_EQ(Singletonbrko::shareSingletonbrko().phone.toStdString(), kPhone);
+    EXPECT_EQ(defaults().stringForKey("cookie"), session);
+    EXPECT_EQ(home->verificationInformationLabel->text(), "今日完成订单0,赚取0.00元");
+}
+
+// No saved phone, session or push id: the keys are left out and the request still goes;
+// the service answers 3.
+TEST_F(AutoSignInTest, NothingSavedStillSignsIn) {
+    showHome();
+    ASSERT_TRUE(waitForRequests("/login"));
+    const QJsonObject info = lastBody("/login").value("loginInfo").toObject();
+    EXPECT_FALSE(info.contains("phone"));
+    EXPECT_FALSE(info.contains("sessionId"));
+    EXPECT_FALSE(info.contains("code"));
+    EXPECT_TRUE(service->requestsTo("/postman/pushid").empty());
+}
+
+// A stored version that differs from the running one is replaced and this appearance does
+// not sign in; the next appearance does.
+TEST_F(AutoSignInTest, VersionTestSkipsOneAppearance) {
+    addSignedInCourier(kPhone, 2);
+    defaults().setObject("CFBundleVersion", "0.0.1");
+    showHome();
+    waitFor([] { return false; }, 200);
+    EXPECT_TRUE(service->requestsTo("/login").empty());
+    EXPECT_EQ(defaults().stringForKey("CFBundleVersion"), platform::AppInfo::bundleVersion());
+
+    nav->pushViewController(new platform::ui::ViewController, false);
+    nav->popViewControllerAnimated(false);
+    EXPECT_TRUE(waitForRequests("/login"));
+}
+
+// "state" 3: the saved value is dropped, the rebuilt cookie deleted by its value, the
+// message shown in the warning view and the SMS sign-in screen pushed; the new session the
+// service set in its reply is what "cookie" holds afterwards.
+TEST_F(AutoSignInTest, LostSessionOpensSignIn) {
+    defaults().setObject("phone", QString::fromStdString(kPhone));
+    defaults().setObject("cookie", "0123456789ABCDEF0123456789ABCDEF");
+    showHome();
+    ASSERT_TRUE(waitForRequests("/login"));
+    EXPECT_TRUE(home->warningView()->label()->text() == "登录已失效,请重新登录");
+    advance(400);
+    EXPECT_EQ(topClass(), "RegisterViewController");
+    EXPECT_FALSE(cookieWithValue("0123456789ABCDEF0123456789ABCDEF"));
+    EXPECT_NE(defaults().stringForKey("cookie"), "0123456789ABCDEF0123456789ABCDEF");
+    EXPECT_TRUE(service->requestsTo("/profile").empty());
+    EXPECT_TRUE(service->requestsTo("/postman/position").empty());
+    EXPECT_EQ(home->locationState, 0);
+}
+
+// Another refusal ("state" 1, a dismissed courier) shows the message and copies the reply's
+// courier into the session, but loads no profile and starts no reports. A failed request
+// leaves everything and the watchdog reports the time-out after 30 s.
+TEST_F(AutoSignInTest, RefusedAndFailedSignIns) {
+    addSignedInCourier(kPhone, -1);
+    showHome();
+    ASSERT_TRUE(waitForRequests("/login"));
+    EXPECT_EQ(home->warningView()->label()->text(), "账号已停用,请联系客服");
+    EXPECT_EQ(Singletonbrko::shareSingletonbrko().phone.toStdString(), kPhone);
+    EXPECT_TRUE(service->requestsTo("/profile").empty());
+    EXPECT_TRUE(service->requestsTo("/postman/position").empty());
+    EXPECT_EQ(topClass(), "HomePageViewController");
+
+    service->scriptStatus("/login", 500);
+    home->useZiDongDenglu();
+    ASSERT_TRUE(waitForRequests("/login", 2));
+    EXPECT_TRUE(home->watchdog().isRunning());
+    advance(29000);
+    EXPECT_NE(home->warningView()->label()->text(), "请求超时，请检查网络");
+    advance(1000);
+    EXPECT_EQ(home->warningView()->label()->text(), "请求超时，请检查网络");
+    EXPECT_EQ(topClass(), "HomePageViewController");
+}
+
+// With unfinished orders, the first successful sign-in of the process opens the order list
+// (the job container for a provider); later sign-ins, of this or another home screen, only
+// show the unfinished-task icon.
+TEST_F(AutoSignInTest, UnfinishedOrdersOpenTheListOncePerProcess) {
+    const struct {
+        int type;
+        const char* opens;
+    } cases[] = {{0, "ListViewController"}, {1, "BusinessDetailViewController"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opens);
+        HomePageViewController::resetProcessStateForTests();
+        service->clearRequests();
+        const std::string id = addSignedInCourier("1380000006" + std::to_string(n++), 2, c.type);
+        changeCourier(id, [](service::Courier& courier) { courier.currentOrders = 3; });
+        showHome();
+        ASSERT_TRUE(waitForRequests("/login"));
+        advance(400);
+        EXPECT_EQ(topClass(), c.opens);
+        EXPECT_TRUE(HomePageViewController::orderListOpenedAtSignIn());
+        EXPECT_EQ(alpha(home->NoFinishImageView), 1);
+
+        nav->popViewControllerAnimated(false);  // back to the home screen: it signs in again
+        ASSERT_TRUE(waitForRequests("/login", 2));
+        advance(400);
+        EXPECT_EQ(topClass(), "HomePageViewController");
+        pushHome();
+        ASSERT_TRUE(waitForRequests("/login", 3));
+        advance(400);
+        EXPECT_EQ(topClass(), "HomePageViewController");
+        EXPECT_EQ(nav->viewControllers().size(), 2);
+        EXPECT_EQ(alpha(qobject_cast<HomePageViewController*>(top())->NoFinishImageView), 1);
+
+        changeCourier(id, [](service::Courier& courier) { courier.currentOrders = 0; });
+        qobject_cast<HomePageViewController*>(top())->useZiDongDenglu();
+        ASSERT_TRUE(waitForRequests("/login", 4));
+        EXPECT_EQ(alpha(qobject_cast<HomePageViewController*>(top())->NoFinishImageView), 0);
+    }
+}
