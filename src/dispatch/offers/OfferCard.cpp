@@ -159,7 +159,7 @@ OfferCard::OfferCard(QWidget* parent) : View(parent) {
 
 void OfferCard::apply(const OfferContent& c) {
     setPicture(typeImageView, c.typeImage);
-    typeLabel->setText(c.typeText);
+    typeLabel->setText(c.typeText);  // laid out again below
     setShown(realTimeLabel, c.realTimeShown);
     setShown(categoryNameLabel, c.categoryShown);
     if (c.categoryShown) categoryNameLabel->setText(c.categoryText);
@@ -187,11 +187,14 @@ void OfferCard::layoutFields() {
     if (!endPlaceLabel) return;  // still being built
     const int w = width();
     typeImageView->setGeometry(16, 16, 40, 40);
-    typeLabel->setGeometry(66, 16, 100, 40);
-    realTimeLabel->setGeometry(170, 26, 52, 20);
-    categoryNameLabel->setGeometry(170, 16, qMax(40, w - 170 - 130), 40);
-    distanceLabel->setGeometry(w - 130, 16, 82, 40);
+    // The tag or the job's category follows the kind's name.
+    const int nameWidth = qBound(48, typeLabel->fontMetrics().horizontalAdvance(typeLabel->text()) + 4, 120);
+    typeLabel->setGeometry(66, 16, nameWidth, 40);
+    const int afterName = 66 + nameWidth + 8;
+    realTimeLabel->setGeometry(afterName, 26, 52, 20);
+    distanceLabel->setGeometry(w - 116, 16, 70, 40);
     milleageAndMeterLabel->setGeometry(w - 44, 16, 36, 40);
+    categoryNameLabel->setGeometry(afterName, 16, qMax(40, w - 116 - afterName - 4), 40);
     businessConnectionImageView->move(16, 68);
     // The money line sits beside the service mark for a job, under the kind otherwise.
     const int priceLeft = jobLayout_ ? 90 : 16;
