@@ -18,6 +18,7 @@
 #include "platform/app/Application.h"
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
+#include "platform/push/PushClient.h"
 #include "platform/settings/Settings.h"
 #include "platform/speech/EspeakBackend.h"
 #include "platform/speech/SpeechSynthesizer.h"
@@ -200,6 +201,16 @@ bool DriveScript::step(const QString& line, Result& result, QString* error) {
             ms);
         if (!found) *error = "not shown in time";
         return found;
+    }
+    if (verb == "wait-push") {
+        // The push client registers with the broker in real time; sign-in sends its id.
+        const int ms = rest.isEmpty() ? 10000 : int(rest.toDouble() * 1000);
+        if (!waitUntil([] { return !platform::pushClient().registrationID().isEmpty(); }, ms)) {
+            *error = "the push client did not register";
+            return false;
+        }
+        vars_.insert("registrationId", platform::pushClient().registrationID());
+        return true;
     }
     if (verb == "wait-speech") {
         // Synthesis runs on a worker thread in real time; its end is then on the clock.

@@ -9,6 +9,8 @@
 //   wait SECONDS                     let real time pass, handling network replies
 //   wait-text TEXT [SECONDS]         handle events until TEXT is shown (default 10 s)
 //   wait-name NAME [SECONDS]         handle events until a widget NAME is shown
+//   wait-push [SECONDS]              wait until the push client has its registration id
+//                                    (then in ${registrationId})
 //   wait-speech [SECONDS]            wait until the speech being synthesised is ready
 //   spin NAME COLUMN ROW             spin the picker wheel NAME to a row, as a finger would
 //   background | foreground | inactive | active     switch the application state

@@ -1,0 +1,54 @@
+#include "EndToEnd.h"
+
+#include "core/LocationHelper.h"
+#include "platform/app/Application.h"
+#include "platform/push/PushClient.h"
+#include "platform/settings/Settings.h"
+#include "platform/speech/FakeSpeechBackend.h"
+#include "platform/speech/SpeechSynthesizer.h"
+#include "platform/ui/PhoneWindow.h"
+
+void EndToEnd::SetUp() {
+    AppTestEnv::SetUp();
+    std::string error;
+    ASSERT_TRUE(broker.start(&error)) << error;
+    service = std::make_unique<LocalServiceFixture>(broker.url());
+    auto& settings = platform::Settings::shared();
+    for (const char* key : {"apiBase", "webBase", "geocoderBase", "routeBase"}) settings.set(key, base());
+    settings.set("pushBroker", QString::fromStdString(broker.url()));
+    settings.set("position", "34.7466,113.6253");
+    settings.set("bundleVersion", "1");
+    platform::installPushClient(nullptr);  // the real MQTT client, made on first use
+    platform::SpeechSynthesizer::shared().resetForTests();
+    platform::SpeechSynthesizer::shared().setBackend(std::make_unique<platform::FakeSpeechBackend>());
+    platform::Application::shared().resetForTests();
+    LocationHelper::resetForTests();
+}
+
+void EndToEnd::TearDown() {
+    if (delegate) {
+        platform::Application::shared().setDelegate(nullptr);
+        delete delegate->window();
+        delete delegate;
+    }
+    platform::installPushClient(nullptr);
+    platform::SpeechSynthesizer::shared().resetForTests();
+    platform::Application::shared().resetForTests();
+    LocationHelper::resetForTests();
+    processEvents();
+    service.reset();
+    AppTestEnv::TearDown();
+}
+
+void EndToEnd::launch() {
+    delegate = new AppDelegate();
+    platform::Application::shared().setDelegate(delegate);
+    delegate->didFinishLaunchingWithOptions({});
+}
+
+DriveScript::Result EndToEnd::drive(const QString& script) {
+    DriveScript runner(clock, out.path());
+    const DriveScript::Result result = runner.run(script);
+    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    return result;
+}
