@@ -71,11 +71,12 @@ QString compact(const QVariantMap& map) {
 }  // namespace
 
 HomePageViewController::HomePageViewController(QObject* parent) : RequestScreen(parent) {
-    reporter_ = new PositionReporter(this, [this] { return managerLazy(); });
+    reporter_ = new PositionReporter;
 }
 
 HomePageViewController::~HomePageViewController() {
     unObserveAllNotifications();
+    if (reporter_) reporter_->release();
     auto& speech = platform::SpeechSynthesizer::shared();
     if (speech.delegate() == this) speech.setDelegate(nullptr);
 }

@@ -21,10 +21,10 @@
 
 #include "core/RequestScreen.h"
 #include "dispatch/home/HomeViews.h"
+#include "dispatch/home/PositionReporter.h"
 #include "platform/speech/SpeechSynthesizer.h"
 
 class NoticeTableViewController;
-class PositionReporter;
 class QJsonValue;
 struct GetPostmanDetailsModel;
 struct RegisterModel;
@@ -121,7 +121,6 @@ protected:
 
 private:
     platform::RequestManager* netManagerLazy() { return lazyManager(netManager); }
-    platform::RequestManager* managerLazy() { return lazyManager(manager); }
     platform::RequestManager* managerPushIdLazy() { return lazyManager(managerPushId); }
     platform::RequestManager* managerPostmanInformationLazy() { return lazyManager(managerPostmanInformation); }
 
@@ -135,12 +134,12 @@ private:
 
     // Request managers, each created on first use.
     platform::RequestManager* netManager = nullptr;                 // "/login"
-    platform::RequestManager* manager = nullptr;                    // position reports, refusals
+    platform::RequestManager* manager = nullptr;                    // refusals (the reports have their own)
     platform::RequestManager* manager2 = nullptr;                   // duty changes
     platform::RequestManager* managerCatch = nullptr;               // grabs
     platform::RequestManager* managerPushId = nullptr;              // "/postman/pushid"
     platform::RequestManager* managerPostmanInformation = nullptr;  // "/profile"
 
-    PositionReporter* reporter_ = nullptr;
+    QPointer<PositionReporter> reporter_;  // outlives the screen while its chain runs
     QList<QVariantMap> received_;
 };

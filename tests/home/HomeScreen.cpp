@@ -80,16 +80,19 @@ HomePageViewController* HomeScreenTest::pushHome() {
 bool HomeScreenTest::settled() {
     for (auto* manager : window->findChildren<platform::RequestManager*>())
         if (manager->inFlight() > 0) return false;
+    // The position reports go through a manager of their own.
     if (nav)
         for (auto* controller : nav->viewControllers())
-            for (auto* manager : controller->findChildren<platform::RequestManager*>())
-                if (manager->inFlight() > 0) return false;
+            if (auto* screen = qobject_cast<HomePageViewController*>(controller))
+                if (screen->positionReporter() && !idle(screen->positionReporter())) return false;
     return true;
 }
 
 bool HomeScreenTest::idle(QObject* owner) {
     for (auto* manager : owner->findChildren<platform::RequestManager*>())
         if (manager->inFlight() > 0) return false;
+    if (auto* screen = qobject_cast<HomePageViewController*>(owner))
+        if (screen->positionReporter() && owner != screen->positionReporter()) return idle(screen->positionReporter());
     return true;
 }
 

@@ -15,10 +15,24 @@
 
 using platform::Log;
 
-PositionReporter::PositionReporter(QObject* parent, std::function<platform::RequestManager*()> manager)
-    : QObject(parent), countDownTimerYUYIN1(this), manager_(std::move(manager)) {}
+PositionReporter::PositionReporter() : countDownTimerYUYIN1(this) {}
 
 PositionReporter::~PositionReporter() = default;
+
+platform::RequestManager* PositionReporter::manager() {
+    if (!manager_) manager_ = platform::RequestManager::jsonManager(this);
+    return manager_;
+}
+
+void PositionReporter::release() {
+    released_ = true;
+    if (phase_ == Phase::NotStarted || phase_ == Phase::Ended) deleteLater();
+}
+
+void PositionReporter::endChain() {
+    phase_ = Phase::Ended;
+    if (released_) deleteLater();
+}
 
 void PositionReporter::setLocationModel() {
     const auto& position = PostmanImformationHelper::manager();
@@ -33,7 +47,7 @@ void PositionReporter::setLocation() {
     phase_ = Phase::Sending;
     ++sent_;
     QPointer<PositionReporter> self(this);
-    manager_()->POST(
+    manager()->POST(
         platform::Settings::shared().apiBase() + QStringLiteral("/postman/position"),
         platform::Mapper::toJson(*locationModel_),
         [self](const QJsonValue& reply) { if (self) self->replied(reply); },
@@ -46,7 +60,7 @@ void PositionReporter::replied(const QJsonValue& reply) {
         QString::fromUtf8(QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact))));
     Log::line(QStringLiteral("位置上报 msg: %1").arg(envelope.msg));
     if (!reply.isObject() || envelope.state != 0) {
-        phase_ = Phase::Ended;
+        endChain();
         return;
     }
     secondsCountDownYUYIN1 = kPauseSeconds;
@@ -56,7 +70,7 @@ void PositionReporter::replied(const QJsonValue& reply) {
 
 void PositionReporter::failed(const platform::NetError& error) {
     Log::line(QStringLiteral("位置上报失败: %1").arg(error.text));
-    phase_ = Phase::Ended;
+    endChain();
 }
 
 void PositionReporter::countDownYUYIN1() {

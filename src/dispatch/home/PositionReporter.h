@@ -4,9 +4,11 @@
 // one-second repeating timer on the shared clock) after which the next report goes out,
 // built from the position current then. Any other reply, or a failed request, ends the
 // chain for good. There is no progress overlay, watchdog or cookie save around it.
+//
+// Like a run-loop timer that holds its target, a running chain outlives its home screen:
+// release() hands the reporter over to itself, and it goes once the chain has ended.
 
 #include <QObject>
-#include <functional>
 #include <memory>
 
 #include "platform/clock/Clock.h"
@@ -25,9 +27,11 @@ public:
     static constexpr int kPauseSeconds = 20;
     enum class Phase { NotStarted, Sending, Pausing, Ended };
 
-    // `manager` gives the request manager the reports go through (the screen's `manager`).
-    PositionReporter(QObject* parent, std::function<platform::RequestManager*()> manager);
+    PositionReporter();
     ~PositionReporter() override;
+
+    // The owning screen is going: delete now unless a report or a pause is pending.
+    void release();
 
     void setLocation();       // sends one report
     void setLocationModel();  // builds the body from the current position
@@ -44,7 +48,11 @@ private:
     void replied(const QJsonValue& reply);
     void failed(const platform::NetError& error);
 
-    std::function<platform::RequestManager*()> manager_;
+    platform::RequestManager* manager();
+    void endChain();
+
+    platform::RequestManager* manager_ = nullptr;
+    bool released_ = false;
     std::shared_ptr<LocationModel> locationModel_;
     Phase phase_ = Phase::NotStarted;
     int sent_ = 0;

@@ -1,0 +1,99 @@
+// Position reports on the virtual clock: the first one at the first successful sign-in,
+// the next one 20 s after each accepted reply with the position current then, one chain
+// per home screen, and the chain ending for good on a refusal or a failed request.
+
+#include "HomeScreen.h"
+#include "core/PostmanImformationHelper.h"
+#include "dispatch/home/PositionReporter.h"
+
+namespace {
+
+QJsonObject report(double longitude, double latitude) {
+    return QJsonObject{{"longitude", longitude}, {"latitude", latitude}, {"cityCode", "0371"}, {"mapType", 1}};
+}
+
+}  // namespace
+
+class PositionReportTest : public HomeScreenTest {
+protected:
+    // A signed-in courier's home screen whose first report has been answered.
+    void startChain() {
+        addSignedInCourier("13800000071", 2);
+        showHome();
+        ASSERT_TRUE(waitForRequests("/postman/position"));
+    }
+    size_t reports() const { return service->requestsTo("/postman/position").size(); }
+};
+
+// Before the first fix the report carries 0 and 0; the next report leaves 20 s after the
+// accepted reply, built from the position current at that moment; no report in between.
+TEST_F(PositionReportTest, NextReportTwentySecondsAfterAcceptedReply) {
+    startChain();
+    EXPECT_EQ(lastBody("/postman/position"), report(0, 0));
+    EXPECT_EQ(home->positionReporter()->phase(), PositionReporter::Phase::Pausing);
+
+    auto& position = PostmanImformationHelper::manager();
+    position.nowLatitude = 34.7466;
+    position.nowLongtitude = 113.6253;
+    advance(19000);
+    waitFor([] { return false; }, 100);
+    EXPECT_EQ(reports(), 1u);
+    advance(1000);
+    ASSERT_TRUE(waitForRequests("/postman/position", 2));
+    EXPECT_EQ(lastBody("/postman/position"), report(113.6253, 34.7466));
+
+    advance(20000);
+    ASSERT_TRUE(waitForRequests("/postman/position", 3));
+    EXPECT_EQ(home->positionReporter()->reportsSent(), 3);
+}
+
+// A reply with another "state", or a failed request, ends the chain for good: no report
+// follows, not even after the screen signs in again.
+TEST_F(PositionReportTest, RefusalOrFailureEndsTheChain) {
+    const struct {
+        const char* name;
+        int status;
+        std::string body;
+    } endings[] = {
+        {"state 1", 200, R"({"state":1,"msg":"位置信息不正确"})"},
+        {"HTTP 500", 500, "{}"},
+        {"not JSON", 200, "<html></html>"},
+    };
+    int n = 0;
+    for (const auto& e : endings) {
+        SCOPED_TRACE(e.name);
+        service->clearRequests();
+        addSignedInCourier("1380000008" + std::to_string(n++), 2);
+        service->scriptStatus("/postman/position", e.status, e.body);
+        showHome();
+        ASSERT_TRUE(waitForRequests("/postman/position"));
+        EXPECT_EQ(home->positionReporter()->phase(), PositionReporter::Phase::Ended);
+        home->useZiDongDenglu();
+        ASSERT_TRUE(waitForRequests("/login", 2));
+        advance(60000);
+        waitFor([] { return false; }, 100);
+        EXPECT_EQ(reports(), 1u);
+    }
+}
+
+// Two live home screens each run a chain: one report of each per cycle. A chain outlives
+// its screen; the screen below signs in again when it comes back and starts no second chain.
+TEST_F(PositionReportTest, EachHomeScreenRunsItsOwnChain) {
+    startChain();
+    QPointer<HomePageViewController> second = pushHome();
+    ASSERT_TRUE(waitForRequests("/postman/position", 2));
+    EXPECT_EQ(second->locationState, 1);
+    advance(20000);
+    ASSERT_TRUE(waitForRequests("/postman/position", 4));
+
+    nav->popViewControllerAnimated(false);
+    ASSERT_TRUE(waitForRequests("/login", 3));
+    processEvents();
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(reports(), 4u);
+
+    advance(20000);
+    ASSERT_TRUE(waitForRequests("/postman/position", 6));
+    waitFor([] { return false; }, 100);
+    EXPECT_EQ(reports(), 6u);
+}
