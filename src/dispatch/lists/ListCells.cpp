@@ -33,6 +33,8 @@ platform::ui::Label* label(QWidget* parent, const char* name, const QRect& frame
     l->setFontSize(size);
     l->setTextColor(colour);
     l->setNumberOfLines(lines);
+    // Two-line texts start at the top of their frame, so short ones do not float.
+    if (lines != 1) l->setVerticalAlignment(platform::ui::Label::VerticalAlignment::Top);
     return l;
 }
 
@@ -56,11 +58,10 @@ HomeListCell::HomeListCell(QWidget* parent) : platform::ui::TableViewCell(kReuse
     resize(375, kHeight);
     auto* c = card(this, kHeight);
     typeHomeList = picture(c, "typeHomeList", QRect(12, 14, 34, 34));
-    homelistStartLabel = label(c, "homelistStartLabel", QRect(56, 10, 287, 44), 15, kText, 2);
-    homelistEndLabel = label(c, "homelistEndLabel", QRect(56, 58, 287, 44), 15, kText, 2);
-    line(c, 110);
-    priceHomelistLabel = label(c, "priceHomelistLabel", QRect(12, 118, 331, 62), 14, kAccent, 3);
-    priceHomelistLabel->setVerticalAlignment(platform::ui::Label::VerticalAlignment::Top);
+    homelistStartLabel = label(c, "homelistStartLabel", QRect(56, 20, 287, 44), 15, kText, 2);
+    homelistEndLabel = label(c, "homelistEndLabel", QRect(56, 68, 287, 44), 15, kText, 2);
+    line(c, 116);
+    priceHomelistLabel = label(c, "priceHomelistLabel", QRect(12, 128, 331, 56), 14, kAccent, 3);
     GrabSingleButton = new platform::ui::Button(QString::fromUtf8("抢单"), c);
     GrabSingleButton->setObjectName(QStringLiteral("GrabSingleButton"));
     GrabSingleButton->setGeometry(12, 190, 331, 42);
@@ -77,8 +78,8 @@ AcceptCell::AcceptCell(QWidget* parent) : platform::ui::TableViewCell(kReuseId, 
     acceptImageView = picture(c, "acceptImageView", QRect(12, 12, 34, 34));
     acceptStateLabel = label(c, "acceptStateLabel", QRect(223, 12, 120, 34), 16, kAccent);
     acceptStateLabel->setTextAlignment(Qt::AlignRight);
-    acceptStartLabel = label(c, "acceptStartLabel", QRect(12, 56, 331, 44), 15, kText, 2);
-    acceptEndLabel = label(c, "acceptEndLabel", QRect(12, 102, 331, 44), 15, kText, 2);
+    acceptStartLabel = label(c, "acceptStartLabel", QRect(12, 60, 331, 44), 15, kText, 2);
+    acceptEndLabel = label(c, "acceptEndLabel", QRect(12, 106, 331, 44), 15, kText, 2);
     line(c, 152);
     acceptCntAndMillegeLabel = label(c, "acceptCntAndMillegeLabel", QRect(12, 158, 331, 36), 14, kAccent, 2);
     acceptRemarkLabel = label(c, "acceptRemarkLabel", QRect(12, 194, 331, 28), 14, kSoftText);
@@ -91,8 +92,8 @@ FinishListCell::FinishListCell(QWidget* parent) : platform::ui::TableViewCell(kR
     finishOrderImageView = picture(c, "finishOrderImageView", QRect(12, 12, 34, 34));
     finishStateLabel = label(c, "finishStateLabel", QRect(223, 12, 120, 34), 16, QColor(40, 170, 110));
     finishStateLabel->setTextAlignment(Qt::AlignRight);
-    finishStartLabel = label(c, "finishStartLabel", QRect(12, 58, 331, 44), 15, kText, 2);
-    finishEndLabel = label(c, "finishEndLabel", QRect(12, 108, 331, 44), 15, kText, 2);
-    line(c, 164);
-    finishPhoneAndEvaluation = label(c, "finishPhoneAndEvaluation", QRect(12, 176, 331, 44), 15, kAccent);
+    finishStartLabel = label(c, "finishStartLabel", QRect(12, 62, 331, 44), 15, kText, 2);
+    finishEndLabel = label(c, "finishEndLabel", QRect(12, 114, 331, 44), 15, kText, 2);
+    line(c, 170);
+    finishPhoneAndEvaluation = label(c, "finishPhoneAndEvaluation", QRect(12, 184, 331, 36), 15, kAccent);
 }

@@ -4,10 +4,10 @@
 
 #include "core/OrderDetailHelper.h"
 #include "core/records/HistoryOrderModel.h"
-#include "core/records/OrderArchive.h"
 #include "core/records/ShiYan.h"
 #include "dispatch/lists/ListPictures.h"
 #include "dispatch/lists/ListSupport.h"
+#include "dispatch/lists/OrderBatchWork.h"
 #include "platform/log/Log.h"
 #include "platform/net/Mapper.h"
 #include "platform/store/UserDefaults.h"
@@ -66,14 +66,14 @@ void OwnOrdersList::setNetWork() {
     if (!manager_) configureManager(lazyManager(manager_));
     manager_->GET(
         lists::apiUrl(QString::asprintf("/postman/order/list?page=1&limit=10000&state=%d", listState_)),
-        [self](const QJsonValue& value) { if (self) self->reply(value); },
+        [self](const QJsonValue& value) { if (self) self->handleReply(value); },
         [self, key = key_](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("%1: request failed: %2").arg(key, error.text));
             if (self) self->showOfflineCopy();
         });
 }
 
-void OwnOrdersList::reply(const QJsonValue& value) {
+void OwnOrdersList::handleReply(const QJsonValue& value) {
     // A refused reply is no list: the last good copy stays and is shown, as on a failure.
     const auto envelope = platform::Mapper::toRecord<ShiYan>(value);
     if (envelope.state != 0) {
@@ -83,8 +83,10 @@ void OwnOrdersList::reply(const QJsonValue& value) {
     }
     keepReply(value);
     const auto model = platform::Mapper::toRecord<HistoryOrderModel>(value);
-    rows_ = platform::Mapper::toRecords<InOrderDetailModel>(model.orders);
-    archives_ = OrderArchive::archivedList(rows_);
+    // A courier may have thousands of orders: mapping and archiving use every core while
+    // this routine waits for them.
+    rows_ = lists::ordersFromJson(model.orders);
+    archives_ = lists::archivesOf(rows_);
     // Written through to storage at once.
     platform::UserDefaults::standard().setObject(key_, archives_);
     updatePlaceholder();
@@ -92,7 +94,7 @@ void OwnOrdersList::reply(const QJsonValue& value) {
 }
 
 void OwnOrdersList::showOfflineCopy() {
-    rows_ = OrderArchive::unarchiveOrders(platform::UserDefaults::standard().arrayForKey(key_));
+    rows_ = lists::ordersFromArchives(platform::UserDefaults::standard().arrayForKey(key_));
     updatePlaceholder();
     redraw();
 }

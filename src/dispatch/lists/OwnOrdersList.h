@@ -31,6 +31,10 @@ class OwnOrdersList : public RequestScreen {
 public:
     // Sends the list request.
     void setNetWork();
+    // The request's two routines: a reply (rows, offline copy written at once, placeholder,
+    // redraw; a refused reply shows the copy instead) and a failure (the offline copy).
+    void handleReply(const QJsonValue& reply);
+    void showOfflineCopy();
     // tableView:didSelectRowAtIndexPath:
     void didSelectRow(int row);
     // Brings row i into view and taps it; false when there is no such row or it is covered.
@@ -62,8 +66,6 @@ protected:
     QVariantList archives_;
 
 private:
-    void reply(const QJsonValue& reply);
-    void showOfflineCopy();
     void updatePlaceholder();
 
     QString key_;
