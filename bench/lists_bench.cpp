@@ -1,0 +1,179 @@
+// The accepted-orders list taking a reply of 10000 orders, as it does on the main thread:
+// parse, map into records, archive every record into the user defaults and write them,
+// then (as after a failed request) read the offline copy back. Compared with parsing
+// the same bytes alone. "stall_ms_max" is the longest single block of main-thread work
+// for one reply (parse + the list's reply routine), over all iterations.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDataStream>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <memory>
+
+#include "core/records/OrderArchive.h"
+#include "dispatch/lists/AcceptListTableViewController.h"
+#include "dispatch/lists/OrderBatchWork.h"
+#include "platform/net/Mapper.h"
+#include "platform/log/Log.h"
+#include "platform/store/DataDirectory.h"
+#include "platform/store/UserDefaults.h"
+
+namespace {
+
+// One order as the service lists it for the courier (the keys the records carry).
+QJsonObject orderDictionary(int i) {
+    return QJsonObject{
+        {"id", QString::number(50001 + i)},
+        {"sku", QStringLiteral("SN%1").arg(50001 + i)},
+        {"type", 1 + i % 3},
+        {"userName", QString::fromUtf8("客户")},
+        {"userPhone", "13800000001"},
+        {"state", 3 + i % 2},
+        {"start", QString::fromUtf8("郑州市金水区花园路")},
+        {"startAddr2", QString::fromUtf8("国基路口")},
+        {"startLongitude", 113.6253 + i * 1e-5},
+        {"startLatitude", 34.7466 + i * 1e-5},
+        {"end", QString::fromUtf8("郑州市金水区经三路")},
+        {"endAddr2", QString::fromUtf8("农业路口")},
+        {"endLongitude", 113.6163},
+        {"endLatitude", 34.7586},
+        {"fromPhone", "13800000001"},
+        {"name", QString::fromUtf8("收件人")},
+        {"phone", "13800000002"},
+        {"price", i % 3 == 1 ? 25.5 : 0.0},
+        {"remark", i % 4 == 0 ? QString::fromUtf8("请尽快送达") : QString()},
+        {"mileage", 1.62},
+        {"shipping", 11.24},
+        {"tip", 0.0},
+        {"lucre", 8.99},
+        {"createAt", "2024-05-01 10:00:00"},
+        {"catchAt", "2024-05-01 10:01:00"},
+        {"postman", "c1"},
+        {"evaluation", 0},
+        {"batch", 0},
+        {"batchCnt", 0},
+        {"zone", "410100"},
+        {"pics", QJsonArray{}},
+        {"postmanPics", QJsonArray{}},
+    };
+}
+
+QByteArray replyBytes(int n) {
+    QJsonArray orders;
+    for (int i = 0; i < n; ++i) orders.append(orderDictionary(i));
+    const QJsonObject page{{"page", 1}, {"limit", 10000}, {"total", n}, {"maxPage", 1}};
+    return QJsonDocument(QJsonObject{{"state", 0}, {"action", "list"}, {"page", page}, {"orders", orders}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QJsonValue parse(const QByteArray& bytes) {
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    return doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+}
+
+void BM_ParseOnly(benchmark::State& state) {
+    const QByteArray bytes = replyBytes(int(state.range(0)));
+    for (auto _ : state) {
+        QJsonValue value = parse(bytes);
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_AcceptedListIngest(benchmark::State& state) {
+    const int n = int(state.range(0));
+    const QByteArray bytes = replyBytes(n);
+    auto list = std::make_unique<AcceptListTableViewController>();
+    list->loadViewIfNeeded();
+    double stallMax = 0, stallSum = 0, readBackSum = 0;
+    qint64 rounds = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        list->handleReply(parse(bytes));  // parse, map, archive, write the defaults, redraw
+        const double stall = timer.nsecsElapsed() / 1e6;
+        timer.restart();
+        list->showOfflineCopy();  // what a failed request does: read the copy back
+        const double readBack = timer.nsecsElapsed() / 1e6;
+        if (list->acceptBuyOrderAry().size() != n) state.SkipWithError("offline copy lost rows");
+        stallMax = std::max(stallMax, stall);
+        stallSum += stall;
+        readBackSum += readBack;
+        ++rounds;
+    }
+    state.counters["stall_ms_max"] = stallMax;
+    state.counters["stall_ms_mean"] = rounds ? stallSum / rounds : 0;
+    state.counters["readback_ms_mean"] = rounds ? readBackSum / rounds : 0;
+    state.counters["defaults_MB"] =
+        QFileInfo(platform::UserDefaults::standard().filePath()).size() / (1024.0 * 1024.0);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// The steps of the routine one by one, to see where the time goes: mapping and archiving
+// (spread over the cores, as the list does), serialising the defaults, and the atomic
+// write of the defaults file; then reading the copy back.
+void BM_Steps(benchmark::State& state) {
+    const QByteArray bytes = replyBytes(int(state.range(0)));
+    const QJsonValue value = parse(bytes);
+    double map = 0, archive = 0, serialise = 0, write = 0, unarchive = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const auto model = platform::Mapper::toRecord<HistoryOrderModel>(value);
+        const auto rows = lists::ordersFromJson(model.orders);
+        map += t.nsecsElapsed() / 1e6;
+        t.restart();
+        const QVariantList archives = lists::archivesOf(rows);
+        archive += t.nsecsElapsed() / 1e6;
+        t.restart();
+        QByteArray image;
+        {
+            QDataStream out(&image, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_6_4);
+            out << QVariantMap{{"benchSteps", archives}};
+        }
+        serialise += t.nsecsElapsed() / 1e6;
+        t.restart();
+        platform::UserDefaults::standard().setObject("benchSteps", archives);
+        write += t.nsecsElapsed() / 1e6;
+        t.restart();
+        const auto back = lists::ordersFromArchives(platform::UserDefaults::standard().arrayForKey("benchSteps"));
+        unarchive += t.nsecsElapsed() / 1e6;
+        benchmark::DoNotOptimize(back);
+        benchmark::DoNotOptimize(image);
+    }
+    const double n = double(state.iterations());
+    state.counters["map_ms"] = map / n;
+    state.counters["archive_ms"] = archive / n;
+    state.counters["serialise_ms"] = serialise / n;
+    state.counters["defaults_write_ms"] = write / n;
+    state.counters["unarchive_ms"] = unarchive / n;
+    platform::UserDefaults::standard().removeObjectForKey("benchSteps");
+}
+
+}  // namespace
+
+BENCHMARK(BM_Steps)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AcceptedListIngest)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    platform::DataDirectory::set(dir.path());
+    platform::UserDefaults::standard().resetForTests();
+    platform::Log::setSink([](const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
