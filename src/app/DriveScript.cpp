@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcessEnvironment>
@@ -23,6 +24,7 @@
 #include "platform/speech/EspeakBackend.h"
 #include "platform/speech/SpeechSynthesizer.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/WidgetTree.h"
 
 using platform::ui::WidgetTree;
@@ -220,6 +222,38 @@ bool DriveScript::step(const QString& line, Result& result, QString* error) {
             *error = "speech still being synthesised";
             return false;
         }
+        return true;
+    }
+    if (verb == "pull") {
+        // A finger dragging the content down by 150 points, as for pull-to-refresh.
+        QWidget* w = WidgetTree::find(root, rest);
+        if (!w) {
+            *error = "no widget named " + rest;
+            return false;
+        }
+        const QPoint start(w->width() / 2, 20);
+        QWidget* target = w->childAt(start) ? w->childAt(start) : w;
+        const QPoint origin = target->mapFrom(w, start);
+        auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)),
+                              Qt::LeftButton, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &event);
+        };
+        send(QEvent::MouseButtonPress, origin, Qt::LeftButton);
+        for (int dy = 15; dy <= 150; dy += 15) send(QEvent::MouseMove, origin + QPoint(0, dy), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, origin + QPoint(0, 150), Qt::NoButton);
+        return true;
+    }
+    if (verb == "scroll") {
+        const auto [name, rowText] = splitFirst(rest);
+        auto* table = qobject_cast<platform::ui::TableView*>(WidgetTree::find(root, name));
+        bool ok = false;
+        const int row = rowText.toInt(&ok);
+        if (!table || !ok) {
+            *error = "scroll TABLE ROW";
+            return false;
+        }
+        table->scrollToRow(row);
         return true;
     }
     if (verb == "spin") {

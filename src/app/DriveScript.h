@@ -12,6 +12,8 @@
 //   wait-push [SECONDS]              wait until the push client has its registration id
 //                                    (then in ${registrationId})
 //   wait-speech [SECONDS]            wait until the speech being synthesised is ready
+//   pull NAME                        drag the content of NAME down (pull to refresh)
+//   scroll NAME ROW                  scroll the table NAME to a row
 //   spin NAME COLUMN ROW             spin the picker wheel NAME to a row, as a finger would
 //   background | foreground | inactive | active     switch the application state
 //   screenshot FILE                  save the window as PNG (relative to the output folder)

@@ -2,7 +2,10 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QCoreApplication>
+#include <QJsonArray>
 #include <QNetworkCookie>
+#include <QThread>
 
 #include "core/RequestScreen.h"
 #include "core/SessionCookie.h"
@@ -241,4 +244,24 @@ TEST_F(RequestConventionsTest, SessionCookieIsCopiedAndRebuilt) {
     manager->GET(base() + "/probe", [&](const QJsonValue&) { done = true; }, [&](const NetError&) { done = true; });
     ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_NE(service->requestsTo("/probe").back().header("Cookie").find(issued.toStdString()), std::string::npos);
+}
+
+TEST_F(RequestConventionsTest, LargeRepliesArriveParsedOnTheMainThread) {
+    QByteArray big = R"({"state":0,"orders":[)";
+    for (int i = 0; i < 8000; ++i) big += QByteArray(i ? "," : "") + R"({"id":")" + QByteArray::number(i) + R"(","remark":"备注备注备注备注"})";
+    big += "]}";
+    ASSERT_GT(big.size(), RequestManager::kParseOffThreadBytes);
+    service->scriptJson("/big", big.toStdString());
+    RequestManager* manager = RequestManager::jsonManager(screen);
+    QJsonValue reply;
+    bool done = false, onMain = false;
+    manager->GET(base() + "/big", [&](const QJsonValue& r) {
+        reply = r;
+        done = true;
+        onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
+    }, [&](const NetError&) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_TRUE(onMain);
+    EXPECT_EQ(reply.toObject().value("orders").toArray().size(), 8000);
+    EXPECT_EQ(manager->inFlight(), 0);
 }

@@ -1,6 +1,9 @@
 #include "platform/net/RequestManager.h"
 
+#include <QCoreApplication>
 #include <QHttpMultiPart>
+#include <QThread>
+#include <QThreadPool>
 #include <QNetworkCookieJar>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -179,26 +182,47 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
     const bool dropNulls = dropNulls_;
     connect(reply, &QNetworkReply::finished, reply, [=] {
         reply->deleteLater();
-        if (self) --self->inFlight_;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray body = reply->readAll();
-        QJsonValue parsed;
-        NetError error;
-        bool ok = false;
-        if (reply->error() != QNetworkReply::NoError && status == 0) {
-            error = {0, reply->errorString()};
-        } else {
-            ok = acceptReply(status, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
-                             body, dropNulls, &parsed, &error);
+        const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        const bool noReply = reply->error() != QNetworkReply::NoError && status == 0;
+        const QString errorText = reply->errorString();
+
+        // Runs on the main thread with the checked reply.
+        auto deliver = [=](bool ok, const QJsonValue& parsed, const NetError& error) {
+            if (!self) return;  // the screen went away; nobody is left to handle the reply
+            --self->inFlight_;
+            if (ok) {
+                Log::line(QStringLiteral("%1 -> %2 %3").arg(label).arg(status).arg(QString::fromUtf8(body.left(4096))));
+                if (success) success(parsed);
+            } else {
+                Log::line(QStringLiteral("%1 failed: %2").arg(label, error.text));
+                if (failure) failure(error);
+            }
+        };
+        if (noReply) {
+            deliver(false, QJsonValue(), NetError{0, errorText});
+            return;
         }
-        if (!self) return;  // the screen went away; nobody is left to handle the reply
-        if (ok) {
-            Log::line(QStringLiteral("%1 -> %2 %3").arg(label).arg(status).arg(QString::fromUtf8(body.left(4096))));
-            if (success) success(parsed);
-        } else {
-            Log::line(QStringLiteral("%1 failed: %2").arg(label, error.text));
-            if (failure) failure(error);
+        auto check = [=](QJsonValue* parsed, NetError* error) {
+            return acceptReply(status, contentType, body, dropNulls, parsed, error);
+        };
+        if (body.size() < kParseOffThreadBytes) {
+            QJsonValue parsed;
+            NetError error;
+            const bool ok = check(&parsed, &error);
+            deliver(ok, parsed, error);
+            return;
         }
+        // A large body is parsed on a worker thread, as the platform's client does, and
+        // handed back to the main thread.
+        QThreadPool::globalInstance()->start([=] {
+            QJsonValue parsed;
+            NetError error;
+            const bool ok = check(&parsed, &error);
+            QMetaObject::invokeMethod(QCoreApplication::instance(),
+                                      [=] { deliver(ok, parsed, error); }, Qt::QueuedConnection);
+        });
     });
 }
 

@@ -35,6 +35,8 @@ class RequestManager : public QObject {
 public:
     using Success = std::function<void(const QJsonValue& reply)>;
     using Failure = std::function<void(const NetError& error)>;
+    // Bodies at least this large are parsed on a worker thread.
+    static constexpr qsizetype kParseOffThreadBytes = 256 * 1024;
 
     explicit RequestManager(QObject* parent = nullptr);
 
