@@ -195,3 +195,26 @@ TEST_F(StateDisplayTest, ProfileRepliesThatChangeNothing) {
     EXPECT_EQ(Singletonbrko::shareSingletonbrko().currentAllOrder, 0);
     EXPECT_TRUE(Singletonbrko::shareSingletonbrko().erweimaPostmanId.isEmpty());
 }
+
+// The courier id goes into the profile query percent-encoded, so no id changes what the
+// query asks; before any sign-in it reads "(null)".
+TEST_F(StateDisplayTest, ProfileQueryCarriesTheIdEncoded) {
+    const struct {
+        QString id;
+        std::string target;
+    } cases[] = {
+        {QStringLiteral("1&type=9"), "/profile?id=1%26type%3D9&type=2"},
+        {QString(), "/profile?id=(null)&type=2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        service->clearRequests();
+        Singletonbrko::shareSingletonbrko().Id = c.id;
+        auto screen = std::make_unique<HomePageViewController>();
+        screen->loadViewIfNeeded();
+        screen->setNetWorkPostmanInformation();
+        ASSERT_TRUE(waitFor([&] { return !service->requestsTo("/profile").empty(); }));
+        EXPECT_EQ(service->requestsTo("/profile").front().target, c.target);
+        ASSERT_TRUE(waitFor([&] { return idle(screen.get()); }));
+    }
+}
