@@ -24,6 +24,9 @@
 #include "dispatch/home/HomeStateDisplay.h"
 #include "dispatch/home/PositionReporter.h"
 #include "dispatch/home/ShufflingView.h"
+#include "dispatch/offers/DutyGrab.h"
+#include "dispatch/offers/OfferPresenter.h"
+#include "dispatch/offers/PushIntake.h"
 #include "dispatch/lists/ListViewController.h"
 #include "dispatch/lists/NewHomepageViewController.h"
 #include "platform/log/Log.h"
@@ -96,6 +99,7 @@ void HomePageViewController::viewDidLoad() {
     static_cast<platform::ui::View*>(root)->setBackgroundColor(QColor(246, 246, 246));
     setTitle(QStringLiteral("跑客"));
     build(root);
+    wireOffers();
 
     // 1, 2: the bar's tint and its two buttons.
     if (auto* nav = navigationController()) nav->navigationBar()->setBarTintColor(kBarTint);
@@ -359,35 +363,61 @@ void HomePageViewController::networkDidRegister(const platform::Notification& no
 
 // ---- push intake and offers
 
-void HomePageViewController::addNSNotification(const QVariantMap& payload) { received_.append(payload); }
+void HomePageViewController::wireOffers() {
+    surface_.circleButton = circleButton;
+    surface_.stopWorkButton = stopWorkButton;
+    surface_.stopWorkImageView = stopWorkImageView;
+    surface_.ListButton = ListButton;
+    surface_.ListImageView = ListImageView;
+    surface_.listRemindLabel = listRemindLabel;
+    surface_.verificationInformationLabel = verificationInformationLabel;
+    surface_.verificationButton = verificationButton.data();
+    surface_.listSuceessView = offerCard();
+    surface_.courierState = [this] { return getModel && getModel->postman ? getModel->postman->state : 0.0; };
+    surface_.courierType = [this] { return courierType(); };
+    surface_.toast = [this](const QString& title) { toast(title); };
+    surface_.pushScreen = [this](platform::ui::ViewController* screen) { push(screen); };
+    surface_.manager = [this] { return lazyManager(manager); };
+    surface_.manager2 = [this] { return lazyManager(manager2); };
+    surface_.managerCatch = [this] { return lazyManager(managerCatch); };
+    presenter_ = new offers::OfferPresenter(&surface_, this);
+    intake_ = new offers::PushIntake(&surface_, presenter_, this);
+    duty_ = new offers::DutyGrab(&surface_, presenter_, this);
+}
+
+offers::OfferCard* HomePageViewController::offerCard() const {
+    return qobject_cast<offers::OfferCard*>(listSuceessView);
+}
+
+int HomePageViewController::mark() const { return presenter_ ? presenter_->mark : 0; }
+
+QString HomePageViewController::lastOfferAnnouncement() { return offers::OfferPresenter::lastOfferAnnouncement(); }
+
+void HomePageViewController::addNSNotification(const QVariantMap& payload) {
+    received_.append(payload);
+    loadViewIfNeeded();
+    intake_->addNSNotification(payload);
+}
 
 void HomePageViewController::networkDidReceiveMessage(const platform::Notification& notification) {
-    Log::line(QStringLiteral("自定义消息: %1").arg(compact(notification.userInfo.value("extras").toMap())));
+    intake_->networkDidReceiveMessage(notification);
 }
 
-void HomePageViewController::notificationSpeechSynthesizer() {}
+void HomePageViewController::notificationSpeechSynthesizer() { presenter_->notificationSpeechSynthesizer(); }
 
-void HomePageViewController::loadSpeechSynthesizer() {
-    auto& speech = platform::SpeechSynthesizer::shared();
-    speech.setDelegate(this);
-    speech.setParameter(QStringLiteral("50"), platform::SpeechKey::Speed);
-    speech.setParameter(QStringLiteral("100"), platform::SpeechKey::Volume);
-    speech.setParameter(QStringLiteral("xiaoyan"), platform::SpeechKey::VoiceName);
-    speech.setParameter(QStringLiteral("8000"), platform::SpeechKey::SampleRate);
-    speech.setParameter(QStringLiteral("tts.pcm"), platform::SpeechKey::AudioPath);
+void HomePageViewController::countDownYUYINHome() { presenter_->countDownYUYINHome(); }
+
+void HomePageViewController::loadSpeechSynthesizer() { offers::OfferPresenter::loadSpeechSynthesizer(this); }
+
+void HomePageViewController::onCompleted(const platform::SpeechError&) {
+    if (presenter_) presenter_->speechDidEnd();
 }
-
-void HomePageViewController::onCompleted(const platform::SpeechError&) {}
 
 void HomePageViewController::onSpeakBegin() {}
 
-void HomePageViewController::changeButton() {
-    Log::line(QStringLiteral("circleButton: %1").arg(circleButton->title()));
-}
+void HomePageViewController::changeButton() { duty_->changeButton(); }
 
-void HomePageViewController::stopWorkClick() {
-    Log::line(QStringLiteral("stopWorkButton: %1").arg(stopWorkButton->title()));
-}
+void HomePageViewController::stopWorkClick() { duty_->stopWorkClick(stopWorkButton); }
 
 // ---- position reports
 

@@ -21,10 +21,17 @@
 
 #include "core/RequestScreen.h"
 #include "dispatch/home/HomeViews.h"
+#include "dispatch/offers/HomeSurface.h"
 #include "dispatch/home/PositionReporter.h"
 #include "platform/speech/SpeechSynthesizer.h"
 
 class NoticeTableViewController;
+namespace offers {
+class DutyGrab;
+class OfferCard;
+class OfferPresenter;
+class PushIntake;
+}  // namespace offers
 class QJsonValue;
 struct GetPostmanDetailsModel;
 struct RegisterModel;
@@ -47,12 +54,23 @@ public:
     explicit HomePageViewController(QObject* parent = nullptr);
     ~HomePageViewController() override;
 
-    // ---- push intake
+    // ---- push intake (the work is the PushIntake's)
     // A remote notification's payload, handed over by the application delegate.
     void addNSNotification(const QVariantMap& payload);
     QList<QVariantMap> receivedNotifications() const { return received_; }
     // The push client's custom message (every live home screen observes it).
     void networkDidReceiveMessage(const platform::Notification& notification);
+
+    // ---- the offer (OfferPresenter): card, announcement, countdown
+    void countDownYUYINHome();
+    offers::OfferCard* offerCard() const;
+    offers::OfferPresenter* offerPresenter() const { return presenter_; }
+    offers::PushIntake* pushIntake() const { return intake_; }
+    offers::DutyGrab* dutyGrab() const { return duty_; }
+    // `mark`: 0 while the open offer is untouched, 1 once grabbed, refused or withdrawn.
+    int mark() const;
+    // The announcement last composed by any home screen.
+    static QString lastOfferAnnouncement();
 
     // ---- automatic sign-in with the saved session
     void useZiDongDenglu();         // the version test, then the sign-in
@@ -87,7 +105,7 @@ public:
     void tapClickNoFinish();
     void tapBJClick();
     void tapBJRecommendClick();
-    // The circle and the second button: duty, grab and refuse.
+    // The circle and the second button: duty, grab and refuse (the work is the DutyGrab's).
     void changeButton();
     void stopWorkClick();
 
@@ -113,7 +131,6 @@ public:
     std::shared_ptr<RegisterModel> model;
     std::shared_ptr<RegisterInModel> inModel;
     std::shared_ptr<RegisterOutModel> outModel;
-    qint64 mark = 0;  // 1 once the courier has grabbed or refused the open offer
 
 protected:
     void viewDidLoad() override;
@@ -141,5 +158,10 @@ private:
     platform::RequestManager* managerPostmanInformation = nullptr;  // "/profile"
 
     QPointer<PositionReporter> reporter_;  // outlives the screen while its chain runs
+    void wireOffers();
+    offers::HomeSurface surface_;
+    offers::OfferPresenter* presenter_ = nullptr;
+    offers::PushIntake* intake_ = nullptr;
+    offers::DutyGrab* duty_ = nullptr;
     QList<QVariantMap> received_;
 };

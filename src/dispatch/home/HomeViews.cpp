@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "dispatch/home/ShufflingView.h"
+#include "dispatch/offers/OfferCard.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -96,11 +97,7 @@ void HomeViews::build(QWidget* root) {
     recommendMoneyImageView->setCornerRadius(6);
     platform::ui::setAlpha(recommendMoneyImageView, 0);
 
-    listSuceessView = named(new View(root), "listSuceessView");
-    listSuceessView->setBackgroundColor(Qt::white);
-    listSuceessView->setCornerRadius(8);
-    listSuceessView->setBorder(1, QColor(230, 230, 230));
-    platform::ui::setAlpha(listSuceessView, 0);
+    listSuceessView = new offers::OfferCard(root);  // built hidden, named "listSuceessView"
 
     // The interface file's values, for a 320-point screen.
     topVerification = 226;

@@ -43,7 +43,8 @@ struct HomeViews {
     // The referral banner (Beijing only).
     platform::ui::ImageView* recommendMoneyImageView = nullptr;
 
-    // The card of a pushed offer: built empty and hidden; the offer presentation fills it.
+    // The card of a pushed offer (an offers::OfferCard): built empty and hidden; the offer
+    // presentation fills it.
     platform::ui::View* listSuceessView = nullptr;
 
     ShufflingView* shufflingView = nullptr;

@@ -134,7 +134,7 @@ OfferCard::OfferCard(QWidget* parent) : View(parent) {
     categoryNameLabel = makeLabel(this, "categoryNameLabel", QRect(), 14, kGrey);
     businessConnectionImageView = makeImage(this, "businessConnectionImageView", QRect(0, 0, 64, 22));
     setPicture(businessConnectionImageView, QStringLiteral("fuwu_mark@3x"));
-    distanceLabel = makeLabel(this, "distanceLabel", QRect(), 24, kAccent, true);
+    distanceLabel = makeLabel(this, "distanceLabel", QRect(), 22, kAccent, true);
     distanceLabel->setTextAlignment(Qt::AlignRight);
     milleageAndMeterLabel = makeLabel(this, "milleageAndMeterLabel", QRect(), 13, kGrey);
     priceLabel = makeLabel(this, "priceLabel", QRect(), 16, kAccent);
@@ -192,9 +192,9 @@ void OfferCard::layoutFields() {
     typeLabel->setGeometry(66, 16, nameWidth, 40);
     const int afterName = 66 + nameWidth + 8;
     realTimeLabel->setGeometry(afterName, 26, 52, 20);
-    distanceLabel->setGeometry(w - 116, 16, 70, 40);
+    distanceLabel->setGeometry(w - 136, 16, 90, 40);
     milleageAndMeterLabel->setGeometry(w - 44, 16, 36, 40);
-    categoryNameLabel->setGeometry(afterName, 16, qMax(40, w - 116 - afterName - 4), 40);
+    categoryNameLabel->setGeometry(afterName, 16, qMax(40, w - 136 - afterName), 40);
     businessConnectionImageView->move(16, 68);
     // The money line sits beside the service mark for a job, under the kind otherwise.
     const int priceLeft = jobLayout_ ? 90 : 16;
