@@ -32,7 +32,6 @@
 #include "platform/store/DataDirectory.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/WidgetTree.h"
 
 namespace {
 
@@ -70,8 +69,8 @@ struct World {
         home = new HomePageViewController();
         stack = new platform::ui::NavigationController(home);
         home->loadViewIfNeeded();
-        circle = qobject_cast<platform::ui::Button*>(platform::ui::WidgetTree::find(home->view(), "circleButton"));
-        card = qobject_cast<offers::OfferCard*>(platform::ui::WidgetTree::find(home->view(), "listSuceessView"));
+        circle = home->circleButton;
+        card = home->offerCard();
     }
     ~World() {
         platform::SpeechSynthesizer::shared().resetForTests();
