@@ -95,7 +95,8 @@ void BM_CustomMessageToCardShownAndSpeechStarted(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         world.listen();
-        const QVariantMap message{{"content_type", "ordernew"}, {"extras", orderRecord(i++).toVariantMap()}};
+        const QVariantMap message{{"content_type", "ordernew"},
+                                  {"extras", orderRecord(i++).toVariantMap()}};
         state.ResumeTiming();
         world.push->injectMessage(message);
         if (!world.card->isCardShown() || !platform::SpeechSynthesizer::shared().isSpeaking()) {
@@ -113,16 +114,19 @@ void BM_CustomMessageToSpokenAudioWritten(benchmark::State& state) {
         return;
     }
     platform::SpeechSynthesizer::shared().setBackend(nullptr);  // espeak-ng
-    auto* espeak = dynamic_cast<platform::EspeakBackend*>(&platform::SpeechSynthesizer::shared().backend());
+    auto* espeak =
+        dynamic_cast<platform::EspeakBackend*>(&platform::SpeechSynthesizer::shared().backend());
     int written = 0;
-    espeak->setAudioWrittenHandler([&written](const QString&, const platform::EspeakBackend::Audio&) { ++written; });
+    espeak->setAudioWrittenHandler(
+        [&written](const QString&, const platform::EspeakBackend::Audio&) { ++written; });
     int i = 0;
     for (auto _ : state) {
         state.PauseTiming();
         world.listen();
         while (espeak->isSynthesizing()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const int before = written;
-        const QVariantMap message{{"content_type", "ordernew"}, {"extras", orderRecord(i++).toVariantMap()}};
+        const QVariantMap message{{"content_type", "ordernew"},
+                                  {"extras", orderRecord(i++).toVariantMap()}};
         state.ResumeTiming();
         world.push->injectMessage(message);
         while (written == before) {

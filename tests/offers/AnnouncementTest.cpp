@@ -27,7 +27,8 @@ struct BatchParts {
 };
 BatchParts batch(qint64 type, int members = 2, const QJsonObject& overrides = {}) {
     BatchParts parts;
-    parts.batch = Mapper::toRecord<InBatchOrderDetailModel>(OffersTestEnv::batchRecord(type, members, overrides));
+    parts.batch = Mapper::toRecord<InBatchOrderDetailModel>(
+        OffersTestEnv::batchRecord(type, members, overrides));
     parts.members = Mapper::toRecords<InOrderDetailModel>(parts.batch.orders);
     return parts;
 }
@@ -49,24 +50,44 @@ TEST_F(Announcement, EveryFormatWithItsArgumentsInOrder) {
         {"deliver, full-time", [] { return composeOrder(order(1), true); },
          "请注意,有新的订单,帮我送,从金水区花园路1号到二七区大学路2号大约3.3公里"},
         {"deliver", [] { return composeOrder(order(1), false); },
-         "请注意,有新的订单,帮我送,跑腿费用为12.50元,从金水区花园路1号到二七区大学路2号大约3.3公里"},
+         "请注意,有新的订单,帮我送,跑腿费用为12.50元,从金水区花园路1号到二七区大学路2号大约3."
+         "3公里"},
         {"buy, full-time", [] { return composeOrder(order(2), true); },
-         "请注意,有新的订单,帮我买,本次需垫付金额为 30.00元,从金水区花园路1号到二七区大学路2号大约3.3 公里"},
+         "请注意,有新的订单,帮我买,本次需垫付金额为 "
+         "30.00元,从金水区花园路1号到二七区大学路2号大约3.3 公里"},
         {"buy", [] { return composeOrder(order(2), false); },
-         "请注意,有新的订单,帮我买,跑腿费用为12.50元, 本次需垫付金额为 30.00元, 从金水区花园路1号到二七区大学路2号大约3.3 公里"},
+         "请注意,有新的订单,帮我买,跑腿费用为12.50元, 本次需垫付金额为 30.00元, "
+         "从金水区花园路1号到二七区大学路2号大约3.3 公里"},
         {"fetch, full-time", [] { return composeOrder(order(3), true); },
          "请注意,有新的订单,帮我取,从金水区花园路1号到二七区大学路2号大约3.3公里"},
         {"fetch", [] { return composeOrder(order(3), false); },
-         "请注意,有新的订单,帮我取,跑腿费用为12.50元,从金水区花园路1号到二七区大学路2号大约3.3公里"},
-        {"batch", [] { auto b = batch(1, 3); return composeBatch(b.batch, b.members, PushPath::CustomMessage, false); },
-         "请注意, 有新的订单, 批量单, 共3个订单, 总里程为7.3公里, 从金水区花园路1号到二七区大学路2号"},
-        {"batch, full-time", [] { auto b = batch(1, 3); return composeBatch(b.batch, b.members, PushPath::CustomMessage, true); },
-         "请注意, 有新的订单, 批量单, 共3个订单, 总里程为7.3公里, 从金水区花园路1号到二七区大学路2号"},
-        {"en-route", [] { auto b = batch(2); return composeBatch(b.batch, b.members, PushPath::RemoteNotification, false); },
-         "请注意, 有新的订单, 顺风单, 共2个订单, 总里程为7.3公里, 从金水区花园路1号到二七区大学路2号"},
+         "请注意,有新的订单,帮我取,跑腿费用为12.50元,从金水区花园路1号到二七区大学路2号大约3."
+         "3公里"},
+        {"batch",
+         [] {
+             auto b = batch(1, 3);
+             return composeBatch(b.batch, b.members, PushPath::CustomMessage, false);
+         },
+         "请注意, 有新的订单, 批量单, 共3个订单, 总里程为7.3公里, "
+         "从金水区花园路1号到二七区大学路2号"},
+        {"batch, full-time",
+         [] {
+             auto b = batch(1, 3);
+             return composeBatch(b.batch, b.members, PushPath::CustomMessage, true);
+         },
+         "请注意, 有新的订单, 批量单, 共3个订单, 总里程为7.3公里, "
+         "从金水区花园路1号到二七区大学路2号"},
+        {"en-route",
+         [] {
+             auto b = batch(2);
+             return composeBatch(b.batch, b.members, PushPath::RemoteNotification, false);
+         },
+         "请注意, 有新的订单, 顺风单, 共2个订单, 总里程为7.3公里, "
+         "从金水区花园路1号到二七区大学路2号"},
         {"job with address detail", [] { return composeBusiness(job(), PushPath::CustomMessage); },
          "请注意,有新的服务,服务费用为88.5元,地址为金水区经三路3号院"},
-        {"job without address detail", [noDetail] { return composeBusiness(job(noDetail), PushPath::CustomMessage); },
+        {"job without address detail",
+         [noDetail] { return composeBusiness(job(noDetail), PushPath::CustomMessage); },
          "请注意,有新的服务,服务费用为88.5元,地址为金水区经三路"},
     };
     for (const Case& c : cases) {
@@ -91,24 +112,37 @@ TEST_F(Announcement, CardTextsByKind) {
         const char* endIcon;
     };
     const Case cases[] = {
-        {"deliver, full-time", [] { return composeOrder(order(1), true); }, "song_icon@3x", "帮我送", true, false, false,
-         false, "", "备注: 轻放", "金水区花园路1号", "", ""},
-        {"deliver", [] { return composeOrder(order(1), false); }, "song_icon@3x", "帮我送", true, false, false, true,
-         "跑腿费 12.50 元", "备注: 轻放", "金水区花园路1号", "", ""},
-        {"buy, full-time", [] { return composeOrder(order(2), true); }, "mai_icon@3x", "帮我买", true, false, false,
-         true, "本次需垫付金额为 30.00 元", "备注: 轻放", "金水区花园路1号", "", ""},
-        {"buy", [] { return composeOrder(order(2), false); }, "mai_icon@3x", "帮我买", true, false, false, true,
-         "跑腿费 12.50 元, 本次需垫付 30.00 元", "备注: 轻放", "金水区花园路1号", "", ""},
-        {"fetch, full-time", [] { return composeOrder(order(3), true); }, "qu_icon@3x", "帮我取", true, false, false,
-         false, "", "备注: 轻放", "金水区花园路1号", "", ""},
-        {"fetch", [] { return composeOrder(order(3), false); }, "qu_icon@3x", "帮我取", true, false, false, true,
-         "跑腿费 12.50 元", "备注: 轻放", "金水区花园路1号", "", ""},
-        {"batch", [] { auto b = batch(1, 3); return composeBatch(b.batch, b.members, PushPath::CustomMessage, false); },
-         "piliang_icon@3x", "批量单", false, false, false, false, "", "共3单, 总共7.3公里", "金水区花园路1号", "", ""},
-        {"en-route", [] { auto b = batch(2); return composeBatch(b.batch, b.members, PushPath::CustomMessage, false); },
-         "shunfeng_icon@3x", "顺风单", false, false, false, false, "", "共2单, 总共7.3公里", "金水区花园路1号", "", ""},
-        {"job", [] { return composeBusiness(job(), PushPath::CustomMessage); }, "fuwu_icon@3x", "家政服务", false, true,
-         true, true, "预付金额 : 88.50 元", "备注: 带工具", "金水区经三路3号院", "dizhi_icon@3x", "dianhua_icon@3x"},
+        {"deliver, full-time", [] { return composeOrder(order(1), true); }, "song_icon@3x",
+         "帮我送", true, false, false, false, "", "备注: 轻放", "金水区花园路1号", "", ""},
+        {"deliver", [] { return composeOrder(order(1), false); }, "song_icon@3x", "帮我送", true,
+         false, false, true, "跑腿费 12.50 元", "备注: 轻放", "金水区花园路1号", "", ""},
+        {"buy, full-time", [] { return composeOrder(order(2), true); }, "mai_icon@3x", "帮我买",
+         true, false, false, true, "本次需垫付金额为 30.00 元", "备注: 轻放", "金水区花园路1号", "",
+         ""},
+        {"buy", [] { return composeOrder(order(2), false); }, "mai_icon@3x", "帮我买", true, false,
+         false, true, "跑腿费 12.50 元, 本次需垫付 30.00 元", "备注: 轻放", "金水区花园路1号", "",
+         ""},
+        {"fetch, full-time", [] { return composeOrder(order(3), true); }, "qu_icon@3x", "帮我取",
+         true, false, false, false, "", "备注: 轻放", "金水区花园路1号", "", ""},
+        {"fetch", [] { return composeOrder(order(3), false); }, "qu_icon@3x", "帮我取", true, false,
+         false, true, "跑腿费 12.50 元", "备注: 轻放", "金水区花园路1号", "", ""},
+        {"batch",
+         [] {
+             auto b = batch(1, 3);
+             return composeBatch(b.batch, b.members, PushPath::CustomMessage, false);
+         },
+         "piliang_icon@3x", "批量单", false, false, false, false, "", "共3单, 总共7.3公里",
+         "金水区花园路1号", "", ""},
+        {"en-route",
+         [] {
+             auto b = batch(2);
+             return composeBatch(b.batch, b.members, PushPath::CustomMessage, false);
+         },
+         "shunfeng_icon@3x", "顺风单", false, false, false, false, "", "共2单, 总共7.3公里",
+         "金水区花园路1号", "", ""},
+        {"job", [] { return composeBusiness(job(), PushPath::CustomMessage); }, "fuwu_icon@3x",
+         "家政服务", false, true, true, true, "预付金额 : 88.50 元", "备注: 带工具",
+         "金水区经三路3号院", "dizhi_icon@3x", "dianhua_icon@3x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,7 +159,8 @@ TEST_F(Announcement, CardTextsByKind) {
         EXPECT_EQ(content.startIcon, QString::fromUtf8(c.startIcon));
         EXPECT_EQ(content.endIcon, QString::fromUtf8(c.endIcon));
     }
-    EXPECT_EQ(composeBusiness(job(), PushPath::CustomMessage).categoryText, QStringLiteral("日常保洁"));
+    EXPECT_EQ(composeBusiness(job(), PushPath::CustomMessage).categoryText,
+              QStringLiteral("日常保洁"));
 }
 
 TEST_F(Announcement, DistanceIsMetresUpTo100AndKilometresBeyond) {
@@ -134,8 +169,8 @@ TEST_F(Announcement, DistanceIsMetresUpTo100AndKilometresBeyond) {
         const char* number;
         const char* unit;
     } const cases[] = {
-        {0.0, "0.0", "米"},      {42.26, "42.3", "米"},      {100.0, "100.0", "米"},
-        {100.1, "0.1", "公里"},  {1549.0, "1.5", "公里"},    {12345.6, "12.3", "公里"},
+        {0.0, "0.0", "米"},     {42.26, "42.3", "米"},   {100.0, "100.0", "米"},
+        {100.1, "0.1", "公里"}, {1549.0, "1.5", "公里"}, {12345.6, "12.3", "公里"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.metres);
@@ -153,11 +188,13 @@ TEST_F(Announcement, DistanceIsTheGeodesicFromTheCourierToThePickUp) {
     where.nowLatitude = 34.75;
     where.nowLongtitude = 113.65;
     // 0.0004 degrees of latitude: about 44 m; 0.001: about 111 m.
-    OfferContent near = composeOrder(order(1, {{"startLatitude", 34.7504}, {"startLongitude", 113.65}}), false);
+    OfferContent near =
+        composeOrder(order(1, {{"startLatitude", 34.7504}, {"startLongitude", 113.65}}), false);
     EXPECT_NEAR(near.distanceMetres, 44.4, 0.2);
     EXPECT_EQ(near.distance.number, QStringLiteral("44.4"));
     EXPECT_EQ(near.distance.unit, QStringLiteral("米"));
-    OfferContent far = composeOrder(order(1, {{"startLatitude", 34.751}, {"startLongitude", 113.65}}), false);
+    OfferContent far =
+        composeOrder(order(1, {{"startLatitude", 34.751}, {"startLongitude", 113.65}}), false);
     EXPECT_EQ(far.distance.number, QStringLiteral("0.1"));
     EXPECT_EQ(far.distance.unit, QStringLiteral("公里"));
 }
@@ -169,11 +206,16 @@ TEST_F(Announcement, FieldsThatDependOnThePath) {
     const double toMember = metresFromCourier(34.80, 113.70);
 
     auto enRoute = batch(2);
-    EXPECT_NEAR(composeBatch(enRoute.batch, enRoute.members, PushPath::RemoteNotification, false).distanceMetres,
+    EXPECT_NEAR(composeBatch(enRoute.batch, enRoute.members, PushPath::RemoteNotification, false)
+                    .distanceMetres,
                 toMember, 1e-6);
-    EXPECT_EQ(composeBatch(enRoute.batch, enRoute.members, PushPath::CustomMessage, false).distanceMetres, 0.0);
+    EXPECT_EQ(
+        composeBatch(enRoute.batch, enRoute.members, PushPath::CustomMessage, false).distanceMetres,
+        0.0);
     auto plain = batch(1);
-    EXPECT_EQ(composeBatch(plain.batch, plain.members, PushPath::RemoteNotification, false).distanceMetres, 0.0);
+    EXPECT_EQ(composeBatch(plain.batch, plain.members, PushPath::RemoteNotification, false)
+                  .distanceMetres,
+              0.0);
 
     const OfferContent remoteJob = composeBusiness(job(), PushPath::RemoteNotification);
     EXPECT_TRUE(remoteJob.endShown);
@@ -194,7 +236,10 @@ TEST_F(Announcement, BatchWithoutMembersUsesItsOwnStartAndNoDestination) {
         EXPECT_EQ(c.distanceMetres, 0.0);
         EXPECT_EQ(c.startText, QStringLiteral("金水区花园路1号"));
         EXPECT_TRUE(c.endText.isEmpty());
-        EXPECT_EQ(c.announcement, QStringLiteral("请注意, 有新的订单, 顺风单, 共0个订单, 总里程为7.3公里, 从金水区花园路1号到"));
+        EXPECT_EQ(
+            c.announcement,
+            QStringLiteral(
+                "请注意, 有新的订单, 顺风单, 共0个订单, 总里程为7.3公里, 从金水区花园路1号到"));
     }
 }
 
@@ -206,20 +251,25 @@ TEST_F(Announcement, UnknownSubKindsAreNotPresentable) {
 }
 
 TEST_F(Announcement, RecordTextsAreNeverReadAsFormats) {
-    const OfferContent c = composeOrder(order(1, {{"start", "%@%s%n%d"}, {"startAddr2", QJsonValue::Null},
-                                                  {"remark", "100%"}, {"end", "%.2f"}}),
+    const OfferContent c = composeOrder(order(1, {{"start", "%@%s%n%d"},
+                                                  {"startAddr2", QJsonValue::Null},
+                                                  {"remark", "100%"},
+                                                  {"end", "%.2f"}}),
                                         false);
     EXPECT_EQ(c.startText, QStringLiteral("%@%s%n%d"));
     EXPECT_EQ(c.remarkText, QStringLiteral("备注: 100%"));
-    EXPECT_EQ(c.announcement, QStringLiteral("请注意,有新的订单,帮我送,跑腿费用为12.50元,从%@%s%n%d到%.2f大学路2号大约3.3公里"));
+    EXPECT_EQ(
+        c.announcement,
+        QStringLiteral(
+            "请注意,有新的订单,帮我送,跑腿费用为12.50元,从%@%s%n%d到%.2f大学路2号大约3.3公里"));
     EXPECT_EQ(fillFormat(QStringLiteral("%ld单 %.1f公里 %@ 100%%"), {qint64(3), 2.26, QString()}),
               QStringLiteral("3单 2.3公里  100%"));
 }
 
 TEST_F(Announcement, WronglyTypedFieldsMapByTheRules) {
     // Numbers as texts and texts as numbers, as the mapper reads them.
-    const OfferContent c = composeOrder(order(1, {{"type", "1"}, {"shipping", "8"}, {"start", 12}, {"mileage", true}}),
-                                        false);
+    const OfferContent c = composeOrder(
+        order(1, {{"type", "1"}, {"shipping", "8"}, {"start", 12}, {"mileage", true}}), false);
     EXPECT_TRUE(c.presentable);
     EXPECT_EQ(c.priceText, QStringLiteral("跑腿费 8.00 元"));
     EXPECT_EQ(c.startText, QStringLiteral("12花园路1号"));

@@ -38,7 +38,8 @@ class DutyGrabTest : public OffersTestEnv {
 
     // A signed-in courier of `type` on duty, and its home screen listening.
     OfferHome* courierHome(qint64 type, int state = 3) {
-        courierId = svc->addAdmittedCourier(type == 1 ? "13900000001" : "13800000001", state, int(type));
+        courierId =
+            svc->addAdmittedCourier(type == 1 ? "13900000001" : "13800000001", state, int(type));
         SessionCookie::rebuild(QString::fromStdString(svc->signIn(courierId)));
         OfferHome* home = makeHome();
         home->setOnDuty(state == 3);
@@ -46,7 +47,9 @@ class DutyGrabTest : public OffersTestEnv {
         home->courierState = state;
         return home;
     }
-    QJsonObject offerOrder(const QJsonObject& fields = {{"type", 1}}) { return svc->service().addOrder(fields); }
+    QJsonObject offerOrder(const QJsonObject& fields = {{"type", 1}}) {
+        return svc->service().addOrder(fields);
+    }
 
     size_t sent(const std::string& path) const { return svc->requestsTo(path).size(); }
     bool waitSent(const std::string& path, size_t n) {
@@ -89,11 +92,16 @@ TEST_F(DutyGrabTest, StatusChecksOfTheCircleButtonInTheirOrder) {
     };
     const QString today = QStringLiteral("今日完成订单2,赚取30.00元");
     const Case cases[] = {
-        {"not submitted, off duty", kStatusNotSubmitted, "开始接单", "跑客未认证", false, false, false},
-        {"failed review, spoken offer", kFailedReviewText, "offer", "跑客未认证", true, false, false},
-        {"under review, spoken offer", kStatusUnderReview, "offer", "跑客身份信息正在审核", true, false, false},
-        {"under review, counting", kStatusUnderReview, "3", "跑客身份信息正在审核", false, false, false},
-        {"under review, off duty", kStatusUnderReview, "开始接单", "跑客身份信息正在审核", false, false, false},
+        {"not submitted, off duty", kStatusNotSubmitted, "开始接单", "跑客未认证", false, false,
+         false},
+        {"failed review, spoken offer", kFailedReviewText, "offer", "跑客未认证", true, false,
+         false},
+        {"under review, spoken offer", kStatusUnderReview, "offer", "跑客身份信息正在审核", true,
+         false, false},
+        {"under review, counting", kStatusUnderReview, "3", "跑客身份信息正在审核", false, false,
+         false},
+        {"under review, off duty", kStatusUnderReview, "开始接单", "跑客身份信息正在审核", false,
+         false, false},
         {"dismissed, off duty", kStatusDismissed, "开始接单", "您已被解聘", false, false, true},
         {"dismissed, spoken offer", kStatusDismissed, "offer", "您已被解聘", false, false, false},
         {"cancelled, off duty", kStatusCancelled, "开始接单", "您已被注销", false, false, true},
@@ -232,7 +240,8 @@ TEST_F(DutyGrabTest, GrabByKindFillsTheHolderAndOpensTheTaskScreen) {
         const QJsonObject job = svc->service().addJob({{"price", 60}});
         Singletonbrko::shareSingletonbrko().CmdAction = "ordernew";
         home->intake->addNSNotification(remoteNotification("businessnew", job));
-        Singletonbrko::shareSingletonbrko().CmdAction = "ordernew";  // providers grab the job whatever it says
+        Singletonbrko::shareSingletonbrko().CmdAction =
+            "ordernew";  // providers grab the job whatever it says
         home->circleButton->click();
         ASSERT_TRUE(waitSent("/postman/business/catch", 1));
         ASSERT_TRUE(settle(home));
@@ -355,7 +364,9 @@ TEST_F(DutyGrabTest, RefusalByKind) {
         home->setOnDuty(true);
         home->courierType = c.courierType;
         const QString kind = QString::fromUtf8(c.offer);
-        sendCustom(kind, kind == "ordernew" ? orderRecord(1) : kind == "batchnew" ? batchRecord(1) : jobRecord());
+        sendCustom(kind, kind == "ordernew"   ? orderRecord(1)
+                         : kind == "batchnew" ? batchRecord(1)
+                                              : jobRecord());
         finishSpeech();
         advance(1000);
         home->stopWorkButton->click();

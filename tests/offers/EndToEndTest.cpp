@@ -46,11 +46,14 @@ class EndToEnd : public OffersTestEnv {
         // The device: a real MQTT client, registered with the broker.
         platform::installPushClient(std::make_unique<platform::MqttPushClient>());
         platform::pushClient().setupWithOption("0123456789abcdef01234567", "Publish channel", true);
-        ASSERT_TRUE(waitFor([] { return !platform::pushClient().registrationID().isEmpty(); }, 10000));
-        ASSERT_TRUE(waitFor([] {
-            auto* mqtt = dynamic_cast<platform::MqttPushClient*>(&platform::pushClient());
-            return mqtt && mqtt->isRegistered();
-        }, 10000));
+        ASSERT_TRUE(
+            waitFor([] { return !platform::pushClient().registrationID().isEmpty(); }, 10000));
+        ASSERT_TRUE(waitFor(
+            [] {
+                auto* mqtt = dynamic_cast<platform::MqttPushClient*>(&platform::pushClient());
+                return mqtt && mqtt->isRegistered();
+            },
+            10000));
 
         // A courier on duty who signed in before: the home screen signs in again with the
         // saved session when it comes into view.
@@ -81,9 +84,12 @@ class EndToEnd : public OffersTestEnv {
             [home](const QVariantMap& payload) { home->addNSNotification(payload); });
         return home;
     }
-    QString shown(const char* name) const { return WidgetTree::text(WidgetTree::find(window.get(), name)); }
+    QString shown(const char* name) const {
+        return WidgetTree::text(WidgetTree::find(window.get(), name));
+    }
     bool pushIdKnown() const {
-        return svc->courier(courierId).pushId == platform::pushClient().registrationID().toStdString();
+        return svc->courier(courierId).pushId ==
+               platform::pushClient().registrationID().toStdString();
     }
 
     BrokerFixture broker;
@@ -96,38 +102,47 @@ class EndToEnd : public OffersTestEnv {
 
 TEST_F(EndToEnd, DispatchedOrderIsAnnouncedGrabbedAndOpensTheTask) {
     HomePageViewController* home = openHome();
-    ASSERT_TRUE(waitFor([&] { return shown("circleButton") == QStringLiteral("听单中") && pushIdKnown(); }, 10000))
+    ASSERT_TRUE(waitFor(
+        [&] { return shown("circleButton") == QStringLiteral("听单中") && pushIdKnown(); }, 10000))
         << shown("circleButton").toStdString();
 
-    const QJsonObject order = svc->service().addOrder(
-        {{"type", 1}, {"start", "金水区"}, {"startAddr2", "花园路1号"}, {"end", "二七区"}, {"endAddr2", "大学路2号"},
-         {"shipping", 12.5}, {"mileage", 3.2}, {"remark", "轻放"}});
+    const QJsonObject order = svc->service().addOrder({{"type", 1},
+                                                       {"start", "金水区"},
+                                                       {"startAddr2", "花园路1号"},
+                                                       {"end", "二七区"},
+                                                       {"endAddr2", "大学路2号"},
+                                                       {"shipping", 12.5},
+                                                       {"mileage", 3.2},
+                                                       {"remark", "轻放"}});
     std::string error;
     ASSERT_EQ(svc->service().offer("ordernew", order, courierId, false, &error), 1) << error;
 
-    auto* card = qobject_cast<offers::OfferCard*>(WidgetTree::find(window.get(), "listSuceessView"));
+    auto* card =
+        qobject_cast<offers::OfferCard*>(WidgetTree::find(window.get(), "listSuceessView"));
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(waitFor([&] { return card->isCardShown(); }, 10000));
     EXPECT_EQ(shown("circleButton"), QStringLiteral("抢单"));
     EXPECT_EQ(shown("stopWorkButton"), QStringLiteral("拒绝"));
     EXPECT_EQ(WidgetTree::text(card->startPlaceLabel), QStringLiteral("金水区花园路1号"));
     const QString announcement = offers::OfferPresenter::lastOfferAnnouncement();
-    EXPECT_EQ(announcement,
-              QStringLiteral("请注意,有新的订单,帮我送,跑腿费用为12.50元,从金水区花园路1号到二七区大学路2号大约3.2公里"));
+    EXPECT_EQ(announcement, QStringLiteral("请注意,有新的订单,帮我送,跑腿费用为12.50元,"
+                                           "从金水区花园路1号到二七区大学路2号大约3.2公里"));
 
     // espeak-ng writes the announcement, 8 kHz 16-bit mono, to "tts.pcm" in the data folder.
-    auto* espeak = dynamic_cast<platform::EspeakBackend*>(&platform::SpeechSynthesizer::shared().backend());
+    auto* espeak =
+        dynamic_cast<platform::EspeakBackend*>(&platform::SpeechSynthesizer::shared().backend());
     ASSERT_NE(espeak, nullptr);
     const QString pcmPath = QDir(dataDir()).filePath("tts.pcm");
-    ASSERT_TRUE(waitFor([&] { return !espeak->isSynthesizing() && QFile::exists(pcmPath); }, 20000));
+    ASSERT_TRUE(
+        waitFor([&] { return !espeak->isSynthesizing() && QFile::exists(pcmPath); }, 20000));
     EXPECT_EQ(espeak->lastAudioPath(), pcmPath);
     QFile pcm(pcmPath);
     ASSERT_TRUE(pcm.open(QIODevice::ReadOnly));
     const QByteArray written = pcm.readAll();
     platform::EspeakBackend::Audio expected;
     QString problem;
-    ASSERT_TRUE(platform::EspeakBackend::synthesize(announcement, platform::SpeechSynthesizer::shared().parameters(),
-                                                    &expected, &problem))
+    ASSERT_TRUE(platform::EspeakBackend::synthesize(
+        announcement, platform::SpeechSynthesizer::shared().parameters(), &expected, &problem))
         << problem.toStdString();
     EXPECT_EQ(expected.sampleRate, 8000);
     // The same text at 8 kHz: the same length, give or take espeak-ng's run-to-run jitter
@@ -154,12 +169,17 @@ TEST_F(EndToEnd, DispatchedOrderIsAnnouncedGrabbedAndOpensTheTask) {
     const auto grab = svc->requestsTo("/postman/order/catch").front();
     EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(grab.body)).object(),
               (QJsonObject{{"id", order.value("id")}}));
-    ASSERT_TRUE(waitFor([&] {
-        auto* top = home->navigationController()->topViewController();
-        return top && QLatin1String(top->metaObject()->className()) == QLatin1String("WorkDetailsViewController");
-    }, 10000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            auto* top = home->navigationController()->topViewController();
+            return top && QLatin1String(top->metaObject()->className()) ==
+                              QLatin1String("WorkDetailsViewController");
+        },
+        10000));
     EXPECT_EQ(OrderDetailHelper::shareOrderDefault().OrderId, order.value("id").toString());
-    EXPECT_EQ(svc->service().order(order.value("id").toString().toStdString())->value("state").toInt(), 3);
+    EXPECT_EQ(
+        svc->service().order(order.value("id").toString().toStdString())->value("state").toInt(),
+        3);
 }
 
 // Screenshots of the three kinds of offer card, written when COURIER_SHOTS_DIR is set.
@@ -172,7 +192,9 @@ TEST_F(EndToEnd, OfferCardScreenshots) {
     DriveScript drive(clock, shots);
     drive.setVariable("courierId", QString::fromStdString(courierId));
     drive.setVariable("apiBase", QString::fromStdString(svc->baseUrl()));
-    const DriveScript::Result result = drive.runFile(QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath("offer_cards.drive"));
-    ASSERT_TRUE(result.ok) << result.error.toStdString() << "\n" << result.log.join('\n').toStdString();
+    const DriveScript::Result result =
+        drive.runFile(QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath("offer_cards.drive"));
+    ASSERT_TRUE(result.ok) << result.error.toStdString() << "\n"
+                           << result.log.join('\n').toStdString();
     EXPECT_EQ(result.screenshots.size(), 3);
 }

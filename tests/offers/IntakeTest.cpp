@@ -151,7 +151,8 @@ TEST_F(Intake, FailedReviewShowsItsTextAndTheVerificationButton) {
     home->verificationInformationLabel->setTextAlignment(Qt::AlignHCenter);
     platform::ui::setAlpha(home->verificationButton, 0);
     sendCustom("postmanunpass");
-    EXPECT_EQ(home->verificationInformationLabel->text(), QStringLiteral("您未通过审核,请重新验证"));
+    EXPECT_EQ(home->verificationInformationLabel->text(),
+              QStringLiteral("您未通过审核,请重新验证"));
     EXPECT_EQ(home->verificationInformationLabel->textAlignment(), Qt::AlignLeft);
     EXPECT_EQ(platform::ui::alpha(home->verificationButton), 1.0);
     EXPECT_EQ(cmd(), QStringLiteral("postmanunpass"));

@@ -53,16 +53,19 @@ void OfferHome::viewDidLoad() {
     presenter = new OfferPresenter(&surface, this);
     intake = new PushIntake(&surface, presenter, this);
     duty = new DutyGrab(&surface, presenter, this);
-    QObject::connect(circleButton, &QAbstractButton::clicked, this, [this] { duty->changeButton(); });
+    QObject::connect(circleButton, &QAbstractButton::clicked, this,
+                     [this] { duty->changeButton(); });
     QObject::connect(stopWorkButton, &QAbstractButton::clicked, this,
                      [this] { duty->stopWorkClick(stopWorkButton); });
 
     OfferPresenter::loadSpeechSynthesizer(this);
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, QStringLiteral("notificationSpeechSynthesizer"),
-                       [this](const platform::Notification&) { presenter->notificationSpeechSynthesizer(); });
-    center.addObserver(this, platform::PushNotification::DidReceiveMessage,
-                       [this](const platform::Notification& n) { intake->networkDidReceiveMessage(n); });
+    center.addObserver(
+        this, QStringLiteral("notificationSpeechSynthesizer"),
+        [this](const platform::Notification&) { presenter->notificationSpeechSynthesizer(); });
+    center.addObserver(
+        this, platform::PushNotification::DidReceiveMessage,
+        [this](const platform::Notification& n) { intake->networkDidReceiveMessage(n); });
     setOnDuty(false);
 }
 

@@ -17,7 +17,8 @@ void OffersTestEnv::SetUp() {
     platform::SystemSound::resetForTests();
     offers::OfferPresenter::setLastOfferAnnouncement(QString());
     postWatcher = std::make_unique<QObject>();
-    for (const char* name : {"pass", "orderCancel", "businessConfirm", "businessChange", "businessFinish"}) {
+    for (const char* name :
+         {"pass", "orderCancel", "businessConfirm", "businessChange", "businessFinish"}) {
         const QString n = QString::fromLatin1(name);
         platform::NotificationCenter::defaultCenter().addObserver(
             postWatcher.get(), n, [this, n](const platform::Notification&) { posts << n; });
@@ -41,13 +42,19 @@ OfferHome* OffersTestEnv::makeHome() {
 
 QVariantMap OffersTestEnv::customMessage(const QString& contentType, const QVariant& record) {
     QVariantMap m{{"content_type", contentType}};
-    if (record.isValid()) m.insert("extras", record.typeId() == QMetaType::QJsonObject ? record.toJsonObject().toVariantMap() : record);
+    if (record.isValid())
+        m.insert("extras", record.typeId() == QMetaType::QJsonObject
+                               ? record.toJsonObject().toVariantMap()
+                               : record);
     return m;
 }
 
 QVariantMap OffersTestEnv::remoteNotification(const QString& contentType, const QVariant& record) {
     QVariantMap m{{"aps", QVariantMap{{"alert", "新订单"}}}, {"content_type", contentType}};
-    if (record.isValid()) m.insert("data", record.typeId() == QMetaType::QJsonObject ? record.toJsonObject().toVariantMap() : record);
+    if (record.isValid())
+        m.insert("data", record.typeId() == QMetaType::QJsonObject
+                             ? record.toJsonObject().toVariantMap()
+                             : record);
     return m;
 }
 
@@ -57,7 +64,8 @@ void OffersTestEnv::sendCustom(const QString& contentType, const QVariant& recor
 
 namespace {
 QJsonObject merged(QJsonObject base, const QJsonObject& overrides) {
-    for (auto it = overrides.begin(); it != overrides.end(); ++it) base.insert(it.key(), it.value());
+    for (auto it = overrides.begin(); it != overrides.end(); ++it)
+        base.insert(it.key(), it.value());
     return base;
 }
 }  // namespace

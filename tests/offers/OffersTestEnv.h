@@ -20,7 +20,9 @@ class FakePushClient;
 }  // namespace platform
 
 // Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 class OffersTestEnv : public AppTestEnv {
   public:
@@ -32,8 +34,10 @@ class OffersTestEnv : public AppTestEnv {
     OfferHome* makeHome();
 
     // Messages as the two paths carry them.
-    static QVariantMap customMessage(const QString& contentType, const QVariant& record = QVariant());
-    static QVariantMap remoteNotification(const QString& contentType, const QVariant& record = QVariant());
+    static QVariantMap customMessage(const QString& contentType,
+                                     const QVariant& record = QVariant());
+    static QVariantMap remoteNotification(const QString& contentType,
+                                          const QVariant& record = QVariant());
     void sendCustom(const QString& contentType, const QVariant& record = QVariant());
 
     // Records: an errand order, a batch with members, a job (fields may be overridden).

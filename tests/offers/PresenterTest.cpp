@@ -120,8 +120,10 @@ TEST_F(Presenter, CardFieldsFollowTheOfferKind) {
     EXPECT_EQ(alpha(card->categoryNameLabel), 1.0);
     EXPECT_EQ(card->categoryNameLabel->text(), QStringLiteral("日常保洁"));
     EXPECT_EQ(alpha(card->businessConnectionImageView), 1.0);
-    EXPECT_EQ(OfferCard::pictureName(card->homepageAddressImageView), QStringLiteral("dizhi_icon@3x"));
-    EXPECT_EQ(OfferCard::pictureName(card->addressOrPhoneImageView), QStringLiteral("dianhua_icon@3x"));
+    EXPECT_EQ(OfferCard::pictureName(card->homepageAddressImageView),
+              QStringLiteral("dizhi_icon@3x"));
+    EXPECT_EQ(OfferCard::pictureName(card->addressOrPhoneImageView),
+              QStringLiteral("dianhua_icon@3x"));
     EXPECT_EQ(card->endPlaceLabel->text(), QStringLiteral("13800001111"));
     EXPECT_EQ(alpha(card->endPlaceLabel), 1.0);
     // Grabbed elsewhere; the next offer is an errand order.
@@ -157,7 +159,8 @@ TEST_F(Presenter, FullTimeCouriersHearNoFee) {
     OfferHome* home = onDutyHome();
     sendCustom("ordernew", orderRecord(2));
     EXPECT_EQ(spoken().last(),
-              QStringLiteral("请注意,有新的订单,帮我买,本次需垫付金额为 30.00元,从金水区花园路1号到二七区大学路2号大约3.3 公里"));
+              QStringLiteral("请注意,有新的订单,帮我买,本次需垫付金额为 "
+                             "30.00元,从金水区花园路1号到二七区大学路2号大约3.3 公里"));
     EXPECT_EQ(home->card->priceLabel->text(), QStringLiteral("本次需垫付金额为 30.00 元"));
 }
 

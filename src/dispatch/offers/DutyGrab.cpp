@@ -26,18 +26,22 @@ namespace {
 const QString kOnDutySpeech = QStringLiteral("开工成功,可以接单了");
 const QString kOffDutySpeech = QStringLiteral("收工成功, 可以休息了");
 
-QString api(const QString& pathAndQuery) { return platform::Settings::shared().apiBase() + pathAndQuery; }
+QString api(const QString& pathAndQuery) {
+    return platform::Settings::shared().apiBase() + pathAndQuery;
+}
 
 QString compact(const QJsonValue& value) {
-    if (value.isObject()) return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    if (value.isArray()) return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
     return value.toVariant().toString();
 }
 
 platform::SpeechSynthesizer& speech() { return platform::SpeechSynthesizer::shared(); }
 
 bool isGrabTitle(const QString& title) {
-    static const QStringList titles{kTitleGrab,       QStringLiteral("5"), QStringLiteral("4"),
+    static const QStringList titles{kTitleGrab,          QStringLiteral("5"), QStringLiteral("4"),
                                     QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")};
     return titles.contains(title);
 }
@@ -46,9 +50,12 @@ bool isGrabTitle(const QString& title) {
 
 QString DutyGrab::Grabbed::key() const {
     switch (kind) {
-        case OfferKind::Order: return QStringLiteral("order:") + order.ID;
-        case OfferKind::Batch: return QStringLiteral("batch:") + batch.ID;
-        case OfferKind::Business: return QStringLiteral("job:") + job.ID;
+        case OfferKind::Order:
+            return QStringLiteral("order:") + order.ID;
+        case OfferKind::Batch:
+            return QStringLiteral("batch:") + batch.ID;
+        case OfferKind::Business:
+            return QStringLiteral("job:") + job.ID;
     }
     return QString();
 }
@@ -147,11 +154,13 @@ void DutyGrab::sendGrab(OfferKind kind) {
             break;
         }
         case OfferKind::Batch:
-            managerCatch->GET(api(QStringLiteral("/postman/order/batch/catch?id=") + platform::urlValue(grabbed.batch.ID)),
+            managerCatch->GET(api(QStringLiteral("/postman/order/batch/catch?id=") +
+                                  platform::urlValue(grabbed.batch.ID)),
                               success, failure);
             break;
         case OfferKind::Business:
-            managerCatch->GET(api(QStringLiteral("/postman/business/catch?id=") + platform::urlValue(grabbed.job.ID)),
+            managerCatch->GET(api(QStringLiteral("/postman/business/catch?id=") +
+                                  platform::urlValue(grabbed.job.ID)),
                               success, failure);
             break;
     }
@@ -167,7 +176,8 @@ void DutyGrab::grabReply(const Grabbed& grabbed, const QJsonValue& reply) {
             presenter_->mark = 1;
         }
         if (grabbed.key() == openedTaskKey_) {
-            platform::Log::line(QStringLiteral("grab accepted again; its task screen is already open"));
+            platform::Log::line(
+                QStringLiteral("grab accepted again; its task screen is already open"));
         } else {
             openedTaskKey_ = grabbed.key();
             fillHoldersAndOpen(grabbed);
@@ -239,8 +249,9 @@ void DutyGrab::goOnDuty() {
             surface_->setCircleTitle(kTitleListening);
             const qint64 rows = OrderDetailHelper::shareOrderDefault().homeListState;
             if (rows >= 1 && surface_->listRemindLabel)
-                surface_->listRemindLabel->setText(rows >= 11 ? QStringLiteral("10+")
-                                                              : QString::asprintf("%lld", static_cast<long long>(rows)));
+                surface_->listRemindLabel->setText(
+                    rows >= 11 ? QStringLiteral("10+")
+                               : QString::asprintf("%lld", static_cast<long long>(rows)));
             surface_->setBadgeShown(rows >= 1);
         },
         [](const platform::NetError& error) {
@@ -250,7 +261,8 @@ void DutyGrab::goOnDuty() {
 
 void DutyGrab::goOffDuty() {
     if (offDutyInFlight_) {
-        platform::Log::line(QStringLiteral("off duty not sent: the last request has not been answered"));
+        platform::Log::line(
+            QStringLiteral("off duty not sent: the last request has not been answered"));
         return;
     }
     const quint64 generation = ++offDutyGeneration_;
@@ -323,7 +335,9 @@ void DutyGrab::refuse() {
 
     platform::RequestManager* manager = surface_->manager();
     const bool errand = kind != OfferKind::Business;
-    auto success = [this, kind, serial](const QJsonValue& reply) { refusalReply(kind, serial, reply); };
+    auto success = [this, kind, serial](const QJsonValue& reply) {
+        refusalReply(kind, serial, reply);
+    };
     auto failure = [errand](const platform::NetError& error) {
         platform::Log::line(QStringLiteral("refusal failed: ") + error.text);
         if (errand) SessionCookie::copyToDefaults();
@@ -331,12 +345,13 @@ void DutyGrab::refuse() {
     switch (kind) {
         case OfferKind::Order:
             manager->POST(api(QStringLiteral("/postman/order/refuse")),
-                          QJsonObject{{QStringLiteral("id"), presenter_->order.ID}}, success, failure);
+                          QJsonObject{{QStringLiteral("id"), presenter_->order.ID}}, success,
+                          failure);
             break;
         case OfferKind::Batch:
             manager->POST(api(QStringLiteral("/postman/order/refuse")),
-                          QJsonObject{{QStringLiteral("id"), presenter_->batchOrderDetailModel.ID}}, success,
-                          failure);
+                          QJsonObject{{QStringLiteral("id"), presenter_->batchOrderDetailModel.ID}},
+                          success, failure);
             break;
         case OfferKind::Business:
             manager->GET(api(QStringLiteral("/postman/business/refuse?id=") +
@@ -352,7 +367,8 @@ void DutyGrab::refuse() {
 void DutyGrab::refusalReply(OfferKind kind, quint64 serial, const QJsonValue& reply) {
     platform::Log::line(QStringLiteral("refusal reply: ") + compact(reply));
     const bool current = isCurrent(serial);
-    surface_->say(RequestScreen::isSuccess(reply) ? QStringLiteral("拒绝成功") : RequestScreen::messageOf(reply));
+    surface_->say(RequestScreen::isSuccess(reply) ? QStringLiteral("拒绝成功")
+                                                  : RequestScreen::messageOf(reply));
     if (current) {
         surface_->hideCard();
         speech().stopSpeaking();

@@ -12,9 +12,7 @@ const QString kOrderNew = QStringLiteral("ordernew");
 const QString kBatchNew = QStringLiteral("batchnew");
 const QString kBusinessNew = QStringLiteral("businessnew");
 
-bool isConversion(QChar c) {
-    return QStringLiteral("@diouxXfFeEgGcs").contains(c);
-}
+bool isConversion(QChar c) { return QStringLiteral("@diouxXfFeEgGcs").contains(c); }
 
 // One conversion of fillFormat: `spec` runs from '%' to the conversion character.
 QString convert(const QString& spec, const QVariant& arg) {
@@ -66,9 +64,12 @@ bool offerKindOf(const QString& contentType, OfferKind* kind) {
 
 QString contentTypeOf(OfferKind kind) {
     switch (kind) {
-        case OfferKind::Order: return kOrderNew;
-        case OfferKind::Batch: return kBatchNew;
-        case OfferKind::Business: return kBusinessNew;
+        case OfferKind::Order:
+            return kOrderNew;
+        case OfferKind::Batch:
+            return kBatchNew;
+        case OfferKind::Business:
+            return kBusinessNew;
     }
     return QString();
 }
@@ -104,8 +105,7 @@ QString fillFormat(const QString& format, const QVariantList& args) {
 
 DistanceForms distanceForms(double metres) {
     if (std::isnan(metres)) return {};
-    if (metres > 100.0)
-        return {QString::asprintf("%.1f", metres / 1000.0), QStringLiteral("公里")};
+    if (metres > 100.0) return {QString::asprintf("%.1f", metres / 1000.0), QStringLiteral("公里")};
     return {QString::asprintf("%.1f", metres), QStringLiteral("米")};
 }
 
@@ -135,23 +135,31 @@ OfferContent composeOrder(const InOrderDetailModel& order, bool fullTime) {
             c.priceShown = !fullTime;
             if (!fullTime) c.priceText = fillFormat(QStringLiteral("跑腿费 %.2f 元"), {fee});
             c.announcement =
-                fullTime ? fillFormat(QStringLiteral("请注意,有新的订单,帮我送,从%@%@到%@%@大约%.1f公里"),
-                                      route + QVariantList{mileage})
-                         : fillFormat(QStringLiteral("请注意,有新的订单,帮我送,跑腿费用为%.2f元,从%@%@到%@%@大约%.1f公里"),
-                                      QVariantList{fee} + route + QVariantList{mileage});
+                fullTime
+                    ? fillFormat(
+                          QStringLiteral("请注意,有新的订单,帮我送,从%@%@到%@%@大约%.1f公里"),
+                          route + QVariantList{mileage})
+                    : fillFormat(
+                          QStringLiteral(
+                              "请注意,有新的订单,帮我送,跑腿费用为%.2f元,从%@%@到%@%@大约%.1f公里"),
+                          QVariantList{fee} + route + QVariantList{mileage});
             break;
         case 2:
             c.typeImage = QStringLiteral("mai_icon@3x");
             c.typeText = QStringLiteral("帮我买");
             c.priceShown = true;
-            c.priceText = fullTime ? fillFormat(QStringLiteral("本次需垫付金额为 %.2f 元"), {price})
-                                   : fillFormat(QStringLiteral("跑腿费 %.2f 元, 本次需垫付 %.2f 元"), {fee, price});
+            c.priceText = fullTime
+                              ? fillFormat(QStringLiteral("本次需垫付金额为 %.2f 元"), {price})
+                              : fillFormat(QStringLiteral("跑腿费 %.2f 元, 本次需垫付 %.2f 元"),
+                                           {fee, price});
             c.announcement =
-                fullTime
-                    ? fillFormat(QStringLiteral("请注意,有新的订单,帮我买,本次需垫付金额为 %.2f元,从%@%@到%@%@大约%.1f 公里"),
-                                 QVariantList{price} + route + QVariantList{mileage})
-                    : fillFormat(QStringLiteral("请注意,有新的订单,帮我买,跑腿费用为%.2f元, 本次需垫付金额为 %.2f元, 从%@%@到%@%@大约%.1f 公里"),
-                                 QVariantList{fee, price} + route + QVariantList{mileage});
+                fullTime ? fillFormat(QStringLiteral("请注意,有新的订单,帮我买,本次需垫付金额为 "
+                                                     "%.2f元,从%@%@到%@%@大约%.1f 公里"),
+                                      QVariantList{price} + route + QVariantList{mileage})
+                         : fillFormat(
+                               QStringLiteral("请注意,有新的订单,帮我买,跑腿费用为%.2f元, "
+                                              "本次需垫付金额为 %.2f元, 从%@%@到%@%@大约%.1f 公里"),
+                               QVariantList{fee, price} + route + QVariantList{mileage});
             break;
         case 3:
             c.typeImage = QStringLiteral("qu_icon@3x");
@@ -159,10 +167,14 @@ OfferContent composeOrder(const InOrderDetailModel& order, bool fullTime) {
             c.priceShown = !fullTime;
             if (!fullTime) c.priceText = fillFormat(QStringLiteral("跑腿费 %.2f 元"), {fee});
             c.announcement =
-                fullTime ? fillFormat(QStringLiteral("请注意,有新的订单,帮我取,从%@%@到%@%@大约%.1f公里"),
-                                      route + QVariantList{mileage})
-                         : fillFormat(QStringLiteral("请注意,有新的订单,帮我取,跑腿费用为%.2f元,从%@%@到%@%@大约%.1f公里"),
-                                      QVariantList{fee} + route + QVariantList{mileage});
+                fullTime
+                    ? fillFormat(
+                          QStringLiteral("请注意,有新的订单,帮我取,从%@%@到%@%@大约%.1f公里"),
+                          route + QVariantList{mileage})
+                    : fillFormat(
+                          QStringLiteral(
+                              "请注意,有新的订单,帮我取,跑腿费用为%.2f元,从%@%@到%@%@大约%.1f公里"),
+                          QVariantList{fee} + route + QVariantList{mileage});
             break;
         default:
             return c;  // not presentable
@@ -178,8 +190,7 @@ OfferContent composeOrder(const InOrderDetailModel& order, bool fullTime) {
 }
 
 OfferContent composeBatch(const InBatchOrderDetailModel& batch,
-                          const QList<InOrderDetailModel>& members, PushPath path,
-                          bool fullTime) {
+                          const QList<InOrderDetailModel>& members, PushPath path, bool fullTime) {
     Q_UNUSED(fullTime);  // batch texts are the same for every courier
     OfferContent c;
     QString format;
@@ -187,12 +198,14 @@ OfferContent composeBatch(const InBatchOrderDetailModel& batch,
         case 1:
             c.typeImage = QStringLiteral("piliang_icon@3x");
             c.typeText = QStringLiteral("批量单");
-            format = QStringLiteral("请注意, 有新的订单, 批量单, 共%ld个订单, 总里程为%.1f公里, 从%@%@到%@%@");
+            format = QStringLiteral(
+                "请注意, 有新的订单, 批量单, 共%ld个订单, 总里程为%.1f公里, 从%@%@到%@%@");
             break;
         case 2:
             c.typeImage = QStringLiteral("shunfeng_icon@3x");
             c.typeText = QStringLiteral("顺风单");
-            format = QStringLiteral("请注意, 有新的订单, 顺风单, 共%ld个订单, 总里程为%.1f公里, 从%@%@到%@%@");
+            format = QStringLiteral(
+                "请注意, 有新的订单, 顺风单, 共%ld个订单, 总里程为%.1f公里, 从%@%@到%@%@");
             break;
         default:
             return c;
@@ -202,7 +215,8 @@ OfferContent composeBatch(const InBatchOrderDetailModel& batch,
     const QString toEnd2 = first ? first->endAddr2 : QString();
     c.presentable = true;
     c.priceShown = false;
-    c.remarkText = fillFormat(QStringLiteral("共%ld单, 总共%.1f公里"), {batch.cnt, orZero(batch.mileage)});
+    c.remarkText =
+        fillFormat(QStringLiteral("共%ld单, 总共%.1f公里"), {batch.cnt, orZero(batch.mileage)});
     // An en-route order that came as a remote notification is measured to its first
     // member's start; everything else to the batch's own start.
     if (batch.type == 2 && path == PushPath::RemoteNotification && first)
@@ -212,8 +226,8 @@ OfferContent composeBatch(const InBatchOrderDetailModel& batch,
     c.startText = fillFormat(QStringLiteral("%@%@"), {batch.start, batch.startAddr2});
     c.endShown = true;
     c.endText = fillFormat(QStringLiteral("%@%@"), {toEnd, toEnd2});
-    c.announcement = fillFormat(format, {batch.cnt, orZero(batch.mileage), batch.start,
-                                         batch.startAddr2, toEnd, toEnd2});
+    c.announcement = fillFormat(
+        format, {batch.cnt, orZero(batch.mileage), batch.start, batch.startAddr2, toEnd, toEnd2});
     return c;
 }
 
@@ -237,11 +251,11 @@ OfferContent composeBusiness(const InBusinessDetailModel& job, PushPath path) {
                             : fillFormat(QStringLiteral("%@"), {job.addr});
     c.endShown = path == PushPath::RemoteNotification;
     if (c.endShown) c.endText = job.phone;
-    c.announcement = hasDetail
-                         ? fillFormat(QStringLiteral("请注意,有新的服务,服务费用为%.1f元,地址为%@%@"),
-                                      {price, job.addr, job.addr1})
-                         : fillFormat(QStringLiteral("请注意,有新的服务,服务费用为%.1f元,地址为%@"),
-                                      {price, job.addr});
+    c.announcement =
+        hasDetail ? fillFormat(QStringLiteral("请注意,有新的服务,服务费用为%.1f元,地址为%@%@"),
+                               {price, job.addr, job.addr1})
+                  : fillFormat(QStringLiteral("请注意,有新的服务,服务费用为%.1f元,地址为%@"),
+                               {price, job.addr});
     return c;
 }
 

@@ -72,8 +72,7 @@ OfferContent composeOrder(const InOrderDetailModel& order, bool fullTime);
 // no first member: the destination line and the spoken destination are then empty, and the
 // distance is measured to the batch's own start.
 OfferContent composeBatch(const InBatchOrderDetailModel& batch,
-                          const QList<InOrderDetailModel>& members, PushPath path,
-                          bool fullTime);
+                          const QList<InOrderDetailModel>& members, PushPath path, bool fullTime);
 OfferContent composeBusiness(const InBusinessDetailModel& job, PushPath path);
 
 }  // namespace offers

@@ -40,7 +40,8 @@ const QHash<QString, Drawn>& drawnPictures() {
         {QStringLiteral("zhongdian_icon@3x"), {QColor(231, 76, 60), QStringLiteral("终")}},
         {QStringLiteral("dizhi_icon@3x"), {QColor(253, 150, 14), QString(), Drawn::Pin}},
         {QStringLiteral("dianhua_icon@3x"), {QColor(52, 152, 219), QStringLiteral("电")}},
-        {QStringLiteral("fuwu_mark@3x"), {QColor(39, 174, 96), QStringLiteral("上门服务"), Drawn::Tag}},
+        {QStringLiteral("fuwu_mark@3x"),
+         {QColor(39, 174, 96), QStringLiteral("上门服务"), Drawn::Tag}},
     };
     return pictures;
 }
@@ -70,8 +71,8 @@ QPixmap draw(const Drawn& d, QSize points) {
             QPainterPath path;
             path.addEllipse(QPointF(w / 2, r + 1), r, r);
             QPolygonF tip;
-            tip << QPointF(w / 2 - r * 0.8, r + 1 + r * 0.55) << QPointF(w / 2 + r * 0.8, r + 1 + r * 0.55)
-                << QPointF(w / 2, h - 0.5);
+            tip << QPointF(w / 2 - r * 0.8, r + 1 + r * 0.55)
+                << QPointF(w / 2 + r * 0.8, r + 1 + r * 0.55) << QPointF(w / 2, h - 0.5);
             path.addPolygon(tip);
             path.setFillRule(Qt::WindingFill);
             p.setPen(Qt::NoPen);
@@ -132,7 +133,8 @@ OfferCard::OfferCard(QWidget* parent) : View(parent) {
     realTimeLabel->setBackgroundColor(kAccent);
     realTimeLabel->setCornerRadius(4);
     categoryNameLabel = makeLabel(this, "categoryNameLabel", QRect(), 14, kGrey);
-    businessConnectionImageView = makeImage(this, "businessConnectionImageView", QRect(0, 0, 64, 22));
+    businessConnectionImageView =
+        makeImage(this, "businessConnectionImageView", QRect(0, 0, 64, 22));
     setPicture(businessConnectionImageView, QStringLiteral("fuwu_mark@3x"));
     distanceLabel = makeLabel(this, "distanceLabel", QRect(), 22, kAccent, true);
     distanceLabel->setTextAlignment(Qt::AlignRight);
@@ -188,7 +190,8 @@ void OfferCard::layoutFields() {
     const int w = width();
     typeImageView->setGeometry(16, 16, 40, 40);
     // The tag or the job's category follows the kind's name.
-    const int nameWidth = qBound(48, typeLabel->fontMetrics().horizontalAdvance(typeLabel->text()) + 4, 120);
+    const int nameWidth =
+        qBound(48, typeLabel->fontMetrics().horizontalAdvance(typeLabel->text()) + 4, 120);
     typeLabel->setGeometry(66, 16, nameWidth, 40);
     const int afterName = 66 + nameWidth + 8;
     realTimeLabel->setGeometry(afterName, 26, 52, 20);

@@ -37,10 +37,10 @@ class OfferCard : public platform::ui::View {
     // Writes every field of `content` (a presentable offer).
     void apply(const OfferContent& content);
 
-    void showCard();  // alpha 1, in front of its siblings
-    void hideCard();  // alpha 0
-    bool isCardShown() const;          // alpha not 0
-    bool isCardFullyShown() const;     // alpha exactly 1
+    void showCard();                // alpha 1, in front of its siblings
+    void hideCard();                // alpha 0
+    bool isCardShown() const;       // alpha not 0
+    bool isCardFullyShown() const;  // alpha exactly 1
 
     // The name of the picture a field shows (also when it is drawn here for want of a file).
     static QString pictureName(const platform::ui::ImageView* view);

@@ -47,9 +47,10 @@ bool OfferPresenter::presentOffer(OfferKind kind, const QJsonObject& record, Pus
             newOrder = platform::Mapper::toRecord<InOrderDetailModel>(record);
             content = composeOrder(newOrder, fullTime);
             if (!content.presentable) {
-                platform::Log::line(QStringLiteral("offer ordernew %1 of type %2 cannot be shown; ignored")
-                                        .arg(newOrder.ID)
-                                        .arg(newOrder.type));
+                platform::Log::line(
+                    QStringLiteral("offer ordernew %1 of type %2 cannot be shown; ignored")
+                        .arg(newOrder.ID)
+                        .arg(newOrder.type));
                 return false;
             }
             break;
@@ -58,9 +59,10 @@ bool OfferPresenter::presentOffer(OfferKind kind, const QJsonObject& record, Pus
             newMembers = platform::Mapper::toRecords<InOrderDetailModel>(newBatch.orders);
             content = composeBatch(newBatch, newMembers, path, fullTime);
             if (!content.presentable) {
-                platform::Log::line(QStringLiteral("offer batchnew %1 of type %2 cannot be shown; ignored")
-                                        .arg(newBatch.ID)
-                                        .arg(newBatch.type));
+                platform::Log::line(
+                    QStringLiteral("offer batchnew %1 of type %2 cannot be shown; ignored")
+                        .arg(newBatch.ID)
+                        .arg(newBatch.type));
                 return false;
             }
             break;
@@ -75,12 +77,16 @@ bool OfferPresenter::presentOffer(OfferKind kind, const QJsonObject& record, Pus
     surface_->setCircleTitle(kTitleGrab);
     surface_->setSecondTitle(kTitleRefuse);
     switch (kind) {
-        case OfferKind::Order: order = newOrder; break;
+        case OfferKind::Order:
+            order = newOrder;
+            break;
         case OfferKind::Batch:
             batchOrderDetailModel = newBatch;
             BtachOrdersAry = newMembers;
             break;
-        case OfferKind::Business: businessDatailModel = newJob; break;
+        case OfferKind::Business:
+            businessDatailModel = newJob;
+            break;
     }
     if (surface_->listSuceessView) surface_->listSuceessView->apply(content);
     setLastOfferAnnouncement(content.announcement);

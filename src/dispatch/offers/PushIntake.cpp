@@ -67,12 +67,14 @@ void PushIntake::networkDidReceiveMessage(const platform::Notification& notifica
 
 void PushIntake::take(PushPath path, const QVariant& contentTypeValue, const QVariant& record) {
     const QString contentType = contentTypeText(contentTypeValue);
-    if (path == PushPath::CustomMessage) platform::Log::line(QStringLiteral("extras: ") + describe(record));
+    if (path == PushPath::CustomMessage)
+        platform::Log::line(QStringLiteral("extras: ") + describe(record));
     const bool isOffer = offerKindOf(contentType, nullptr);
 
     if (surface_->offerOpen()) {
         if (path == PushPath::RemoteNotification || isOffer) {
-            platform::Log::line(QStringLiteral("push %1 dropped: an offer is open").arg(contentType));
+            platform::Log::line(
+                QStringLiteral("push %1 dropped: an offer is open").arg(contentType));
             return;
         }
         act(contentType, record, path);  // status messages still act; CmdAction stays
