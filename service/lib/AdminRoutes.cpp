@@ -17,6 +17,31 @@ void bad(Response &res, const std::string &msg, int status = 400) {
     json::reply(res, QJsonObject{{"state", 1}, {"msg", QString::fromStdString(msg)}}, status);
 }
 
+// Passwords sent in applications never leave the service through its admin routes.
+QJsonValue withoutPasswords(const QJsonValue &value) {
+    if (value.isObject()) {
+        QJsonObject out = value.toObject();
+        for (auto it = out.begin(); it != out.end(); ++it)
+            it.value() = it.key().contains("password", Qt::CaseInsensitive)
+                             ? QJsonValue("***")
+                             : withoutPasswords(it.value());
+        return out;
+    }
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue &v : value.toArray()) out.append(withoutPasswords(v));
+        return out;
+    }
+    return value;
+}
+
+QString shownBody(const std::string &body) {
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(body));
+    if (!doc.isObject()) return QString::fromStdString(body);
+    return QString::fromUtf8(
+        QJsonDocument(withoutPasswords(doc.object()).toObject()).toJson(QJsonDocument::Compact));
+}
+
 QJsonObject requestJson(const RecordedRequest &r) {
     QJsonArray headers;
     for (const auto &[name, value] : r.headers)
@@ -34,7 +59,7 @@ QJsonObject requestJson(const RecordedRequest &r) {
                        {"path", QString::fromStdString(r.path)},
                        {"target", QString::fromStdString(r.target)},
                        {"headers", headers},
-                       {"body", QString::fromStdString(r.body)},
+                       {"body", shownBody(r.body)},
                        {"form", form},
                        {"files", files}};
 }

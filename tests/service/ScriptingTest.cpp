@@ -133,3 +133,15 @@ TEST_F(ScriptingTest, AdminRouteScriptsAReply) {
 }
 
 } // namespace
+
+TEST_F(ScriptingTest, AdminRequestLogMasksPasswords) {
+    client.session = local.signIn(local.addAdmittedCourier("13812345678", 0));
+    client.post("/postman/modify", R"({"name":"李四","passWord":"abc123","info":{"oncePassWord":"abc123"}})");
+    QJsonArray listed = client.get("/admin/requests?path=/postman/modify").json().value("requests").toArray();
+    ASSERT_EQ(listed.size(), 1);
+    const QString body = listed[0].toObject().value("body").toString();
+    EXPECT_FALSE(body.contains("abc123")) << body.toStdString();
+    EXPECT_TRUE(body.contains(QString::fromUtf8("李四")));
+    // The in-process log keeps what was sent, for tests that check bodies.
+    EXPECT_NE(local.requestsTo("/postman/modify").front().body.find("abc123"), std::string::npos);
+}
