@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QVBoxLayout>
 #include <QDir>
+#include <QScrollBar>
+#include <algorithm>
 
 #include "platform/store/DataDirectory.h"
 #include "platform/ui/Font.h"
@@ -112,7 +114,32 @@ void PhotoSlotView::paintEvent(QPaintEvent* event) {
     painter.drawText(QRect(0, int(c.y()) + 14, width(), 18), Qt::AlignCenter, caption_);
 }
 
-TableView::TableView(QWidget* parent) : QScrollArea(parent), content_(new QWidget) {
+namespace {
+// The scroll indicator: a rounded grey bar, drawn over the content.
+class ScrollIndicator : public QWidget {
+public:
+    explicit ScrollIndicator(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("scrollIndicator"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 90));
+        const qreal r = width() / 2.0;
+        painter.drawRoundedRect(QRectF(rect()), r, r);
+    }
+};
+constexpr int kIndicatorWidth = 3;
+constexpr int kIndicatorInset = 2;
+constexpr int kIndicatorMinLength = 36;
+}  // namespace
+
+TableView::TableView(QWidget* parent)
+    : QScrollArea(parent), content_(new QWidget), indicator_(new ScrollIndicator(this)) {
     setObjectName(QStringLiteral("tableView"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -124,6 +151,31 @@ TableView::TableView(QWidget* parent) : QScrollArea(parent), content_(new QWidge
     palette.setColor(QPalette::Window, Qt::white);
     content_->setPalette(palette);
     setWidget(content_);
+    indicator_->hide();
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeIndicator(); });
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeIndicator(); });
+}
+
+void TableView::reveal(QWidget* widget) {
+    if (!widget || !content_->isAncestorOf(widget)) return;
+    ensureWidgetVisible(widget, 0, 0);
+}
+
+void TableView::placeIndicator() {
+    const QScrollBar* bar = verticalScrollBar();
+    const QRect area = viewport()->geometry();
+    const int track = area.height() - 2 * kIndicatorInset;
+    if (bar->maximum() <= 0 || track <= 0 || content_->height() <= 0) {
+        indicator_->hide();
+        return;
+    }
+    const int length = std::clamp(int(qint64(track) * area.height() / content_->height()),
+                                   std::min(kIndicatorMinLength, track), track);
+    const int offset = int(qint64(track - length) * bar->value() / bar->maximum());
+    indicator_->setGeometry(area.right() - kIndicatorInset - kIndicatorWidth + 1,
+                            area.top() + kIndicatorInset + offset, kIndicatorWidth, length);
+    indicator_->show();
+    indicator_->raise();
 }
 
 void TableView::addRow(QWidget* row, int height) {
@@ -149,6 +201,7 @@ QWidget* TableView::row(int index) const { return index >= 0 && index < rows_.si
 void TableView::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     layoutRows();
+    placeIndicator();
 }
 
 void TableView::layoutRows() {
@@ -160,6 +213,7 @@ void TableView::layoutRows() {
         y += heights_[i];
     }
     content_->resize(w, y);
+    placeIndicator();
 }
 
 QString imageFileFolder() {

@@ -51,7 +51,9 @@ private:
     bool sample_ = false;
 };
 
-// A table of one column of rows of fixed heights, scrolling when taller than its frame.
+// A table of one column of rows of fixed heights, scrolling (wheel) when taller than its
+// frame. While it can scroll, a thin indicator at the right edge shows that there is more
+// and where the view stands, as a phone's scroll indicator does; it takes no touches.
 class TableView : public QScrollArea {
     Q_OBJECT
 public:
@@ -63,11 +65,16 @@ public:
     QWidget* row(int index) const;
     int rowCount() const { return int(rows_.size()); }
     void setBounces(bool) {}
+    // Scrolls the least distance that shows all of `widget` (a widget inside a row).
+    void reveal(QWidget* widget);
+    QWidget* scrollIndicator() const { return indicator_; }
 protected:
     void resizeEvent(QResizeEvent* event) override;
 private:
     void layoutRows();
+    void placeIndicator();
     QWidget* content_;
+    QWidget* indicator_;
     QList<QWidget*> rows_;
     QList<int> heights_;
 };
