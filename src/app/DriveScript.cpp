@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcessEnvironment>
@@ -243,6 +244,22 @@ bool DriveScript::step(const QString& line, Result& result, QString* error) {
         for (int dy = 15; dy <= 150; dy += 15) send(QEvent::MouseMove, origin + QPoint(0, dy), Qt::LeftButton);
         send(QEvent::MouseButtonRelease, origin + QPoint(0, 150), Qt::NoButton);
         return true;
+    }
+    if (verb == "reveal") {
+        // Scrolls the scroll area around NAME until the widget is fully in view.
+        QWidget* w = WidgetTree::find(root, rest);
+        if (!w) {
+            *error = "no widget named " + rest;
+            return false;
+        }
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                area->ensureWidgetVisible(w, 0, 0);
+                return true;
+            }
+        }
+        *error = "not inside a scroll area";
+        return false;
     }
     if (verb == "scroll") {
         const auto [name, rowText] = splitFirst(rest);

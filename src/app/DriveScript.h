@@ -14,6 +14,7 @@
 //   wait-speech [SECONDS]            wait until the speech being synthesised is ready
 //   pull NAME                        drag the content of NAME down (pull to refresh)
 //   scroll NAME ROW                  scroll the table NAME to a row
+//   reveal NAME                      scroll the scroll area around NAME until it is in view
 //   spin NAME COLUMN ROW             spin the picker wheel NAME to a row, as a finger would
 //   background | foreground | inactive | active     switch the application state
 //   screenshot FILE                  save the window as PNG (relative to the output folder)
