@@ -243,17 +243,7 @@ void HomepageListViewTableViewController::grabOrder(const InOrderDetailModel& or
                 self->hideProgress();
                 const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
                 if (envelope.state == 0) {
-                    auto& task = OrderDetailHelper::shareOrderDefault();
-                    task.OrderId = order.ID;
-                    task.orderState = 3;
-                    task.PostmanArriveAt = order.arriveAt;
-                    task.orderType = order.type;
-                    task.receiverPhone = order.phone;
-                    task.orderStartLatitude = order.startLatitude;
-                    task.orderStartLongitude = order.startLongitude;
-                    task.orderEndLatitude = order.endLatitude;
-                    task.orderEndLongitude = order.endLongitude;
-                    task.orderMilleage = order.mileage;
+                    lists::takeAsCurrentTask(order, 3);
                     lists::pushFrom(self, new WorkDetailsViewController);
                 } else {
                     self->toast(envelope.msg);

@@ -1,5 +1,7 @@
 #include "dispatch/lists/ListSupport.h"
 
+#include "core/OrderDetailHelper.h"
+#include "core/records/InOrderDetailModel.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/NavigationController.h"
 
@@ -21,6 +23,20 @@ void pushFrom(platform::ui::ViewController* screen, platform::ui::ViewController
         return;
     }
     delete next;
+}
+
+void takeAsCurrentTask(const InOrderDetailModel& order, qint64 state) {
+    auto& task = OrderDetailHelper::shareOrderDefault();
+    task.OrderId = order.ID;
+    task.orderState = state;
+    task.PostmanArriveAt = order.arriveAt;
+    task.orderType = order.type;
+    task.receiverPhone = order.phone;
+    task.orderStartLatitude = order.startLatitude;
+    task.orderStartLongitude = order.startLongitude;
+    task.orderEndLatitude = order.endLatitude;
+    task.orderEndLongitude = order.endLongitude;
+    task.orderMilleage = order.mileage;
 }
 
 QString apiUrl(const QString& pathAndQuery) {

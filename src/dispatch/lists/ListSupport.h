@@ -2,6 +2,9 @@
 // Small helpers the order lists share.
 
 #include <QString>
+#include <QtGlobal>
+
+struct InOrderDetailModel;
 
 namespace platform::ui {
 class NavigationController;
@@ -17,6 +20,9 @@ platform::ui::NavigationController* hostNavigation(platform::ui::ViewController*
 // Pushes `next` (animated) on the stack that holds `screen`; `next` is deleted when there
 // is none.
 void pushFrom(platform::ui::ViewController* screen, platform::ui::ViewController* next);
+
+// Makes `order` (a single order) the current task in OrderDetailHelper, in `state`.
+void takeAsCurrentTask(const InOrderDetailModel& order, qint64 state);
 
 // The API base followed by `pathAndQuery`.
 QString apiUrl(const QString& pathAndQuery);

@@ -123,16 +123,7 @@ void OwnOrdersList::didSelectRow(int row) {
         return;
     }
     if (order.batch != 0) return;
-    task.OrderId = order.ID;
-    task.orderState = order.state;
-    task.PostmanArriveAt = order.arriveAt;
-    task.orderType = order.type;
-    task.receiverPhone = order.phone;
-    task.orderStartLatitude = order.startLatitude;
-    task.orderStartLongitude = order.startLongitude;
-    task.orderEndLatitude = order.endLatitude;
-    task.orderEndLongitude = order.endLongitude;
-    task.orderMilleage = order.mileage;
+    lists::takeAsCurrentTask(order, order.state);
     lists::pushFrom(this, new WorkDetailsViewController);
 }
 
