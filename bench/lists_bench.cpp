@@ -69,7 +69,8 @@ QByteArray replyBytes(int n) {
     QJsonArray orders;
     for (int i = 0; i < n; ++i) orders.append(orderDictionary(i));
     const QJsonObject page{{"page", 1}, {"limit", 10000}, {"total", n}, {"maxPage", 1}};
-    return QJsonDocument(QJsonObject{{"state", 0}, {"action", "list"}, {"page", page}, {"orders", orders}})
+    return QJsonDocument(
+               QJsonObject{{"state", 0}, {"action", "list"}, {"page", page}, {"orders", orders}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -145,7 +146,8 @@ void BM_Steps(benchmark::State& state) {
         platform::UserDefaults::standard().setObject("benchSteps", archives);
         write += t.nsecsElapsed() / 1e6;
         t.restart();
-        const auto back = lists::ordersFromArchives(platform::UserDefaults::standard().arrayForKey("benchSteps"));
+        const auto back =
+            lists::ordersFromArchives(platform::UserDefaults::standard().arrayForKey("benchSteps"));
         unarchive += t.nsecsElapsed() / 1e6;
         benchmark::DoNotOptimize(back);
         benchmark::DoNotOptimize(image);

@@ -42,7 +42,8 @@ void readBack(const QByteArray& bytes) {
         if (!OrderArchive::unarchiveOrder(OrderArchive::archivedData(*order))) __builtin_trap();
     }
     if (auto detail = OrderArchive::unarchiveOrderDetail(bytes)) {
-        if (!OrderArchive::unarchiveOrderDetail(OrderArchive::archivedData(*detail))) __builtin_trap();
+        if (!OrderArchive::unarchiveOrderDetail(OrderArchive::archivedData(*detail)))
+            __builtin_trap();
     }
 }
 
@@ -53,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray rest(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     const QByteArray bytes = (data[0] & 1) ? withHeader(rest) : rest;
     readBack(bytes);
-    (void)OrderArchive::unarchiveOrders(QVariantList{bytes, QByteArray(), bytes.left(bytes.size() / 2)});
+    (void)OrderArchive::unarchiveOrders(
+        QVariantList{bytes, QByteArray(), bytes.left(bytes.size() / 2)});
     return 0;
 }

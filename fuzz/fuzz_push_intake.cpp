@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     platform::DataDirectory::set(dir.path());
     gClock = &platform::installVirtualClock();
     platform::installPushClient(std::make_unique<platform::FakePushClient>());
-    platform::SpeechSynthesizer::shared().setBackend(std::make_unique<platform::FakeSpeechBackend>());
+    platform::SpeechSynthesizer::shared().setBackend(
+        std::make_unique<platform::FakeSpeechBackend>());
     // Nothing listens here: requests the screen makes fail without reaching anyone.
     platform::Settings::shared().set("apiBase", "http://127.0.0.1:9");
     platform::Settings::shared().set("geocoderBase", "http://127.0.0.1:9");

@@ -15,9 +15,9 @@ void usage() {
     std::cerr << "usage: courier-service [--port N] [--broker mqtt://HOST:PORT] [--data DIR]\n";
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     service::ServiceOptions options;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -30,7 +30,7 @@ int main(int argc, char **argv) {
         };
         if (arg == "--port") {
             std::string text = value();
-            char *end = nullptr;
+            char* end = nullptr;
             long port = std::strtol(text.c_str(), &end, 10);
             if (text.empty() || *end || port < 0 || port > 65535) {
                 std::cerr << "courier-service: bad port " << text << "\n";

@@ -17,101 +17,119 @@ namespace {
 using httplib::Request;
 using httplib::Response;
 
-QString u(const char *text) { return QString::fromUtf8(text); }
+QString u(const char* text) { return QString::fromUtf8(text); }
 
-std::optional<double> number(const std::string &text) {
-    if (text.empty())
-        return std::nullopt;
-    char *end = nullptr;
+std::optional<double> number(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
     double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(value))
-        return std::nullopt;
+    if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
-int intParam(const Request &req, const char *name, int fallback, int low, int high) {
+int intParam(const Request& req, const char* name, int fallback, int low, int high) {
     auto value = number(req.get_param_value(name));
-    if (!value)
-        return fallback;
+    if (!value) return fallback;
     return int(std::clamp(*value, double(low), double(high)));
 }
 
-std::string maskPhone(const std::string &phone) {
-    if (phone.size() < 7)
-        return "***";
+std::string maskPhone(const std::string& phone) {
+    if (phone.size() < 7) return "***";
     return phone.substr(0, 3) + "****" + phone.substr(phone.size() - 4);
 }
 
-bool isIdentityNumber(const std::string &text) {
+bool isIdentityNumber(const std::string& text) {
     static const std::regex pattern("^[0-9]{17}[0-9Xx]$");
     return std::regex_match(text, pattern);
 }
 
 QJsonObject pageObject(int page, int limit, int total) {
     int maxPage = limit > 0 ? std::max(1, (total + limit - 1) / limit) : 1;
-    return QJsonObject{{"page", page}, {"limit", limit}, {"total", total}, {"maxPage", maxPage},
-                       {"offset", (page - 1) * limit}, {"previous", page > 1},
-                       {"next", page < maxPage}, {"ext", ""}};
+    return QJsonObject{{"page", page},
+                       {"limit", limit},
+                       {"total", total},
+                       {"maxPage", maxPage},
+                       {"offset", (page - 1) * limit},
+                       {"previous", page > 1},
+                       {"next", page < maxPage},
+                       {"ext", ""}};
 }
 
-QJsonArray rows(const std::vector<QJsonObject> &records) {
+QJsonArray rows(const std::vector<QJsonObject>& records) {
     QJsonArray out;
-    for (const QJsonObject &record : records)
-        out.append(record);
+    for (const QJsonObject& record : records) out.append(record);
     return out;
 }
 
 // The service catalogue: categories, their groups, and the items a provider chooses.
 QJsonArray catalogue() {
-    auto item = [](int id, const char *name, int aptitude) {
-        return QJsonObject{{"id", id}, {"name", u(name)}, {"pid", id / 10}, {"aptitude", aptitude},
-                           {"createAt", "2016-01-01 00:00:00"}, {"icon", ""}};
+    auto item = [](int id, const char* name, int aptitude) {
+        return QJsonObject{{"id", id},
+                           {"name", u(name)},
+                           {"pid", id / 10},
+                           {"aptitude", aptitude},
+                           {"createAt", "2016-01-01 00:00:00"},
+                           {"icon", ""}};
     };
-    auto group = [](int id, const char *name, QJsonArray items) {
-        return QJsonObject{{"id", id}, {"name", u(name)}, {"pid", id / 10}, {"items", items},
-                           {"createAt", "2016-01-01 00:00:00"}, {"icon", ""}};
+    auto group = [](int id, const char* name, QJsonArray items) {
+        return QJsonObject{{"id", id},
+                           {"name", u(name)},
+                           {"pid", id / 10},
+                           {"items", items},
+                           {"createAt", "2016-01-01 00:00:00"},
+                           {"icon", ""}};
     };
-    auto category = [](int id, const char *name, QJsonArray groups) {
-        return QJsonObject{{"id", id}, {"name", u(name)}, {"pid", 0}, {"hot", 1},
-                           {"items", groups}, {"createAt", "2016-01-01 00:00:00"}, {"icon", ""}};
+    auto category = [](int id, const char* name, QJsonArray groups) {
+        return QJsonObject{{"id", id},  {"name", u(name)}, {"pid", 0},
+                           {"hot", 1},  {"items", groups}, {"createAt", "2016-01-01 00:00:00"},
+                           {"icon", ""}};
     };
     return QJsonArray{
-        category(1, "家政服务",
-                 QJsonArray{group(10, "保洁", QJsonArray{item(101, "日常保洁", 0), item(102, "深度保洁", 0)}),
-                            group(11, "护理", QJsonArray{item(111, "月嫂", 1), item(112, "育儿嫂", 1)})}),
-        category(2, "维修服务",
-                 QJsonArray{group(20, "家电", QJsonArray{item(201, "空调维修", 1), item(202, "洗衣机维修", 0)}),
-                            group(21, "水电", QJsonArray{item(211, "水管疏通", 0), item(212, "电路维修", 1)})}),
-        category(3, "搬家服务", QJsonArray{group(30, "搬运", QJsonArray{item(301, "小件搬运", 0)})}),
+        category(
+            1, "家政服务",
+            QJsonArray{
+                group(10, "保洁", QJsonArray{item(101, "日常保洁", 0), item(102, "深度保洁", 0)}),
+                group(11, "护理", QJsonArray{item(111, "月嫂", 1), item(112, "育儿嫂", 1)})}),
+        category(
+            2, "维修服务",
+            QJsonArray{
+                group(20, "家电", QJsonArray{item(201, "空调维修", 1), item(202, "洗衣机维修", 0)}),
+                group(21, "水电", QJsonArray{item(211, "水管疏通", 0), item(212, "电路维修", 1)})}),
+        category(3, "搬家服务",
+                 QJsonArray{group(30, "搬运", QJsonArray{item(301, "小件搬运", 0)})}),
     };
 }
 
 std::optional<int> aptitudeOfItem(long long id) {
-    for (const auto &c : catalogue())
-        for (const auto &g : c.toObject().value("items").toArray())
-            for (const auto &i : g.toObject().value("items").toArray())
+    for (const auto& c : catalogue())
+        for (const auto& g : c.toObject().value("items").toArray())
+            for (const auto& i : g.toObject().value("items").toArray())
                 if (i.toObject().value("id").toInteger() == id)
                     return i.toObject().value("aptitude").toInt();
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 void LocalService::Impl::addApiRoutes() {
-    auto route = [this](const char *method, const char *path, Handler handler) {
+    auto route = [this](const char* method, const char* path, Handler handler) {
         routes.push_back({method, path, std::move(handler)});
     };
 
     // ---- SMS codes
-    route("GET", "/code", [this](const Request &req, Response &res) {
+    route("GET", "/code", [this](const Request& req, Response& res) {
         ensureSession(req, res);
         std::string phone = req.get_param_value("phone");
         std::string type = req.get_param_value("type");
         if (!CourierDirectory::isValidPhone(phone))
-            return json::reply(res, {{"action", "code"}, {"state", 1}, {"result", false},
+            return json::reply(res, {{"action", "code"},
+                                     {"state", 1},
+                                     {"result", false},
                                      {"msg", u("手机号码格式不正确")}});
         if (type != "0" && type != "1")
-            return json::reply(res, {{"action", "code"}, {"state", 1}, {"result", false},
+            return json::reply(res, {{"action", "code"},
+                                     {"state", 1},
+                                     {"result", false},
                                      {"msg", u("验证码类型不正确")}});
         int kind = type == "0" ? 0 : 1;
         std::string code = couriers.issueCode(phone, kind);
@@ -123,11 +141,10 @@ void LocalService::Impl::addApiRoutes() {
     });
 
     // ---- sign-in, both modes
-    route("POST", "/login", [this](const Request &req, Response &res) {
+    route("POST", "/login", [this](const Request& req, Response& res) {
         std::string session = ensureSession(req, res);
         auto body = json::body(req);
-        if (!body)
-            return json::fail(res, "login", 1, "请求格式错误");
+        if (!body) return json::fail(res, "login", 1, "请求格式错误");
         QJsonObject info = body->value("loginInfo").toObject();
         QJsonObject position = body->value("position").toObject();
         int mode = info.value("mode").toInt(-1);
@@ -150,23 +167,25 @@ void LocalService::Impl::addApiRoutes() {
         } else if (mode == 2) {
             std::string saved = json::text(info.value("sessionId"));
             auto id = saved.empty() ? std::nullopt : couriers.courierOfSession(saved);
-            if (id)
-                courier = couriers.courier(*id);
+            if (id) courier = couriers.courier(*id);
             if (!courier || (!phone.empty() && phone != courier->phone))
                 return json::fail(res, "login", 3, "登录已失效,请重新登录");
         } else {
             return json::fail(res, "login", 1, "登录方式不正确");
         }
-        double lon = position.value("longitude").toDouble(), lat = position.value("latitude").toDouble();
+        double lon = position.value("longitude").toDouble(),
+               lat = position.value("latitude").toDouble();
         if ((lat != 0 || lon != 0) && std::fabs(lat) <= 90 && std::fabs(lon) <= 180) {
-            couriers.update(courier->id, [&](Courier &c) {
+            couriers.update(courier->id, [&](Courier& c) {
                 c.latitude = lat;
                 c.longitude = lon;
             });
             courier = couriers.courier(courier->id);
         }
-        QJsonObject reply{{"action", "login"}, {"postman", json::postman(*courier)},
-                          {"zone", QString::fromStdString(courier->zone)}, {"clientType", 2}};
+        QJsonObject reply{{"action", "login"},
+                          {"postman", json::postman(*courier)},
+                          {"zone", QString::fromStdString(courier->zone)},
+                          {"clientType", 2}};
         if (courier->state < 0) {
             reply.insert("state", 1);
             reply.insert("msg", u("账号已停用,请联系客服"));
@@ -178,109 +197,102 @@ void LocalService::Impl::addApiRoutes() {
     });
 
     // ---- profile
-    route("GET", "/profile", [this](const Request &req, Response &res) {
-        if (!signedIn(req, res))
-            return;
+    route("GET", "/profile", [this](const Request& req, Response& res) {
+        if (!signedIn(req, res)) return;
         auto courier = couriers.courier(req.get_param_value("id"));
-        if (!courier)
-            return json::fail(res, "profile", 1, "用户不存在");
+        if (!courier) return json::fail(res, "profile", 1, "用户不存在");
         json::ok(res, "profile", {{"postman", json::postman(*courier)}});
     });
 
-    route("POST", "/postman/pushid", [this](const Request &req, Response &res) {
+    route("POST", "/postman/pushid", [this](const Request& req, Response& res) {
         auto me = signedIn(req, res);
-        if (!me)
-            return;
+        if (!me) return;
         auto body = json::body(req);
         std::string pushId = body ? json::text(body->value("pushId")) : std::string();
         if (!push::isValidRegistrationId(pushId))
             return json::fail(res, "pushid", 1, "推送标识无效");
-        couriers.update(me->id, [&](Courier &c) { c.pushId = pushId; });
+        couriers.update(me->id, [&](Courier& c) { c.pushId = pushId; });
         json::ok(res, "pushid");
     });
 
-    route("POST", "/postman/position", [this](const Request &req, Response &res) {
+    route("POST", "/postman/position", [this](const Request& req, Response& res) {
         auto me = signedIn(req, res);
-        if (!me)
-            return;
+        if (!me) return;
         auto body = json::body(req);
         if (!body || !body->value("longitude").isDouble() || !body->value("latitude").isDouble())
             return json::fail(res, "position", 1, "位置信息不正确");
         double lon = body->value("longitude").toDouble(), lat = body->value("latitude").toDouble();
         if (std::fabs(lat) > 90 || std::fabs(lon) > 180)
             return json::fail(res, "position", 1, "位置信息不正确");
-        couriers.update(me->id, [&](Courier &c) {
+        couriers.update(me->id, [&](Courier& c) {
             c.latitude = lat;
             c.longitude = lon;
         });
         json::ok(res, "position");
     });
 
-    route("POST", "/postman/setup", [this](const Request &req, Response &res) {
+    route("POST", "/postman/setup", [this](const Request& req, Response& res) {
         auto me = signedIn(req, res);
-        if (!me)
-            return;
+        if (!me) return;
         auto body = json::body(req);
         int work = body ? body->value("work").toInt(0) : 0;
-        if (work != 1 && work != 2)
-            return json::fail(res, "setup", 1, "参数错误");
+        if (work != 1 && work != 2) return json::fail(res, "setup", 1, "参数错误");
         if (me->state != 2 && me->state != 3)
-            return json::fail(res, "setup", 1, me->state == 1 ? "身份信息正在审核" : "您还未通过审核,无法接单");
-        couriers.update(me->id, [&](Courier &c) { c.state = work == 1 ? 3 : 2; });
+            return json::fail(res, "setup", 1,
+                              me->state == 1 ? "身份信息正在审核" : "您还未通过审核,无法接单");
+        couriers.update(me->id, [&](Courier& c) { c.state = work == 1 ? 3 : 2; });
         json::ok(res, "setup");
     });
 
     // ---- offers: grab and refuse
-    auto grab = [this](const Request &req, Response &res, OrderBook::Kind kind, const std::string &id) {
+    auto grab = [this](const Request& req, Response& res, OrderBook::Kind kind,
+                       const std::string& id) {
         auto me = signedIn(req, res);
-        if (!me)
-            return;
+        if (!me) return;
         if (me->state != 2 && me->state != 3)
             return json::fail(res, "catch", 1, "您还未通过审核,无法接单");
         if ((kind == OrderBook::Kind::Job) != (me->type == 1))
-            return json::fail(res, "catch", 1, kind == OrderBook::Kind::Job ? "您不是服务商,无法接此单" : "服务商无法接跑腿单");
+            return json::fail(
+                res, "catch", 1,
+                kind == OrderBook::Kind::Job ? "您不是服务商,无法接此单" : "服务商无法接跑腿单");
         std::string refusal = orders.grab(kind, id, me->id);
-        if (!refusal.empty())
-            return json::fail(res, "catch", 1, refusal);
-        couriers.update(me->id, [](Courier &c) { c.currentOrders += 1; });
+        if (!refusal.empty()) return json::fail(res, "catch", 1, refusal);
+        couriers.update(me->id, [](Courier& c) { c.currentOrders += 1; });
         json::ok(res, "catch");
     };
-    route("POST", "/postman/order/catch", [grab](const Request &req, Response &res) {
+    route("POST", "/postman/order/catch", [grab](const Request& req, Response& res) {
         auto body = json::body(req);
-        grab(req, res, OrderBook::Kind::Order, body ? json::text(body->value("id")) : std::string());
+        grab(req, res, OrderBook::Kind::Order,
+             body ? json::text(body->value("id")) : std::string());
     });
-    route("GET", "/postman/order/batch/catch", [grab](const Request &req, Response &res) {
+    route("GET", "/postman/order/batch/catch", [grab](const Request& req, Response& res) {
         grab(req, res, OrderBook::Kind::Batch, req.get_param_value("id"));
     });
-    route("GET", "/postman/business/catch", [grab](const Request &req, Response &res) {
+    route("GET", "/postman/business/catch", [grab](const Request& req, Response& res) {
         grab(req, res, OrderBook::Kind::Job, req.get_param_value("id"));
     });
-    route("POST", "/postman/order/refuse", [this](const Request &req, Response &res) {
+    route("POST", "/postman/order/refuse", [this](const Request& req, Response& res) {
         auto me = signedIn(req, res);
-        if (!me)
-            return;
+        if (!me) return;
         auto body = json::body(req);
-        std::string refusal = orders.refuse(OrderBook::Kind::Order,
-                                            body ? json::text(body->value("id")) : std::string(), me->id);
-        if (!refusal.empty())
-            return json::fail(res, "refuse", 1, refusal);
+        std::string refusal = orders.refuse(
+            OrderBook::Kind::Order, body ? json::text(body->value("id")) : std::string(), me->id);
+        if (!refusal.empty()) return json::fail(res, "refuse", 1, refusal);
         json::ok(res, "refuse");
     });
-    route("GET", "/postman/business/refuse", [this](const Request &req, Response &res) {
+    route("GET", "/postman/business/refuse", [this](const Request& req, Response& res) {
         auto me = signedIn(req, res);
-        if (!me)
-            return;
-        std::string refusal = orders.refuse(OrderBook::Kind::Job, req.get_param_value("id"), me->id);
-        if (!refusal.empty())
-            return json::fail(res, "refuse", 1, refusal);
+        if (!me) return;
+        std::string refusal =
+            orders.refuse(OrderBook::Kind::Job, req.get_param_value("id"), me->id);
+        if (!refusal.empty()) return json::fail(res, "refuse", 1, refusal);
         json::ok(res, "refuse");
     });
 
     // ---- lists
-    route("GET", "/order/list", [this](const Request &req, Response &res) {
+    route("GET", "/order/list", [this](const Request& req, Response& res) {
         auto me = signedIn(req, res);
-        if (!me)
-            return;
+        if (!me) return;
         int page = intParam(req, "page", 1, 1, 100000);
         int limit = intParam(req, "limit", 10, 1, 10000);
         auto lon = number(req.get_param_value("longitude"));
@@ -288,66 +300,57 @@ void LocalService::Impl::addApiRoutes() {
         double la = lat && std::fabs(*lat) <= 90 ? *lat : me->latitude;
         double lo = lon && std::fabs(*lon) <= 180 ? *lon : me->longitude;
         auto found = orders.nearby(la, lo, page, limit, me->id);
-        json::ok(res, "list", {{"page", pageObject(page, limit, found.total)}, {"orders", rows(found.rows)}});
+        json::ok(res, "list",
+                 {{"page", pageObject(page, limit, found.total)}, {"orders", rows(found.rows)}});
     });
-    route("GET", "/postman/order/list", [this](const Request &req, Response &res) {
+    route("GET", "/postman/order/list", [this](const Request& req, Response& res) {
         auto me = signedIn(req, res);
-        if (!me)
-            return;
+        if (!me) return;
         int page = intParam(req, "page", 1, 1, 100000);
         int limit = intParam(req, "limit", 10, 1, 10000);
         std::string state = req.get_param_value("state");
-        if (state != "1" && state != "2")
-            return json::fail(res, "list", 1, "参数错误");
+        if (state != "1" && state != "2") return json::fail(res, "list", 1, "参数错误");
         auto found = orders.ofCourier(me->id, state == "2", page, limit);
-        json::ok(res, "list", {{"page", pageObject(page, limit, found.total)}, {"orders", rows(found.rows)}});
+        json::ok(res, "list",
+                 {{"page", pageObject(page, limit, found.total)}, {"orders", rows(found.rows)}});
     });
-    route("GET", "/business/details", [this](const Request &req, Response &res) {
-        if (!signedIn(req, res))
-            return;
+    route("GET", "/business/details", [this](const Request& req, Response& res) {
+        if (!signedIn(req, res)) return;
         std::vector<std::string> ids;
         std::string text = req.get_param_value("id");
         std::size_t start = 0;
         while (start <= text.size()) {
             std::size_t end = text.find(',', start);
-            if (end == std::string::npos)
-                end = text.size();
-            if (end > start)
-                ids.push_back(text.substr(start, end - start));
+            if (end == std::string::npos) end = text.size();
+            if (end > start) ids.push_back(text.substr(start, end - start));
             start = end + 1;
         }
         json::ok(res, "details", {{"business", rows(orders.jobs(ids))}});
     });
-    route("GET", "/order/detailWithPostman", [this](const Request &req, Response &res) {
-        if (!signedIn(req, res))
-            return;
+    route("GET", "/order/detailWithPostman", [this](const Request& req, Response& res) {
+        if (!signedIn(req, res)) return;
         auto order = orders.find(OrderBook::Kind::Order, req.get_param_value("id"));
-        if (!order)
-            return json::fail(res, "detail", 1, "订单不存在");
+        if (!order) return json::fail(res, "detail", 1, "订单不存在");
         json::ok(res, "detail", {{"order", *order}});
     });
 
     // ---- application: uploads, identity, services
-    route("POST", "/img/upload", [this](const Request &req, Response &res) {
-        if (!signedIn(req, res))
-            return;
-        if (!req.is_multipart_form_data())
-            return json::fail(res, "upload", 1, "请使用表单上传");
-        std::string folder = req.has_file("path") ? req.get_file_value("path").content : std::string();
+    route("POST", "/img/upload", [this](const Request& req, Response& res) {
+        if (!signedIn(req, res)) return;
+        if (!req.is_multipart_form_data()) return json::fail(res, "upload", 1, "请使用表单上传");
+        std::string folder =
+            req.has_file("path") ? req.get_file_value("path").content : std::string();
         QJsonArray urls;
-        for (const auto &[name, part] : req.files) {
-            if (part.filename.empty())
-                continue;
+        for (const auto& [name, part] : req.files) {
+            if (part.filename.empty()) continue;
             auto stored = uploads->store(folder, part.filename, part.content);
-            if (!stored)
-                return json::fail(res, "upload", 1, "文件保存失败");
+            if (!stored) return json::fail(res, "upload", 1, "文件保存失败");
             urls.append(QString::fromStdString(baseUrl() + "/img/" + *stored));
         }
-        if (urls.isEmpty())
-            return json::fail(res, "upload", 1, "没有上传文件");
+        if (urls.isEmpty()) return json::fail(res, "upload", 1, "没有上传文件");
         json::ok(res, "upload", {{"urls", urls}});
     });
-    route("GET", "/img/", [this](const Request &req, Response &res) {
+    route("GET", "/img/", [this](const Request& req, Response& res) {
         auto content = uploads->read(req.path.substr(5));
         if (!content) {
             res.status = 404;
@@ -357,13 +360,11 @@ void LocalService::Impl::addApiRoutes() {
         bool png = req.path.size() > 4 && req.path.substr(req.path.size() - 4) == ".png";
         res.set_content(*content, png ? "image/png" : "application/octet-stream");
     });
-    route("POST", "/postman/modify", [this](const Request &req, Response &res) {
+    route("POST", "/postman/modify", [this](const Request& req, Response& res) {
         auto me = signedIn(req, res);
-        if (!me)
-            return;
+        if (!me) return;
         auto body = json::body(req);
-        if (!body)
-            return json::fail(res, "modify", 1, "请求格式错误");
+        if (!body) return json::fail(res, "modify", 1, "请求格式错误");
         std::string identity = json::text(body->value("identity"));
         if (body->contains("identity") && !isIdentityNumber(identity))
             return json::fail(res, "modify", 1, "身份证号码格式不正确");
@@ -372,53 +373,58 @@ void LocalService::Impl::addApiRoutes() {
                            body->contains("identityPic3");
         if (application && me->state != 0 && me->state != 1)
             return json::fail(res, "modify", 1, "您已通过审核");
-        couriers.update(me->id, [&](Courier &c) {
-            for (const char *key : {"name", "icon", "identity", "identityPic1", "identityPic2",
+        couriers.update(me->id, [&](Courier& c) {
+            for (const char* key : {"name", "icon", "identity", "identityPic1", "identityPic2",
                                     "identityPic3", "workLife", "aptitude", "zone", "city"}) {
-                if (!body->contains(key))
-                    continue;
+                if (!body->contains(key)) continue;
                 std::string value = json::text(body->value(key));
                 std::string k = key;
-                if (k == "name") c.name = value;
-                else if (k == "icon") c.icon = value;
-                else if (k == "identity") c.identity = value;
-                else if (k == "identityPic1") c.identityPic1 = value;
-                else if (k == "identityPic2") c.identityPic2 = value;
-                else if (k == "identityPic3") c.identityPic3 = value;
-                else if (k == "workLife") c.workLife = value;
-                else if (k == "aptitude") c.aptitude = value;
-                else if (k == "zone") c.zone = value;
-                else if (k == "city") c.city = value;
+                if (k == "name")
+                    c.name = value;
+                else if (k == "icon")
+                    c.icon = value;
+                else if (k == "identity")
+                    c.identity = value;
+                else if (k == "identityPic1")
+                    c.identityPic1 = value;
+                else if (k == "identityPic2")
+                    c.identityPic2 = value;
+                else if (k == "identityPic3")
+                    c.identityPic3 = value;
+                else if (k == "workLife")
+                    c.workLife = value;
+                else if (k == "aptitude")
+                    c.aptitude = value;
+                else if (k == "zone")
+                    c.zone = value;
+                else if (k == "city")
+                    c.city = value;
             }
             // The password is not kept: this service has no password sign-in.
-            if (application)
-                c.state = 1;
+            if (application) c.state = 1;
         });
         json::ok(res, "modify");
     });
-    route("GET", "/business/category/list", [this](const Request &req, Response &res) {
-        if (!signedIn(req, res))
-            return;
+    route("GET", "/business/category/list", [this](const Request& req, Response& res) {
+        if (!signedIn(req, res)) return;
         QJsonArray categories = catalogue();
-        json::ok(res, "list", {{"categorys", categories},
-                               {"page", pageObject(1, int(categories.size()), int(categories.size()))}});
+        json::ok(res, "list",
+                 {{"categorys", categories},
+                  {"page", pageObject(1, int(categories.size()), int(categories.size()))}});
     });
-    route("POST", "/postman/business/choose", [this](const Request &req, Response &res) {
+    route("POST", "/postman/business/choose", [this](const Request& req, Response& res) {
         auto me = signedIn(req, res);
-        if (!me)
-            return;
+        if (!me) return;
         auto body = json::body(req);
         QJsonArray chosen = body ? body->value("category").toArray() : QJsonArray{};
         std::vector<long long> ids;
-        for (const auto &value : chosen) {
+        for (const auto& value : chosen) {
             long long id = value.toVariant().toLongLong();
-            if (!aptitudeOfItem(id))
-                return json::fail(res, "choose", 1, "服务项目不存在");
+            if (!aptitudeOfItem(id)) return json::fail(res, "choose", 1, "服务项目不存在");
             ids.push_back(id);
         }
-        if (ids.empty())
-            return json::fail(res, "choose", 1, "请选择服务项目");
-        couriers.update(me->id, [&](Courier &c) {
+        if (ids.empty()) return json::fail(res, "choose", 1, "请选择服务项目");
+        couriers.update(me->id, [&](Courier& c) {
             c.categories = ids;
             c.type = 1;
         });
@@ -426,13 +432,14 @@ void LocalService::Impl::addApiRoutes() {
     });
 
     // ---- maps
-    route("GET", "/reverse", [](const Request &req, Response &res) {
+    route("GET", "/reverse", [](const Request& req, Response& res) {
         int status = 200;
-        std::string body = geo::reverseReply(req.get_param_value("lat"), req.get_param_value("lon"), status);
+        std::string body =
+            geo::reverseReply(req.get_param_value("lat"), req.get_param_value("lon"), status);
         res.status = status;
         res.set_content(body, "application/json");
     });
-    route("GET", "/route/v1/bicycle/", [](const Request &req, Response &res) {
+    route("GET", "/route/v1/bicycle/", [](const Request& req, Response& res) {
         int status = 200;
         std::string coordinates = req.path.substr(std::string("/route/v1/bicycle/").size());
         if (coordinates.size() > 5 && coordinates.substr(coordinates.size() - 5) == ".json")
@@ -443,4 +450,4 @@ void LocalService::Impl::addApiRoutes() {
     });
 }
 
-} // namespace service
+}  // namespace service

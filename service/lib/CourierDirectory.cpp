@@ -16,16 +16,14 @@ std::string nowText() {
     std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &tm);
     return buffer;
 }
-} // namespace
+}  // namespace
 
 CourierDirectory::CourierDirectory() : random_(std::random_device{}()) {}
 
-bool CourierDirectory::isValidPhone(const std::string &phone) {
-    if (phone.size() != 11 || phone[0] != '1')
-        return false;
+bool CourierDirectory::isValidPhone(const std::string& phone) {
+    if (phone.size() != 11 || phone[0] != '1') return false;
     for (char c : phone) {
-        if (c < '0' || c > '9')
-            return false;
+        if (c < '0' || c > '9') return false;
     }
     return true;
 }
@@ -33,9 +31,8 @@ bool CourierDirectory::isValidPhone(const std::string &phone) {
 std::string CourierDirectory::addCourier(Courier courier) {
     std::lock_guard lock(mutex_);
     if (!courier.phone.empty()) {
-        for (const auto &[id, existing] : couriers_) {
-            if (existing.phone == courier.phone)
-                return {};
+        for (const auto& [id, existing] : couriers_) {
+            if (existing.phone == courier.phone) return {};
         }
     }
     if (courier.id.empty()) {
@@ -45,26 +42,23 @@ std::string CourierDirectory::addCourier(Courier courier) {
     } else if (couriers_.count(courier.id)) {
         return {};
     }
-    if (courier.createAt.empty())
-        courier.createAt = nowText();
+    if (courier.createAt.empty()) courier.createAt = nowText();
     std::string id = courier.id;
     couriers_[id] = std::move(courier);
     return id;
 }
 
-std::optional<Courier> CourierDirectory::courier(const std::string &id) const {
+std::optional<Courier> CourierDirectory::courier(const std::string& id) const {
     std::lock_guard lock(mutex_);
     auto it = couriers_.find(id);
-    if (it == couriers_.end())
-        return std::nullopt;
+    if (it == couriers_.end()) return std::nullopt;
     return it->second;
 }
 
-std::optional<Courier> CourierDirectory::courierByPhone(const std::string &phone) const {
+std::optional<Courier> CourierDirectory::courierByPhone(const std::string& phone) const {
     std::lock_guard lock(mutex_);
-    for (const auto &[id, courier] : couriers_) {
-        if (courier.phone == phone)
-            return courier;
+    for (const auto& [id, courier] : couriers_) {
+        if (courier.phone == phone) return courier;
     }
     return std::nullopt;
 }
@@ -72,16 +66,14 @@ std::optional<Courier> CourierDirectory::courierByPhone(const std::string &phone
 std::vector<Courier> CourierDirectory::couriers() const {
     std::lock_guard lock(mutex_);
     std::vector<Courier> out;
-    for (const auto &[id, courier] : couriers_)
-        out.push_back(courier);
+    for (const auto& [id, courier] : couriers_) out.push_back(courier);
     return out;
 }
 
-bool CourierDirectory::update(const std::string &id, const std::function<void(Courier &)> &change) {
+bool CourierDirectory::update(const std::string& id, const std::function<void(Courier&)>& change) {
     std::lock_guard lock(mutex_);
     auto it = couriers_.find(id);
-    if (it == couriers_.end())
-        return false;
+    if (it == couriers_.end()) return false;
     change(it->second);
     it->second.id = id;  // the id is the key: a change never moves a courier
     return true;
@@ -93,32 +85,30 @@ std::string CourierDirectory::startSession() {
     std::string id;
     do {
         id.clear();
-        for (int i = 0; i < 32; ++i)
-            id.push_back(digits[random_() % 16]);
+        for (int i = 0; i < 32; ++i) id.push_back(digits[random_() % 16]);
     } while (sessions_.count(id));
     sessions_[id] = std::nullopt;
     return id;
 }
 
-bool CourierDirectory::hasSession(const std::string &sessionId) const {
+bool CourierDirectory::hasSession(const std::string& sessionId) const {
     std::lock_guard lock(mutex_);
     return sessions_.count(sessionId) > 0;
 }
 
-void CourierDirectory::bindSession(const std::string &sessionId, const std::string &courierId) {
+void CourierDirectory::bindSession(const std::string& sessionId, const std::string& courierId) {
     std::lock_guard lock(mutex_);
     sessions_[sessionId] = courierId;
 }
 
-std::optional<std::string> CourierDirectory::courierOfSession(const std::string &sessionId) const {
+std::optional<std::string> CourierDirectory::courierOfSession(const std::string& sessionId) const {
     std::lock_guard lock(mutex_);
     auto it = sessions_.find(sessionId);
-    if (it == sessions_.end() || !it->second || !couriers_.count(*it->second))
-        return std::nullopt;
+    if (it == sessions_.end() || !it->second || !couriers_.count(*it->second)) return std::nullopt;
     return it->second;
 }
 
-void CourierDirectory::endSessionsOf(const std::string &courierId) {
+void CourierDirectory::endSessionsOf(const std::string& courierId) {
     std::lock_guard lock(mutex_);
     for (auto it = sessions_.begin(); it != sessions_.end();) {
         if (it->second && *it->second == courierId)
@@ -128,7 +118,7 @@ void CourierDirectory::endSessionsOf(const std::string &courierId) {
     }
 }
 
-std::string CourierDirectory::issueCode(const std::string &phone, int kind) {
+std::string CourierDirectory::issueCode(const std::string& phone, int kind) {
     std::lock_guard lock(mutex_);
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "%06u", unsigned(random_() % 1000000));
@@ -136,10 +126,10 @@ std::string CourierDirectory::issueCode(const std::string &phone, int kind) {
     return buffer;
 }
 
-std::string CourierDirectory::lastCode(const std::string &phone, int kind) const {
+std::string CourierDirectory::lastCode(const std::string& phone, int kind) const {
     std::lock_guard lock(mutex_);
-    const CodeEntry *latest = nullptr;
-    for (const auto &[key, entry] : codes_) {
+    const CodeEntry* latest = nullptr;
+    for (const auto& [key, entry] : codes_) {
         if (key.first == phone && (kind < 0 || key.second == kind) &&
             (!latest || entry.serial > latest->serial))
             latest = &entry;
@@ -147,19 +137,17 @@ std::string CourierDirectory::lastCode(const std::string &phone, int kind) const
     return latest ? latest->code : std::string();
 }
 
-bool CourierDirectory::checkCode(const std::string &phone, int kind, const std::string &code) {
+bool CourierDirectory::checkCode(const std::string& phone, int kind, const std::string& code) {
     std::lock_guard lock(mutex_);
     auto it = codes_.find({phone, kind});
-    if (it == codes_.end())
-        return false;
+    if (it == codes_.end()) return false;
     if (std::chrono::steady_clock::now() - it->second.issuedAt > kCodeLifetime) {
         codes_.erase(it);
         return false;
     }
-    if (code.empty() || it->second.code != code)
-        return false;
+    if (code.empty() || it->second.code != code) return false;
     codes_.erase(it);
     return true;
 }
 
-} // namespace service
+}  // namespace service

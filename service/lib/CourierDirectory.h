@@ -14,34 +14,34 @@
 namespace service {
 
 class CourierDirectory {
-public:
+  public:
     CourierDirectory();
 
     // Couriers. addCourier assigns an id when the record has none; a phone already taken
     // is refused (returns "").
     std::string addCourier(Courier courier);
-    std::optional<Courier> courier(const std::string &id) const;
-    std::optional<Courier> courierByPhone(const std::string &phone) const;
+    std::optional<Courier> courier(const std::string& id) const;
+    std::optional<Courier> courierByPhone(const std::string& phone) const;
     std::vector<Courier> couriers() const;
-    bool update(const std::string &id, const std::function<void(Courier &)> &change);
+    bool update(const std::string& id, const std::function<void(Courier&)>& change);
 
     // Sessions: the value of the "JSESSIONID" cookie. A session starts unbound and is bound
     // to a courier by a successful sign-in.
     std::string startSession();
-    bool hasSession(const std::string &sessionId) const;
-    void bindSession(const std::string &sessionId, const std::string &courierId);
-    std::optional<std::string> courierOfSession(const std::string &sessionId) const;
-    void endSessionsOf(const std::string &courierId);
+    bool hasSession(const std::string& sessionId) const;
+    void bindSession(const std::string& sessionId, const std::string& courierId);
+    std::optional<std::string> courierOfSession(const std::string& sessionId) const;
+    void endSessionsOf(const std::string& courierId);
 
     // SMS codes: six digits, one live code per phone and kind (0 sign-in, 1 receiver),
     // valid for ten minutes and used up by a successful check.
-    std::string issueCode(const std::string &phone, int kind);
-    std::string lastCode(const std::string &phone, int kind = -1) const;
-    bool checkCode(const std::string &phone, int kind, const std::string &code);
+    std::string issueCode(const std::string& phone, int kind);
+    std::string lastCode(const std::string& phone, int kind = -1) const;
+    bool checkCode(const std::string& phone, int kind, const std::string& code);
 
-    static bool isValidPhone(const std::string &phone);
+    static bool isValidPhone(const std::string& phone);
 
-private:
+  private:
     struct CodeEntry {
         std::string code;
         std::chrono::steady_clock::time_point issuedAt;
@@ -57,4 +57,4 @@ private:
     std::map<std::pair<std::string, int>, CodeEntry> codes_;
 };
 
-} // namespace service
+}  // namespace service

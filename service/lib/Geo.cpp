@@ -27,67 +27,66 @@ constexpr double kCityRadiusMetres = 100000;
 constexpr double kRidingSpeed = 4.2;  // m/s, about 15 km/h
 
 // A decimal number filling the whole text, within the range.
-std::optional<double> parseCoordinate(const std::string &text, double limit) {
-    if (text.empty())
-        return std::nullopt;
-    char *end = nullptr;
+std::optional<double> parseCoordinate(const std::string& text, double limit) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
     double value = std::strtod(text.c_str(), &end);
     if (end != text.c_str() + text.size() || !std::isfinite(value) || std::fabs(value) > limit)
         return std::nullopt;
     return value;
 }
 
-std::string toJson(const QJsonObject &object) {
+std::string toJson(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
 }
 
 QString fixed(double value) { return QString::number(value, 'f', 7); }
 
-} // namespace
+}  // namespace
 
 double distanceMetres(double lat1, double lon1, double lat2, double lon2) {
     constexpr double kRadius = 6371008.8;
     constexpr double kRad = M_PI / 180.0;
     double dLat = (lat2 - lat1) * kRad, dLon = (lon2 - lon1) * kRad;
-    double a = std::sin(dLat / 2) * std::sin(dLat / 2) +
-               std::cos(lat1 * kRad) * std::cos(lat2 * kRad) * std::sin(dLon / 2) * std::sin(dLon / 2);
+    double a =
+        std::sin(dLat / 2) * std::sin(dLat / 2) +
+        std::cos(lat1 * kRad) * std::cos(lat2 * kRad) * std::sin(dLon / 2) * std::sin(dLon / 2);
     return 2 * kRadius * std::asin(std::min(1.0, std::sqrt(a)));
 }
 
 std::optional<City> nearestCity(double latitude, double longitude) {
-    const City *best = nullptr;
+    const City* best = nullptr;
     double bestDistance = kCityRadiusMetres;
-    for (const City &city : kCities) {
+    for (const City& city : kCities) {
         double d = distanceMetres(latitude, longitude, city.latitude, city.longitude);
         if (d <= bestDistance) {
             bestDistance = d;
             best = &city;
         }
     }
-    if (!best)
-        return std::nullopt;
+    if (!best) return std::nullopt;
     return *best;
 }
 
-std::string reverseReply(const std::string &latText, const std::string &lonText, int &status) {
+std::string reverseReply(const std::string& latText, const std::string& lonText, int& status) {
     auto lat = parseCoordinate(latText, 90);
     auto lon = parseCoordinate(lonText, 180);
     if (!lat || !lon) {
         status = 400;
-        return toJson({{"error", QJsonObject{{"code", 400}, {"message", "Parameter 'lat' and 'lon' must be numbers."}}}});
+        return toJson(
+            {{"error", QJsonObject{{"code", 400},
+                                   {"message", "Parameter 'lat' and 'lon' must be numbers."}}}});
     }
     status = 200;
     auto city = nearestCity(*lat, *lon);
-    if (!city)
-        return toJson({{"error", "Unable to geocode"}});
+    if (!city) return toJson({{"error", "Unable to geocode"}});
     QString name = QString::fromUtf8(city->name);
     QString province = QString::fromUtf8(city->province);
     QJsonObject address{{"city", name},
                         {"ISO3166-2-lvl4", city->iso},
                         {"country", QString::fromUtf8("中国")},
                         {"country_code", "cn"}};
-    if (province != name)
-        address.insert("state", province);
+    if (province != name) address.insert("state", province);
     QString display = province == name ? name + QString::fromUtf8(", 中国")
                                        : name + ", " + province + QString::fromUtf8(", 中国");
     QJsonObject reply{
@@ -111,7 +110,7 @@ std::string reverseReply(const std::string &latText, const std::string &lonText,
     return toJson(reply);
 }
 
-std::string encodePolyline(const double *latLon, int points) {
+std::string encodePolyline(const double* latLon, int points) {
     std::string out;
     long long previous[2] = {0, 0};
     for (int i = 0; i < points; ++i) {
@@ -119,8 +118,8 @@ std::string encodePolyline(const double *latLon, int points) {
             long long value = std::llround(latLon[2 * i + k] * 1e5);
             long long delta = value - previous[k];
             previous[k] = value;
-            unsigned long long bits = delta < 0 ? ~((unsigned long long)delta << 1)
-                                                : (unsigned long long)delta << 1;
+            unsigned long long bits =
+                delta < 0 ? ~((unsigned long long)delta << 1) : (unsigned long long)delta << 1;
             while (bits >= 0x20) {
                 out.push_back(char((0x20 | (bits & 0x1f)) + 63));
                 bits >>= 5;
@@ -131,19 +130,20 @@ std::string encodePolyline(const double *latLon, int points) {
     return out;
 }
 
-std::string routeReply(const std::string &coordinates, const std::string &geometries, int &status) {
+std::string routeReply(const std::string& coordinates, const std::string& geometries, int& status) {
     // "{lon},{lat};{lon},{lat}"
     std::vector<double> lonLat;
     std::size_t start = 0;
     bool ok = true;
     while (ok && start <= coordinates.size()) {
         std::size_t end = coordinates.find(';', start);
-        if (end == std::string::npos)
-            end = coordinates.size();
+        if (end == std::string::npos) end = coordinates.size();
         std::string pair = coordinates.substr(start, end - start);
         auto comma = pair.find(',');
-        auto lon = comma == std::string::npos ? std::nullopt : parseCoordinate(pair.substr(0, comma), 180);
-        auto lat = comma == std::string::npos ? std::nullopt : parseCoordinate(pair.substr(comma + 1), 90);
+        auto lon =
+            comma == std::string::npos ? std::nullopt : parseCoordinate(pair.substr(0, comma), 180);
+        auto lat =
+            comma == std::string::npos ? std::nullopt : parseCoordinate(pair.substr(comma + 1), 90);
         if (!lon || !lat)
             ok = false;
         else {
@@ -154,15 +154,16 @@ std::string routeReply(const std::string &coordinates, const std::string &geomet
     }
     if (!ok || lonLat.size() != 4) {
         status = 400;
-        return toJson({{"code", "InvalidQuery"},
-                       {"message", "Query string malformed close to position 0"}});
+        return toJson(
+            {{"code", "InvalidQuery"}, {"message", "Query string malformed close to position 0"}});
     }
     if (!geometries.empty() && geometries != "polyline" && geometries != "geojson") {
         status = 400;
         return toJson({{"code", "InvalidOptions"}, {"message", "Geometry type not supported"}});
     }
     status = 200;
-    double distance = std::round(distanceMetres(lonLat[1], lonLat[0], lonLat[3], lonLat[2]) * 10) / 10;
+    double distance =
+        std::round(distanceMetres(lonLat[1], lonLat[0], lonLat[3], lonLat[2]) * 10) / 10;
     double duration = std::round(distance / kRidingSpeed * 10) / 10;
     QJsonValue geometry;
     if (geometries == "geojson") {
@@ -173,17 +174,22 @@ std::string routeReply(const std::string &coordinates, const std::string &geomet
         double latLon[4] = {lonLat[1], lonLat[0], lonLat[3], lonLat[2]};
         geometry = QString::fromStdString(encodePolyline(latLon, 2));
     }
-    QJsonObject leg{{"steps", QJsonArray{}}, {"summary", ""}, {"weight", duration},
-                    {"duration", duration}, {"distance", distance}};
-    QJsonObject route{{"geometry", geometry}, {"legs", QJsonArray{leg}}, {"weight_name", "cyclability"},
-                      {"weight", duration}, {"duration", duration}, {"distance", distance}};
+    QJsonObject leg{{"steps", QJsonArray{}},
+                    {"summary", ""},
+                    {"weight", duration},
+                    {"duration", duration},
+                    {"distance", distance}};
+    QJsonObject route{{"geometry", geometry},         {"legs", QJsonArray{leg}},
+                      {"weight_name", "cyclability"}, {"weight", duration},
+                      {"duration", duration},         {"distance", distance}};
     auto waypoint = [](double lon, double lat) {
-        return QJsonObject{{"hint", ""}, {"distance", 0}, {"name", ""},
-                           {"location", QJsonArray{lon, lat}}};
+        return QJsonObject{
+            {"hint", ""}, {"distance", 0}, {"name", ""}, {"location", QJsonArray{lon, lat}}};
     };
     return toJson({{"code", "Ok"},
                    {"routes", QJsonArray{route}},
-                   {"waypoints", QJsonArray{waypoint(lonLat[0], lonLat[1]), waypoint(lonLat[2], lonLat[3])}}});
+                   {"waypoints",
+                    QJsonArray{waypoint(lonLat[0], lonLat[1]), waypoint(lonLat[2], lonLat[3])}}});
 }
 
-} // namespace service::geo
+}  // namespace service::geo

@@ -7,10 +7,10 @@
 namespace service::geo {
 
 struct City {
-    const char *name;      // "郑州市"
-    const char *province;  // "河南省"
-    const char *iso;       // "CN-HA"
-    const char *zone;      // district code of the city, "410100"
+    const char* name;      // "郑州市"
+    const char* province;  // "河南省"
+    const char* iso;       // "CN-HA"
+    const char* zone;      // district code of the city, "410100"
     double latitude;
     double longitude;
 };
@@ -22,13 +22,13 @@ std::optional<City> nearestCity(double latitude, double longitude);
 double distanceMetres(double lat1, double lon1, double lat2, double lon2);
 
 // Reply body of a reverse geocoding request; status is set to the HTTP status.
-std::string reverseReply(const std::string &lat, const std::string &lon, int &status);
+std::string reverseReply(const std::string& lat, const std::string& lon, int& status);
 
 // Reply body of a route request for "{lon},{lat};{lon},{lat}"; geometries is "polyline"
 // (default) or "geojson".
-std::string routeReply(const std::string &coordinates, const std::string &geometries, int &status);
+std::string routeReply(const std::string& coordinates, const std::string& geometries, int& status);
 
 // Google's encoded polyline at precision 5 (OSRM's default geometry).
-std::string encodePolyline(const double *latLon, int points);
+std::string encodePolyline(const double* latLon, int points);
 
-} // namespace service::geo
+}  // namespace service::geo

@@ -16,74 +16,108 @@ namespace service {
 
 namespace json {
 
-void reply(httplib::Response &res, const QJsonObject &object, int status) {
+void reply(httplib::Response& res, const QJsonObject& object, int status) {
     res.status = status;
     res.set_content(QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString(),
                     "application/json");
 }
 
-void ok(httplib::Response &res, const char *action, QJsonObject extra) {
+void ok(httplib::Response& res, const char* action, QJsonObject extra) {
     extra.insert("action", action);
     extra.insert("state", 0);
     reply(res, extra);
 }
 
-void fail(httplib::Response &res, const char *action, int state, const std::string &msg) {
-    reply(res, QJsonObject{{"action", action}, {"state", state}, {"msg", QString::fromStdString(msg)}});
+void fail(httplib::Response& res, const char* action, int state, const std::string& msg) {
+    reply(res,
+          QJsonObject{{"action", action}, {"state", state}, {"msg", QString::fromStdString(msg)}});
 }
 
-std::optional<QJsonObject> body(const httplib::Request &req) {
+std::optional<QJsonObject> body(const httplib::Request& req) {
     QJsonParseError error{};
     QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(req.body), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
+    if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
     return document.object();
 }
 
-std::string text(const QJsonValue &value) {
-    if (value.isString())
-        return value.toString().toStdString();
+std::string text(const QJsonValue& value) {
+    if (value.isString()) return value.toString().toStdString();
     if (value.isDouble()) {
         double number = value.toDouble();
-        if (number == double((long long)number))
-            return std::to_string((long long)number);
+        if (number == double((long long)number)) return std::to_string((long long)number);
         return QString::number(number).toStdString();
     }
     return {};
 }
 
-QJsonObject postman(const Courier &c) {
-    auto s = [](const std::string &v) { return QString::fromStdString(v); };
+QJsonObject postman(const Courier& c) {
+    auto s = [](const std::string& v) { return QString::fromStdString(v); };
     QJsonArray categories;
-    for (long long id : c.categories)
-        categories.append(qint64(id));
+    for (long long id : c.categories) categories.append(qint64(id));
     return QJsonObject{
-        {"id", s(c.id)}, {"createAt", s(c.createAt)}, {"updateAt", s(c.createAt)},
-        {"identity", s(c.identity)}, {"name", s(c.name)}, {"phone", s(c.phone)},
-        {"level", 1}, {"mature", 0}, {"points", c.points}, {"icon", s(c.icon)},
-        {"identityPic1", s(c.identityPic1)}, {"identityPic2", s(c.identityPic2)},
-        {"identityPic3", s(c.identityPic3)}, {"orders", 0}, {"rate", c.rate}, {"u", 0},
-        {"balance", c.balance}, {"credit", c.credit}, {"account", s(c.phone)}, {"email", ""},
-        {"zone", s(c.zone)}, {"area", s(c.city)}, {"longitude", c.longitude},
-        {"latitude", c.latitude}, {"state", c.state}, {"currentOrders", c.currentOrders},
-        {"lucre", c.lucre}, {"distance", 0}, {"todayOrders", c.todayOrders},
-        {"todayLucre", c.todayLucre}, {"weekOrders", c.todayOrders}, {"weekLucre", c.todayLucre},
-        {"bankCards", c.bankCards}, {"bankName", s(c.bankName)}, {"bankNumber", s(c.bankNumber)},
-        {"refereeUser", ""}, {"refereePostman", ""}, {"type", c.type}, {"workLife", s(c.workLife)},
-        {"hx", 0}, {"uid", 0}, {"no", s("P" + c.id)}, {"aptitude", s(c.aptitude)},
-        {"profession", c.profession}, {"payfor", 0}, {"attitude", 0}, {"speed", 0}, {"fee", 0},
-        {"entryTime", s(c.createAt)}, {"device", 2}, {"deviceInfo", ""},
-        {"lastLoginAt", s(c.createAt)}, {"referLucre", 0}, {"online", c.state == 3 ? 1 : 0},
+        {"id", s(c.id)},
+        {"createAt", s(c.createAt)},
+        {"updateAt", s(c.createAt)},
+        {"identity", s(c.identity)},
+        {"name", s(c.name)},
+        {"phone", s(c.phone)},
+        {"level", 1},
+        {"mature", 0},
+        {"points", c.points},
+        {"icon", s(c.icon)},
+        {"identityPic1", s(c.identityPic1)},
+        {"identityPic2", s(c.identityPic2)},
+        {"identityPic3", s(c.identityPic3)},
+        {"orders", 0},
+        {"rate", c.rate},
+        {"u", 0},
+        {"balance", c.balance},
+        {"credit", c.credit},
+        {"account", s(c.phone)},
+        {"email", ""},
+        {"zone", s(c.zone)},
+        {"area", s(c.city)},
+        {"longitude", c.longitude},
+        {"latitude", c.latitude},
+        {"state", c.state},
+        {"currentOrders", c.currentOrders},
+        {"lucre", c.lucre},
+        {"distance", 0},
+        {"todayOrders", c.todayOrders},
+        {"todayLucre", c.todayLucre},
+        {"weekOrders", c.todayOrders},
+        {"weekLucre", c.todayLucre},
+        {"bankCards", c.bankCards},
+        {"bankName", s(c.bankName)},
+        {"bankNumber", s(c.bankNumber)},
+        {"refereeUser", ""},
+        {"refereePostman", ""},
+        {"type", c.type},
+        {"workLife", s(c.workLife)},
+        {"hx", 0},
+        {"uid", 0},
+        {"no", s("P" + c.id)},
+        {"aptitude", s(c.aptitude)},
+        {"profession", c.profession},
+        {"payfor", 0},
+        {"attitude", 0},
+        {"speed", 0},
+        {"fee", 0},
+        {"entryTime", s(c.createAt)},
+        {"device", 2},
+        {"deviceInfo", ""},
+        {"lastLoginAt", s(c.createAt)},
+        {"referLucre", 0},
+        {"online", c.state == 3 ? 1 : 0},
         {"categories", categories},
     };
 }
 
-void applyCourierFields(const QJsonObject &f, Courier &c) {
-    auto str = [&](const char *key, std::string &field) {
-        if (f.contains(key))
-            field = text(f.value(key));
+void applyCourierFields(const QJsonObject& f, Courier& c) {
+    auto str = [&](const char* key, std::string& field) {
+        if (f.contains(key)) field = text(f.value(key));
     };
-    auto num = [&](const char *key, auto &field) {
+    auto num = [&](const char* key, auto& field) {
         if (f.contains(key) && f.value(key).isDouble())
             field = static_cast<std::remove_reference_t<decltype(field)>>(f.value(key).toDouble());
     };
@@ -117,13 +151,13 @@ void applyCourierFields(const QJsonObject &f, Courier &c) {
     num("latitude", c.latitude);
 }
 
-} // namespace json
+}  // namespace json
 
 // ---------------------------------------------------------------- Impl
 
 LocalService::Impl::Impl(ServiceOptions opts) : options(std::move(opts)), push(options.brokerUrl) {}
 
-void LocalService::Impl::log(const std::string &line) const {
+void LocalService::Impl::log(const std::string& line) const {
     if (options.logSink)
         options.logSink(line);
     else
@@ -136,13 +170,12 @@ std::string LocalService::Impl::baseUrl() const {
 
 bool LocalService::Impl::waitOrStop(std::optional<std::chrono::milliseconds> duration) {
     std::unique_lock lock(holdMutex);
-    if (duration)
-        return holdCv.wait_for(lock, *duration, [&] { return stopping; });
+    if (duration) return holdCv.wait_for(lock, *duration, [&] { return stopping; });
     holdCv.wait(lock, [&] { return stopping; });
     return true;
 }
 
-void LocalService::Impl::applyScript(const ScriptedReply &script, httplib::Response &res) {
+void LocalService::Impl::applyScript(const ScriptedReply& script, httplib::Response& res) {
     if (script.noAnswer) {
         waitOrStop(std::nullopt);
         // Released by the service stopping: the client gets a refusal, never the scripted reply.
@@ -159,26 +192,23 @@ void LocalService::Impl::applyScript(const ScriptedReply &script, httplib::Respo
     res.set_content(script.body, script.contentType);
 }
 
-std::string LocalService::Impl::sessionOf(const httplib::Request &req) const {
+std::string LocalService::Impl::sessionOf(const httplib::Request& req) const {
     // "Cookie: a=b; JSESSIONID=XYZ"; the last JSESSIONID that names a known session wins.
     std::string found;
     auto range = req.headers.equal_range("Cookie");
     for (auto it = range.first; it != range.second; ++it) {
-        const std::string &line = it->second;
+        const std::string& line = it->second;
         std::size_t start = 0;
         while (start < line.size()) {
             std::size_t end = line.find(';', start);
-            if (end == std::string::npos)
-                end = line.size();
+            if (end == std::string::npos) end = line.size();
             std::string pair = line.substr(start, end - start);
             std::size_t first = pair.find_first_not_of(' ');
             pair = first == std::string::npos ? std::string() : pair.substr(first);
             if (pair.rfind("JSESSIONID=", 0) == 0) {
                 std::string value = pair.substr(11);
-                while (!value.empty() && value.back() == ' ')
-                    value.pop_back();
-                if (couriers.hasSession(value))
-                    found = value;
+                while (!value.empty() && value.back() == ' ') value.pop_back();
+                if (couriers.hasSession(value)) found = value;
             }
             start = end + 1;
         }
@@ -186,46 +216,46 @@ std::string LocalService::Impl::sessionOf(const httplib::Request &req) const {
     return found;
 }
 
-std::string LocalService::Impl::ensureSession(const httplib::Request &req, httplib::Response &res) {
+std::string LocalService::Impl::ensureSession(const httplib::Request& req, httplib::Response& res) {
     std::string session = sessionOf(req);
-    if (!session.empty())
-        return session;
+    if (!session.empty()) return session;
     session = couriers.startSession();
     res.set_header("Set-Cookie", "JSESSIONID=" + session + "; Path=/; HttpOnly");
     return session;
 }
 
-std::optional<Courier> LocalService::Impl::signedIn(const httplib::Request &req, httplib::Response &res) {
+std::optional<Courier> LocalService::Impl::signedIn(const httplib::Request& req,
+                                                    httplib::Response& res) {
     std::string session = sessionOf(req);
     if (!session.empty()) {
         if (auto id = couriers.courierOfSession(session)) {
-            if (auto courier = couriers.courier(*id))
-                return courier;
+            if (auto courier = couriers.courier(*id)) return courier;
         }
     }
     json::fail(res, "", 3, "登录已失效,请重新登录");
     return std::nullopt;
 }
 
-void LocalService::Impl::dispatch(const httplib::Request &req, httplib::Response &res) {
+void LocalService::Impl::dispatch(const httplib::Request& req, httplib::Response& res) {
     bool admin = req.path == "/admin" || req.path.rfind("/admin/", 0) == 0;
     if (!admin) {
         RecordedRequest record;
         record.method = req.method;
         record.path = req.path;
         record.target = req.target;
-        for (const auto &[name, value] : req.headers) {
+        for (const auto& [name, value] : req.headers) {
             if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" ||
                 name == "LOCAL_PORT")
                 continue;
             record.headers.emplace_back(name, value);
         }
         record.body = req.body;
-        for (const auto &[name, part] : req.files) {
+        for (const auto& [name, part] : req.files) {
             if (part.filename.empty())
                 record.form[name] = part.content;
             else
-                record.files.push_back({name, part.filename, part.content_type, part.content.size()});
+                record.files.push_back(
+                    {name, part.filename, part.content_type, part.content.size()});
         }
         journal.record(std::move(record));
         log(req.method + " " + req.path);
@@ -234,14 +264,12 @@ void LocalService::Impl::dispatch(const httplib::Request &req, httplib::Response
             return;
         }
     }
-    const Route *match = nullptr;
-    for (const Route &route : routes) {
-        if (route.method != req.method)
-            continue;
+    const Route* match = nullptr;
+    for (const Route& route : routes) {
+        if (route.method != req.method) continue;
         bool prefix = route.path.back() == '/';
         if (prefix ? req.path.rfind(route.path, 0) == 0 : req.path == route.path) {
-            if (!match || route.path.size() > match->path.size())
-                match = &route;
+            if (!match || route.path.size() > match->path.size()) match = &route;
         }
     }
     if (!match) {
@@ -250,7 +278,7 @@ void LocalService::Impl::dispatch(const httplib::Request &req, httplib::Response
     }
     try {
         match->handler(req, res);
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         log(std::string("handler failed: ") + e.what());
         json::reply(res, QJsonObject{{"state", 500}, {"msg", "服务器内部错误"}}, 500);
     }
@@ -259,7 +287,9 @@ void LocalService::Impl::dispatch(const httplib::Request &req, httplib::Response
 void LocalService::Impl::installRoutes() {
     addApiRoutes();
     addAdminRoutes();
-    auto handler = [this](const httplib::Request &req, httplib::Response &res) { dispatch(req, res); };
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        dispatch(req, res);
+    };
     server.Get(".*", handler);
     server.Post(".*", handler);
     server.Put(".*", handler);
@@ -273,41 +303,45 @@ void LocalService::Impl::installRoutes() {
     server.new_task_queue = [] { return new httplib::ThreadPool(32); };
 }
 
-bool LocalService::Impl::publishMessage(const std::string &registrationId, const std::string &contentType,
-                                        const QJsonObject &extras, std::string *error) {
+bool LocalService::Impl::publishMessage(const std::string& registrationId,
+                                        const std::string& contentType, const QJsonObject& extras,
+                                        std::string* error) {
     if (!push::isValidRegistrationId(registrationId)) {
-        if (error)
-            *error = "invalid registration id";
+        if (error) *error = "invalid registration id";
         return false;
     }
     QJsonObject payload{{"content_type", QString::fromStdString(contentType)}, {"extras", extras}};
-    bool ok = push.publish(push::messageTopic(registrationId),
-                           QJsonDocument(payload).toJson(QJsonDocument::Compact).toStdString(), error);
+    bool ok =
+        push.publish(push::messageTopic(registrationId),
+                     QJsonDocument(payload).toJson(QJsonDocument::Compact).toStdString(), error);
     log("push message " + contentType + (ok ? " sent" : " failed"));
     return ok;
 }
 
-bool LocalService::Impl::publishNotification(const std::string &registrationId,
-                                             const std::string &contentType, const QJsonObject &data,
-                                             const std::string &alert, int badge,
-                                             const std::string &sound, std::string *error) {
+bool LocalService::Impl::publishNotification(const std::string& registrationId,
+                                             const std::string& contentType,
+                                             const QJsonObject& data, const std::string& alert,
+                                             int badge, const std::string& sound,
+                                             std::string* error) {
     if (!push::isValidRegistrationId(registrationId)) {
-        if (error)
-            *error = "invalid registration id";
+        if (error) *error = "invalid registration id";
         return false;
     }
-    QJsonObject aps{{"alert", QString::fromStdString(alert)}, {"badge", badge},
+    QJsonObject aps{{"alert", QString::fromStdString(alert)},
+                    {"badge", badge},
                     {"sound", QString::fromStdString(sound)}};
-    QJsonObject payload{{"aps", aps}, {"content_type", QString::fromStdString(contentType)},
-                        {"data", data}};
-    bool ok = push.publish(push::notificationTopic(registrationId),
-                           QJsonDocument(payload).toJson(QJsonDocument::Compact).toStdString(), error);
+    QJsonObject payload{
+        {"aps", aps}, {"content_type", QString::fromStdString(contentType)}, {"data", data}};
+    bool ok =
+        push.publish(push::notificationTopic(registrationId),
+                     QJsonDocument(payload).toJson(QJsonDocument::Compact).toStdString(), error);
     log("push notification " + contentType + (ok ? " sent" : " failed"));
     return ok;
 }
 
-int LocalService::Impl::offer(const std::string &contentType, const QJsonObject &record,
-                              const std::string &courierId, bool asNotification, std::string *error) {
+int LocalService::Impl::offer(const std::string& contentType, const QJsonObject& record,
+                              const std::string& courierId, bool asNotification,
+                              std::string* error) {
     std::vector<Courier> targets;
     if (!courierId.empty()) {
         if (auto courier = couriers.courier(courierId))
@@ -316,29 +350,26 @@ int LocalService::Impl::offer(const std::string &contentType, const QJsonObject 
             *error = "unknown courier";
     } else {
         int wantedType = contentType == "businessnew" ? 1 : 0;
-        for (const Courier &courier : couriers.couriers()) {
-            if (courier.state == 3 && courier.type == wantedType)
-                targets.push_back(courier);
+        for (const Courier& courier : couriers.couriers()) {
+            if (courier.state == 3 && courier.type == wantedType) targets.push_back(courier);
         }
     }
     int reached = 0;
-    for (const Courier &courier : targets) {
+    for (const Courier& courier : targets) {
         if (courier.pushId.empty()) {
-            if (error)
-                *error = "courier " + courier.id + " has no push registration id";
+            if (error) *error = "courier " + courier.id + " has no push registration id";
             continue;
         }
-        bool ok = asNotification
-                      ? publishNotification(courier.pushId, contentType, record, "您有新的订单", 1,
-                                            "default", error)
-                      : publishMessage(courier.pushId, contentType, record, error);
+        bool ok = asNotification ? publishNotification(courier.pushId, contentType, record,
+                                                       "您有新的订单", 1, "default", error)
+                                 : publishMessage(courier.pushId, contentType, record, error);
         reached += ok ? 1 : 0;
     }
     return reached;
 }
 
 std::pair<double, double> LocalService::Impl::defaultPosition() const {
-    for (const Courier &courier : couriers.couriers()) {
+    for (const Courier& courier : couriers.couriers()) {
         if (courier.state == 3 && (courier.latitude != 0 || courier.longitude != 0))
             return {courier.latitude, courier.longitude};
     }
@@ -347,20 +378,19 @@ std::pair<double, double> LocalService::Impl::defaultPosition() const {
 
 // ---------------------------------------------------------------- LocalService
 
-LocalService::LocalService(ServiceOptions options) : d(std::make_unique<Impl>(std::move(options))) {}
+LocalService::LocalService(ServiceOptions options)
+    : d(std::make_unique<Impl>(std::move(options))) {}
 
 LocalService::~LocalService() { stop(); }
 
-bool LocalService::start(std::string *error) {
-    if (d->running)
-        return true;
+bool LocalService::start(std::string* error) {
+    if (d->running) return true;
     namespace fs = std::filesystem;
     fs::path dataDir = d->options.dataDir;
     if (dataDir.empty()) {
         std::string pattern = (fs::temp_directory_path() / "courier-service-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
-            if (error)
-                *error = "cannot create a data folder";
+            if (error) *error = "cannot create a data folder";
             return false;
         }
         dataDir = pattern;
@@ -369,8 +399,7 @@ bool LocalService::start(std::string *error) {
     std::error_code ec;
     fs::create_directories(dataDir / "uploads", ec);
     if (ec) {
-        if (error)
-            *error = "cannot create " + (dataDir / "uploads").string() + ": " + ec.message();
+        if (error) *error = "cannot create " + (dataDir / "uploads").string() + ": " + ec.message();
         return false;
     }
     fs::permissions(dataDir, fs::perms::owner_all, fs::perm_options::replace, ec);
@@ -381,8 +410,7 @@ bool LocalService::start(std::string *error) {
                     ? (d->server.bind_to_port("127.0.0.1", d->options.port) ? d->options.port : -1)
                     : d->server.bind_to_any_port("127.0.0.1");
     if (bound <= 0) {
-        if (error)
-            *error = "cannot bind 127.0.0.1:" + std::to_string(d->options.port);
+        if (error) *error = "cannot bind 127.0.0.1:" + std::to_string(d->options.port);
         return false;
     }
     d->port = bound;
@@ -396,8 +424,7 @@ bool LocalService::start(std::string *error) {
     if (!d->server.is_running()) {
         d->server.stop();
         d->thread.join();
-        if (error)
-            *error = "the server did not start";
+        if (error) *error = "the server did not start";
         return false;
     }
     d->running = true;
@@ -405,8 +432,7 @@ bool LocalService::start(std::string *error) {
 }
 
 void LocalService::stop() {
-    if (!d->thread.joinable())
-        return;
+    if (!d->thread.joinable()) return;
     {
         std::lock_guard lock(d->holdMutex);
         d->stopping = true;
@@ -425,69 +451,76 @@ void LocalService::stop() {
 bool LocalService::isRunning() const { return d->running && d->server.is_running(); }
 int LocalService::port() const { return d->port; }
 std::string LocalService::baseUrl() const { return d->baseUrl(); }
-std::string LocalService::uploadRoot() const { return d->uploads ? d->uploads->root().string() : ""; }
+std::string LocalService::uploadRoot() const {
+    return d->uploads ? d->uploads->root().string() : "";
+}
 
 std::vector<RecordedRequest> LocalService::requests() const { return d->journal.all(); }
-std::vector<RecordedRequest> LocalService::requestsTo(const std::string &path) const {
+std::vector<RecordedRequest> LocalService::requestsTo(const std::string& path) const {
     return d->journal.to(path);
 }
 void LocalService::clearRequests() { d->journal.clear(); }
 
-void LocalService::scriptReply(const std::string &path, ScriptedReply reply) {
+void LocalService::scriptReply(const std::string& path, ScriptedReply reply) {
     d->journal.script(path, std::move(reply));
 }
-void LocalService::clearScript(const std::string &path) { d->journal.clearScript(path); }
+void LocalService::clearScript(const std::string& path) { d->journal.clearScript(path); }
 void LocalService::clearScripts() { d->journal.clearScripts(); }
 
-std::string LocalService::lastCode(const std::string &phone, int kind) const {
+std::string LocalService::lastCode(const std::string& phone, int kind) const {
     return d->couriers.lastCode(phone, kind);
 }
 
-std::string LocalService::addCourier(Courier courier) { return d->couriers.addCourier(std::move(courier)); }
-std::optional<Courier> LocalService::courier(const std::string &id) const { return d->couriers.courier(id); }
-std::optional<Courier> LocalService::courierByPhone(const std::string &phone) const {
+std::string LocalService::addCourier(Courier courier) {
+    return d->couriers.addCourier(std::move(courier));
+}
+std::optional<Courier> LocalService::courier(const std::string& id) const {
+    return d->couriers.courier(id);
+}
+std::optional<Courier> LocalService::courierByPhone(const std::string& phone) const {
     return d->couriers.courierByPhone(phone);
 }
-bool LocalService::updateCourier(const std::string &id, const std::function<void(Courier &)> &change) {
+bool LocalService::updateCourier(const std::string& id,
+                                 const std::function<void(Courier&)>& change) {
     return d->couriers.update(id, change);
 }
-std::string LocalService::openSession(const std::string &courierId) {
-    if (!d->couriers.courier(courierId))
-        return {};
+std::string LocalService::openSession(const std::string& courierId) {
+    if (!d->couriers.courier(courierId)) return {};
     std::string session = d->couriers.startSession();
     d->couriers.bindSession(session, courierId);
     return session;
 }
 
-bool LocalService::publishMessage(const std::string &registrationId, const std::string &contentType,
-                                  const QJsonObject &extras, std::string *error) {
+bool LocalService::publishMessage(const std::string& registrationId, const std::string& contentType,
+                                  const QJsonObject& extras, std::string* error) {
     return d->publishMessage(registrationId, contentType, extras, error);
 }
-bool LocalService::publishNotification(const std::string &registrationId, const std::string &contentType,
-                                       const QJsonObject &data, const std::string &alert, int badge,
-                                       const std::string &sound, std::string *error) {
+bool LocalService::publishNotification(const std::string& registrationId,
+                                       const std::string& contentType, const QJsonObject& data,
+                                       const std::string& alert, int badge,
+                                       const std::string& sound, std::string* error) {
     return d->publishNotification(registrationId, contentType, data, alert, badge, sound, error);
 }
-void LocalService::setBrokerUrl(const std::string &url) { d->push.setBrokerUrl(url); }
+void LocalService::setBrokerUrl(const std::string& url) { d->push.setBrokerUrl(url); }
 
-QJsonObject LocalService::addOrder(const QJsonObject &fields) {
+QJsonObject LocalService::addOrder(const QJsonObject& fields) {
     auto [lat, lon] = d->defaultPosition();
     return d->orders.addOrder(fields, lat, lon);
 }
-QJsonObject LocalService::addBatch(const QJsonObject &fields) {
+QJsonObject LocalService::addBatch(const QJsonObject& fields) {
     auto [lat, lon] = d->defaultPosition();
     return d->orders.addBatch(fields, lat, lon);
 }
-QJsonObject LocalService::addJob(const QJsonObject &fields) {
+QJsonObject LocalService::addJob(const QJsonObject& fields) {
     auto [lat, lon] = d->defaultPosition();
     return d->orders.addJob(fields, lat, lon);
 }
-std::optional<QJsonObject> LocalService::order(const std::string &id) const {
+std::optional<QJsonObject> LocalService::order(const std::string& id) const {
     return d->orders.find(OrderBook::Kind::Order, id);
 }
-int LocalService::offer(const std::string &contentType, const QJsonObject &record,
-                        const std::string &courierId, bool asNotification, std::string *error) {
+int LocalService::offer(const std::string& contentType, const QJsonObject& record,
+                        const std::string& courierId, bool asNotification, std::string* error) {
     return d->offer(contentType, record, courierId, asNotification, error);
 }
 
-} // namespace service
+}  // namespace service

@@ -15,22 +15,22 @@
 namespace service {
 
 struct ServiceOptions {
-    int port = 0;                 // 0: any free loopback port
-    std::string brokerUrl;        // "mqtt://127.0.0.1:1883"; empty: pushes fail with a reason
-    std::string dataDir;          // uploads go under <dataDir>/uploads; empty: a fresh temp folder
+    int port = 0;           // 0: any free loopback port
+    std::string brokerUrl;  // "mqtt://127.0.0.1:1883"; empty: pushes fail with a reason
+    std::string dataDir;    // uploads go under <dataDir>/uploads; empty: a fresh temp folder
     // Where log lines go; unset: stdout. Log lines never carry cookies or session ids.
-    std::function<void(const std::string &)> logSink;
+    std::function<void(const std::string&)> logSink;
 };
 
 class LocalService {
-public:
+  public:
     explicit LocalService(ServiceOptions options = {});
     ~LocalService();
-    LocalService(const LocalService &) = delete;
-    LocalService &operator=(const LocalService &) = delete;
+    LocalService(const LocalService&) = delete;
+    LocalService& operator=(const LocalService&) = delete;
 
     // Binds 127.0.0.1 and serves on a thread; returns once it accepts connections.
-    bool start(std::string *error = nullptr);
+    bool start(std::string* error = nullptr);
     // Releases held requests, stops serving and joins the thread. Also done by the destructor.
     void stop();
     bool isRunning() const;
@@ -40,49 +40,49 @@ public:
 
     // Requests received (admin routes excluded), oldest first.
     std::vector<RecordedRequest> requests() const;
-    std::vector<RecordedRequest> requestsTo(const std::string &path) const;
+    std::vector<RecordedRequest> requestsTo(const std::string& path) const;
     void clearRequests();
 
     // Replies scripted per path (without query); they win over the service's own answer.
-    void scriptReply(const std::string &path, ScriptedReply reply);
-    void clearScript(const std::string &path);
+    void scriptReply(const std::string& path, ScriptedReply reply);
+    void clearScript(const std::string& path);
     void clearScripts();
 
     // SMS codes sent to a phone; kind 0 sign-in, 1 receiver, -1 the latest of either. "" if none.
-    std::string lastCode(const std::string &phone, int kind = -1) const;
+    std::string lastCode(const std::string& phone, int kind = -1) const;
 
     // Couriers. addCourier returns the id ("" when the phone or id is taken).
     std::string addCourier(Courier courier);
-    std::optional<Courier> courier(const std::string &id) const;
-    std::optional<Courier> courierByPhone(const std::string &phone) const;
-    bool updateCourier(const std::string &id, const std::function<void(Courier &)> &change);
+    std::optional<Courier> courier(const std::string& id) const;
+    std::optional<Courier> courierByPhone(const std::string& phone) const;
+    bool updateCourier(const std::string& id, const std::function<void(Courier&)>& change);
     // A session signed in as the courier: the value a "JSESSIONID" cookie would carry.
-    std::string openSession(const std::string &courierId);
+    std::string openSession(const std::string& courierId);
 
     // Pushes through the broker (topics in PushTopics.h). false with a reason on failure.
-    bool publishMessage(const std::string &registrationId, const std::string &contentType,
-                        const QJsonObject &extras, std::string *error = nullptr);
-    bool publishNotification(const std::string &registrationId, const std::string &contentType,
-                             const QJsonObject &data, const std::string &alert, int badge = 1,
-                             const std::string &sound = "default", std::string *error = nullptr);
-    void setBrokerUrl(const std::string &url);
+    bool publishMessage(const std::string& registrationId, const std::string& contentType,
+                        const QJsonObject& extras, std::string* error = nullptr);
+    bool publishNotification(const std::string& registrationId, const std::string& contentType,
+                             const QJsonObject& data, const std::string& alert, int badge = 1,
+                             const std::string& sound = "default", std::string* error = nullptr);
+    void setBrokerUrl(const std::string& url);
 
     // Orders, batches and jobs: fields left out are filled in; the stored record is returned.
-    QJsonObject addOrder(const QJsonObject &fields);
-    QJsonObject addBatch(const QJsonObject &fields);
-    QJsonObject addJob(const QJsonObject &fields);
-    std::optional<QJsonObject> order(const std::string &id) const;
+    QJsonObject addOrder(const QJsonObject& fields);
+    QJsonObject addBatch(const QJsonObject& fields);
+    QJsonObject addJob(const QJsonObject& fields);
+    std::optional<QJsonObject> order(const std::string& id) const;
     // Offers a record as a push ("ordernew", "batchnew", "businessnew") to one courier, or to
     // every courier on duty (of the matching type) when courierId is empty. Returns the
     // number of devices reached.
-    int offer(const std::string &contentType, const QJsonObject &record,
-              const std::string &courierId = {}, bool asNotification = false,
-              std::string *error = nullptr);
+    int offer(const std::string& contentType, const QJsonObject& record,
+              const std::string& courierId = {}, bool asNotification = false,
+              std::string* error = nullptr);
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> d;
 };
 
-} // namespace service
+}  // namespace service

@@ -21,23 +21,21 @@ std::string nowText() {
     return buffer;
 }
 
-void fill(QJsonObject &record, const QString &key, const QJsonValue &value) {
-    if (!record.contains(key))
-        record.insert(key, value);
+void fill(QJsonObject& record, const QString& key, const QJsonValue& value) {
+    if (!record.contains(key)) record.insert(key, value);
 }
 
 double round2(double v) { return std::round(v * 100) / 100; }
 
-QString u(const char *text) { return QString::fromUtf8(text); }
+QString u(const char* text) { return QString::fromUtf8(text); }
 
-} // namespace
+}  // namespace
 
 std::string OrderBook::nextId() { return std::to_string(serial_++); }
 
 QJsonObject OrderBook::makeOrder(QJsonObject o, double latitude, double longitude) {
     std::string id = o.value("id").toVariant().toString().toStdString();
-    if (id.empty() || orders_.count(id))
-        id = nextId();
+    if (id.empty() || orders_.count(id)) id = nextId();
     unsigned long long n = serial_;
     o.insert("id", QString::fromStdString(id));
     fill(o, "sku", QString("SN%1").arg(QString::fromStdString(id)));
@@ -89,8 +87,7 @@ QJsonObject OrderBook::addOrder(QJsonObject fields, double latitude, double long
 QJsonObject OrderBook::addBatch(QJsonObject b, double latitude, double longitude) {
     std::lock_guard lock(mutex_);
     std::string id = b.value("id").toVariant().toString().toStdString();
-    if (id.empty() || batches_.count(id))
-        id = nextId();
+    if (id.empty() || batches_.count(id)) id = nextId();
     b.insert("id", QString::fromStdString(id));
     fill(b, "type", 1);
     fill(b, "state", 2);
@@ -109,8 +106,7 @@ QJsonObject OrderBook::addBatch(QJsonObject b, double latitude, double longitude
     double mileage = 0;
     for (int i = 0; i < count; ++i) {
         QJsonObject member = i < given.size() ? given.at(i).toObject() : QJsonObject{};
-        for (auto it = common.begin(); it != common.end(); ++it)
-            fill(member, it.key(), it.value());
+        for (auto it = common.begin(); it != common.end(); ++it) fill(member, it.key(), it.value());
         if (!member.contains("endLatitude"))
             member.insert("endLatitude", latitude + 0.006 * (i + 1));
         member = makeOrder(member, latitude, longitude);
@@ -126,8 +122,7 @@ QJsonObject OrderBook::addBatch(QJsonObject b, double latitude, double longitude
         orders_[member.value("id").toString().toStdString()] = member;
     }
     for (auto it = common.begin(); it != common.end(); ++it) {
-        if (it.key().startsWith("start") || it.key() == "fromPhone")
-            fill(b, it.key(), it.value());
+        if (it.key().startsWith("start") || it.key() == "fromPhone") fill(b, it.key(), it.value());
     }
     b.insert("orders", members);
     b.insert("cnt", count);
@@ -142,8 +137,7 @@ QJsonObject OrderBook::addBatch(QJsonObject b, double latitude, double longitude
 QJsonObject OrderBook::addJob(QJsonObject j, double latitude, double longitude) {
     std::lock_guard lock(mutex_);
     std::string id = j.value("id").toVariant().toString().toStdString();
-    if (id.empty() || jobs_.count(id))
-        id = nextId();
+    if (id.empty() || jobs_.count(id)) id = nextId();
     j.insert("id", QString::fromStdString(id));
     fill(j, "sku", QString("JN%1").arg(QString::fromStdString(id)));
     fill(j, "state", 2);
@@ -164,32 +158,27 @@ QJsonObject OrderBook::addJob(QJsonObject j, double latitude, double longitude) 
     return j;
 }
 
-std::optional<QJsonObject> OrderBook::find(Kind kind, const std::string &id) const {
+std::optional<QJsonObject> OrderBook::find(Kind kind, const std::string& id) const {
     std::lock_guard lock(mutex_);
-    const auto &table = kind == Kind::Order ? orders_ : kind == Kind::Batch ? batches_ : jobs_;
+    const auto& table = kind == Kind::Order ? orders_ : kind == Kind::Batch ? batches_ : jobs_;
     auto it = table.find(id);
-    if (it == table.end())
-        return std::nullopt;
+    if (it == table.end()) return std::nullopt;
     return it->second;
 }
 
-std::string OrderBook::grab(Kind kind, const std::string &id, const std::string &courierId) {
+std::string OrderBook::grab(Kind kind, const std::string& id, const std::string& courierId) {
     std::lock_guard lock(mutex_);
-    auto &table = kind == Kind::Order ? orders_ : kind == Kind::Batch ? batches_ : jobs_;
+    auto& table = kind == Kind::Order ? orders_ : kind == Kind::Batch ? batches_ : jobs_;
     auto it = table.find(id);
-    if (it == table.end())
-        return kind == Kind::Job ? "服务不存在" : "订单不存在";
-    QJsonObject &record = it->second;
-    if (kind == Kind::Order && record.value("batch").toInt() != 0)
-        return "批量单请整单抢";
-    if (record.value("state").toInt() != 2)
-        return kind == Kind::Job ? "服务已被抢" : "订单已被抢";
+    if (it == table.end()) return kind == Kind::Job ? "服务不存在" : "订单不存在";
+    QJsonObject& record = it->second;
+    if (kind == Kind::Order && record.value("batch").toInt() != 0) return "批量单请整单抢";
+    if (record.value("state").toInt() != 2) return kind == Kind::Job ? "服务已被抢" : "订单已被抢";
     QString now = QString::fromStdString(nowText());
     record.insert("state", 3);
     record.insert("catchAt", now);
     record.insert(kind == Kind::Batch ? "postmanId" : "postman", QString::fromStdString(courierId));
-    if (kind == Kind::Job)
-        record.insert("postmanId", QString::fromStdString(courierId));
+    if (kind == Kind::Job) record.insert("postmanId", QString::fromStdString(courierId));
     if (kind == Kind::Batch) {
         QJsonArray members = record.value("orders").toArray();
         for (qsizetype i = 0; i < members.size(); ++i) {
@@ -205,41 +194,38 @@ std::string OrderBook::grab(Kind kind, const std::string &id, const std::string 
     return {};
 }
 
-std::string OrderBook::refuse(Kind kind, const std::string &id, const std::string &courierId) {
+std::string OrderBook::refuse(Kind kind, const std::string& id, const std::string& courierId) {
     std::lock_guard lock(mutex_);
     bool known = (kind == Kind::Job ? jobs_.count(id) : orders_.count(id) + batches_.count(id)) > 0;
-    if (!known)
-        return kind == Kind::Job ? "服务不存在" : "订单不存在";
+    if (!known) return kind == Kind::Job ? "服务不存在" : "订单不存在";
     refused_.insert({courierId, id});
     return {};
 }
 
 OrderBook::Page OrderBook::nearby(double latitude, double longitude, int page, int limit,
-                                  const std::string &courierId) const {
+                                  const std::string& courierId) const {
     std::lock_guard lock(mutex_);
     std::vector<std::pair<double, QJsonObject>> rows;
-    for (const std::string &key : orderSequence_) {
+    for (const std::string& key : orderSequence_) {
         QJsonObject row;
         std::string id = key;
         if (key.rfind("batch:", 0) == 0) {
             id = key.substr(6);
-            const QJsonObject &batch = batches_.at(id);
+            const QJsonObject& batch = batches_.at(id);
             if (batch.value("state").toInt() != 2 || batch.value("orders").toArray().isEmpty())
                 continue;
             row = batch.value("orders").toArray().at(0).toObject();
         } else {
             row = orders_.at(id);
-            if (row.value("state").toInt() != 2 || row.value("batch").toInt() != 0)
-                continue;
+            if (row.value("state").toInt() != 2 || row.value("batch").toInt() != 0) continue;
         }
-        if (refused_.count({courierId, id}))
-            continue;
+        if (refused_.count({courierId, id})) continue;
         double d = geo::distanceMetres(latitude, longitude, row.value("startLatitude").toDouble(),
                                        row.value("startLongitude").toDouble());
         rows.emplace_back(d, row);
     }
     std::stable_sort(rows.begin(), rows.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     Page out;
     out.total = int(rows.size());
     std::size_t first = std::size_t(std::max(page - 1, 0)) * std::size_t(std::max(limit, 0));
@@ -248,14 +234,15 @@ OrderBook::Page OrderBook::nearby(double latitude, double longitude, int page, i
     return out;
 }
 
-OrderBook::Page OrderBook::ofCourier(const std::string &courierId, bool finished, int page,
+OrderBook::Page OrderBook::ofCourier(const std::string& courierId, bool finished, int page,
                                      int limit) const {
     std::lock_guard lock(mutex_);
     std::vector<QJsonObject> rows;
-    for (const std::string &key : orderSequence_) {
+    for (const std::string& key : orderSequence_) {
         if (key.rfind("batch:", 0) == 0) {
-            for (const auto &member : batches_.at(key.substr(6)).value("orders").toArray()) {
-                QJsonObject row = orders_.at(member.toObject().value("id").toString().toStdString());
+            for (const auto& member : batches_.at(key.substr(6)).value("orders").toArray()) {
+                QJsonObject row =
+                    orders_.at(member.toObject().value("id").toString().toStdString());
                 int state = row.value("state").toInt();
                 if (row.value("postman").toString().toStdString() == courierId &&
                     (finished ? state == 5 : (state == 3 || state == 4)))
@@ -263,7 +250,7 @@ OrderBook::Page OrderBook::ofCourier(const std::string &courierId, bool finished
             }
             continue;
         }
-        const QJsonObject &row = orders_.at(key);
+        const QJsonObject& row = orders_.at(key);
         int state = row.value("state").toInt();
         if (row.value("postman").toString().toStdString() == courierId &&
             (finished ? state == 5 : (state == 3 || state == 4)))
@@ -277,15 +264,14 @@ OrderBook::Page OrderBook::ofCourier(const std::string &courierId, bool finished
     return out;
 }
 
-std::vector<QJsonObject> OrderBook::jobs(const std::vector<std::string> &ids) const {
+std::vector<QJsonObject> OrderBook::jobs(const std::vector<std::string>& ids) const {
     std::lock_guard lock(mutex_);
     std::vector<QJsonObject> out;
-    for (const std::string &id : ids) {
+    for (const std::string& id : ids) {
         auto it = jobs_.find(id);
-        if (it != jobs_.end())
-            out.push_back(it->second);
+        if (it != jobs_.end()) out.push_back(it->second);
     }
     return out;
 }
 
-} // namespace service
+}  // namespace service

@@ -17,7 +17,7 @@
 namespace service {
 
 class OrderBook {
-public:
+  public:
     enum class Kind { Order, Batch, Job };
 
     // Each adder takes the fields given, fills the missing ones with plausible values near
@@ -27,11 +27,11 @@ public:
     QJsonObject addBatch(QJsonObject fields, double latitude, double longitude);
     QJsonObject addJob(QJsonObject fields, double latitude, double longitude);
 
-    std::optional<QJsonObject> find(Kind kind, const std::string &id) const;
+    std::optional<QJsonObject> find(Kind kind, const std::string& id) const;
 
     // A grab: "" when the courier got it, else the reason to show.
-    std::string grab(Kind kind, const std::string &id, const std::string &courierId);
-    std::string refuse(Kind kind, const std::string &id, const std::string &courierId);
+    std::string grab(Kind kind, const std::string& id, const std::string& courierId);
+    std::string refuse(Kind kind, const std::string& id, const std::string& courierId);
 
     struct Page {
         std::vector<QJsonObject> rows;
@@ -40,12 +40,12 @@ public:
     // Open errand orders nearest first (a batch shows as its first member), skipping those
     // the courier refused.
     Page nearby(double latitude, double longitude, int page, int limit,
-                const std::string &courierId) const;
+                const std::string& courierId) const;
     // The courier's orders: accepted (states 3, 4) or finished (5).
-    Page ofCourier(const std::string &courierId, bool finished, int page, int limit) const;
-    std::vector<QJsonObject> jobs(const std::vector<std::string> &ids) const;
+    Page ofCourier(const std::string& courierId, bool finished, int page, int limit) const;
+    std::vector<QJsonObject> jobs(const std::vector<std::string>& ids) const;
 
-private:
+  private:
     QJsonObject makeOrder(QJsonObject fields, double latitude, double longitude);
     std::string nextId();
 
@@ -54,8 +54,8 @@ private:
     std::map<std::string, QJsonObject> orders_;
     std::map<std::string, QJsonObject> batches_;
     std::map<std::string, QJsonObject> jobs_;
-    std::vector<std::string> orderSequence_;  // creation order
+    std::vector<std::string> orderSequence_;                 // creation order
     std::set<std::pair<std::string, std::string>> refused_;  // (courier, id)
 };
 
-} // namespace service
+}  // namespace service

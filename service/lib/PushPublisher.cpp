@@ -15,11 +15,10 @@ constexpr auto kAckTimeout = std::chrono::seconds(5);
 std::once_flag libraryInit;
 std::atomic<int> clientSerial{0};
 
-void setError(std::string *error, const std::string &text) {
-    if (error)
-        *error = text;
+void setError(std::string* error, const std::string& text) {
+    if (error) *error = text;
 }
-} // namespace
+}  // namespace
 
 PushPublisher::PushPublisher(std::string brokerUrl) : url_(std::move(brokerUrl)) {
     std::call_once(libraryInit, [] { mosquitto_lib_init(); });
@@ -30,40 +29,37 @@ PushPublisher::~PushPublisher() {
     disconnectLocked();
 }
 
-void PushPublisher::setBrokerUrl(const std::string &url) {
+void PushPublisher::setBrokerUrl(const std::string& url) {
     std::lock_guard publishLock(publishMutex_);
     disconnectLocked();
     url_ = url;
 }
 
-bool PushPublisher::parseUrl(const std::string &url, std::string &host, int &port) {
+bool PushPublisher::parseUrl(const std::string& url, std::string& host, int& port) {
     std::string rest = url;
     const std::string scheme = "mqtt://";
     if (rest.rfind(scheme, 0) == 0)
         rest = rest.substr(scheme.size());
     else if (rest.find("://") != std::string::npos)
         return false;
-    if (!rest.empty() && rest.back() == '/')
-        rest.pop_back();
+    if (!rest.empty() && rest.back() == '/') rest.pop_back();
     port = 1883;
     auto colon = rest.rfind(':');
     if (colon != std::string::npos) {
         std::string portText = rest.substr(colon + 1);
-        char *end = nullptr;
+        char* end = nullptr;
         long value = std::strtol(portText.c_str(), &end, 10);
-        if (portText.empty() || *end || value < 1 || value > 65535)
-            return false;
+        if (portText.empty() || *end || value < 1 || value > 65535) return false;
         port = int(value);
         rest = rest.substr(0, colon);
     }
-    if (rest.empty() || rest.find('/') != std::string::npos)
-        return false;
+    if (rest.empty() || rest.find('/') != std::string::npos) return false;
     host = rest;
     return true;
 }
 
-void PushPublisher::onPublish(struct mosquitto *, void *self, int mid) {
-    auto *publisher = static_cast<PushPublisher *>(self);
+void PushPublisher::onPublish(struct mosquitto*, void* self, int mid) {
+    auto* publisher = static_cast<PushPublisher*>(self);
     {
         std::lock_guard lock(publisher->stateMutex_);
         publisher->acked_.insert(mid);
@@ -71,8 +67,8 @@ void PushPublisher::onPublish(struct mosquitto *, void *self, int mid) {
     publisher->acknowledged_.notify_all();
 }
 
-void PushPublisher::onDisconnect(struct mosquitto *, void *self, int) {
-    auto *publisher = static_cast<PushPublisher *>(self);
+void PushPublisher::onDisconnect(struct mosquitto*, void* self, int) {
+    auto* publisher = static_cast<PushPublisher*>(self);
     {
         std::lock_guard lock(publisher->stateMutex_);
         publisher->connected_ = false;
@@ -80,11 +76,10 @@ void PushPublisher::onDisconnect(struct mosquitto *, void *self, int) {
     publisher->acknowledged_.notify_all();
 }
 
-bool PushPublisher::connectLocked(std::string *error) {
+bool PushPublisher::connectLocked(std::string* error) {
     {
         std::lock_guard lock(stateMutex_);
-        if (client_ && connected_)
-            return true;
+        if (client_ && connected_) return true;
     }
     disconnectLocked();
     std::string host;
@@ -97,8 +92,8 @@ bool PushPublisher::connectLocked(std::string *error) {
         setError(error, "bad broker address: " + url_);
         return false;
     }
-    std::string clientId = "courier-service-" + std::to_string(getpid()) + "-" +
-                           std::to_string(++clientSerial);
+    std::string clientId =
+        "courier-service-" + std::to_string(getpid()) + "-" + std::to_string(++clientSerial);
     client_ = mosquitto_new(clientId.c_str(), true, this);
     if (!client_) {
         setError(error, "cannot create the MQTT client");
@@ -123,8 +118,7 @@ bool PushPublisher::connectLocked(std::string *error) {
 }
 
 void PushPublisher::disconnectLocked() {
-    if (!client_)
-        return;
+    if (!client_) return;
     mosquitto_disconnect(client_);
     mosquitto_loop_stop(client_, false);
     mosquitto_destroy(client_);
@@ -133,15 +127,15 @@ void PushPublisher::disconnectLocked() {
     connected_ = false;
 }
 
-bool PushPublisher::publish(const std::string &topic, const std::string &payload, std::string *error) {
+bool PushPublisher::publish(const std::string& topic, const std::string& payload,
+                            std::string* error) {
     std::lock_guard publishLock(publishMutex_);
     // A connection the broker dropped is opened again once.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!connectLocked(error))
-            return false;
+        if (!connectLocked(error)) return false;
         int mid = 0;
-        int rc = mosquitto_publish(client_, &mid, topic.c_str(), int(payload.size()), payload.data(),
-                                   1, false);
+        int rc = mosquitto_publish(client_, &mid, topic.c_str(), int(payload.size()),
+                                   payload.data(), 1, false);
         if (rc == MOSQ_ERR_NO_CONN || rc == MOSQ_ERR_CONN_LOST) {
             disconnectLocked();
             continue;
@@ -151,11 +145,9 @@ bool PushPublisher::publish(const std::string &topic, const std::string &payload
             return false;
         }
         std::unique_lock lock(stateMutex_);
-        bool done = acknowledged_.wait_for(lock, kAckTimeout, [&] {
-            return acked_.count(mid) > 0 || !connected_;
-        });
-        if (done && acked_.erase(mid))
-            return true;
+        bool done = acknowledged_.wait_for(lock, kAckTimeout,
+                                           [&] { return acked_.count(mid) > 0 || !connected_; });
+        if (done && acked_.erase(mid)) return true;
         bool lost = !connected_;
         lock.unlock();
         disconnectLocked();
@@ -168,4 +160,4 @@ bool PushPublisher::publish(const std::string &topic, const std::string &payload
     return false;
 }
 
-} // namespace service
+}  // namespace service

@@ -11,26 +11,27 @@ struct mosquitto;
 namespace service {
 
 class PushPublisher {
-public:
+  public:
     // brokerUrl: "mqtt://host:port" (port 1883 when left out); empty disables pushes.
     explicit PushPublisher(std::string brokerUrl);
     ~PushPublisher();
-    PushPublisher(const PushPublisher &) = delete;
-    PushPublisher &operator=(const PushPublisher &) = delete;
+    PushPublisher(const PushPublisher&) = delete;
+    PushPublisher& operator=(const PushPublisher&) = delete;
 
-    const std::string &brokerUrl() const { return url_; }
-    void setBrokerUrl(const std::string &url);
+    const std::string& brokerUrl() const { return url_; }
+    void setBrokerUrl(const std::string& url);
 
     // Publishes the payload with QoS 1; false with a reason when it was not acknowledged.
-    bool publish(const std::string &topic, const std::string &payload, std::string *error = nullptr);
+    bool publish(const std::string& topic, const std::string& payload,
+                 std::string* error = nullptr);
 
-    static bool parseUrl(const std::string &url, std::string &host, int &port);
+    static bool parseUrl(const std::string& url, std::string& host, int& port);
 
-private:
-    bool connectLocked(std::string *error);
+  private:
+    bool connectLocked(std::string* error);
     void disconnectLocked();
-    static void onPublish(struct mosquitto *, void *self, int mid);
-    static void onDisconnect(struct mosquitto *, void *self, int rc);
+    static void onPublish(struct mosquitto*, void* self, int mid);
+    static void onDisconnect(struct mosquitto*, void* self, int rc);
 
     std::mutex publishMutex_;  // one publish at a time
     std::mutex stateMutex_;
@@ -38,7 +39,7 @@ private:
     std::set<int> acked_;
     bool connected_ = false;
     std::string url_;
-    struct mosquitto *client_ = nullptr;
+    struct mosquitto* client_ = nullptr;
 };
 
-} // namespace service
+}  // namespace service

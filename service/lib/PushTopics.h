@@ -22,11 +22,9 @@ inline constexpr int kQos = 1;
 // A registration id becomes one topic level: it must be non-empty, at most 128 bytes, and
 // free of the MQTT separators and wildcards ('/', '+', '#') and of control characters.
 inline bool isValidRegistrationId(std::string_view id) {
-    if (id.empty() || id.size() > 128)
-        return false;
+    if (id.empty() || id.size() > 128) return false;
     for (unsigned char c : id) {
-        if (c == '/' || c == '+' || c == '#' || c < 0x20 || c == 0x7f)
-            return false;
+        if (c == '/' || c == '+' || c == '#' || c < 0x20 || c == 0x7f) return false;
     }
     return true;
 }
@@ -41,4 +39,4 @@ inline std::string notificationTopic(std::string_view registrationId) {
            std::string(kNotificationLevel);
 }
 
-} // namespace service::push
+}  // namespace service::push

@@ -7,7 +7,7 @@ namespace service {
 
 namespace {
 
-bool equalsIgnoringCase(const std::string &a, const std::string &b) {
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
                return std::tolower(x) == std::tolower(y);
@@ -15,16 +15,13 @@ bool equalsIgnoringCase(const std::string &a, const std::string &b) {
 }
 
 int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
-std::string percentDecode(const std::string &text) {
+std::string percentDecode(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
@@ -40,26 +37,23 @@ std::string percentDecode(const std::string &text) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
-std::string RecordedRequest::header(const std::string &name) const {
-    for (const auto &[key, value] : headers) {
-        if (equalsIgnoringCase(key, name))
-            return value;
+std::string RecordedRequest::header(const std::string& name) const {
+    for (const auto& [key, value] : headers) {
+        if (equalsIgnoringCase(key, name)) return value;
     }
     return {};
 }
 
-std::string RecordedRequest::query(const std::string &name) const {
+std::string RecordedRequest::query(const std::string& name) const {
     auto mark = target.find('?');
-    if (mark == std::string::npos)
-        return {};
+    if (mark == std::string::npos) return {};
     std::string rest = target.substr(mark + 1);
     std::size_t start = 0;
     while (start <= rest.size()) {
         std::size_t end = rest.find('&', start);
-        if (end == std::string::npos)
-            end = rest.size();
+        if (end == std::string::npos) end = rest.size();
         std::string pair = rest.substr(start, end - start);
         auto eq = pair.find('=');
         std::string key = percentDecode(pair.substr(0, eq));
@@ -80,11 +74,11 @@ std::vector<RecordedRequest> RequestJournal::all() const {
     return requests_;
 }
 
-std::vector<RecordedRequest> RequestJournal::to(const std::string &path) const {
+std::vector<RecordedRequest> RequestJournal::to(const std::string& path) const {
     std::lock_guard lock(mutex_);
     std::vector<RecordedRequest> out;
     std::copy_if(requests_.begin(), requests_.end(), std::back_inserter(out),
-                 [&](const RecordedRequest &r) { return r.path == path; });
+                 [&](const RecordedRequest& r) { return r.path == path; });
     return out;
 }
 
@@ -93,12 +87,12 @@ void RequestJournal::clear() {
     requests_.clear();
 }
 
-void RequestJournal::script(const std::string &path, ScriptedReply reply) {
+void RequestJournal::script(const std::string& path, ScriptedReply reply) {
     std::lock_guard lock(mutex_);
     scripts_[path] = std::move(reply);
 }
 
-void RequestJournal::clearScript(const std::string &path) {
+void RequestJournal::clearScript(const std::string& path) {
     std::lock_guard lock(mutex_);
     scripts_.erase(path);
 }
@@ -108,15 +102,13 @@ void RequestJournal::clearScripts() {
     scripts_.clear();
 }
 
-std::optional<ScriptedReply> RequestJournal::take(const std::string &path) {
+std::optional<ScriptedReply> RequestJournal::take(const std::string& path) {
     std::lock_guard lock(mutex_);
     auto it = scripts_.find(path);
-    if (it == scripts_.end())
-        return std::nullopt;
+    if (it == scripts_.end()) return std::nullopt;
     ScriptedReply reply = it->second;
-    if (reply.once)
-        scripts_.erase(it);
+    if (reply.once) scripts_.erase(it);
     return reply;
 }
 
-} // namespace service
+}  // namespace service

@@ -12,22 +12,22 @@
 namespace service {
 
 class RequestJournal {
-public:
+  public:
     void record(RecordedRequest request);
     std::vector<RecordedRequest> all() const;
-    std::vector<RecordedRequest> to(const std::string &path) const;
+    std::vector<RecordedRequest> to(const std::string& path) const;
     void clear();
 
-    void script(const std::string &path, ScriptedReply reply);
-    void clearScript(const std::string &path);
+    void script(const std::string& path, ScriptedReply reply);
+    void clearScript(const std::string& path);
     void clearScripts();
     // The scripted reply for a path, used up when it was scripted once.
-    std::optional<ScriptedReply> take(const std::string &path);
+    std::optional<ScriptedReply> take(const std::string& path);
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<RecordedRequest> requests_;
     std::map<std::string, ScriptedReply> scripts_;
 };
 
-} // namespace service
+}  // namespace service

@@ -25,10 +25,10 @@
 namespace service {
 
 struct LocalService::Impl {
-    using Handler = std::function<void(const httplib::Request &, httplib::Response &)>;
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
     struct Route {
         std::string method;
-        std::string path;   // exact path, or a prefix when it ends with '/'
+        std::string path;  // exact path, or a prefix when it ends with '/'
         Handler handler;
     };
 
@@ -53,43 +53,43 @@ struct LocalService::Impl {
 
     std::vector<Route> routes;
 
-    void log(const std::string &line) const;
+    void log(const std::string& line) const;
     std::string baseUrl() const;
 
     void installRoutes();
     void addApiRoutes();
     void addAdminRoutes();
-    void dispatch(const httplib::Request &req, httplib::Response &res);
-    void applyScript(const ScriptedReply &script, httplib::Response &res);
+    void dispatch(const httplib::Request& req, httplib::Response& res);
+    void applyScript(const ScriptedReply& script, httplib::Response& res);
     // Waits for the given time, or until the service stops; true when it stopped.
     bool waitOrStop(std::optional<std::chrono::milliseconds> duration);
 
     // Session helpers: the request's known session, or a new one set as a cookie on res.
-    std::string sessionOf(const httplib::Request &req) const;
-    std::string ensureSession(const httplib::Request &req, httplib::Response &res);
+    std::string sessionOf(const httplib::Request& req) const;
+    std::string ensureSession(const httplib::Request& req, httplib::Response& res);
     // The signed-in courier, or nothing after a "state" 3 reply has been written.
-    std::optional<Courier> signedIn(const httplib::Request &req, httplib::Response &res);
+    std::optional<Courier> signedIn(const httplib::Request& req, httplib::Response& res);
 
     // Pushes.
-    bool publishMessage(const std::string &registrationId, const std::string &contentType,
-                        const QJsonObject &extras, std::string *error);
-    bool publishNotification(const std::string &registrationId, const std::string &contentType,
-                             const QJsonObject &data, const std::string &alert, int badge,
-                             const std::string &sound, std::string *error);
-    int offer(const std::string &contentType, const QJsonObject &record,
-              const std::string &courierId, bool asNotification, std::string *error);
+    bool publishMessage(const std::string& registrationId, const std::string& contentType,
+                        const QJsonObject& extras, std::string* error);
+    bool publishNotification(const std::string& registrationId, const std::string& contentType,
+                             const QJsonObject& data, const std::string& alert, int badge,
+                             const std::string& sound, std::string* error);
+    int offer(const std::string& contentType, const QJsonObject& record,
+              const std::string& courierId, bool asNotification, std::string* error);
     std::pair<double, double> defaultPosition() const;  // (lat, lon) to place new orders near
 };
 
 // JSON helpers for the route files.
 namespace json {
-void reply(httplib::Response &res, const QJsonObject &object, int status = 200);
-void ok(httplib::Response &res, const char *action, QJsonObject extra = {});
-void fail(httplib::Response &res, const char *action, int state, const std::string &msg);
-std::optional<QJsonObject> body(const httplib::Request &req);
-std::string text(const QJsonValue &value);  // a string or a number as text
-QJsonObject postman(const Courier &courier);
-void applyCourierFields(const QJsonObject &fields, Courier &courier);
-} // namespace json
+void reply(httplib::Response& res, const QJsonObject& object, int status = 200);
+void ok(httplib::Response& res, const char* action, QJsonObject extra = {});
+void fail(httplib::Response& res, const char* action, int state, const std::string& msg);
+std::optional<QJsonObject> body(const httplib::Request& req);
+std::string text(const QJsonValue& value);  // a string or a number as text
+QJsonObject postman(const Courier& courier);
+void applyCourierFields(const QJsonObject& fields, Courier& courier);
+}  // namespace json
 
-} // namespace service
+}  // namespace service

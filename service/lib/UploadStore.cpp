@@ -8,7 +8,7 @@ namespace service {
 
 UploadStore::UploadStore(std::filesystem::path root) : root_(std::move(root)) {}
 
-std::string UploadStore::safeName(const std::string &name) {
+std::string UploadStore::safeName(const std::string& name) {
     std::string out;
     for (unsigned char c : name) {
         bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -17,22 +17,19 @@ std::string UploadStore::safeName(const std::string &name) {
     }
     std::size_t first = out.find_first_not_of('.');
     out = first == std::string::npos ? std::string() : out.substr(first);
-    if (out.size() > 100)
-        out.resize(100);
+    if (out.size() > 100) out.resize(100);
     return out;
 }
 
-std::string UploadStore::safeFolder(const std::string &folder) {
+std::string UploadStore::safeFolder(const std::string& folder) {
     std::string out;
     std::size_t start = 0;
     while (start <= folder.size()) {
         std::size_t end = folder.find_first_of("/\\", start);
-        if (end == std::string::npos)
-            end = folder.size();
+        if (end == std::string::npos) end = folder.size();
         std::string level = safeName(folder.substr(start, end - start));
         if (!level.empty()) {
-            if (!out.empty())
-                out += '/';
+            if (!out.empty()) out += '/';
             out += level;
         }
         start = end + 1;
@@ -40,48 +37,43 @@ std::string UploadStore::safeFolder(const std::string &folder) {
     return out;
 }
 
-std::optional<std::string> UploadStore::store(const std::string &folder, const std::string &fileName,
-                                              const std::string &content) {
+std::optional<std::string> UploadStore::store(const std::string& folder,
+                                              const std::string& fileName,
+                                              const std::string& content) {
     std::string name = safeName(fileName);
-    if (name.empty())
-        return std::nullopt;
+    if (name.empty()) return std::nullopt;
     std::string relative = safeFolder(folder);
     relative = relative.empty() ? name : relative + "/" + name;
     std::lock_guard lock(mutex_);
     std::error_code ec;
     std::filesystem::path target = root_ / relative;
     std::filesystem::create_directories(target.parent_path(), ec);
-    if (ec)
-        return std::nullopt;
+    if (ec) return std::nullopt;
     std::filesystem::path temporary = target;
     temporary += ".part";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(content.data(), std::streamsize(content.size()));
-        if (!out)
-            return std::nullopt;
+        if (!out) return std::nullopt;
     }
     std::filesystem::rename(temporary, target, ec);
-    if (ec)
-        return std::nullopt;
+    if (ec) return std::nullopt;
     return relative;
 }
 
-std::optional<std::string> UploadStore::read(const std::string &relativePath) const {
+std::optional<std::string> UploadStore::read(const std::string& relativePath) const {
     std::string relative = relativePath;
     auto slash = relative.rfind('/');
     std::string folder = slash == std::string::npos ? std::string() : relative.substr(0, slash);
     std::string name = safeName(slash == std::string::npos ? relative : relative.substr(slash + 1));
-    if (name.empty())
-        return std::nullopt;
+    if (name.empty()) return std::nullopt;
     std::string safe = safeFolder(folder);
     std::lock_guard lock(mutex_);
     std::ifstream in(root_ / (safe.empty() ? name : safe + "/" + name), std::ios::binary);
-    if (!in)
-        return std::nullopt;
+    if (!in) return std::nullopt;
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
 }
 
-} // namespace service
+}  // namespace service

@@ -11,23 +11,23 @@
 namespace service {
 
 class UploadStore {
-public:
+  public:
     explicit UploadStore(std::filesystem::path root);
 
-    const std::filesystem::path &root() const { return root_; }
+    const std::filesystem::path& root() const { return root_; }
 
-    static std::string safeName(const std::string &name);
-    static std::string safeFolder(const std::string &folder);  // "a/b/c", may be ""
+    static std::string safeName(const std::string& name);
+    static std::string safeFolder(const std::string& folder);  // "a/b/c", may be ""
 
     // Writes the file; returns the stored relative path "folder/name" or nothing.
-    std::optional<std::string> store(const std::string &folder, const std::string &fileName,
-                                     const std::string &content);
+    std::optional<std::string> store(const std::string& folder, const std::string& fileName,
+                                     const std::string& content);
     // Reads a stored file by its relative path as a client names it.
-    std::optional<std::string> read(const std::string &relativePath) const;
+    std::optional<std::string> read(const std::string& relativePath) const;
 
-private:
+  private:
     std::filesystem::path root_;
     mutable std::mutex mutex_;
 };
 
-} // namespace service
+}  // namespace service

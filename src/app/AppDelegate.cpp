@@ -55,23 +55,25 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& options) {
     palette.setColor(QPalette::Window, Qt::white);
     window_->setPalette(palette);
     window_->setAutoFillBackground(true);
-    deleteCookieValue();                            // 3.
-    LocationHelper::manager().usingTheLocation();   // 4.
-    setSpeechAppId();                               // 5.
-    setShareAppKey();                               // 6.
-    setGuideViewWithUIWindow(window_);              // 7.
+    deleteCookieValue();                           // 3.
+    LocationHelper::manager().usingTheLocation();  // 4.
+    setSpeechAppId();                              // 5.
+    setShareAppKey();                              // 6.
+    setGuideViewWithUIWindow(window_);             // 7.
     auto& push = platform::pushClient();
     push.setRemoteNotificationHandler([](const QVariantMap& payload) {
         platform::Application::shared().deliverRemoteNotification(payload);
     });
-    push.registerForRemoteNotificationTypes(platform::PushClient::Badge | platform::PushClient::Sound |
+    push.registerForRemoteNotificationTypes(platform::PushClient::Badge |
+                                            platform::PushClient::Sound |
                                             platform::PushClient::Alert);  // 8.
     push.setupWithOption(options, platform::Settings::shared().value("pushAppKey"),
                          QStringLiteral("Publish channel"), true);  // 9.
     const QVariant remote = options.value("UIApplicationLaunchOptionsRemoteNotificationKey");
     if (remote.isValid()) {  // 10.
         Log::line(QStringLiteral("推送消息==== %1")
-                      .arg(QString::fromUtf8(QJsonDocument::fromVariant(remote).toJson(QJsonDocument::Compact))));
+                      .arg(QString::fromUtf8(
+                          QJsonDocument::fromVariant(remote).toJson(QJsonDocument::Compact))));
     }
     platform::Clock::shared().pause(kLaunchPauseMs);  // 11.
     window_->makeKeyAndVisible();                     // 12.
@@ -79,7 +81,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& options) {
     return true;
 }
 
-void AppDelegate::deleteCookieValue() { platform::CookieStore::shared().deleteCookiesNamed("rememberMe"); }
+void AppDelegate::deleteCookieValue() {
+    platform::CookieStore::shared().deleteCookiesNamed("rememberMe");
+}
 
 void AppDelegate::setSpeechAppId() {
     platform::SpeechUtility::createUtility(
@@ -98,11 +102,13 @@ void AppDelegate::setGuideViewWithUIWindow(platform::ui::PhoneWindow* window) {
             homepageVC_ = home;
             window->setRootViewController(new platform::ui::NavigationController(home));
         } else {
-            window->setRootViewController(new platform::ui::NavigationController(new RegisterViewController()));
+            window->setRootViewController(
+                new platform::ui::NavigationController(new RegisterViewController()));
         }
         return;
     }
-    window->setRootViewController(new platform::ui::NavigationController(new GuideViewController()));
+    window->setRootViewController(
+        new platform::ui::NavigationController(new GuideViewController()));
     defaults.setObject(kBundleVersionKey, running);
     defaults.synchronize();
 }
@@ -127,7 +133,8 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteAr
 }
 
 void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(const QString& error) {
-    Log::line(QStringLiteral("did Fail To Register For Remote Notifications With Error: %1").arg(error));
+    Log::line(
+        QStringLiteral("did Fail To Register For Remote Notifications With Error: %1").arg(error));
 }
 
 void AppDelegate::didReceiveRemoteNotification(const QVariantMap& payload,

@@ -16,7 +16,7 @@ class HomePageViewController;
 
 class AppDelegate : public QObject, public platform::ApplicationDelegate {
     Q_OBJECT
-public:
+  public:
     static constexpr qint64 kLaunchPauseMs = 3500;
 
     explicit AppDelegate(QObject* parent = nullptr);
@@ -45,7 +45,7 @@ public:
     // followed by zeros, true when the text begins with Y, y, T, t or a digit 1 to 9.
     static bool textBoolValue(const QString& text);
 
-private:
+  private:
     platform::ui::PhoneWindow* window_ = nullptr;
     QPointer<HomePageViewController> homepageVC_;
 };

@@ -45,7 +45,8 @@ QPair<QString, QString> splitFirst(const QString& text) {
     return {t.left(space), t.mid(space + 1).trimmed()};
 }
 
-QByteArray httpCall(const QString& method, const QString& url, const QByteArray& body, int* status) {
+QByteArray httpCall(const QString& method, const QString& url, const QByteArray& body,
+                    int* status) {
     QNetworkAccessManager nam;
     QNetworkRequest request{QUrl(url)};
     QNetworkReply* reply = nullptr;
@@ -84,10 +85,14 @@ QString DriveScript::expand(const QString& text) const {
         out += text.mid(last, m.capturedStart() - last);
         const QString name = m.captured(1);
         QString value;
-        if (vars_.contains(name)) value = vars_.value(name);
-        else if (name == "apiBase") value = platform::Settings::shared().apiBase();
-        else if (name == "out") value = out_;
-        else value = QProcessEnvironment::systemEnvironment().value(name);
+        if (vars_.contains(name))
+            value = vars_.value(name);
+        else if (name == "apiBase")
+            value = platform::Settings::shared().apiBase();
+        else if (name == "out")
+            value = out_;
+        else
+            value = QProcessEnvironment::systemEnvironment().value(name);
         out += value;
         last = m.capturedEnd();
     }
@@ -116,7 +121,8 @@ DriveScript::Result DriveScript::run(const QString& script, const QString& name)
         QString error;
         if (!step(expand(line), result, &error)) {
             result.ok = false;
-            result.error = QStringLiteral("%1 line %2: %3 (%4)").arg(name).arg(i + 1).arg(error, line);
+            result.error =
+                QStringLiteral("%1 line %2: %3 (%4)").arg(name).arg(i + 1).arg(error, line);
             result.log << result.error;
             return result;
         }
@@ -217,7 +223,8 @@ bool DriveScript::step(const QString& line, Result& result, QString* error) {
     }
     if (verb == "wait-speech") {
         // Synthesis runs on a worker thread in real time; its end is then on the clock.
-        auto* espeak = dynamic_cast<platform::EspeakBackend*>(&platform::SpeechSynthesizer::shared().backend());
+        auto* espeak = dynamic_cast<platform::EspeakBackend*>(
+            &platform::SpeechSynthesizer::shared().backend());
         const int ms = rest.isEmpty() ? 10000 : int(rest.toDouble() * 1000);
         if (!waitUntil([&] { return !espeak || !espeak->isSynthesizing(); }, ms)) {
             *error = "speech still being synthesised";
@@ -236,12 +243,13 @@ bool DriveScript::step(const QString& line, Result& result, QString* error) {
         QWidget* target = w->childAt(start) ? w->childAt(start) : w;
         const QPoint origin = target->mapFrom(w, start);
         auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-            QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)),
-                              Qt::LeftButton, buttons, Qt::NoModifier);
+            QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton,
+                              buttons, Qt::NoModifier);
             QCoreApplication::sendEvent(target, &event);
         };
         send(QEvent::MouseButtonPress, origin, Qt::LeftButton);
-        for (int dy = 15; dy <= 150; dy += 15) send(QEvent::MouseMove, origin + QPoint(0, dy), Qt::LeftButton);
+        for (int dy = 15; dy <= 150; dy += 15)
+            send(QEvent::MouseMove, origin + QPoint(0, dy), Qt::LeftButton);
         send(QEvent::MouseButtonRelease, origin + QPoint(0, 150), Qt::NoButton);
         return true;
     }
@@ -276,7 +284,10 @@ bool DriveScript::step(const QString& line, Result& result, QString* error) {
     if (verb == "spin") {
         const QStringList parts = rest.split(' ', Qt::SkipEmptyParts);
         bool okRow = false, okColumn = false;
-        auto* picker = parts.size() == 3 ? qobject_cast<platform::ui::PickerView*>(WidgetTree::find(root, parts[0])) : nullptr;
+        auto* picker =
+            parts.size() == 3
+                ? qobject_cast<platform::ui::PickerView*>(WidgetTree::find(root, parts[0]))
+                : nullptr;
         const int column = parts.value(1).toInt(&okColumn);
         const int row = parts.value(2).toInt(&okRow);
         if (!picker || !okRow || !okColumn) {
@@ -347,7 +358,7 @@ bool DriveScript::step(const QString& line, Result& result, QString* error) {
                 value = QString::fromUtf8(body);
                 if (parts.size() > 2) {
                     const QJsonValue v = QJsonDocument::fromJson(body).object().value(parts[2]);
-                    value = v.isString() ? v.toString()
+                    value = v.isString()   ? v.toString()
                             : v.isDouble() ? QString::number(v.toDouble(), 'g', 17)
                                            : QString();
                 }

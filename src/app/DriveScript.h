@@ -40,7 +40,7 @@ class VirtualClock;
 }
 
 class DriveScript {
-public:
+  public:
     struct Result {
         bool ok = true;
         int stepsRun = 0;
@@ -57,7 +57,7 @@ public:
     void setVariable(const QString& name, const QString& value) { vars_.insert(name, value); }
     QString expand(const QString& text) const;
 
-private:
+  private:
     bool step(const QString& line, Result& result, QString* error);
     bool waitUntil(const std::function<bool()>& done, int realMs);
 

@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     if (parser.isSet("settings")) platform::Settings::shared().loadFile(parser.value("settings"));
 
     platform::VirtualClock* clock = nullptr;
-    if (parser.isSet("drive")) clock = &platform::installVirtualClock(QDateTime::currentMSecsSinceEpoch());
+    if (parser.isSet("drive"))
+        clock = &platform::installVirtualClock(QDateTime::currentMSecsSinceEpoch());
 
     platform::ui::installAppFont();
 
@@ -49,15 +50,18 @@ int main(int argc, char** argv) {
 
     const QString out = QDir(parser.value("out")).absolutePath();
     // Keep each announcement as a WAV file beside "tts.pcm" and in the output folder.
-    if (auto* espeak = dynamic_cast<platform::EspeakBackend*>(&platform::SpeechSynthesizer::shared().backend())) {
-        espeak->setAudioWrittenHandler([out, n = 0](const QString& pcmPath, const platform::EspeakBackend::Audio& audio) mutable {
-            const QByteArray wav = platform::EspeakBackend::wav(audio.pcm, audio.sampleRate);
-            const QString name = QString::asprintf("speech-%02d.wav", ++n);
-            for (const QString& dir : {QFileInfo(pcmPath).absolutePath(), out}) {
-                QFile file(dir + "/" + name);
-                if (file.open(QIODevice::WriteOnly)) file.write(wav);
-            }
-        });
+    if (auto* espeak = dynamic_cast<platform::EspeakBackend*>(
+            &platform::SpeechSynthesizer::shared().backend())) {
+        espeak->setAudioWrittenHandler(
+            [out, n = 0](const QString& pcmPath,
+                         const platform::EspeakBackend::Audio& audio) mutable {
+                const QByteArray wav = platform::EspeakBackend::wav(audio.pcm, audio.sampleRate);
+                const QString name = QString::asprintf("speech-%02d.wav", ++n);
+                for (const QString& dir : {QFileInfo(pcmPath).absolutePath(), out}) {
+                    QFile file(dir + "/" + name);
+                    if (file.open(QIODevice::WriteOnly)) file.write(wav);
+                }
+            });
     }
     DriveScript drive(clock, out);
     const DriveScript::Result result = drive.runFile(parser.value("drive"));

@@ -108,13 +108,15 @@ const RecordType& CategoryModel::recordType() {
 
 QJsonObject CategoryModel::body() const {
     QJsonObject json = platform::Mapper::toJson(*this);
-    if (!json.contains(QStringLiteral("category"))) json.insert(QStringLiteral("category"), QJsonArray());
+    if (!json.contains(QStringLiteral("category")))
+        json.insert(QStringLiteral("category"), QJsonArray());
     return json;
 }
 
 const RecordType& StateModel::recordType() {
     using R = StateModel;
-    static const RecordType type = RecordTypeBuilder<R>("StateModel").integer("state", &R::state).build();
+    static const RecordType type =
+        RecordTypeBuilder<R>("StateModel").integer("state", &R::state).build();
     return type;
 }
 

@@ -17,8 +17,8 @@ class RecordType;
 // The errand runner's application to "/postman/modify": fifteen texts, of which the
 // application fills eight; the others stay absent and are left out of the body.
 struct AuthenticationModel {
-    QString name, icon, identity, identityPic1, identityPic2, identityPic3, password, phone,
-        email, workLife, aptitude, bankName, bankNumber, zone, city;
+    QString name, icon, identity, identityPic1, identityPic2, identityPic3, password, phone, email,
+        workLife, aptitude, bankName, bankNumber, zone, city;
     static const platform::RecordType& recordType();
 };
 

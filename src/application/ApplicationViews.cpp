@@ -19,15 +19,14 @@ QLineEdit* makeTextField(QWidget* parent, const QString& objectName, const QStri
     field->setObjectName(objectName);
     field->setPlaceholderText(placeholder);
     field->setFont(platform::ui::systemFont(15));
-    field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid rgb(253, 203, 14); border-radius: 6px;"
-                                        " padding-left: 8px; background: white; }"));
+    field->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid rgb(253, 203, 14); border-radius: 6px;"
+                       " padding-left: 8px; background: white; }"));
     if (secure) field->setEchoMode(QLineEdit::Password);
     return field;
 }
 
-BorderedLabel::BorderedLabel(QWidget* parent) : platform::ui::Label(parent) {
-    setFontSize(15);
-}
+BorderedLabel::BorderedLabel(QWidget* parent) : platform::ui::Label(parent) { setFontSize(15); }
 
 void BorderedLabel::paintEvent(QPaintEvent* event) {
     platform::ui::Label::paintEvent(event);
@@ -69,8 +68,10 @@ void PhotoSlotView::paintEvent(QPaintEvent* event) {
         clip.addEllipse(QRectF(rect()));
         painter.setClipPath(clip);
         if (!image().isNull()) {
-            const QPixmap scaled = image().scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-            painter.drawPixmap((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled);
+            const QPixmap scaled =
+                image().scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            painter.drawPixmap((width() - scaled.width()) / 2, (height() - scaled.height()) / 2,
+                               scaled);
             return;
         }
         painter.fillRect(rect(), QColor(238, 238, 238));
@@ -117,13 +118,14 @@ void PhotoSlotView::paintEvent(QPaintEvent* event) {
 namespace {
 // The scroll indicator: a rounded grey bar, drawn over the content.
 class ScrollIndicator : public QWidget {
-public:
+  public:
     explicit ScrollIndicator(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("scrollIndicator"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_TranslucentBackground);
     }
-protected:
+
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -143,7 +145,8 @@ TableView::TableView(QWidget* parent)
     setObjectName(QStringLiteral("tableView"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // scrolled by touch (wheel, drag), as on a phone
+    setVerticalScrollBarPolicy(
+        Qt::ScrollBarAlwaysOff);  // scrolled by touch (wheel, drag), as on a phone
     setWidgetResizable(false);
     content_->setObjectName(QStringLiteral("tableContent"));
     content_->setAutoFillBackground(true);
@@ -170,7 +173,7 @@ void TableView::placeIndicator() {
         return;
     }
     const int length = std::clamp(int(qint64(track) * area.height() / content_->height()),
-                                   std::min(kIndicatorMinLength, track), track);
+                                  std::min(kIndicatorMinLength, track), track);
     const int offset = int(qint64(track - length) * bar->value() / bar->maximum());
     indicator_->setGeometry(area.right() - kIndicatorInset - kIndicatorWidth + 1,
                             area.top() + kIndicatorInset + offset, kIndicatorWidth, length);
@@ -196,7 +199,9 @@ int TableView::rowHeight(int index) const {
     return index >= 0 && index < heights_.size() ? heights_[index] : 0;
 }
 
-QWidget* TableView::row(int index) const { return index >= 0 && index < rows_.size() ? rows_[index] : nullptr; }
+QWidget* TableView::row(int index) const {
+    return index >= 0 && index < rows_.size() ? rows_[index] : nullptr;
+}
 
 void TableView::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);

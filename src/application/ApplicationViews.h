@@ -20,9 +20,10 @@ QLineEdit* makeTextField(QWidget* parent, const QString& objectName, const QStri
 // The same border on a label.
 class BorderedLabel : public platform::ui::Label {
     Q_OBJECT
-public:
+  public:
     explicit BorderedLabel(QWidget* parent = nullptr);
-protected:
+
+  protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
@@ -33,18 +34,26 @@ platform::ui::Label* makeCaption(QWidget* parent, const QString& text, const QRe
 // image is not in the bundle it draws a camera frame with `caption` instead.
 class PhotoSlotView : public platform::ui::ImageView {
     Q_OBJECT
-public:
+  public:
     PhotoSlotView(const QString& caption, QWidget* parent = nullptr);
     bool hasPhoto() const { return hasPhoto_; }
     // The picked photo replaces the placeholder.
     void setPhoto(const QImage& image);
     void setPlaceholder(const QString& imageName);
-    void setCircular(bool circular) { circular_ = circular; update(); }
+    void setCircular(bool circular) {
+        circular_ = circular;
+        update();
+    }
     // An example picture beside a slot: drawn as a sample card when its image is missing.
-    void setSampleStyle(bool sample) { sample_ = sample; update(); }
-protected:
+    void setSampleStyle(bool sample) {
+        sample_ = sample;
+        update();
+    }
+
+  protected:
     void paintEvent(QPaintEvent* event) override;
-private:
+
+  private:
     QString caption_;
     bool hasPhoto_ = false;
     bool circular_ = false;
@@ -56,7 +65,7 @@ private:
 // and where the view stands, as a phone's scroll indicator does; it takes no touches.
 class TableView : public QScrollArea {
     Q_OBJECT
-public:
+  public:
     explicit TableView(QWidget* parent = nullptr);
     // Appends `row` (which the table adopts) with that height.
     void addRow(QWidget* row, int height);
@@ -68,9 +77,11 @@ public:
     // Scrolls the least distance that shows all of `widget` (a widget inside a row).
     void reveal(QWidget* widget);
     QWidget* scrollIndicator() const { return indicator_; }
-protected:
+
+  protected:
     void resizeEvent(QResizeEvent* event) override;
-private:
+
+  private:
     void layoutRows();
     void placeIndicator();
     QWidget* content_;

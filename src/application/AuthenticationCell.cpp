@@ -33,11 +33,13 @@ AuthenticationCell::AuthenticationCell(QWidget* parent) : QWidget(parent) {
     const int x = 100, w = 255, h = 40;
     int y = 170;
     application::makeCaption(this, QStringLiteral("姓名"), QRect(20, y, 80, h));
-    userNameTextField = application::makeTextField(this, QStringLiteral("userNameTextField"), QStringLiteral("请输入您的真实姓名"));
+    userNameTextField = application::makeTextField(this, QStringLiteral("userNameTextField"),
+                                                   QStringLiteral("请输入您的真实姓名"));
     userNameTextField->setGeometry(x, y, w, h);
     y += 60;
     application::makeCaption(this, QStringLiteral("身份证号"), QRect(20, y, 80, h));
-    IdCardTextField = application::makeTextField(this, QStringLiteral("IdCardTextField"), QStringLiteral("请输入您的身份证号"));
+    IdCardTextField = application::makeTextField(this, QStringLiteral("IdCardTextField"),
+                                                 QStringLiteral("请输入您的身份证号"));
     IdCardTextField->setGeometry(x, y, w, h);
     y += 60;
     application::makeCaption(this, QStringLiteral("所在城市"), QRect(20, y, 80, h));
@@ -48,11 +50,13 @@ AuthenticationCell::AuthenticationCell(QWidget* parent) : QWidget(parent) {
     cityLabel->setGeometry(x, y, w, h);
     y += 60;
     application::makeCaption(this, QStringLiteral("设置密码"), QRect(20, y, 80, h));
-    passWordTextField = application::makeTextField(this, QStringLiteral("passWordTextField"), QStringLiteral("6到10位密码"));
+    passWordTextField = application::makeTextField(this, QStringLiteral("passWordTextField"),
+                                                   QStringLiteral("6到10位密码"));
     passWordTextField->setGeometry(x, y, w, h);
     y += 60;
     application::makeCaption(this, QStringLiteral("确认密码"), QRect(20, y, 80, h));
-    oncePassWordTextField = application::makeTextField(this, QStringLiteral("oncePassWordTextField"), QStringLiteral("请再次输入密码"));
+    oncePassWordTextField = application::makeTextField(
+        this, QStringLiteral("oncePassWordTextField"), QStringLiteral("请再次输入密码"));
     oncePassWordTextField->setGeometry(x, y, w, h);
     y += 80;
     nextButton = new Button(QStringLiteral("下一步"), this);
@@ -68,6 +72,7 @@ AuthenticationCell::AuthenticationCell(QWidget* parent) : QWidget(parent) {
 void AuthenticationCell::configureTextfFieldBoard() {
     // The borders are part of the fields' and the label's look (see ApplicationViews);
     // "Done" is what Return does on a desktop.
-    for (QLineEdit* field : {userNameTextField, IdCardTextField, passWordTextField, oncePassWordTextField})
+    for (QLineEdit* field :
+         {userNameTextField, IdCardTextField, passWordTextField, oncePassWordTextField})
         field->setProperty("returnKeyType", QStringLiteral("Done"));
 }

@@ -9,11 +9,11 @@ class QLineEdit;
 namespace platform::ui {
 class Button;
 class Label;
-}
+}  // namespace platform::ui
 
 class AuthenticationCell : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kHeight = 594;
     static inline const QString kCityPlaceholder = QStringLiteral("  请输入城市");
 

@@ -26,8 +26,10 @@ AuthenticationTableViewController::AuthenticationTableViewController(QObject* pa
 
 void AuthenticationTableViewController::viewDidLoad() {
     setTitle(QStringLiteral("身份验证"));
-    if (auto* nav = navigationController()) nav->navigationBar()->setBarTintColor(application::yellow());
-    auto* back = BarButtonItem::withImage(QStringLiteral("fanhui_btn_down@3x"), [this] { backHomepageClick(); });
+    if (auto* nav = navigationController())
+        nav->navigationBar()->setBarTintColor(application::yellow());
+    auto* back = BarButtonItem::withImage(QStringLiteral("fanhui_btn_down@3x"),
+                                          [this] { backHomepageClick(); });
     if (back->image().isNull()) back->setTitle(QStringLiteral("返回"));
     navigationItem()->setLeftBarButtonItem(back);
 
@@ -37,19 +39,22 @@ void AuthenticationTableViewController::viewDidLoad() {
     table_->addRow(cell, AuthenticationCell::kHeight);
 
     // Providing the row: delegate of the fields, secure entry, city tap, touch-down next.
-    for (QLineEdit* field : {cell->userNameTextField, cell->IdCardTextField, cell->passWordTextField,
-                             cell->oncePassWordTextField}) {
+    for (QLineEdit* field : {cell->userNameTextField, cell->IdCardTextField,
+                             cell->passWordTextField, cell->oncePassWordTextField}) {
         field->installEventFilter(this);
-        connect(field, &QLineEdit::returnPressed, this, [this, field] { textFieldShouldReturn(field); });
+        connect(field, &QLineEdit::returnPressed, this,
+                [this, field] { textFieldShouldReturn(field); });
     }
     cell->passWordTextField->setEchoMode(QLineEdit::Password);
     cell->oncePassWordTextField->setEchoMode(QLineEdit::Password);
     TapGesture::attach(cell->cityLabel, [this] { tap1Click(); });
-    connect(cell->nextButton, &QAbstractButton::pressed, this, &AuthenticationTableViewController::nextClick);
+    connect(cell->nextButton, &QAbstractButton::pressed, this,
+            &AuthenticationTableViewController::nextClick);
 
     KeyboardObserver::shared();
     platform::NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(KeyboardObserver::kDidHide), [this](const auto&) { keyboardDidHide(); });
+        this, QString::fromLatin1(KeyboardObserver::kDidHide),
+        [this](const auto&) { keyboardDidHide(); });
 }
 
 bool AuthenticationTableViewController::eventFilter(QObject* watched, QEvent* event) {
@@ -69,8 +74,9 @@ void AuthenticationTableViewController::tap1Click() {
     QPointer<AuthenticationCell> row(cell);
     picker->ActionDistrictViewSelectBlock = [row](const QString&, const QVariantMap& choice) {
         if (!row) return;
-        row->cityLabel->setText(QStringLiteral("  ") + choice.value(QStringLiteral("DistrictSelectCity")).toString() +
-                                choice.value(QStringLiteral("DistrictSelectProvinceSub")).toString());
+        row->cityLabel->setText(
+            QStringLiteral("  ") + choice.value(QStringLiteral("DistrictSelectCity")).toString() +
+            choice.value(QStringLiteral("DistrictSelectProvinceSub")).toString());
     };
     picker->showPickerView(view());
 }
@@ -81,9 +87,13 @@ QString AuthenticationTableViewController::cityForUpload(const QString& cityLabe
     return city.mid(2);
 }
 
-void AuthenticationTableViewController::toast(const QString& text) { Toast::show(view(), text, Toast::kShortMs); }
+void AuthenticationTableViewController::toast(const QString& text) {
+    Toast::show(view(), text, Toast::kShortMs);
+}
 
-void AuthenticationTableViewController::prompt(const QString& text) { PromptSheet::present(view(), text); }
+void AuthenticationTableViewController::prompt(const QString& text) {
+    PromptSheet::present(view(), text);
+}
 
 void AuthenticationTableViewController::nextClick() {
     const QString N = cell->userNameTextField->text();

@@ -17,7 +17,7 @@ class TableView;
 
 class AuthenticationTableViewController : public platform::ui::ViewController {
     Q_OBJECT
-public:
+  public:
     explicit AuthenticationTableViewController(QObject* parent = nullptr);
 
     AuthenticationCell* cell = nullptr;
@@ -36,11 +36,11 @@ public:
     // The picker opened last (while it is open).
     GPDateView* districtPicker() const { return picker_; }
 
-protected:
+  protected:
     void viewDidLoad() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void toast(const QString& text);
     void prompt(const QString& text);
     application::TableView* table_ = nullptr;

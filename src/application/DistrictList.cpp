@@ -27,19 +27,22 @@ constexpr int kLevels = 3;
 // levels only; anything else is skipped iteratively, so the call depth is bounded
 // whatever the input. The first problem stops the reading and is kept in `problem`.
 class Parser {
-public:
+  public:
     explicit Parser(const QByteArray& xml) : r_(xml) {}
 
     bool run(QList<Division>& provinces) {
-        if (!nextStart() || r_.name() != u"plist") return fail(QStringLiteral("root is not a plist"));
-        if (!nextStart() || r_.name() != u"dict") return fail(QStringLiteral("plist holds no dictionary"));
+        if (!nextStart() || r_.name() != u"plist")
+            return fail(QStringLiteral("root is not a plist"));
+        if (!nextStart() || r_.name() != u"dict")
+            return fail(QStringLiteral("plist holds no dictionary"));
         bool found = false;
         while (nextStart()) {
             QString key;
             if (!readKey(key)) return false;
             if (!nextStart()) return fail(QStringLiteral("key without value"));
             if (key == kDivision) {
-                if (r_.name() != u"array") return fail(QStringLiteral("\"Division\" is not an array"));
+                if (r_.name() != u"array")
+                    return fail(QStringLiteral("\"Division\" is not an array"));
                 provinces.clear();
                 if (!readEntries(provinces, 0)) return false;
                 found = true;
@@ -59,7 +62,7 @@ public:
 
     QString problem;
 
-private:
+  private:
     // The next start element inside the current one; false at its end or on an error.
     bool nextStart() {
         if (!r_.readNextStartElement()) {
@@ -107,16 +110,17 @@ private:
         const int start = depth_;
         while (depth_ >= start) {
             switch (r_.readNext()) {
-            case QXmlStreamReader::StartElement:
-                if (++depth_ > DistrictList::kMaxDepth) return fail(QStringLiteral("nested too deeply"));
-                break;
-            case QXmlStreamReader::EndElement:
-                --depth_;
-                break;
-            case QXmlStreamReader::Invalid:
-                return fail(QString());
-            default:
-                break;
+                case QXmlStreamReader::StartElement:
+                    if (++depth_ > DistrictList::kMaxDepth)
+                        return fail(QStringLiteral("nested too deeply"));
+                    break;
+                case QXmlStreamReader::EndElement:
+                    --depth_;
+                    break;
+                case QXmlStreamReader::Invalid:
+                    return fail(QString());
+                default:
+                    break;
             }
         }
         return !failed();
@@ -150,7 +154,8 @@ private:
                 if (!readText(entry.name)) return false;
             } else if (key == kSub) {
                 if (level + 1 >= kLevels) return fail(QStringLiteral("more than three levels"));
-                if (type != u"array") return fail(QStringLiteral("\"DivisionSub\" is not an array"));
+                if (type != u"array")
+                    return fail(QStringLiteral("\"DivisionSub\" is not an array"));
                 entry.sub.clear();
                 if (!readEntries(entry.sub, level + 1)) return false;
             } else if (!skipValue()) {
@@ -185,13 +190,13 @@ DistrictList DistrictList::load() {
 DistrictList DistrictList::fromFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        platform::Log::line(QStringLiteral("District list %1 cannot be read: %2")
-                                .arg(path, file.errorString()));
+        platform::Log::line(
+            QStringLiteral("District list %1 cannot be read: %2").arg(path, file.errorString()));
         return {};
     }
     if (file.size() > kMaxBytes) {
-        platform::Log::line(QStringLiteral("District list %1 is too large (%2 bytes)")
-                                .arg(path).arg(file.size()));
+        platform::Log::line(
+            QStringLiteral("District list %1 is too large (%2 bytes)").arg(path).arg(file.size()));
         return {};
     }
     return parse(file.read(kMaxBytes + 1), path);
@@ -203,8 +208,8 @@ DistrictList DistrictList::fromXml(const QByteArray& xml) {
 
 DistrictList DistrictList::parse(const QByteArray& xml, const QString& origin) {
     if (xml.size() > kMaxBytes) {
-        platform::Log::line(QStringLiteral("District list %1 is too large (%2 bytes)")
-                                .arg(origin).arg(xml.size()));
+        platform::Log::line(
+            QStringLiteral("District list %1 is too large (%2 bytes)").arg(origin).arg(xml.size()));
         return {};
     }
     DistrictList list;
@@ -217,6 +222,4 @@ DistrictList DistrictList::parse(const QByteArray& xml, const QString& origin) {
     return list;
 }
 
-QVariantMap DistrictList::toDictionary() const {
-    return {{kDivision, toVariantList(provinces_)}};
-}
+QVariantMap DistrictList::toDictionary() const { return {{kDivision, toVariantList(provinces_)}}; }

@@ -21,7 +21,7 @@ struct Division {
 };
 
 class DistrictList {
-public:
+  public:
     static constexpr const char* kResourcePath = ":/districtMGE.plist";
     static constexpr qsizetype kMaxBytes = 16 * 1024 * 1024;
     // Deepest element nesting accepted anywhere in the document. The list itself
@@ -44,7 +44,7 @@ public:
     // "DivisionName", "DivisionSub"}, ... ]}; "DivisionSub" only where an entry has entries.
     QVariantMap toDictionary() const;
 
-private:
+  private:
     static DistrictList parse(const QByteArray& xml, const QString& origin);
     QList<Division> provinces_;
 };

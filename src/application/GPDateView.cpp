@@ -13,9 +13,10 @@ using namespace platform::ui;
 namespace {
 // The layer that holds the backdrop and the panel above everything in the window.
 class PickerCover : public QWidget {
-public:
+  public:
     explicit PickerCover() { setObjectName(QStringLiteral("districtPickerCover")); }
-protected:
+
+  protected:
     void resizeEvent(QResizeEvent*) override {
         for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             if (child->objectName() == QLatin1String("handerView")) child->setGeometry(rect());
@@ -76,33 +77,35 @@ PickerView* GPDateView::pickerView() {
 
 int GPDateView::numberOfRowsInComponent(int component) {
     switch (component) {
-    case 0:
-        return int(ProvinceArray.size());
-    case 1: {
-        const int r0 = picker_ ? picker_->selectedRowInComponent(0) : -1;
-        if (r0 < 0 || r0 >= ProvinceArray.size()) {
-            CityArray.clear();
-            return 0;
+        case 0:
+            return int(ProvinceArray.size());
+        case 1: {
+            const int r0 = picker_ ? picker_->selectedRowInComponent(0) : -1;
+            if (r0 < 0 || r0 >= ProvinceArray.size()) {
+                CityArray.clear();
+                return 0;
+            }
+            CityArray = ProvinceArray[r0].sub;
+            return int(CityArray.size());
         }
-        CityArray = ProvinceArray[r0].sub;
-        return int(CityArray.size());
-    }
-    case 2: {
-        const int r1 = picker_ ? picker_->selectedRowInComponent(1) : -1;
-        if (r1 < 0 || r1 >= CityArray.size()) {
-            districtArray.clear();
-            return 0;
+        case 2: {
+            const int r1 = picker_ ? picker_->selectedRowInComponent(1) : -1;
+            if (r1 < 0 || r1 >= CityArray.size()) {
+                districtArray.clear();
+                return 0;
+            }
+            districtArray = CityArray[r1].sub;
+            return int(districtArray.size());
         }
-        districtArray = CityArray[r1].sub;
-        return int(districtArray.size());
-    }
-    default:
-        return 0;
+        default:
+            return 0;
     }
 }
 
 QString GPDateView::titleForRow(int row, int component) const {
-    const QList<Division>* list = component == 0 ? &ProvinceArray : component == 1 ? &CityArray : &districtArray;
+    const QList<Division>* list = component == 0   ? &ProvinceArray
+                                  : component == 1 ? &CityArray
+                                                   : &districtArray;
     if (component < 0 || component > 2 || row < 0 || row >= list->size()) return QString();
     return (*list)[row].name;
 }
@@ -150,7 +153,8 @@ void GPDateView::showPickerView(QWidget* anyWidgetInWindow) {
 }
 
 void GPDateView::step() {
-    const double t = std::min(1.0, double(platform::Clock::shared().nowMs() - animationStart_) / kAnimationMs);
+    const double t =
+        std::min(1.0, double(platform::Clock::shared().nowMs() - animationStart_) / kAnimationMs);
     setAlpha(this, opening_ ? t : 1 - t);
     if (t < 1) return;
     frames_->stop();

@@ -23,11 +23,11 @@ class Timer;
 namespace platform::ui {
 class Button;
 class PickerView;
-}
+}  // namespace platform::ui
 
 class GPDateView : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kAnimationMs = 300;
     static constexpr int kRowHeight = 70;
     static constexpr int kTitleHeight = 40;
@@ -63,7 +63,7 @@ public:
     DistrictList districtDict;
     QList<Division> ProvinceArray, CityArray, districtArray;
 
-private:
+  private:
     enum class State { Created, Open, Closing, Removed };
     void close(bool animated);
     void step();

@@ -25,8 +25,12 @@ using application::PhotoSlotView;
 namespace {
 constexpr int kButtonHeight = 50;
 // What the courier is asked for when a needed slot is empty, slot 1 to 5.
-const char* const kMissing[] = {"", "请上传头像", "请上传身份证正面照片", "请上传身份证反面照片",
-                                "请上传手持身份证照片", "请上传资质证书照片"};
+const char* const kMissing[] = {"",
+                                "请上传头像",
+                                "请上传身份证正面照片",
+                                "请上传身份证反面照片",
+                                "请上传手持身份证照片",
+                                "请上传资质证书照片"};
 }  // namespace
 
 IndentifyCardUploadImageViewController::IndentifyCardUploadImageViewController(QObject* parent)
@@ -37,7 +41,8 @@ bool IndentifyCardUploadImageViewController::needsAptitude() const {
 }
 
 int IndentifyCardUploadImageViewController::rowHeight() const {
-    return needsAptitude() ? UploadImageViewCell::kHeightWithAptitude : UploadImageViewCell::kHeight;
+    return needsAptitude() ? UploadImageViewCell::kHeightWithAptitude
+                           : UploadImageViewCell::kHeight;
 }
 
 void IndentifyCardUploadImageViewController::viewDidLoad() {
@@ -48,14 +53,15 @@ void IndentifyCardUploadImageViewController::viewDidLoad() {
     cell->setShowsAptitude(needsAptitude());
     tableView_->addRow(cell, rowHeight());
     cell->caremaTXImageView->setPlaceholder(QStringLiteral("wode_touxiang_btn.png"));
-    for (PhotoSlotView* slot : {cell->caremaZMImageView, cell->caremaFMImageView, cell->caremaSCImageView,
-                                cell->caremaZZImageView})
+    for (PhotoSlotView* slot : {cell->caremaZMImageView, cell->caremaFMImageView,
+                                cell->caremaSCImageView, cell->caremaZZImageView})
         slot->setPlaceholder(QStringLiteral("xiangji_icon@2x"));
     cell->formworkZMImageView->setImageNamed(QStringLiteral("zhengmian_pic@3x"));
     cell->formworkFMImageView->setImageNamed(QStringLiteral("beimian_pic@3x"));
     cell->formworkSCImageView->setImageNamed(QStringLiteral("shouchi_pic@3x"));
     cell->formworkZZImageView->setImageNamed(QStringLiteral("zizhizheng_pic@3x"));
-    for (int n = 1; n <= kSlots; ++n) TapGesture::attach(slotView(n), [this, n] { tapGestureClick(n); });
+    for (int n = 1; n <= kSlots; ++n)
+        TapGesture::attach(slotView(n), [this, n] { tapGestureClick(n); });
 
     uplaodButton_ = new Button(QStringLiteral("上传"), view());
     uplaodButton_->setObjectName(QStringLiteral("uplaodButton"));
@@ -63,7 +69,8 @@ void IndentifyCardUploadImageViewController::viewDidLoad() {
     uplaodButton_->setTitleColor(Qt::white);
     uplaodButton_->setBackgroundColor(application::yellow());
     uplaodButton_->setGeometry(0, 667 - kButtonHeight, 375, kButtonHeight);
-    connect(uplaodButton_, &QAbstractButton::clicked, this, &IndentifyCardUploadImageViewController::uploadButtonAction);
+    connect(uplaodButton_, &QAbstractButton::clicked, this,
+            &IndentifyCardUploadImageViewController::uploadButtonAction);
 
     imageDocPath = application::imageFileFolder();
     setWarningView();
@@ -72,12 +79,18 @@ void IndentifyCardUploadImageViewController::viewDidLoad() {
 PhotoSlotView* IndentifyCardUploadImageViewController::slotView(int slot) const {
     if (!cell) return nullptr;
     switch (slot) {
-    case 1: return cell->caremaTXImageView;
-    case 2: return cell->caremaZMImageView;
-    case 3: return cell->caremaFMImageView;
-    case 4: return cell->caremaSCImageView;
-    case 5: return cell->caremaZZImageView;
-    default: return nullptr;
+        case 1:
+            return cell->caremaTXImageView;
+        case 2:
+            return cell->caremaZMImageView;
+        case 3:
+            return cell->caremaFMImageView;
+        case 4:
+            return cell->caremaSCImageView;
+        case 5:
+            return cell->caremaZZImageView;
+        default:
+            return nullptr;
     }
 }
 
@@ -105,14 +118,16 @@ void IndentifyCardUploadImageViewController::tapGestureClick(int slot) {
 QString IndentifyCardUploadImageViewController::uniqueFileName() const {
     // Named by the time of picking; a second photo within the same second gets a suffix
     // instead of overwriting the first.
-    const QString stamp = platform::Clock::shared().now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QString stamp =
+        platform::Clock::shared().now().toString(QStringLiteral("yyyyMMddHHmmss"));
     QString name = stamp + QStringLiteral(".png");
     for (int n = 1; QFile::exists(imageDocPath + QLatin1Char('/') + name); ++n)
         name = QStringLiteral("%1-%2.png").arg(stamp).arg(n);
     return name;
 }
 
-void IndentifyCardUploadImageViewController::imagePickerDidFinishPickingImage(const QImage& picked) {
+void IndentifyCardUploadImageViewController::imagePickerDidFinishPickingImage(
+    const QImage& picked) {
     const int slot = photoMark.startsWith(QLatin1String("photo")) ? photoMark.mid(5).toInt() : 0;
     if (slot >= 1 && slot <= kSlots && !picked.isNull()) {
         const QByteArray data = application::encodePhoto(picked);
@@ -148,14 +163,17 @@ void IndentifyCardUploadImageViewController::uploadButtonAction() {
             return;
         }
     }
-    QList<platform::FormPart> parts{{QStringLiteral("path"), kUploadFolder.toUtf8(), QString(), QString()}};
-    const QString stamp = platform::Clock::shared().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QList<platform::FormPart> parts{
+        {QStringLiteral("path"), kUploadFolder.toUtf8(), QString(), QString()}};
+    const QString stamp =
+        platform::Clock::shared().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     int i = 0;
     for (int slot = 1; slot <= needed; ++slot, ++i) {
         QFile file(imagePath_[slot]);
         QByteArray bytes;
         if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-        parts << platform::FormPart{QStringLiteral("file%1").arg(i), bytes, QStringLiteral("%1_%2.png").arg(stamp).arg(i),
+        parts << platform::FormPart{QStringLiteral("file%1").arg(i), bytes,
+                                    QStringLiteral("%1_%2.png").arg(stamp).arg(i),
                                     QStringLiteral("image/png")};
         platform::Log::line(QStringLiteral("imagei === %1").arg(i));
     }
@@ -175,7 +193,8 @@ void IndentifyCardUploadImageViewController::uploadButtonAction() {
                 self->showWarning(envelope.msg);
                 return;
             }
-            const UploadImageResponseModel response = platform::Mapper::toRecord<UploadImageResponseModel>(reply);
+            const UploadImageResponseModel response =
+                platform::Mapper::toRecord<UploadImageResponseModel>(reply);
             if (response.urls.size() < needed) {
                 // Fewer stored files than photos sent: no URL may land in another photo's field.
                 platform::Log::line(QStringLiteral("upload reply holds %1 urls for %2 photos")
@@ -209,7 +228,8 @@ void IndentifyCardUploadImageViewController::uploadImagePathForNetWork(const QSt
 
     QPointer<IndentifyCardUploadImageViewController> self(this);
     lazyManager(manager)->POST(
-        platform::Settings::shared().apiBase() + QStringLiteral("/postman/modify"), platform::Mapper::toJson(model),
+        platform::Settings::shared().apiBase() + QStringLiteral("/postman/modify"),
+        platform::Mapper::toJson(model),
         [self](const QJsonValue& reply) {
             if (!self) return;
             self->hideProgress();
@@ -222,7 +242,8 @@ void IndentifyCardUploadImageViewController::uploadImagePathForNetWork(const QSt
             if (auto* nav = self->navigationController()) {
                 const QList<ViewController*> stack = nav->viewControllers();
                 const qsizetype index = stack.indexOf(self.data());
-                if (index >= 0) nav->popToViewController(stack.at(std::max<qsizetype>(0, index - 5)), true);
+                if (index >= 0)
+                    nav->popToViewController(stack.at(std::max<qsizetype>(0, index - 5)), true);
             }
         },
         [self](const platform::NetError&) {

@@ -15,25 +15,26 @@ class UploadImageViewCell;
 namespace application {
 class PhotoSlotView;
 class TableView;
-}
+}  // namespace application
 namespace platform::ui {
 class Button;
 }
 
 class IndentifyCardUploadImageViewController : public RequestScreen {
     Q_OBJECT
-public:
+  public:
     static constexpr int kSlots = 5;
     static inline const QString kUploadFolder = QStringLiteral("410100/icon/user");
 
     explicit IndentifyCardUploadImageViewController(QObject* parent = nullptr);
 
-    QString postmanName, postmanIdCard, postmanCity, postmanPassword, postmanOncePassword, postmanYears;
+    QString postmanName, postmanIdCard, postmanCity, postmanPassword, postmanOncePassword,
+        postmanYears;
 
     UploadImageViewCell* cell = nullptr;
-    QString photoMark;     // "photo1".."photo5" while a slot is being filled
-    QString imageDocPath;  // the folder "ImageFile"
-    QImage image;          // the photo just picked, until the screen shows it
+    QString photoMark;       // "photo1".."photo5" while a slot is being filled
+    QString imageDocPath;    // the folder "ImageFile"
+    QImage image;            // the photo just picked, until the screen shows it
     QStringList photoArray;  // the files to upload, one per filled slot, in slot order
 
     // Per slot N (1..5): file name and path of its latest photo, and N once it has one.
@@ -51,11 +52,11 @@ public:
     application::PhotoSlotView* slotView(int slot) const;
     platform::ui::Button* uplaodButton() const { return uplaodButton_; }
 
-protected:
+  protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-private:
+  private:
     void showPickedPhoto();
     QString uniqueFileName() const;
 

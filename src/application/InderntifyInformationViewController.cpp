@@ -37,7 +37,8 @@ void InderntifyInformationViewController::viewDidLoad() {
     nextStepButton_->setBackgroundColor(application::yellow());
     nextStepButton_->setCornerRadius(6);
     nextStepButton_->setGeometry(20, 64 + ServicemanInforCell::kHeight + 10, 335, 46);
-    connect(nextStepButton_, &QAbstractButton::clicked, this, &InderntifyInformationViewController::nextStepButtonAction);
+    connect(nextStepButton_, &QAbstractButton::clicked, this,
+            &InderntifyInformationViewController::nextStepButtonAction);
     viewSettingAtOnce();
 }
 
@@ -46,10 +47,12 @@ void InderntifyInformationViewController::viewSettingAtOnce() {
     cell = new ServicemanInforCell;
     tableView_->addRow(cell, ServicemanInforCell::kHeight);
     addTapGesture();
-    for (QLineEdit* field : {cell->userNameTextField, cell->IdCardTextField, cell->servicesYears, cell->cityTextField,
-                             cell->passWordTextField, cell->oncePassWordTextField}) {
+    for (QLineEdit* field :
+         {cell->userNameTextField, cell->IdCardTextField, cell->servicesYears, cell->cityTextField,
+          cell->passWordTextField, cell->oncePassWordTextField}) {
         field->installEventFilter(this);
-        connect(field, &QLineEdit::returnPressed, this, [this, field] { textFieldShouldReturn(field); });
+        connect(field, &QLineEdit::returnPressed, this,
+                [this, field] { textFieldShouldReturn(field); });
     }
     cell->passWordTextField->setEchoMode(QLineEdit::Password);
     cell->oncePassWordTextField->setEchoMode(QLineEdit::Password);
@@ -69,8 +72,8 @@ bool InderntifyInformationViewController::eventFilter(QObject* watched, QEvent* 
 
 void InderntifyInformationViewController::tap1Click() {
     open(QStringLiteral("years"),
-         {QStringLiteral("1年"), QStringLiteral("2年"), QStringLiteral("3年"), QStringLiteral("4年"),
-          QStringLiteral("5年"), QStringLiteral("5年以上")},
+         {QStringLiteral("1年"), QStringLiteral("2年"), QStringLiteral("3年"),
+          QStringLiteral("4年"), QStringLiteral("5年"), QStringLiteral("5年以上")},
          cell->servicesYears);
 }
 
@@ -78,7 +81,8 @@ void InderntifyInformationViewController::tap2Click() {
     open(QStringLiteral("city"), {QStringLiteral("郑州")}, cell->cityTextField);
 }
 
-void InderntifyInformationViewController::open(const QString& which, const QStringList& rows, QLineEdit* field) {
+void InderntifyInformationViewController::open(const QString& which, const QStringList& rows,
+                                               QLineEdit* field) {
     if (pickerAlert && pickerAlert->isOpen()) return;  // one picker at a time
     mark = which;
     pickerArray = rows;
@@ -101,7 +105,8 @@ void InderntifyInformationViewController::useUIPickerViewController() {
     picker->setNumberOfComponents(1);
     picker->setDataSource([this](int) { return int(pickerArray.size()); },
                           [this](int row, int) { return pickerArray.value(row); });
-    connect(picker, &PickerView::didSelectRow, this, [this](int row, int) { pickerViewDidSelectRow(row); });
+    connect(picker, &PickerView::didSelectRow, this,
+            [this](int row, int) { pickerViewDidSelectRow(row); });
     picker->reloadAllComponents();
     picker_ = picker;
 }
@@ -115,9 +120,13 @@ void InderntifyInformationViewController::pickerViewDidSelectRow(int row) {
     if (pickerAlert) pickerAlert->close();
 }
 
-void InderntifyInformationViewController::toast(const QString& text) { Toast::show(view(), text, Toast::kShortMs); }
+void InderntifyInformationViewController::toast(const QString& text) {
+    Toast::show(view(), text, Toast::kShortMs);
+}
 
-void InderntifyInformationViewController::prompt(const QString& text) { PromptSheet::present(view(), text); }
+void InderntifyInformationViewController::prompt(const QString& text) {
+    PromptSheet::present(view(), text);
+}
 
 void InderntifyInformationViewController::nextStepButtonAction() {
     const QString N = cell->userNameTextField->text();
@@ -126,8 +135,8 @@ void InderntifyInformationViewController::nextStepButtonAction() {
     const QString C = cell->cityTextField->text();
     const QString P = cell->passWordTextField->text();
     const QString R = cell->oncePassWordTextField->text();
-    const bool n = !N.isEmpty(), i = !I.isEmpty(), y = !Y.isEmpty(), c = !C.isEmpty(), p = !P.isEmpty(),
-               r = !R.isEmpty();
+    const bool n = !N.isEmpty(), i = !I.isEmpty(), y = !Y.isEmpty(), c = !C.isEmpty(),
+               p = !P.isEmpty(), r = !R.isEmpty();
 
     if (n && i && c && p && r && P == R && y) {
         auto* photos = new IndentifyCardUploadImageViewController;
@@ -156,7 +165,8 @@ void InderntifyInformationViewController::nextStepButtonAction() {
 }
 
 void InderntifyInformationViewController::textFieldDidBeginEditing(QLineEdit* field) {
-    if (field == cell->passWordTextField || field == cell->oncePassWordTextField || field == cell->cityTextField)
+    if (field == cell->passWordTextField || field == cell->oncePassWordTextField ||
+        field == cell->cityTextField)
         moveView(-kKeyboardLift);
 }
 
@@ -173,7 +183,8 @@ void InderntifyInformationViewController::moveView(int y) {
     const qint64 start = platform::Clock::shared().nowMs();
     if (!animation_) animation_ = std::make_unique<platform::Timer>(this);
     animation_->start(30, true, [this, root, from, y, start] {
-        const double t = std::min(1.0, double(platform::Clock::shared().nowMs() - start) / kAnimationMs);
+        const double t =
+            std::min(1.0, double(platform::Clock::shared().nowMs() - start) / kAnimationMs);
         root->move(0, int(std::lround(from + (y - from) * t)));
         if (t >= 1) animation_->stop();
     });

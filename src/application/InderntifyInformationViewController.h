@@ -25,7 +25,7 @@ class Button;
 
 class InderntifyInformationViewController : public platform::ui::ViewController {
     Q_OBJECT
-public:
+  public:
     static inline const QString kCityCode = QStringLiteral("410100");
     static constexpr int kKeyboardLift = 120;
     static constexpr int kAnimationMs = 300;
@@ -52,11 +52,11 @@ public:
     void textFieldDidBeginEditing(QLineEdit* field);
     bool textFieldShouldReturn(QLineEdit* field);
 
-protected:
+  protected:
     void viewDidLoad() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void open(const QString& which, const QStringList& rows, QLineEdit* field);
     void moveView(int y);
     void toast(const QString& text);

@@ -48,12 +48,14 @@ void SelectedSericesDetailsViewController::viewDidLoad() {
     confirmButton_->setTitleColor(Qt::white);
     confirmButton_->setBackgroundColor(application::yellow());
     confirmButton_->setGeometry(0, 667 - kConfirmHeight, 375, kConfirmHeight);
-    connect(confirmButton_, &QAbstractButton::clicked, this, &SelectedSericesDetailsViewController::comfirmButtonAction);
+    connect(confirmButton_, &QAbstractButton::clicked, this,
+            &SelectedSericesDetailsViewController::comfirmButtonAction);
 
     setWarningView();
     settingView();
     setTitle(QStringLiteral("请选择服务项目"));
-    auto* back = BarButtonItem::withImage(QStringLiteral("fanhui_btn_down@3x"), [this] { backClick(); });
+    auto* back =
+        BarButtonItem::withImage(QStringLiteral("fanhui_btn_down@3x"), [this] { backClick(); });
     if (back->image().isNull()) back->setTitle(QStringLiteral("返回"));
     navigationItem()->setLeftBarButtonItem(back);
 }
@@ -109,18 +111,22 @@ void SelectedSericesDetailsViewController::configureCell(int section, int row) {
     cell->selectedView->setImageNamed(isChosen(item.ID) ? kChosen : kNotChosen);
 }
 
-ServiceItemCollectionViewCell* SelectedSericesDetailsViewController::cellForItem(int section, int row) const {
+ServiceItemCollectionViewCell* SelectedSericesDetailsViewController::cellForItem(int section,
+                                                                                 int row) const {
     if (section < 0 || section >= cells_.size()) return nullptr;
     const auto& cells = cells_[section];
     return row >= 0 && row < cells.size() ? cells[row] : nullptr;
 }
 
-ServiceItemHeaderReusableView* SelectedSericesDetailsViewController::headerForSection(int section) const {
+ServiceItemHeaderReusableView* SelectedSericesDetailsViewController::headerForSection(
+    int section) const {
     return section >= 0 && section < headers_.size() ? headers_[section] : nullptr;
 }
 
 void SelectedSericesDetailsViewController::collectionViewDidSelectItem(int section, int row) {
-    if (section < 0 || section >= dataSourceAry.size() || row < 0 || row >= dataSourceAry[section].size()) return;
+    if (section < 0 || section >= dataSourceAry.size() || row < 0 ||
+        row >= dataSourceAry[section].size())
+        return;
     itemsModel = dataSourceAry[section][row];
     if (!isChosen(itemsModel.ID)) {
         platform::Log::line(QStringLiteral("ID ==== %1").arg(itemsModel.ID));
@@ -145,7 +151,8 @@ void SelectedSericesDetailsViewController::comfirmButtonAction() {
     CategoryModel category;
     category.category = itemArray;
     const QJsonObject dic = category.body();
-    platform::Log::line(QStringLiteral("dic === ") + QString::fromUtf8(QJsonDocument(dic).toJson(QJsonDocument::Compact)));
+    platform::Log::line(QStringLiteral("dic === ") +
+                        QString::fromUtf8(QJsonDocument(dic).toJson(QJsonDocument::Compact)));
     bool needsCertificate = false;
     for (const QJsonValue& value : itemArrayAptitude)
         if (value.toInteger() == 1) needsCertificate = true;

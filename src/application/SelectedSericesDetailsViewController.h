@@ -20,15 +20,15 @@ class Button;
 
 class SelectedSericesDetailsViewController : public RequestScreen {
     Q_OBJECT
-public:
+  public:
     explicit SelectedSericesDetailsViewController(QObject* parent = nullptr);
 
-    MainServicesCategorysModel model;                      // the category, set before the push
-    QList<MainServicesItermModel> dataSource;              // its groups
-    QList<QList<MainServicesItermModel>> dataSourceAry;    // each group's items
-    MainServicesItermModel itemsModel;                     // the item tapped last
-    QJsonArray itemArray;                                  // chosen ids, in choosing order
-    QJsonArray itemArrayAptitude;                          // their aptitude values
+    MainServicesCategorysModel model;                    // the category, set before the push
+    QList<MainServicesItermModel> dataSource;            // its groups
+    QList<QList<MainServicesItermModel>> dataSourceAry;  // each group's items
+    MainServicesItermModel itemsModel;                   // the item tapped last
+    QJsonArray itemArray;                                // chosen ids, in choosing order
+    QJsonArray itemArrayAptitude;                        // their aptitude values
 
     void settingView();
     void collectionViewDidSelectItem(int section, int row);
@@ -40,10 +40,10 @@ public:
     ServiceItemHeaderReusableView* headerForSection(int section) const;
     platform::ui::Button* confirmButton() const { return confirmButton_; }
 
-protected:
+  protected:
     void viewDidLoad() override;
 
-private:
+  private:
     void reloadData();
     void configureCell(int section, int row);
     bool isChosen(qint64 id) const;

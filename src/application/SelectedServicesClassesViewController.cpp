@@ -37,7 +37,8 @@ void SelectedServicesClassesViewController::viewDidLoad() {
     getNetWorkDataSoure();
     setWarningView();
     setTitle(QStringLiteral("请选择服务类型"));
-    auto* back = BarButtonItem::withImage(QStringLiteral("fanhui_btn_down@3x"), [this] { backClick(); });
+    auto* back =
+        BarButtonItem::withImage(QStringLiteral("fanhui_btn_down@3x"), [this] { backClick(); });
     if (back->image().isNull()) back->setTitle(QStringLiteral("返回"));
     navigationItem()->setLeftBarButtonItem(back);
 }
@@ -47,18 +48,21 @@ void SelectedServicesClassesViewController::getNetWorkDataSoure() {
     countDownTime(30);
     QPointer<SelectedServicesClassesViewController> self(this);
     lazyManager(manager)->GET(
-        platform::Settings::shared().apiBase() + QStringLiteral("/business/category/list?page=1&limit=10000000"),
+        platform::Settings::shared().apiBase() +
+            QStringLiteral("/business/category/list?page=1&limit=10000000"),
         [self](const QJsonValue& reply) {
             if (!self) return;
-            platform::Log::line(QStringLiteral("responseObject ===== ") +
-                                QString::fromUtf8(QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact)));
+            platform::Log::line(
+                QStringLiteral("responseObject ===== ") +
+                QString::fromUtf8(QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact)));
             self->hideProgress();
             self->stopWatchdog();
             const ShiYan envelope = platform::Mapper::toRecord<ShiYan>(reply);
             if (envelope.state != 0) self->showWarning(envelope.msg);
             SessionCookie::copyToDefaults();
             const MainServicesModel model = platform::Mapper::toRecord<MainServicesModel>(reply);
-            self->dataSource = platform::Mapper::toRecords<MainServicesCategorysModel>(model.categorys);
+            self->dataSource =
+                platform::Mapper::toRecords<MainServicesCategorysModel>(model.categorys);
             for (const MainServicesCategorysModel& category : self->dataSource)
                 if (category.ID != 0) self->dataSourceAry << category;
             self->reloadData();
@@ -78,8 +82,8 @@ void SelectedServicesClassesViewController::reloadData() {
     for (int row = 0; row < dataSourceAry.size(); ++row) {
         const MainServicesCategorysModel& category = dataSourceAry[row];
         auto* cell = new MainServicesSelectedCollectionViewCell(content);
-        cell->setGeometry((row % kColumns) * cellWidth + (cellWidth - 110) / 2, 16 + (row / kColumns) * cellHeight,
-                          110, cellHeight);
+        cell->setGeometry((row % kColumns) * cellWidth + (cellWidth - 110) / 2,
+                          16 + (row / kColumns) * cellHeight, 110, cellHeight);
         cell->nameLabel->setText(category.name);
         cell->selectedView->setLetter(category.name);
         ImageCache::shared().setImage(cell->selectedView, category.icon);
@@ -91,7 +95,8 @@ void SelectedServicesClassesViewController::reloadData() {
     content->resize(375, 32 + rows * cellHeight);
 }
 
-MainServicesSelectedCollectionViewCell* SelectedServicesClassesViewController::cellForItem(int row) const {
+MainServicesSelectedCollectionViewCell* SelectedServicesClassesViewController::cellForItem(
+    int row) const {
     return row >= 0 && row < cells_.size() ? cells_[row] : nullptr;
 }
 

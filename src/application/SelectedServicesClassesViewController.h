@@ -13,7 +13,7 @@ class MainServicesSelectedCollectionViewCell;
 
 class SelectedServicesClassesViewController : public RequestScreen {
     Q_OBJECT
-public:
+  public:
     static constexpr int kColumns = 3;
 
     explicit SelectedServicesClassesViewController(QObject* parent = nullptr);
@@ -27,10 +27,10 @@ public:
     MainServicesSelectedCollectionViewCell* cellForItem(int row) const;
     void reloadData();
 
-protected:
+  protected:
     void viewDidLoad() override;
 
-private:
+  private:
     platform::RequestManager* manager = nullptr;
     QScrollArea* collectionView_ = nullptr;
     QList<MainServicesSelectedCollectionViewCell*> cells_;

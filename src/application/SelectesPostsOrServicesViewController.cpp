@@ -64,7 +64,8 @@ void SelectesPostsOrServicesViewController::backClick() {
 }
 
 void SelectesPostsOrServicesViewController::appllyForPostmanAction() {
-    if (auto* nav = navigationController()) nav->pushViewController(new AuthenticationTableViewController, true);
+    if (auto* nav = navigationController())
+        nav->pushViewController(new AuthenticationTableViewController, true);
 }
 
 void SelectesPostsOrServicesViewController::appllyForServicemanAction() {

@@ -7,13 +7,13 @@
 
 class SelectesPostsOrServicesViewController : public platform::ui::ViewController {
     Q_OBJECT
-public:
+  public:
     explicit SelectesPostsOrServicesViewController(QObject* parent = nullptr);
 
     void backClick();
     void appllyForPostmanAction();
     void appllyForServicemanAction();
 
-protected:
+  protected:
     void viewDidLoad() override;
 };

@@ -47,7 +47,8 @@ void CategoryIconView::paintEvent(QPaintEvent* event) {
     painter.drawText(rect(), Qt::AlignCenter, letter_);
 }
 
-MainServicesSelectedCollectionViewCell::MainServicesSelectedCollectionViewCell(QWidget* parent) : QWidget(parent) {
+MainServicesSelectedCollectionViewCell::MainServicesSelectedCollectionViewCell(QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QString::fromLatin1(kReuseIdentifier));
     resize(110, 110);
     selectedView = new CategoryIconView(this);

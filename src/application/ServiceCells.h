@@ -14,27 +14,33 @@ class Label;
 // the picture is not in the bundle.
 class ServiceMarkView : public platform::ui::ImageView {
     Q_OBJECT
-public:
+  public:
     using platform::ui::ImageView::ImageView;
-protected:
+
+  protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
 // A category icon; until its picture has loaded it shows the first character of `letter`.
 class CategoryIconView : public platform::ui::ImageView {
     Q_OBJECT
-public:
+  public:
     using platform::ui::ImageView::ImageView;
-    void setLetter(const QString& name) { letter_ = name.left(1); update(); }
-protected:
+    void setLetter(const QString& name) {
+        letter_ = name.left(1);
+        update();
+    }
+
+  protected:
     void paintEvent(QPaintEvent* event) override;
-private:
+
+  private:
     QString letter_;
 };
 
 class MainServicesSelectedCollectionViewCell : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr const char* kReuseIdentifier = "selectedCollectionCell";
     explicit MainServicesSelectedCollectionViewCell(QWidget* parent = nullptr);
     CategoryIconView* selectedView = nullptr;
@@ -43,7 +49,7 @@ public:
 
 class ServiceItemCollectionViewCell : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr const char* kReuseIdentifier = "servicesItemCell";
     explicit ServiceItemCollectionViewCell(QWidget* parent = nullptr);
     platform::ui::Label* nameLabel = nullptr;
@@ -53,7 +59,7 @@ public:
 
 class ServiceItemHeaderReusableView : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr const char* kReuseIdentifier = "headerCell";
     explicit ServiceItemHeaderReusableView(QWidget* parent = nullptr);
     platform::ui::Label* ServiceHeaderTitleLabel = nullptr;

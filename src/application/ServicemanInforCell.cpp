@@ -41,7 +41,8 @@ ServicemanInforCell::ServicemanInforCell(QWidget* parent) : QWidget(parent) {
     int y = 100;
     for (const Field& f : fields) {
         application::makeCaption(this, QString::fromUtf8(f.caption), QRect(20, y, 80, 40));
-        *f.field = application::makeTextField(this, QString::fromLatin1(f.name), QString::fromUtf8(f.placeholder));
+        *f.field = application::makeTextField(this, QString::fromLatin1(f.name),
+                                              QString::fromUtf8(f.placeholder));
         (*f.field)->setGeometry(100, y, 255, 40);
         y += 60;
     }
@@ -50,6 +51,7 @@ ServicemanInforCell::ServicemanInforCell(QWidget* parent) : QWidget(parent) {
 }
 
 void ServicemanInforCell::configureTextfFieldBoard() {
-    for (QLineEdit* field : {userNameTextField, IdCardTextField, passWordTextField, oncePassWordTextField, servicesYears})
+    for (QLineEdit* field : {userNameTextField, IdCardTextField, passWordTextField,
+                             oncePassWordTextField, servicesYears})
         field->setProperty("returnKeyType", QStringLiteral("Done"));
 }

@@ -9,7 +9,7 @@ class QLineEdit;
 
 class ServicemanInforCell : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kHeight = 530;
     explicit ServicemanInforCell(QWidget* parent = nullptr);
 

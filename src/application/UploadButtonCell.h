@@ -9,7 +9,7 @@ class Button;
 
 class UploadButtonCell : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kHeight = 90;
     explicit UploadButtonCell(QWidget* parent = nullptr);
     platform::ui::Button* affirmSubmitButton = nullptr;

@@ -27,10 +27,14 @@ UploadImageViewCell::UploadImageViewCell(QWidget* parent) : QWidget(parent) {
         const char* sampleCaption;
     };
     const Row rows[] = {
-        {&caremaZMImageView, "caremaZMImageView", "身份证正面", &formworkZMImageView, "formworkZMImageView", "正面示例"},
-        {&caremaFMImageView, "caremaFMImageView", "身份证反面", &formworkFMImageView, "formworkFMImageView", "反面示例"},
-        {&caremaSCImageView, "caremaSCImageView", "手持身份证", &formworkSCImageView, "formworkSCImageView", "手持示例"},
-        {&caremaZZImageView, "caremaZZImageView", "资质证书", &formworkZZImageView, "formworkZZImageView", "资质证书示例"},
+        {&caremaZMImageView, "caremaZMImageView", "身份证正面", &formworkZMImageView,
+         "formworkZMImageView", "正面示例"},
+        {&caremaFMImageView, "caremaFMImageView", "身份证反面", &formworkFMImageView,
+         "formworkFMImageView", "反面示例"},
+        {&caremaSCImageView, "caremaSCImageView", "手持身份证", &formworkSCImageView,
+         "formworkSCImageView", "手持示例"},
+        {&caremaZZImageView, "caremaZZImageView", "资质证书", &formworkZZImageView,
+         "formworkZZImageView", "资质证书示例"},
     };
     int y = 125;
     for (const Row& row : rows) {

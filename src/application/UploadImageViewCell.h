@@ -11,8 +11,8 @@ class PhotoSlotView;
 
 class UploadImageViewCell : public QWidget {
     Q_OBJECT
-public:
-    static constexpr int kHeight = 620;             // without the certificate slot
+  public:
+    static constexpr int kHeight = 620;              // without the certificate slot
     static constexpr int kHeightWithAptitude = 788;  // with it
     static constexpr const char* kReuseIdentifier = "uploadServicemanImageView";
 
@@ -29,6 +29,6 @@ public:
     application::PhotoSlotView* formworkSCImageView = nullptr;
     application::PhotoSlotView* formworkZZImageView = nullptr;
 
-private:
+  private:
     QWidget* aptitudeRow_ = nullptr;
 };

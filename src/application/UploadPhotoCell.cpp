@@ -27,9 +27,12 @@ UploadPhotoCell::UploadPhotoCell(QWidget* parent) : QWidget(parent) {
         const char* sampleCaption;
     };
     const Row rows[] = {
-        {&caremaZMImageView, "caremaZMImageView", "身份证正面", &formworkZMImageView, "formworkZMImageView", "正面示例"},
-        {&caremaFMImageView, "caremaFMImageView", "身份证反面", &formworkFMImageView, "formworkFMImageView", "反面示例"},
-        {&caremaSCImageView, "caremaSCImageView", "手持身份证", &formworkSCImageView, "formworkSCImageView", "手持示例"},
+        {&caremaZMImageView, "caremaZMImageView", "身份证正面", &formworkZMImageView,
+         "formworkZMImageView", "正面示例"},
+        {&caremaFMImageView, "caremaFMImageView", "身份证反面", &formworkFMImageView,
+         "formworkFMImageView", "反面示例"},
+        {&caremaSCImageView, "caremaSCImageView", "手持身份证", &formworkSCImageView,
+         "formworkSCImageView", "手持示例"},
     };
     int y = 135;
     for (const Row& row : rows) {

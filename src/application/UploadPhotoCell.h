@@ -13,7 +13,7 @@ class ImageView;
 
 class UploadPhotoCell : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kHeight = 560;
     explicit UploadPhotoCell(QWidget* parent = nullptr);
 

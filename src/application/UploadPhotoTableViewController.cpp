@@ -33,11 +33,13 @@ constexpr UploadPhotoTableViewController::Slot kUploadOrder[] = {
     UploadPhotoTableViewController::SC, UploadPhotoTableViewController::TX};
 }
 
-UploadPhotoTableViewController::UploadPhotoTableViewController(QObject* parent) : RequestScreen(parent) {}
+UploadPhotoTableViewController::UploadPhotoTableViewController(QObject* parent)
+    : RequestScreen(parent) {}
 
 void UploadPhotoTableViewController::viewDidLoad() {
     setTitle(QStringLiteral("身份验证"));
-    auto* back = BarButtonItem::withImage(QStringLiteral("fanhui_btn_down@3x"), [this] { backBarButtonClick(); });
+    auto* back = BarButtonItem::withImage(QStringLiteral("fanhui_btn_down@3x"),
+                                          [this] { backBarButtonClick(); });
     if (back->image().isNull()) back->setTitle(QStringLiteral("返回"));
     navigationItem()->setLeftBarButtonItem(back);
 
@@ -50,7 +52,8 @@ void UploadPhotoTableViewController::viewDidLoad() {
     table_->addRow(buttonCell, UploadButtonCell::kHeight);
 
     cell->caremaTXImageView->setPlaceholder(QStringLiteral("wode_touxiang_btn.png"));
-    for (PhotoSlotView* slot : {cell->caremaZMImageView, cell->caremaFMImageView, cell->caremaSCImageView})
+    for (PhotoSlotView* slot :
+         {cell->caremaZMImageView, cell->caremaFMImageView, cell->caremaSCImageView})
         slot->setPlaceholder(QStringLiteral("xiangji_icon@2x"));
     cell->formworkZMImageView->setImageNamed(QStringLiteral("zhengmian_pic@3x"));
     cell->formworkFMImageView->setImageNamed(QStringLiteral("beimian_pic@3x"));
@@ -95,20 +98,28 @@ void UploadPhotoTableViewController::addGesture() {
 PhotoSlotView* UploadPhotoTableViewController::slotView(Slot slot) const {
     if (!cell) return nullptr;
     switch (slot) {
-    case ZM: return cell->caremaZMImageView;
-    case FM: return cell->caremaFMImageView;
-    case SC: return cell->caremaSCImageView;
-    case TX: return cell->caremaTXImageView;
+        case ZM:
+            return cell->caremaZMImageView;
+        case FM:
+            return cell->caremaFMImageView;
+        case SC:
+            return cell->caremaSCImageView;
+        case TX:
+            return cell->caremaTXImageView;
     }
     return nullptr;
 }
 
 QString UploadPhotoTableViewController::slotPath(Slot slot) const {
     switch (slot) {
-    case ZM: return imagePathZM;
-    case FM: return imagePathFM;
-    case SC: return imagePathSC;
-    case TX: return imagePathXT;
+        case ZM:
+            return imagePathZM;
+        case FM:
+            return imagePathFM;
+        case SC:
+            return imagePathSC;
+        case TX:
+            return imagePathXT;
     }
     return QString();
 }
@@ -116,20 +127,28 @@ QString UploadPhotoTableViewController::slotPath(Slot slot) const {
 QString& UploadPhotoTableViewController::sessionUrl(Slot slot) {
     Singletonbrko& s = Singletonbrko::shareSingletonbrko();
     switch (slot) {
-    case ZM: return s.urlsZM;
-    case FM: return s.urlsFM;
-    case SC: return s.urlsSC;
-    case TX: break;
+        case ZM:
+            return s.urlsZM;
+        case FM:
+            return s.urlsFM;
+        case SC:
+            return s.urlsSC;
+        case TX:
+            break;
     }
     return s.urlsTX;
 }
 
 platform::RequestManager*& UploadPhotoTableViewController::managerSlot(Slot slot) {
     switch (slot) {
-    case ZM: return netZMmanager;
-    case FM: return netFMmanager;
-    case SC: return netSCmanager;
-    case TX: break;
+        case ZM:
+            return netZMmanager;
+        case FM:
+            return netFMmanager;
+        case SC:
+            return netSCmanager;
+        case TX:
+            break;
     }
     return netTXmanager;
 }
@@ -189,8 +208,10 @@ void UploadPhotoTableViewController::setupNetWork() {
 
     const QString url = platform::Settings::shared().apiBase() + QStringLiteral("/img/upload");
     const auto& postman = session.postman;
-    const QString zone = postman && !postman->zone.isNull() ? postman->zone : QStringLiteral("(null)");
-    const QString courierId = postman && !postman->ID.isNull() ? postman->ID : QStringLiteral("(null)");
+    const QString zone =
+        postman && !postman->zone.isNull() ? postman->zone : QStringLiteral("(null)");
+    const QString courierId =
+        postman && !postman->ID.isNull() ? postman->ID : QStringLiteral("(null)");
     const QByteArray folder = (zone + QStringLiteral("/identityPic/postman")).toUtf8();
 
     QPointer<UploadPhotoTableViewController> self(this);
@@ -201,26 +222,29 @@ void UploadPhotoTableViewController::setupNetWork() {
         const QList<platform::FormPart> parts{
             {QStringLiteral("path"), folder, QString(), QString()},
             {QStringLiteral("file%1").arg(int(slot)), bytes,
-             QStringLiteral("%1_%2.png").arg(courierId).arg(int(slot)), QStringLiteral("image/png")},
+             QStringLiteral("%1_%2.png").arg(courierId).arg(int(slot)),
+             QStringLiteral("image/png")},
         };
         requestStarted();
-        lazyManager(managerSlot(slot))->POSTMultipart(
-            url, parts,
-            [self, slot, submission](const QJsonValue& reply) {
-                if (!self) return;
-                self->uploadReplied(slot, submission, reply);
-                self->requestEnded();
-            },
-            [self](const platform::NetError&) {
-                SessionCookie::copyToDefaults();
-                if (!self) return;
-                self->hideProgress();
-                self->requestEnded();
-            });
+        lazyManager(managerSlot(slot))
+            ->POSTMultipart(
+                url, parts,
+                [self, slot, submission](const QJsonValue& reply) {
+                    if (!self) return;
+                    self->uploadReplied(slot, submission, reply);
+                    self->requestEnded();
+                },
+                [self](const platform::NetError&) {
+                    SessionCookie::copyToDefaults();
+                    if (!self) return;
+                    self->hideProgress();
+                    self->requestEnded();
+                });
     }
 }
 
-void UploadPhotoTableViewController::uploadReplied(Slot slot, int submission, const QJsonValue& reply) {
+void UploadPhotoTableViewController::uploadReplied(Slot slot, int submission,
+                                                   const QJsonValue& reply) {
     if (submission != submission_) {
         // A reply of an earlier submission: its URL is not this submission's photo.
         platform::Log::line(QStringLiteral("upload reply of an earlier submission dropped"));
@@ -260,33 +284,35 @@ void UploadPhotoTableViewController::sss() {
 
     QPointer<UploadPhotoTableViewController> self(this);
     requestStarted();
-    lazyManager(netManager)->POST(
-        platform::Settings::shared().apiBase() + QStringLiteral("/postman/modify"),
-        platform::Mapper::toJson(model),
-        [self](const QJsonValue& reply) {
-            if (!self) return;
-            self->requestEnded();
-            if (!isSuccess(reply)) {
-                self->showWarning(messageOf(reply));
+    lazyManager(netManager)
+        ->POST(
+            platform::Settings::shared().apiBase() + QStringLiteral("/postman/modify"),
+            platform::Mapper::toJson(model),
+            [self](const QJsonValue& reply) {
+                if (!self) return;
+                self->requestEnded();
+                if (!isSuccess(reply)) {
+                    self->showWarning(messageOf(reply));
+                    self->hideProgress();
+                    return;
+                }
                 self->hideProgress();
-                return;
-            }
-            self->hideProgress();
-            self->toast(QStringLiteral("上传成功"));
-            if (returnFlag) return;
-            if (auto* nav = self->navigationController()) {
-                const QList<ViewController*> stack = nav->viewControllers();
-                const qsizetype index = stack.indexOf(self.data());
-                if (index >= 0) nav->popToViewController(stack.at(std::max<qsizetype>(0, index - 3)), true);
-            }
-            returnFlag = true;
-        },
-        [self](const platform::NetError& error) {
-            platform::Log::line(QStringLiteral("application failed: %1").arg(error.text));
-            if (!self) return;
-            self->hideProgress();
-            self->requestEnded();
-        });
+                self->toast(QStringLiteral("上传成功"));
+                if (returnFlag) return;
+                if (auto* nav = self->navigationController()) {
+                    const QList<ViewController*> stack = nav->viewControllers();
+                    const qsizetype index = stack.indexOf(self.data());
+                    if (index >= 0)
+                        nav->popToViewController(stack.at(std::max<qsizetype>(0, index - 3)), true);
+                }
+                returnFlag = true;
+            },
+            [self](const platform::NetError& error) {
+                platform::Log::line(QStringLiteral("application failed: %1").arg(error.text));
+                if (!self) return;
+                self->hideProgress();
+                self->requestEnded();
+            });
 }
 
 void UploadPhotoTableViewController::backBarButtonClick() {

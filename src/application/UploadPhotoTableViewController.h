@@ -15,11 +15,11 @@ class UploadButtonCell;
 namespace application {
 class PhotoSlotView;
 class TableView;
-}
+}  // namespace application
 
 class UploadPhotoTableViewController : public RequestScreen {
     Q_OBJECT
-public:
+  public:
     // The slots in upload order (the upload index): 0 front, 1 back, 2 hand-held, 3 head.
     enum Slot { ZM = 0, FM = 1, SC = 2, TX = 3 };
 
@@ -48,12 +48,12 @@ public:
     application::PhotoSlotView* slotView(Slot slot) const;
     QString slotPath(Slot slot) const;
 
-protected:
+  protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
-private:
+  private:
     void setTheImagePath();
     void addGesture();
     void choose(Slot slot);
@@ -73,6 +73,6 @@ private:
     void requestEnded();
     int inFlight_ = 0;
     bool orphaned_ = false;
-    int submission_ = 0;      // the submission whose replies count
-    int appliedFor_ = -1;     // the submission whose application went out
+    int submission_ = 0;   // the submission whose replies count
+    int appliedFor_ = -1;  // the submission whose application went out
 };

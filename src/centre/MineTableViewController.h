@@ -7,11 +7,11 @@
 
 class MineTableViewController : public platform::ui::ViewController {
     Q_OBJECT
-public:
+  public:
     explicit MineTableViewController(QObject* parent = nullptr);
 
     void SetupClick();  // pushes a new settings page
 
-protected:
+  protected:
     void viewDidLoad() override;
 };

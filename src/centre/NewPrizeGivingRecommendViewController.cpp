@@ -5,4 +5,6 @@
 NewPrizeGivingRecommendViewController::NewPrizeGivingRecommendViewController(QObject* parent)
     : platform::ui::ViewController(parent) {}
 
-void NewPrizeGivingRecommendViewController::viewDidLoad() { setTitle(QString::fromUtf8("推荐有奖")); }
+void NewPrizeGivingRecommendViewController::viewDidLoad() {
+    setTitle(QString::fromUtf8("推荐有奖"));
+}

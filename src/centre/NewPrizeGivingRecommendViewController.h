@@ -6,9 +6,9 @@
 
 class NewPrizeGivingRecommendViewController : public platform::ui::ViewController {
     Q_OBJECT
-public:
+  public:
     explicit NewPrizeGivingRecommendViewController(QObject* parent = nullptr);
 
-protected:
+  protected:
     void viewDidLoad() override;
 };

@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-NoticeTableViewController::NoticeTableViewController(QObject* parent) : platform::ui::ViewController(parent) {}
+NoticeTableViewController::NoticeTableViewController(QObject* parent)
+    : platform::ui::ViewController(parent) {}
 
 void NoticeTableViewController::viewDidLoad() {
     view()->setObjectName("NoticeTableViewController");

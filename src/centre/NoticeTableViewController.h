@@ -6,9 +6,9 @@
 
 class NoticeTableViewController : public platform::ui::ViewController {
     Q_OBJECT
-public:
+  public:
     explicit NoticeTableViewController(QObject* parent = nullptr);
 
-protected:
+  protected:
     void viewDidLoad() override;
 };

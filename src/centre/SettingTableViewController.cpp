@@ -11,7 +11,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 
-SettingTableViewController::SettingTableViewController(QObject* parent) : platform::ui::ViewController(parent) {}
+SettingTableViewController::SettingTableViewController(QObject* parent)
+    : platform::ui::ViewController(parent) {}
 
 void SettingTableViewController::viewDidLoad() {
     setTitle(QString::fromUtf8("设置"));
@@ -22,21 +23,25 @@ void SettingTableViewController::viewDidLoad() {
     quitRegisterButton->setBackgroundColor(QColor(253, 203, 14));
     quitRegisterButton->setCornerRadius(5);
     quitRegisterButton->setGeometry(15, 120, 345, 46);
-    QObject::connect(quitRegisterButton, &QAbstractButton::clicked, this, [this] { quitRegisterClick(); });
+    QObject::connect(quitRegisterButton, &QAbstractButton::clicked, this,
+                     [this] { quitRegisterClick(); });
 }
 
 void SettingTableViewController::quitRegisterClick() {
-    auto* alert = new platform::ui::AlertController(QStringLiteral("温馨提示"), QStringLiteral("确定要退出登录吗"));
+    auto* alert = new platform::ui::AlertController(QStringLiteral("温馨提示"),
+                                                    QStringLiteral("确定要退出登录吗"));
     alert->addAction(QStringLiteral("取消"), platform::ui::AlertController::ActionStyle::Cancel);
     QPointer<SettingTableViewController> self(this);
-    alert->addAction(QStringLiteral("确定"), platform::ui::AlertController::ActionStyle::Default, [self] {
-        if (self) self->signOut();
-    });
+    alert->addAction(QStringLiteral("确定"), platform::ui::AlertController::ActionStyle::Default,
+                     [self] {
+                         if (self) self->signOut();
+                     });
     alert->present(view());
 }
 
 void SettingTableViewController::signOut() {
-    if (auto* nav = navigationController()) nav->pushViewController(new RegisterViewController, true);
+    if (auto* nav = navigationController())
+        nav->pushViewController(new RegisterViewController, true);
     platform::CookieStore::shared().deleteCookiesNamed(SessionCookie::kName);
     auto& defaults = platform::UserDefaults::standard();
     defaults.setObject(QStringLiteral("phone"), QStringLiteral("NO"));

@@ -15,7 +15,7 @@ class Button;
 
 class SettingTableViewController : public platform::ui::ViewController {
     Q_OBJECT
-public:
+  public:
     explicit SettingTableViewController(QObject* parent = nullptr);
 
     void quitRegisterClick();  // shows the sign-out alert
@@ -23,6 +23,6 @@ public:
 
     platform::ui::Button* quitRegisterButton = nullptr;
 
-protected:
+  protected:
     void viewDidLoad() override;
 };

@@ -7,7 +7,7 @@
 #include <memory>
 
 class PostmanImformationHelper {
-public:
+  public:
     static PostmanImformationHelper& manager();
     static void resetForTests();
 
@@ -24,6 +24,6 @@ public:
     QString postmanBankNumbers;
     QString postmanCity;
 
-private:
+  private:
     PostmanImformationHelper() = default;
 };

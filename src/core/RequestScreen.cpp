@@ -30,7 +30,9 @@ void RequestScreen::showWarning(const QString& text) {
     warningView_->showMessage(text);
 }
 
-void RequestScreen::toast(const QString& title, int ms) { platform::ui::Toast::show(view(), title, ms); }
+void RequestScreen::toast(const QString& title, int ms) {
+    platform::ui::Toast::show(view(), title, ms);
+}
 
 void RequestScreen::showProgress() { platform::ui::ProgressHUD::show(view(), true); }
 void RequestScreen::hideProgress() { platform::ui::ProgressHUD::hide(view(), true); }

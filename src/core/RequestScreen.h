@@ -16,7 +16,7 @@ class WarningView;
 
 class RequestScreen : public platform::ui::ViewController {
     Q_OBJECT
-public:
+  public:
     explicit RequestScreen(QObject* parent = nullptr);
 
     // The watchdog: start from N seconds; one tick; stop (success routines only).
@@ -35,14 +35,14 @@ public:
     static bool isSuccess(const QJsonValue& reply);
     static QString messageOf(const QJsonValue& reply);
 
-protected:
+  protected:
     // Builds the warning view; call from viewDidLoad. `topFromCentre`: -50 on most screens
     // (150 on the home screen); `tall`: 40 points high with a 200 x 40 label.
     void setWarningView(int topFromCentre = -50, bool tall = false);
     // A request manager created on first use and kept in `slot`.
     platform::RequestManager* lazyManager(platform::RequestManager*& slot);
 
-private:
+  private:
     RequestWatchdog watchdog_;
     platform::ui::WarningView* warningView_ = nullptr;
 };

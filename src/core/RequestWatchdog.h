@@ -11,7 +11,7 @@
 
 class RequestWatchdog : public QObject {
     Q_OBJECT
-public:
+  public:
     static inline const char* kTimeOutText = "请求超时，请检查网络";
 
     RequestWatchdog(QObject* parent, std::function<void()> atZero);
@@ -24,6 +24,6 @@ public:
     qint64 secondsCountDown1 = 0;
     platform::Timer countDownTimer1;
 
-private:
+  private:
     std::function<void()> atZero_;
 };

@@ -12,7 +12,8 @@ bool copyToDefaults() {
     bool found = false;
     for (const QNetworkCookie& cookie : platform::CookieStore::shared().cookies()) {
         if (cookie.name() != kName.toUtf8()) continue;
-        platform::UserDefaults::standard().setObject(kDefaultsKey, QString::fromUtf8(cookie.value()));
+        platform::UserDefaults::standard().setObject(kDefaultsKey,
+                                                     QString::fromUtf8(cookie.value()));
         found = true;
     }
     return found;

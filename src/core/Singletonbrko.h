@@ -13,23 +13,23 @@
 struct returnPostman;
 
 class Singletonbrko {
-public:
+  public:
     static Singletonbrko& shareSingletonbrko();
     static void resetForTests();
 
     std::shared_ptr<returnPostman> postman;  // the courier of the last sign-in reply
     QString phone;
     QString Id;
-    double currentAllOrder = 0;  // unfinished orders of the last profile reply
-    QString erweimaPostmanId;    // courier id for referral links
-    QString CmdAction;           // content type of the last push the home screen took
-    QVariantMap dic;             // the last remote-notification payload
-    QStringList homeListDataSourceAry;  // service-job ids for the nearby list
-    QPointer<QWidget> currentImageView;  // photo slot the picker fills
+    double currentAllOrder = 0;              // unfinished orders of the last profile reply
+    QString erweimaPostmanId;                // courier id for referral links
+    QString CmdAction;                       // content type of the last push the home screen took
+    QVariantMap dic;                         // the last remote-notification payload
+    QStringList homeListDataSourceAry;       // service-job ids for the nearby list
+    QPointer<QWidget> currentImageView;      // photo slot the picker fills
     QString urlsZM, urlsFM, urlsSC, urlsTX;  // uploaded identity photo URLs
     qint64 aptitudeState = 0;
     QString dateStartFrom, dateEndTo;
 
-private:
+  private:
     Singletonbrko() = default;
 };

@@ -15,7 +15,7 @@ class Button;
 
 class AgreementViewController : public platform::ui::ViewController {
     Q_OBJECT
-public:
+  public:
     explicit AgreementViewController(QObject* parent = nullptr);
 
     void backBarButtonClick();
@@ -29,9 +29,9 @@ public:
     platform::ui::Button* agreeButton = nullptr;
     platform::ui::Button* disAgreeButton = nullptr;
 
-protected:
+  protected:
     void viewDidLoad() override;
 
-private:
+  private:
     void pop();
 };

@@ -129,7 +129,8 @@ void GuideViewController::firstLoadGuide() {
         imageView = picture;
     }
 
-    connect(scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { scrollViewDidScroll(); });
+    connect(scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { scrollViewDidScroll(); });
 
     guidanceView->pageControl->setNumberOfPages(kPages);
     guidanceView->pageControl->setCurrentPage(0);
@@ -138,7 +139,8 @@ void GuideViewController::firstLoadGuide() {
 
     // The fourth picture answers taps (recognised by the drag handling below: a press
     // released where it began is a tap).
-    if (imageView && imageView->property("tag").toInt() == kFirstTag + kPages) tapTarget_ = imageView;
+    if (imageView && imageView->property("tag").toInt() == kFirstTag + kPages)
+        tapTarget_ = imageView;
 }
 
 int GuideViewController::contentOffsetX() const {
@@ -179,7 +181,8 @@ void GuideViewController::scrollToPage(int page, bool animated) {
 }
 
 void GuideViewController::tapClick() {
-    if (auto* nav = navigationController()) nav->pushViewController(new RegisterViewController, true);
+    if (auto* nav = navigationController())
+        nav->pushViewController(new RegisterViewController, true);
 }
 
 // Paging by drag: the pictures follow the finger; on release the view settles on the
@@ -215,7 +218,8 @@ bool GuideViewController::eventFilter(QObject* watched, QEvent* event) {
             }
             return true;
         }
-        default: break;
+        default:
+            break;
     }
     return ViewController::eventFilter(watched, event);
 }
@@ -225,8 +229,10 @@ void GuideViewController::endDrag() {
     const int startPage = (dragStartOffset_ + w / 2) / w;
     const int moved = contentOffsetX() - dragStartOffset_;
     int page = startPage;
-    if (moved > w / 5) page = startPage + 1;
-    else if (moved < -w / 5) page = startPage - 1;
+    if (moved > w / 5)
+        page = startPage + 1;
+    else if (moved < -w / 5)
+        page = startPage - 1;
     scrollToPage(page, true);
 }
 
@@ -254,7 +260,8 @@ struct PageLook {
 
 const PageLook kLooks[GuideViewController::kPages] = {
     {QColor(255, 153, 51), QColor(255, 94, 58), "欢迎加入跑客", "同城跑腿，随时随地接单赚钱"},
-    {QColor(64, 164, 236), QColor(41, 98, 255), "附近订单 实时推送", "新订单语音播报，抢单快人一步"},
+    {QColor(64, 164, 236), QColor(41, 98, 255), "附近订单 实时推送",
+     "新订单语音播报，抢单快人一步"},
     {QColor(46, 204, 113), QColor(22, 160, 133), "收入透明 多劳多得", "今日订单与收入，一目了然"},
     {QColor(255, 128, 0), QColor(236, 72, 72), "准备好出发了吗", "登录后即可开始接单"},
 };
@@ -269,8 +276,10 @@ void drawIcon(QPainter& p, int page, const QPointF& c, qreal r, const QColor& in
             const QRectF box(c.x() - r * 0.38, c.y() - r * 0.32, r * 0.76, r * 0.64);
             p.setBrush(fill);
             p.drawRoundedRect(box, r * 0.05, r * 0.05);
-            p.drawLine(QPointF(box.center().x(), box.top()), QPointF(box.center().x(), box.top() + r * 0.25));
-            p.drawLine(QPointF(box.left(), box.top() + r * 0.16), QPointF(box.right(), box.top() + r * 0.16));
+            p.drawLine(QPointF(box.center().x(), box.top()),
+                       QPointF(box.center().x(), box.top() + r * 0.25));
+            p.drawLine(QPointF(box.left(), box.top() + r * 0.16),
+                       QPointF(box.right(), box.top() + r * 0.16));
             for (int i = 0; i < 3; ++i) {
                 const qreal y = c.y() - r * 0.15 + i * r * 0.15;
                 p.drawLine(QPointF(c.x() - r * 0.75, y), QPointF(c.x() - r * 0.5, y));
@@ -281,9 +290,11 @@ void drawIcon(QPainter& p, int page, const QPointF& c, qreal r, const QColor& in
             QPainterPath pin;
             const QPointF tip(c.x(), c.y() + r * 0.5);
             pin.moveTo(tip);
-            pin.cubicTo(QPointF(c.x() - r * 0.55, c.y() - r * 0.05), QPointF(c.x() - r * 0.4, c.y() - r * 0.6),
+            pin.cubicTo(QPointF(c.x() - r * 0.55, c.y() - r * 0.05),
+                        QPointF(c.x() - r * 0.4, c.y() - r * 0.6),
                         QPointF(c.x(), c.y() - r * 0.58));
-            pin.cubicTo(QPointF(c.x() + r * 0.4, c.y() - r * 0.6), QPointF(c.x() + r * 0.55, c.y() - r * 0.05), tip);
+            pin.cubicTo(QPointF(c.x() + r * 0.4, c.y() - r * 0.6),
+                        QPointF(c.x() + r * 0.55, c.y() - r * 0.05), tip);
             p.setBrush(fill);
             p.drawPath(pin);
             p.setBrush(Qt::white);
@@ -294,10 +305,12 @@ void drawIcon(QPainter& p, int page, const QPointF& c, qreal r, const QColor& in
             p.setBrush(fill);
             for (int i = 0; i < 3; ++i) {
                 const qreal bh = r * (0.3 + 0.22 * i);
-                p.drawRoundedRect(QRectF(c.x() - r * 0.5 + i * r * 0.36, c.y() + r * 0.4 - bh, r * 0.26, bh),
-                                  r * 0.04, r * 0.04);
+                p.drawRoundedRect(
+                    QRectF(c.x() - r * 0.5 + i * r * 0.36, c.y() + r * 0.4 - bh, r * 0.26, bh),
+                    r * 0.04, r * 0.04);
             }
-            p.drawLine(QPointF(c.x() - r * 0.6, c.y() + r * 0.45), QPointF(c.x() + r * 0.6, c.y() + r * 0.45));
+            p.drawLine(QPointF(c.x() - r * 0.6, c.y() + r * 0.45),
+                       QPointF(c.x() + r * 0.6, c.y() + r * 0.45));
             break;
         }
         default: {  // ready: a tick
@@ -349,7 +362,8 @@ QPixmap GuideViewController::drawPage(int page, const QSize& size) {
     // Texts.
     p.setPen(Qt::white);
     p.setFont(platform::ui::boldSystemFont(30));
-    p.drawText(QRectF(0, h * 0.57, w, 44), Qt::AlignHCenter | Qt::AlignVCenter, QString::fromUtf8(look.title));
+    p.drawText(QRectF(0, h * 0.57, w, 44), Qt::AlignHCenter | Qt::AlignVCenter,
+               QString::fromUtf8(look.title));
     p.setPen(QColor(255, 255, 255, 225));
     p.setFont(platform::ui::systemFont(17));
     p.drawText(QRectF(0, h * 0.57 + 52, w, 28), Qt::AlignHCenter | Qt::AlignVCenter,

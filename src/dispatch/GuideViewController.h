@@ -32,22 +32,22 @@ class ImageView;
 // code does not).
 class PageControl : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit PageControl(QWidget* parent = nullptr);
     int numberOfPages() const { return pages_; }
     void setNumberOfPages(int pages);
     int currentPage() const { return current_; }
     void setCurrentPage(int page);
 
-signals:
+  signals:
     void currentPageChanged(int page);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     int pages_ = 0;
     int current_ = 0;
 };
@@ -55,19 +55,19 @@ private:
 // A paging scroll view with page dots along its bottom edge (30 points high, full width).
 class GuidanceView : public platform::ui::View {
     Q_OBJECT
-public:
+  public:
     explicit GuidanceView(const QRect& frame, QWidget* parent = nullptr);
     QScrollArea* scrollView = nullptr;
     PageControl* pageControl = nullptr;
     QWidget* content() const { return content_; }
 
-private:
+  private:
     QWidget* content_ = nullptr;
 };
 
 class GuideViewController : public platform::ui::ViewController {
     Q_OBJECT
-public:
+  public:
     static constexpr int kPages = 4;
     static constexpr int kFirstTag = 1000;
 
@@ -92,12 +92,12 @@ public:
     GuidanceView* guidanceView = nullptr;
     platform::ui::ImageView* imageView = nullptr;
 
-protected:
+  protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void endDrag();
     std::unique_ptr<platform::Timer> scrollAnimation_;
     QPointer<platform::ui::ImageView> tapTarget_;

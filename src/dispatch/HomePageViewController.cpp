@@ -62,13 +62,16 @@ bool g_orderListOpenedSinceAppear = false;  // cleared on every appearance
 bool g_orderListOpenedAtSignIn = false;     // never cleared
 
 QString compact(const QJsonValue& value) {
-    if (value.isObject()) return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    if (value.isArray()) return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
     return value.toVariant().toString();
 }
 
 QString compact(const QVariantMap& map) {
-    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
 }
 
 }  // namespace
@@ -103,10 +106,10 @@ void HomePageViewController::viewDidLoad() {
 
     // 1, 2: the bar's tint and its two buttons.
     if (auto* nav = navigationController()) nav->navigationBar()->setBarTintColor(kBarTint);
-    navigationItem()->setLeftBarButtonItem(
-        platform::ui::BarButtonItem::withImage(QStringLiteral("shouye_wode_btn@2x"), [this] { MineClick(); }));
-    navigationItem()->setRightBarButtonItem(
-        platform::ui::BarButtonItem::withImage(QStringLiteral("shouye_tixing_btn@2x"), [this] { noticeClick(); }));
+    navigationItem()->setLeftBarButtonItem(platform::ui::BarButtonItem::withImage(
+        QStringLiteral("shouye_wode_btn@2x"), [this] { MineClick(); }));
+    navigationItem()->setRightBarButtonItem(platform::ui::BarButtonItem::withImage(
+        QStringLiteral("shouye_tixing_btn@2x"), [this] { noticeClick(); }));
 
     // 3, 4: carousel and circle.
     const int width = root->width();
@@ -123,7 +126,8 @@ void HomePageViewController::viewDidLoad() {
     locationState = 0;
     center.addObserver(this, QStringLiteral("pass"),
                        [this](const platform::Notification&) { notificationPostmanPass(); });
-    center.addObserver(this, QStringLiteral("stateBJ"), [this](const platform::Notification&) { stateBJ(); });
+    center.addObserver(this, QStringLiteral("stateBJ"),
+                       [this](const platform::Notification&) { stateBJ(); });
     center.addObserver(this, QStringLiteral("goOrderList"),
                        [this](const platform::Notification&) { goOrderList(); });
 
@@ -157,7 +161,8 @@ void HomePageViewController::viewDidLoad() {
     QObject::connect(circleButton, &QAbstractButton::clicked, this, [this] { changeButton(); });
     QObject::connect(stopWorkButton, &QAbstractButton::clicked, this, [this] { stopWorkClick(); });
     QObject::connect(ListButton, &QAbstractButton::clicked, this, [this] { ListClick(); });
-    QObject::connect(verificationButton, &QAbstractButton::clicked, this, [this] { IdcardButton(); });
+    QObject::connect(verificationButton, &QAbstractButton::clicked, this,
+                     [this] { IdcardButton(); });
     platform::ui::TapGesture::attach(ListImageView, [this] { ListClick(); });
 }
 
@@ -172,9 +177,9 @@ void HomePageViewController::viewWillAppear(bool) {
 
 void HomePageViewController::unObserveAllNotifications() {
     auto& center = NotificationCenter::defaultCenter();
-    for (const QString& name : {platform::PushNotification::DidSetup, platform::PushNotification::DidClose,
-                                platform::PushNotification::DidRegister,
-                                platform::PushNotification::DidReceiveMessage})
+    for (const QString& name :
+         {platform::PushNotification::DidSetup, platform::PushNotification::DidClose,
+          platform::PushNotification::DidRegister, platform::PushNotification::DidReceiveMessage})
         center.removeObserver(this, name);
 }
 
@@ -204,7 +209,9 @@ void HomePageViewController::useingCookieValueLogin() {
     QPointer<HomePageViewController> self(this);
     netManagerLazy()->POST(
         platform::Settings::shared().apiBase() + QStringLiteral("/login"), body,
-        [self, sentCookie](const QJsonValue& reply) { if (self) self->signInReplied(reply, sentCookie); },
+        [self, sentCookie](const QJsonValue& reply) {
+            if (self) self->signInReplied(reply, sentCookie);
+        },
         [self](const platform::NetError& error) {
             Log::line(QStringLiteral("自动登录失败: %1").arg(error.text));
             if (self) self->signInFailed();
@@ -214,8 +221,8 @@ void HomePageViewController::useingCookieValueLogin() {
 void HomePageViewController::setAllModels() {
     const auto& position = PostmanImformationHelper::manager();
     const QString phone = platform::UserDefaults::standard().stringForKey(kPhoneKey);
-    model = std::make_shared<RegisterModel>(
-        RequestBodies::automaticSignIn(phone, cookie, position.nowLongtitude, position.nowLatitude));
+    model = std::make_shared<RegisterModel>(RequestBodies::automaticSignIn(
+        phone, cookie, position.nowLongtitude, position.nowLatitude));
     inModel = model->loginInfo;
     outModel = model->position;
 }
@@ -239,7 +246,8 @@ void HomePageViewController::signInReplied(const QJsonValue& reply, const QStrin
 
     if (envelope.state == 3) {
         platform::UserDefaults::standard().removeObjectForKey(SessionCookie::kDefaultsKey);
-        if (!sentCookie.isNull()) platform::CookieStore::shared().deleteCookiesWithValue(sentCookie);
+        if (!sentCookie.isNull())
+            platform::CookieStore::shared().deleteCookiesWithValue(sentCookie);
         push(new RegisterViewController);
     } else if (envelope.state == 0) {
         setNetWorkPostmanInformation();
@@ -276,7 +284,9 @@ void HomePageViewController::sendPushId() {
     managerPushIdLazy()->POST(
         platform::Settings::shared().apiBase() + QStringLiteral("/postman/pushid"),
         QJsonObject{{QStringLiteral("pushId"), registrationId}},
-        [](const QJsonValue& reply) { Log::line(QStringLiteral("pushId: %1").arg(compact(reply))); },
+        [](const QJsonValue& reply) {
+            Log::line(QStringLiteral("pushId: %1").arg(compact(reply)));
+        },
         [](const platform::NetError& error) {
             Log::line(QStringLiteral("pushId 提交失败: %1").arg(error.text));
         });
@@ -286,10 +296,14 @@ void HomePageViewController::sendPushId() {
 
 void HomePageViewController::setNetWorkPostmanInformation() {
     const QString url = platform::Settings::shared().apiBase() + QStringLiteral("/profile?id=") +
-                        platform::urlValue(Singletonbrko::shareSingletonbrko().Id) + QStringLiteral("&type=2");
+                        platform::urlValue(Singletonbrko::shareSingletonbrko().Id) +
+                        QStringLiteral("&type=2");
     QPointer<HomePageViewController> self(this);
     managerPostmanInformationLazy()->GET(
-        url, [self](const QJsonValue& reply) { if (self) self->profileReplied(reply); },
+        url,
+        [self](const QJsonValue& reply) {
+            if (self) self->profileReplied(reply);
+        },
         [](const platform::NetError& error) {
             SessionCookie::copyToDefaults();
             Log::line(QStringLiteral("个人信息请求失败: %1").arg(error.text));
@@ -302,11 +316,13 @@ void HomePageViewController::setNetWorkPostmanInformation() {
 void HomePageViewController::profileReplied(const QJsonValue& reply) {
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
     if (!reply.isObject() || envelope.state != 0) {
-        Log::line(QStringLiteral("个人信息: %1").arg(reply.isObject() ? envelope.msg : compact(reply)));
+        Log::line(
+            QStringLiteral("个人信息: %1").arg(reply.isObject() ? envelope.msg : compact(reply)));
         SessionCookie::copyToDefaults();
         return;
     }
-    getModel = std::make_shared<GetPostmanDetailsModel>(platform::Mapper::toRecord<GetPostmanDetailsModel>(reply));
+    getModel = std::make_shared<GetPostmanDetailsModel>(
+        platform::Mapper::toRecord<GetPostmanDetailsModel>(reply));
     const returnPostman courier = getModel->postman ? *getModel->postman : returnPostman();
 
     auto& info = PostmanImformationHelper::manager();
@@ -317,8 +333,9 @@ void HomePageViewController::profileReplied(const QJsonValue& reply) {
     session.erweimaPostmanId = courier.ID;
 
     loadViewIfNeeded();
-    HomeStateDisplay::apply(*this, courier,
-                            {info.homePostmanCity, OrderDetailHelper::shareOrderDefault().homeListState});
+    HomeStateDisplay::apply(
+        *this, courier,
+        {info.homePostmanCity, OrderDetailHelper::shareOrderDefault().homeListState});
     SessionCookie::copyToDefaults();
 }
 
@@ -343,7 +360,8 @@ void HomePageViewController::notificationPostmanPass() {
     setAlpha(verificationRemindView, 1);
     setAlpha(BNoFinishLabel, 0);
     verificationInformationLabel->setTextAlignment(Qt::AlignHCenter);
-    if (verificationButton) delete verificationButton.data();  // gone for the rest of this screen's life
+    if (verificationButton)
+        delete verificationButton.data();  // gone for the rest of this screen's life
     circleButton->setTitle(QStringLiteral("听单中"));
     setStopAndListShown(true);
     useZiDongDenglu();
@@ -373,7 +391,9 @@ void HomePageViewController::wireOffers() {
     surface_.verificationInformationLabel = verificationInformationLabel;
     surface_.verificationButton = verificationButton.data();
     surface_.listSuceessView = offerCard();
-    surface_.courierState = [this] { return getModel && getModel->postman ? getModel->postman->state : 0.0; };
+    surface_.courierState = [this] {
+        return getModel && getModel->postman ? getModel->postman->state : 0.0;
+    };
     surface_.courierType = [this] { return courierType(); };
     surface_.toast = [this](const QString& title) { toast(title); };
     surface_.pushScreen = [this](platform::ui::ViewController* screen) { push(screen); };
@@ -391,7 +411,9 @@ offers::OfferCard* HomePageViewController::offerCard() const {
 
 int HomePageViewController::mark() const { return presenter_ ? presenter_->mark : 0; }
 
-QString HomePageViewController::lastOfferAnnouncement() { return offers::OfferPresenter::lastOfferAnnouncement(); }
+QString HomePageViewController::lastOfferAnnouncement() {
+    return offers::OfferPresenter::lastOfferAnnouncement();
+}
 
 void HomePageViewController::addNSNotification(const QVariantMap& payload) {
     received_.append(payload);
@@ -403,11 +425,15 @@ void HomePageViewController::networkDidReceiveMessage(const platform::Notificati
     intake_->networkDidReceiveMessage(notification);
 }
 
-void HomePageViewController::notificationSpeechSynthesizer() { presenter_->notificationSpeechSynthesizer(); }
+void HomePageViewController::notificationSpeechSynthesizer() {
+    presenter_->notificationSpeechSynthesizer();
+}
 
 void HomePageViewController::countDownYUYINHome() { presenter_->countDownYUYINHome(); }
 
-void HomePageViewController::loadSpeechSynthesizer() { offers::OfferPresenter::loadSpeechSynthesizer(this); }
+void HomePageViewController::loadSpeechSynthesizer() {
+    offers::OfferPresenter::loadSpeechSynthesizer(this);
+}
 
 void HomePageViewController::onCompleted(const platform::SpeechError&) {
     if (presenter_) presenter_->speechDidEnd();
@@ -462,4 +488,6 @@ void HomePageViewController::tapClickNoFinish() { openUnfinishedOrders(courierTy
 
 void HomePageViewController::tapBJClick() { openUnfinishedOrders(courierType()); }
 
-void HomePageViewController::tapBJRecommendClick() { push(new NewPrizeGivingRecommendViewController); }
+void HomePageViewController::tapBJRecommendClick() {
+    push(new NewPrizeGivingRecommendViewController);
+}

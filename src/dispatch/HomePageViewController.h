@@ -47,7 +47,7 @@ class HomePageViewController : public RequestScreen,
                                public HomeViews,
                                public platform::SpeechSynthesizerDelegate {
     Q_OBJECT
-public:
+  public:
     static constexpr int kWatchdogSeconds = 30;
     static inline const QColor kBarTint = QColor(253, 203, 14);
 
@@ -132,14 +132,16 @@ public:
     std::shared_ptr<RegisterInModel> inModel;
     std::shared_ptr<RegisterOutModel> outModel;
 
-protected:
+  protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-private:
+  private:
     platform::RequestManager* netManagerLazy() { return lazyManager(netManager); }
     platform::RequestManager* managerPushIdLazy() { return lazyManager(managerPushId); }
-    platform::RequestManager* managerPostmanInformationLazy() { return lazyManager(managerPostmanInformation); }
+    platform::RequestManager* managerPostmanInformationLazy() {
+        return lazyManager(managerPostmanInformation);
+    }
 
     void signInReplied(const QJsonValue& reply, const QString& sentCookie);
     void signInFailed();
@@ -150,11 +152,11 @@ private:
     qint64 courierType() const;
 
     // Request managers, each created on first use.
-    platform::RequestManager* netManager = nullptr;                 // "/login"
-    platform::RequestManager* manager = nullptr;                    // refusals (the reports have their own)
-    platform::RequestManager* manager2 = nullptr;                   // duty changes
-    platform::RequestManager* managerCatch = nullptr;               // grabs
-    platform::RequestManager* managerPushId = nullptr;              // "/postman/pushid"
+    platform::RequestManager* netManager = nullptr;     // "/login"
+    platform::RequestManager* manager = nullptr;        // refusals (the reports have their own)
+    platform::RequestManager* manager2 = nullptr;       // duty changes
+    platform::RequestManager* managerCatch = nullptr;   // grabs
+    platform::RequestManager* managerPushId = nullptr;  // "/postman/pushid"
     platform::RequestManager* managerPostmanInformation = nullptr;  // "/profile"
 
     QPointer<PositionReporter> reporter_;  // outlives the screen while its chain runs

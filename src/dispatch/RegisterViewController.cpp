@@ -46,10 +46,10 @@ const QColor kGreyText(120, 120, 120);
 // The terms tick box. It shows the named tick images when the app bundles them and
 // draws an equivalent box itself otherwise; the image name stays the tick state.
 class TickBox : public ImageView {
-public:
+  public:
     using ImageView::ImageView;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override {
         if (!image().isNull()) return ImageView::paintEvent(event);
         QPainter p(this);
@@ -75,7 +75,8 @@ protected:
     }
 };
 
-QLineEdit* makeField(QWidget* parent, const char* name, const QString& placeholder, const QRect& frame) {
+QLineEdit* makeField(QWidget* parent, const char* name, const QString& placeholder,
+                     const QRect& frame) {
     auto* field = new QLineEdit(parent);
     field->setObjectName(QLatin1String(name));
     field->setPlaceholderText(placeholder);
@@ -116,7 +117,8 @@ void RegisterViewController::viewDidLoad() {
     setTitle(QStringLiteral("快速登录"));
     agreeAppStateLabel();
     platform::NotificationCenter::defaultCenter().addObserver(
-        this, QLatin1String(kCodeNotification), [this](const platform::Notification&) { codeWithGetCode(); });
+        this, QLatin1String(kCodeNotification),
+        [this](const platform::Notification&) { codeWithGetCode(); });
     platform::ui::TapGesture::attach(selectImageView, [this] { selectClick(); });
     selectImageView->setImageNamed(QLatin1String(kTickedImage));
     setWarningView(-50, true);
@@ -139,8 +141,8 @@ void RegisterViewController::buildViews() {
     line->setGeometry(15, 50, 360, 1);
 
     makeLabel(panel, nullptr, QStringLiteral("手机号"), QRect(15, 0, 60, 50), 16, Qt::black);
-    registerPhoneNumber =
-        makeField(panel, "registerPhoneNumber", QStringLiteral("请输入手机号码"), QRect(80, 0, 170, 50));
+    registerPhoneNumber = makeField(panel, "registerPhoneNumber", QStringLiteral("请输入手机号码"),
+                                    QRect(80, 0, 170, 50));
 
     getCodeButton = new Button(QStringLiteral("获取验证码"), panel);
     getCodeButton->setObjectName(QStringLiteral("getCodeButton"));
@@ -149,25 +151,28 @@ void RegisterViewController::buildViews() {
     getCodeButton->setBorder(1, kAccent);
     getCodeButton->setCornerRadius(4);
     getCodeButton->setGeometry(260, 10, 100, 30);
-    QObject::connect(getCodeButton, &QAbstractButton::clicked, this, [this] { getVerificationCode(); });
+    QObject::connect(getCodeButton, &QAbstractButton::clicked, this,
+                     [this] { getVerificationCode(); });
 
-    getTimeLeftLabel = makeLabel(panel, "getTimeLeftLabel", QStringLiteral("还剩"), QRect(260, 10, 30, 30), 14,
-                                 kGreyText, Qt::AlignRight);
-    timeDownLabel = makeLabel(panel, "timeDownLabel", QStringLiteral("60"), QRect(290, 10, 26, 30), 14, kAccent,
-                              Qt::AlignHCenter);
-    getTimeRightLabel = makeLabel(panel, "getTimeRightLabel", QStringLiteral("秒重发"), QRect(316, 10, 46, 30),
-                                  14, kGreyText);
+    getTimeLeftLabel = makeLabel(panel, "getTimeLeftLabel", QStringLiteral("还剩"),
+                                 QRect(260, 10, 30, 30), 14, kGreyText, Qt::AlignRight);
+    timeDownLabel = makeLabel(panel, "timeDownLabel", QStringLiteral("60"), QRect(290, 10, 26, 30),
+                              14, kAccent, Qt::AlignHCenter);
+    getTimeRightLabel = makeLabel(panel, "getTimeRightLabel", QStringLiteral("秒重发"),
+                                  QRect(316, 10, 46, 30), 14, kGreyText);
     setCountdownShown(false);
 
     makeLabel(panel, nullptr, QStringLiteral("验证码"), QRect(15, 51, 60, 50), 16, Qt::black);
-    registerVerificationCode = makeField(panel, "registerVerificationCode", QStringLiteral("请输入短信验证码"),
-                                         QRect(80, 51, 280, 50));
+    registerVerificationCode =
+        makeField(panel, "registerVerificationCode", QStringLiteral("请输入短信验证码"),
+                  QRect(80, 51, 280, 50));
 
     selectImageView = new TickBox(root);
     selectImageView->setObjectName(QStringLiteral("selectImageView"));
     selectImageView->setGeometry(15, 206, 18, 18);
-    useAppStateLabel = makeLabel(root, "useAppStateLabel", QStringLiteral("我已阅读并同意《跑客服务条款》"),
-                                 QRect(40, 200, 320, 30), 14, kGreyText);
+    useAppStateLabel =
+        makeLabel(root, "useAppStateLabel", QStringLiteral("我已阅读并同意《跑客服务条款》"),
+                  QRect(40, 200, 320, 30), 14, kGreyText);
 
     loginButton = new Button(QStringLiteral("登录"), root);
     loginButton->setObjectName(QStringLiteral("loginButton"));
@@ -176,7 +181,8 @@ void RegisterViewController::buildViews() {
     loginButton->setBackgroundColor(kAccent);
     loginButton->setCornerRadius(5);
     loginButton->setGeometry(15, 250, 345, 46);
-    QObject::connect(loginButton, &QAbstractButton::clicked, this, [this] { userRegisterImformation(); });
+    QObject::connect(loginButton, &QAbstractButton::clicked, this,
+                     [this] { userRegisterImformation(); });
 }
 
 void RegisterViewController::agreeAppStateLabel() {
@@ -205,14 +211,18 @@ void RegisterViewController::getVerificationCode() {
     countDownTime(kWatchdogSeconds);
     QPointer<RegisterViewController> self(this);
     netManager()->GET(
-        url, [self](const QJsonValue& reply) { if (self) self->codeReplied(reply); },
+        url,
+        [self](const QJsonValue& reply) {
+            if (self) self->codeReplied(reply);
+        },
         [](const platform::NetError&) { SessionCookie::copyToDefaults(); });
 }
 
 void RegisterViewController::codeReplied(const QJsonValue& reply) {
     hideProgress();
-    platform::Log::line(QStringLiteral("获取验证码: %1").arg(QString::fromUtf8(
-        QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact))));
+    platform::Log::line(QStringLiteral("获取验证码: %1")
+                            .arg(QString::fromUtf8(
+                                QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact))));
     const auto code = platform::Mapper::toRecord<returnCode>(reply);
     stopWatchdog();
     SessionCookie::copyToDefaults();
@@ -227,8 +237,9 @@ void RegisterViewController::codeReplied(const QJsonValue& reply) {
 
 void RegisterViewController::setCountdownShown(bool counting) {
     platform::ui::setAlpha(getCodeButton, counting ? 0 : 1);
-    for (QWidget* label : {static_cast<QWidget*>(getTimeLeftLabel), static_cast<QWidget*>(timeDownLabel),
-                           static_cast<QWidget*>(getTimeRightLabel)})
+    for (QWidget* label :
+         {static_cast<QWidget*>(getTimeLeftLabel), static_cast<QWidget*>(timeDownLabel),
+          static_cast<QWidget*>(getTimeRightLabel)})
         if (label) platform::ui::setAlpha(label, counting ? 1 : 0);
 }
 
@@ -242,7 +253,9 @@ void RegisterViewController::codeWithGetCode() {
 
 void RegisterViewController::countDown() {
     --secondsCountDown_;
-    if (timeDownLabel) timeDownLabel->setText(QString::asprintf("%lld", static_cast<long long>(secondsCountDown_)));
+    if (timeDownLabel)
+        timeDownLabel->setText(
+            QString::asprintf("%lld", static_cast<long long>(secondsCountDown_)));
     if (secondsCountDown_ <= 0) {
         setCountdownShown(false);
         countDownTimer.stop();
@@ -261,7 +274,8 @@ void RegisterViewController::selectClick() {
 }
 
 void RegisterViewController::tapAgreeClick() {
-    if (auto* nav = navigationController()) nav->pushViewController(new AgreementViewController, true);
+    if (auto* nav = navigationController())
+        nav->pushViewController(new AgreementViewController, true);
 }
 
 // ---- sign-in
@@ -290,11 +304,13 @@ void RegisterViewController::setAllModel() {
     OutModel->longitude = position.nowLongtitude;
     OutModel->latitude = position.nowLatitude;
     // Nothing in the app writes "CityCode"; when it is missing the key is left out.
-    const QVariant cityCode = platform::UserDefaults::standard().objectForKey(QStringLiteral("CityCode"));
+    const QVariant cityCode =
+        platform::UserDefaults::standard().objectForKey(QStringLiteral("CityCode"));
     if (cityCode.typeId() == QMetaType::QString)
         OutModel->cityCode = cityCode.toString();
-    else if (cityCode.isValid() && cityCode.canConvert<double>() && cityCode.typeId() != QMetaType::Bool &&
-             cityCode.typeId() != QMetaType::QVariantList && cityCode.typeId() != QMetaType::QVariantMap)
+    else if (cityCode.isValid() && cityCode.canConvert<double>() &&
+             cityCode.typeId() != QMetaType::Bool && cityCode.typeId() != QMetaType::QVariantList &&
+             cityCode.typeId() != QMetaType::QVariantMap)
         OutModel->cityCode = platform::Mapper::numberText(QJsonValue(cityCode.toDouble()));
     OutModel->mapType = 1;
 
@@ -310,7 +326,9 @@ void RegisterViewController::setupNetWork() {
     QPointer<RegisterViewController> self(this);
     netManager()->POST(
         platform::Settings::shared().apiBase() + QStringLiteral("/login"), body,
-        [self](const QJsonValue& reply) { if (self) self->signInReplied(reply); },
+        [self](const QJsonValue& reply) {
+            if (self) self->signInReplied(reply);
+        },
         [](const platform::NetError& error) {
             SessionCookie::copyToDefaults();
             platform::Log::line(QStringLiteral("登录失败: %1").arg(error.text));
@@ -322,8 +340,9 @@ void RegisterViewController::signInReplied(const QJsonValue& reply) {
     const auto registered = platform::Mapper::toRecord<returnRegisterModel>(reply);
     Singletonbrko::shareSingletonbrko().postman = registered.postman;
     stopWatchdog();
-    platform::Log::line(QStringLiteral("登录: %1").arg(QString::fromUtf8(
-        QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact))));
+    platform::Log::line(QStringLiteral("登录: %1")
+                            .arg(QString::fromUtf8(
+                                QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact))));
     SessionCookie::copyToDefaults();
 
     // The phone number is stored before the state is looked at.
@@ -340,7 +359,8 @@ void RegisterViewController::signInReplied(const QJsonValue& reply) {
         toast(envelope.msg, 1000);
         return;
     }
-    if (auto* nav = navigationController()) nav->pushViewController(new HomePageViewController, true);
+    if (auto* nav = navigationController())
+        nav->pushViewController(new HomePageViewController, true);
     Singletonbrko::shareSingletonbrko().phone = phone;
     sendPushId();
 }

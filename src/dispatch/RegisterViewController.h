@@ -32,7 +32,7 @@ class Label;
 
 class RegisterViewController : public RequestScreen {
     Q_OBJECT
-public:
+  public:
     static inline const char* kCodeNotification = "code";
     static inline const char* kTickedImage = "xuanzhong_Liang";
     static inline const char* kUntickedImage = "xuanzhong_moren_";
@@ -43,14 +43,14 @@ public:
     ~RegisterViewController() override;
 
     // Actions.
-    void getVerificationCode();       // the code button: asks for an SMS code
-    void codeWithGetCode();           // observer of "code": starts the resend countdown
-    void countDown();                 // one tick of the resend countdown
-    void selectClick();               // tap on the tick box
-    void tapAgreeClick();             // tap on the terms line: opens the terms page
-    void userRegisterImformation();   // the sign-in button
-    void setAllModel();               // builds the sign-in body
-    void setupNetWork();              // sends the sign-in
+    void getVerificationCode();      // the code button: asks for an SMS code
+    void codeWithGetCode();          // observer of "code": starts the resend countdown
+    void countDown();                // one tick of the resend countdown
+    void selectClick();              // tap on the tick box
+    void tapAgreeClick();            // tap on the terms line: opens the terms page
+    void userRegisterImformation();  // the sign-in button
+    void setAllModel();              // builds the sign-in body
+    void setupNetWork();             // sends the sign-in
 
     bool isTermsTicked() const;
     qint64 secondsCountDown() const { return secondsCountDown_; }
@@ -69,11 +69,11 @@ public:
     QPointer<platform::ui::Label> getTimeRightLabel;
     platform::ui::Button* loginButton = nullptr;
 
-protected:
+  protected:
     void viewDidLoad() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void buildViews();
     void agreeAppStateLabel();
     void touchesBegan();

@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
-BatchOrderDetailListViewController::BatchOrderDetailListViewController(QObject* parent) : platform::ui::ViewController(parent) {}
+BatchOrderDetailListViewController::BatchOrderDetailListViewController(QObject* parent)
+    : platform::ui::ViewController(parent) {}
 
 void BatchOrderDetailListViewController::viewDidLoad() {
     view()->setObjectName("BatchOrderDetailListViewController");
-    
 }

@@ -6,9 +6,9 @@
 
 class BatchOrderDetailListViewController : public platform::ui::ViewController {
     Q_OBJECT
-public:
+  public:
     explicit BatchOrderDetailListViewController(QObject* parent = nullptr);
 
-protected:
+  protected:
     void viewDidLoad() override;
 };

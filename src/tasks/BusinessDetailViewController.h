@@ -7,11 +7,11 @@
 
 class BusinessDetailViewController : public platform::ui::ViewController {
     Q_OBJECT
-public:
+  public:
     explicit BusinessDetailViewController(QObject* parent = nullptr);
 
     void notificationGoHomepage1();
 
-protected:
+  protected:
     void viewDidLoad() override;
 };

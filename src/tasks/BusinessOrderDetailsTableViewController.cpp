@@ -55,10 +55,14 @@ void BusinessOrderDetailsTableViewController::viewDidLoad() {
     continueButton->setGeometry(200, 140, 160, 40);
 
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, QStringLiteral("businessConfirm"), [this](const platform::Notification&) { businessConfirm(); });
-    center.addObserver(this, QStringLiteral("businessChange"), [this](const platform::Notification&) { businessChange(); });
-    center.addObserver(this, QStringLiteral("businessFinish"), [this](const platform::Notification&) { businessFinish(); });
-    center.addObserver(this, QStringLiteral("orderCancel"), [this](const platform::Notification&) { businessOrderCancel(); });
+    center.addObserver(this, QStringLiteral("businessConfirm"),
+                       [this](const platform::Notification&) { businessConfirm(); });
+    center.addObserver(this, QStringLiteral("businessChange"),
+                       [this](const platform::Notification&) { businessChange(); });
+    center.addObserver(this, QStringLiteral("businessFinish"),
+                       [this](const platform::Notification&) { businessFinish(); });
+    center.addObserver(this, QStringLiteral("orderCancel"),
+                       [this](const platform::Notification&) { businessOrderCancel(); });
 }
 
 void BusinessOrderDetailsTableViewController::showState(const QString& line, const QString& text) {
@@ -73,8 +77,10 @@ void BusinessOrderDetailsTableViewController::businessOrderCancel() {
 }
 
 void BusinessOrderDetailsTableViewController::businessConfirm() {
-    showState(QStringLiteral("恭喜您"),
-              QStringLiteral("对方邀请您进行上门服务请致电客户服务完成后请客户点击按钮已完成,并对您的服务进行评价"));
+    showState(
+        QStringLiteral("恭喜您"),
+        QStringLiteral(
+            "对方邀请您进行上门服务请致电客户服务完成后请客户点击按钮已完成,并对您的服务进行评价"));
 }
 
 void BusinessOrderDetailsTableViewController::businessChange() {
@@ -83,7 +89,8 @@ void BusinessOrderDetailsTableViewController::businessChange() {
 }
 
 void BusinessOrderDetailsTableViewController::businessFinish() {
-    showState(QStringLiteral("恭喜您"), QString::asprintf("已完成此次订单, 本次收益%.2f", business ? business->price : 0.0));
+    showState(QStringLiteral("恭喜您"),
+              QString::asprintf("已完成此次订单, 本次收益%.2f", business ? business->price : 0.0));
     operationImageView->setImageNamed(QLatin1String(kFinishedPicture));
     platform::ui::setAlpha(shareButton, 1);
     platform::ui::setAlpha(continueButton, 1);

@@ -23,7 +23,7 @@ class Label;
 
 class BusinessOrderDetailsTableViewController : public platform::ui::ViewController {
     Q_OBJECT
-public:
+  public:
     static inline const char* kReturnPicture = "fanhui_btn@3x";
     static inline const char* kFinishedPicture = "wancheng_icon@3x";
 
@@ -45,9 +45,9 @@ public:
     platform::ui::Button* continueButton = nullptr;
     platform::ui::BarButtonItem* cancelOrderItem = nullptr;
 
-protected:
+  protected:
     void viewDidLoad() override;
 
-private:
+  private:
     void showState(const QString& line, const QString& text);
 };

@@ -6,14 +6,17 @@
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 
-NowWorkTableViewController::NowWorkTableViewController(QObject* parent) : platform::ui::ViewController(parent) {}
+NowWorkTableViewController::NowWorkTableViewController(QObject* parent)
+    : platform::ui::ViewController(parent) {}
 
 void NowWorkTableViewController::viewDidLoad() {
     setTitle(QString::fromUtf8("当前任务"));
     platform::NotificationCenter::defaultCenter().addObserver(
-        this, QStringLiteral("GoHomepage"), [this](const platform::Notification&) { notificationGoHomepage(); });
+        this, QStringLiteral("GoHomepage"),
+        [this](const platform::Notification&) { notificationGoHomepage(); });
 }
 
 void NowWorkTableViewController::notificationGoHomepage() {
-    if (auto* nav = navigationController()) nav->pushViewController(new HomePageViewController, true);
+    if (auto* nav = navigationController())
+        nav->pushViewController(new HomePageViewController, true);
 }

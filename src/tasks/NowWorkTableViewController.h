@@ -8,11 +8,11 @@
 
 class NowWorkTableViewController : public platform::ui::ViewController {
     Q_OBJECT
-public:
+  public:
     explicit NowWorkTableViewController(QObject* parent = nullptr);
 
     void notificationGoHomepage();
 
-protected:
+  protected:
     void viewDidLoad() override;
 };

@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-WorkDetailsViewController::WorkDetailsViewController(QObject* parent) : platform::ui::ViewController(parent) {}
+WorkDetailsViewController::WorkDetailsViewController(QObject* parent)
+    : platform::ui::ViewController(parent) {}
 
 void WorkDetailsViewController::viewDidLoad() {
     view()->setObjectName("WorkDetailsViewController");

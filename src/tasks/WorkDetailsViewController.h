@@ -6,9 +6,9 @@
 
 class WorkDetailsViewController : public platform::ui::ViewController {
     Q_OBJECT
-public:
+  public:
     explicit WorkDetailsViewController(QObject* parent = nullptr);
 
-protected:
+  protected:
     void viewDidLoad() override;
 };

@@ -20,7 +20,7 @@ using platform::Application;
 using platform::UserDefaults;
 
 class AppDelegateTest : public AppTestEnv {
-protected:
+  protected:
     void SetUp() override {
         AppTestEnv::SetUp();
         auto fake = std::make_unique<platform::FakePushClient>();
@@ -65,9 +65,11 @@ TEST_F(AppDelegateTest, RootScreenFollowsStoredVersionAndPhone) {
     };
     const Case cases[] = {
         {"first run", QVariant(), QVariant("13800000000"), "GuideViewController", false},
-        {"same version, phone", QVariant("7"), QVariant("13800000000"), "HomePageViewController", true},
+        {"same version, phone", QVariant("7"), QVariant("13800000000"), "HomePageViewController",
+         true},
         {"same version, no phone", QVariant("7"), QVariant(), "RegisterViewController", false},
-        {"same version, signed out", QVariant("7"), QVariant("NO"), "RegisterViewController", false},
+        {"same version, signed out", QVariant("7"), QVariant("NO"), "RegisterViewController",
+         false},
         {"update", QVariant("6"), QVariant("13800000000"), "GuideViewController", false},
     };
     for (const Case& c : cases) {
@@ -93,7 +95,8 @@ TEST_F(AppDelegateTest, TextToBooleanRule) {
         {"true", true},        {"  T", true}, {"0", false},   {"-0001", true}, {"+00", false},
         {"00009", true},       {"n", false},  {"  0y", true}, {"x1", false},
     };
-    for (auto [text, expected] : cases) EXPECT_EQ(AppDelegate::textBoolValue(text), expected) << text;
+    for (auto [text, expected] : cases)
+        EXPECT_EQ(AppDelegate::textBoolValue(text), expected) << text;
 }
 
 TEST_F(AppDelegateTest, StartUpSequence) {
@@ -122,7 +125,8 @@ TEST_F(AppDelegateTest, BackgroundAndForegroundPostInOrder) {
     QStringList seen;
     QObject observer;
     auto& center = platform::NotificationCenter::defaultCenter();
-    for (const char* name : {"GoHomepage", "newRmindState", "goOrderList", "notificationSpeechSynthesizer"}) {
+    for (const char* name :
+         {"GoHomepage", "newRmindState", "goOrderList", "notificationSpeechSynthesizer"}) {
         center.addObserver(&observer, name, [&, name](const platform::Notification&) {
             seen << QString("%1 cancelled=%2").arg(name).arg(push->cancelAllCount);
         });
@@ -132,9 +136,10 @@ TEST_F(AppDelegateTest, BackgroundAndForegroundPostInOrder) {
     EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 0);
     Application::shared().enterForeground();
     Application::shared().enterBackground();
-    EXPECT_EQ(seen, QStringList({"GoHomepage cancelled=0", "newRmindState cancelled=0",
-                                 "goOrderList cancelled=1", "notificationSpeechSynthesizer cancelled=1",
-                                 "GoHomepage cancelled=1", "newRmindState cancelled=1"}));
+    EXPECT_EQ(seen,
+              QStringList({"GoHomepage cancelled=0", "newRmindState cancelled=0",
+                           "goOrderList cancelled=1", "notificationSpeechSynthesizer cancelled=1",
+                           "GoHomepage cancelled=1", "newRmindState cancelled=1"}));
     EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 0);
 }
 
@@ -146,7 +151,9 @@ TEST_F(AppDelegateTest, RemoteNotificationsReachTheKeptHomeScreenByState) {
     ASSERT_NE(home, nullptr);
     const QVariantMap payload{{"content_type", "postmanpass"}, {"data", QVariantMap()}};
     int completions = 0;
-    auto deliver = [&] { delegate->didReceiveRemoteNotification(payload, [&](int) { ++completions; }); };
+    auto deliver = [&] {
+        delegate->didReceiveRemoteNotification(payload, [&](int) { ++completions; });
+    };
 
     deliver();  // active
     Application::shared().resignActive();
@@ -162,7 +169,8 @@ TEST_F(AppDelegateTest, FirstRunKeepsNoHomeScreenForRemoteNotifications) {
     launch();
     EXPECT_EQ(delegate->homepageVC(), nullptr);
     int completions = 0;
-    delegate->didReceiveRemoteNotification({{"content_type", "ordernew"}}, [&](int) { ++completions; });
+    delegate->didReceiveRemoteNotification({{"content_type", "ordernew"}},
+                                           [&](int) { ++completions; });
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(push->handledRemoteNotifications.size(), 1);
 }

@@ -52,12 +52,15 @@ void ApplicationTestEnv::push(ViewController* screen) {
 ViewController* ApplicationTestEnv::top() const { return nav->topViewController(); }
 int ApplicationTestEnv::depth() const { return int(nav->viewControllers().size()); }
 
-QList<AlertController*> ApplicationTestEnv::alerts() const { return AlertController::presentedAlerts(window); }
+QList<AlertController*> ApplicationTestEnv::alerts() const {
+    return AlertController::presentedAlerts(window);
+}
 
 QStringList ApplicationTestEnv::toasts() const {
     QStringList out;
     for (AlertController* a : alerts())
-        if (a->style() == AlertController::Style::Alert && a->actionTitles().isEmpty()) out << a->title();
+        if (a->style() == AlertController::Style::Alert && a->actionTitles().isEmpty())
+            out << a->title();
     return out;
 }
 

@@ -19,7 +19,7 @@
 #include "support/AppTestEnv.h"
 
 class ApplicationTestEnv : public AppTestEnv {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -47,6 +47,6 @@ protected:
     platform::ui::NavigationController* nav = nullptr;
     platform::ui::ViewController* home = nullptr;
 
-private:
+  private:
     QList<QImage> photos_;
 };

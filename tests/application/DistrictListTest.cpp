@@ -26,7 +26,7 @@ QStringList names(const QList<Division>& entries) {
 
 // The list that ships in the resources, read once for the whole suite.
 class ShippedDistrictList : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { list = new DistrictList(DistrictList::load()); }
     static void TearDownTestSuite() { delete list; }
     static const QList<Division>& provinces() { return list->provinces(); }
@@ -53,7 +53,8 @@ TEST_F(ShippedDistrictList, HasThreeCompleteLevelsEverywhere) {
             EXPECT_TRUE(sixDigits.match(c.code).hasMatch()) << c.code.toStdString();
             EXPECT_TRUE(c.code.startsWith(p.code.left(2))) << "city filed under another province";
             EXPECT_NE(c.name, QStringLiteral("市辖区"));
-            EXPECT_FALSE(c.name.contains(QStringLiteral("直辖"))) << "placeholder instead of a city";
+            EXPECT_FALSE(c.name.contains(QStringLiteral("直辖")))
+                << "placeholder instead of a city";
             EXPECT_FALSE(c.sub.isEmpty()) << "city without districts";
             for (const Division& d : c.sub) {
                 EXPECT_FALSE(d.name.isEmpty()) << d.code.toStdString();
@@ -111,7 +112,7 @@ TEST_F(ShippedDistrictList, MunicipalitiesHaveOneCityOfTheirOwnName) {
         const char* firstDistrict;
     };
     const Case cases[] = {
-        {"北京市", "东城区"}, {"天津市", "和平区"}, {"上海市", "黄浦区"},
+        {"北京市", "东城区"}, {"天津市", "和平区"},         {"上海市", "黄浦区"},
         {"重庆市", "万州区"}, {"香港特别行政区", "中西区"}, {"澳门特别行政区", "花地玛堂区"},
     };
     for (const Case& c : cases) {
@@ -164,16 +165,18 @@ TEST_F(ShippedDistrictList, DictionaryHasThePropertyListShape) {
     EXPECT_EQ(beijing.value(QStringLiteral("DivisionName")).toString(), QStringLiteral("北京市"));
     EXPECT_EQ(beijing.value(QStringLiteral("DivisionCode")).toString(), QStringLiteral("110000"));
     const QVariantMap city = beijing.value(QStringLiteral("DivisionSub")).toList().value(0).toMap();
-    const QVariantMap district = city.value(QStringLiteral("DivisionSub")).toList().value(0).toMap();
+    const QVariantMap district =
+        city.value(QStringLiteral("DivisionSub")).toList().value(0).toMap();
     EXPECT_EQ(district.value(QStringLiteral("DivisionName")).toString(), QStringLiteral("东城区"));
     EXPECT_FALSE(district.contains(QStringLiteral("DivisionSub")));
 }
 
 class DistrictListInput : public AppTestEnv {
-protected:
+  protected:
     static QByteArray plist(const QByteArray& division) {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-               "<key>Division</key>" + division + "</dict></plist>\n";
+               "<key>Division</key>" +
+               division + "</dict></plist>\n";
     }
     static QByteArray nested(const char* open, const char* close, int depth) {
         return QByteArray(open).repeated(depth) + QByteArray(close).repeated(depth);
@@ -209,21 +212,20 @@ TEST_F(DistrictListInput, DamagedInputGivesAnEmptyListAndOneLogLine) {
         {"code is a dict", plist("<array><dict><key>DivisionCode</key><dict/></dict></array>")},
         {"sub is a dict", plist("<array><dict><key>DivisionSub</key><dict/></dict></array>")},
         {"fourth level", plist("<array><dict><key>DivisionSub</key><array><dict><key>DivisionSub"
-                               "</key><array><dict><key>DivisionSub</key><array>" + ok +
-                               "</array></dict></array></dict></array></dict></array>")},
+                               "</key><array><dict><key>DivisionSub</key><array>" +
+                               ok + "</array></dict></array></dict></array></dict></array>")},
         {"element inside a name",
          plist("<array><dict><key>DivisionName</key><string>a<b/>c</string></dict></array>")},
         {"value without key", plist("<array><dict><string>x</string></dict></array>")},
         {"key without value", plist("<array><dict><key>DivisionName</key></dict></array>")},
         {"mismatched tags", plist("<array><dict></array></dict>")},
-        {"two values in plist",
-         "<plist><dict><key>Division</key><array/></dict><dict/></plist>"},
+        {"two values in plist", "<plist><dict><key>Division</key><array/></dict><dict/></plist>"},
         {"garbage after the document", plist("<array/>") + "<dict/>"},
         {"undeclared entity", plist("<array><dict><key>DivisionName</key><string>&x;</string>"
                                     "</dict></array>")},
         {"deep nesting in an unknown value",
-         plist("<array><dict><key>Extra</key>" + nested("<array>", "</array>", 100000) +
-               ok.mid(6) + "</array>")},
+         plist("<array><dict><key>Extra</key>" + nested("<array>", "</array>", 100000) + ok.mid(6) +
+               "</array>")},
         {"deep nesting of arrays", plist(nested("<array>", "</array>", 100000))},
         {"deep nesting of dicts", nested("<dict>", "</dict>", 100000)},
         {"too large", plist("<array>" + QByteArray(DistrictList::kMaxBytes, ' ') + "</array>")},
@@ -235,8 +237,7 @@ TEST_F(DistrictListInput, DamagedInputGivesAnEmptyListAndOneLogLine) {
         EXPECT_TRUE(list.isEmpty());
         const QStringList lines = platform::Log::captured();
         ASSERT_EQ(lines.size(), 1);
-        EXPECT_TRUE(lines[0].contains(QStringLiteral("District list")))
-            << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("District list"))) << lines[0].toStdString();
     }
 }
 
@@ -248,18 +249,20 @@ TEST_F(DistrictListInput, MissingFileGivesAnEmptyList) {
 // What the picker copes with is kept: missing names, codes and sub-lists, numeric
 // codes and keys it does not know.
 TEST_F(DistrictListInput, IncompleteEntriesAreKept) {
-    const DistrictList list = DistrictList::fromXml(plist(
-        "<array>"
-        "<dict><key>DivisionCode</key><integer> 410000 </integer>"
-        "<key>Note</key><dict><key>a</key>" + nested("<array>", "</array>", 20) + "</dict>"
-        "<key>DivisionName</key><string>河南省</string>"
-        "<key>DivisionSub</key><array>"
-        "<dict><key>DivisionName</key><string>郑州市</string>"
-        "<key>DivisionSub</key><array><dict><key>DivisionCode</key><string>410105</string>"
-        "</dict></array></dict>"
-        "</array></dict>"
-        "<dict><key>DivisionName</key><string>&lt;A&amp;B&gt;</string></dict>"
-        "</array>"));
+    const DistrictList list = DistrictList::fromXml(
+        plist("<array>"
+              "<dict><key>DivisionCode</key><integer> 410000 </integer>"
+              "<key>Note</key><dict><key>a</key>" +
+              nested("<array>", "</array>", 20) +
+              "</dict>"
+              "<key>DivisionName</key><string>河南省</string>"
+              "<key>DivisionSub</key><array>"
+              "<dict><key>DivisionName</key><string>郑州市</string>"
+              "<key>DivisionSub</key><array><dict><key>DivisionCode</key><string>410105</string>"
+              "</dict></array></dict>"
+              "</array></dict>"
+              "<dict><key>DivisionName</key><string>&lt;A&amp;B&gt;</string></dict>"
+              "</array>"));
     ASSERT_EQ(list.provinces().size(), 2);
     const Division& henan = list.provinces()[0];
     EXPECT_EQ(henan.code, QStringLiteral("410000"));

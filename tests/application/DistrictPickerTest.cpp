@@ -24,7 +24,8 @@ int rowNamed(PickerView* picker, int component, const QString& name) {
 }
 QStringList titles(PickerView* picker, int component) {
     QStringList out;
-    for (int r = 0; r < picker->numberOfRowsInComponent(component); ++r) out << picker->titleForRow(r, component);
+    for (int r = 0; r < picker->numberOfRowsInComponent(component); ++r)
+        out << picker->titleForRow(r, component);
     return out;
 }
 QStringList names(const QList<Division>& list) {
@@ -35,7 +36,7 @@ QStringList names(const QList<Division>& list) {
 }  // namespace
 
 class DistrictPicker : public ApplicationTestEnv {
-protected:
+  protected:
     void SetUp() override {
         ApplicationTestEnv::SetUp();
         list = DistrictList::load();
@@ -73,8 +74,10 @@ TEST_F(DistrictPicker, OpensOnTheFirstProvinceCityAndDistrictCentredOverEverythi
     EXPECT_EQ(picker->mapTo(window, QPoint(0, 0)), QPoint(10, (667 - 250) / 2));
     EXPECT_EQ(picker->handerView()->mapTo(window, QPoint(0, 0)), QPoint(0, 0));
     EXPECT_EQ(picker->handerView()->size(), window->size());
-    EXPECT_EQ(WidgetTree::text(WidgetTree::find(window, QStringLiteral("cancelButton"))), QStringLiteral("取消"));
-    EXPECT_EQ(WidgetTree::text(WidgetTree::find(window, QStringLiteral("confirmButton"))), QStringLiteral("确定"));
+    EXPECT_EQ(WidgetTree::text(WidgetTree::find(window, QStringLiteral("cancelButton"))),
+              QStringLiteral("取消"));
+    EXPECT_EQ(WidgetTree::text(WidgetTree::find(window, QStringLiteral("confirmButton"))),
+              QStringLiteral("确定"));
 }
 
 TEST_F(DistrictPicker, AnotherProvinceReloadsCitiesAndDistrictsAnotherCityOnlyDistricts) {
@@ -105,7 +108,9 @@ TEST_F(DistrictPicker, ReloadedColumnsKeepTheirRowIndex) {
     wheel()->spinTo(many, 0);
     wheel()->spinTo(3, 1);
     EXPECT_EQ(wheel()->selectedRowInComponent(1), 3);
-    const int another = many + 1 < list.provinces().size() && list.provinces()[many + 1].sub.size() > 3 ? many + 1 : -1;
+    const int another =
+        many + 1 < list.provinces().size() && list.provinces()[many + 1].sub.size() > 3 ? many + 1
+                                                                                        : -1;
     if (another >= 0) {
         wheel()->spinTo(another, 0);
         EXPECT_EQ(wheel()->selectedRowInComponent(1), 3) << "not moved back to the first row";
@@ -128,7 +133,8 @@ TEST_F(DistrictPicker, ConfirmHandsBackTheChoiceAndCloses) {
     chooseZhengzhouJinshui();
     ASSERT_TRUE(WidgetTree::tap(window, QStringLiteral("confirmButton")));
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(text, QStringLiteral("河南省金水区"));  // the province and the district, without the city
+    EXPECT_EQ(text,
+              QStringLiteral("河南省金水区"));  // the province and the district, without the city
     EXPECT_EQ(choice.value("DistrictSelectProvince").toString(), QStringLiteral("河南省"));
     EXPECT_EQ(choice.value("DistrictSelectProvinceCode").toString(), QStringLiteral("410000"));
     EXPECT_EQ(choice.value("DistrictSelectCity").toString(), QStringLiteral("郑州市"));

@@ -39,7 +39,7 @@ const QString kLength = QStringLiteral("密码请设置在6位到10位之间");
 }  // namespace
 
 class ErrandForm : public ApplicationTestEnv {
-protected:
+  protected:
     AuthenticationTableViewController* openForm() {
         auto* form = new AuthenticationTableViewController;
         push(form);
@@ -76,7 +76,15 @@ TEST_F(ErrandForm, TwelveChecksInTheirOrder) {
         {"all empty", "", "", "", "", false, {"请输入您的姓名"}, {}, false},
         {"all empty, city chosen", "", "", "", "", true, {"请输入您的姓名"}, {}, false},
         {"name only", "张三", "", "", "", false, {"请输入您的身份证号"}, {}, false},
-        {"name and id, no city", "张三", "410105", "", "", false, {"请输入您的所在城市"}, {}, false},
+        {"name and id, no city",
+         "张三",
+         "410105",
+         "",
+         "",
+         false,
+         {"请输入您的所在城市"},
+         {},
+         false},
         {"name and id, city", "张三", "410105", "", "", true, {"请设置您的密码"}, {}, false},
         {"repeat missing", "张三", "410105", p8, "", true, {"请再次输入您的密码"}, {}, false},
         {"all filled, no city", "张三", "410105", p8, p8, false, {}, {"请输入城市"}, false},
@@ -84,14 +92,46 @@ TEST_F(ErrandForm, TwelveChecksInTheirOrder) {
         {"length 11", "张三", "410105", "12345678901", "12345678901", true, {kLength}, {}, false},
         {"length 6", "张三", "410105", "123456", "123456", true, {}, {}, true},
         {"length 10", "张三", "410105", "1234567890", "1234567890", true, {}, {}, true},
-        {"six Chinese characters", "张三", "410105", "密码密码密码", "密码密码密码", true, {}, {}, true},
+        {"six Chinese characters",
+         "张三",
+         "410105",
+         "密码密码密码",
+         "密码密码密码",
+         true,
+         {},
+         {},
+         true},
         {"three emoji are six code units", "张三", "410105", "😀😀😀", "😀😀😀", true, {}, {}, true},
-        {"short and different", "张三", "410105", "1234", "4321", true, {kLength}, {kMismatch}, false},
-        {"name empty, different", "", "410105", "123456", "654321", true, {"请输入姓名"}, {kMismatch}, false},
+        {"short and different",
+         "张三",
+         "410105",
+         "1234",
+         "4321",
+         true,
+         {kLength},
+         {kMismatch},
+         false},
+        {"name empty, different",
+         "",
+         "410105",
+         "123456",
+         "654321",
+         true,
+         {"请输入姓名"},
+         {kMismatch},
+         false},
         {"name and id empty, equal", "", "", p8, p8, true, {}, {}, false},
         {"id empty", "张三", "", p8, p8, true, {}, {"请输入身份证"}, false},
         {"password empty", "张三", "410105", "", p8, true, {}, {"请输入密码", kMismatch}, false},
-        {"untrimmed blank name counts as filled", " ", "410105", "123456", "123456", true, {}, {}, true},
+        {"untrimmed blank name counts as filled",
+         " ",
+         "410105",
+         "123456",
+         "123456",
+         true,
+         {},
+         {},
+         true},
     };
     for (const FormCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +187,8 @@ TEST_F(ErrandForm, CityTextReplacesEveryShiAndDropsTheLeadingSpaces) {
         {"  ", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(AuthenticationTableViewController::cityForUpload(QString::fromUtf8(c.label)), QString::fromUtf8(c.handedOn))
+        EXPECT_EQ(AuthenticationTableViewController::cityForUpload(QString::fromUtf8(c.label)),
+                  QString::fromUtf8(c.handedOn))
             << c.label;
 }
 
@@ -199,7 +240,8 @@ TEST_F(ErrandForm, PasswordFieldsLiftTheRowUntilTheKeyboardHides) {
     EXPECT_EQ(row->y(), 0);
     form->textFieldShouldBeginEditing(row->oncePassWordTextField);
     EXPECT_EQ(row->geometry(), QRect(0, -250, 375, 594));
-    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(KeyboardObserver::kDidHide));
+    platform::NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(KeyboardObserver::kDidHide));
     EXPECT_EQ(row->geometry(), QRect(0, 0, 375, 594));
 
     // With real focus: editing begins, "Done" ends it and the keyboard hides.

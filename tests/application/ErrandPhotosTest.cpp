@@ -28,7 +28,8 @@ using namespace platform::ui;
 using Screen = UploadPhotoTableViewController;
 
 namespace {
-const QColor kColors[4] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};  // by upload index: ZM FM SC TX
+const QColor kColors[4] = {Qt::red, Qt::green, Qt::blue,
+                           Qt::yellow};  // by upload index: ZM FM SC TX
 
 // Each upload answers with a URL naming its part, e.g. "http://img/file2.png".
 ScriptedService::Reply urlOfPart(const ScriptedService::Request& request) {
@@ -36,7 +37,8 @@ ScriptedService::Reply urlOfPart(const ScriptedService::Request& request) {
     for (const auto& p : request.parts)
         if (!p.fileName.isNull()) part = p.name;
     ScriptedService::Reply reply;
-    reply.body = QStringLiteral("{\"state\":0,\"urls\":[\"http://img/%1.png\"]}").arg(part).toUtf8();
+    reply.body =
+        QStringLiteral("{\"state\":0,\"urls\":[\"http://img/%1.png\"]}").arg(part).toUtf8();
     return reply;
 }
 
@@ -48,7 +50,7 @@ QColor colorOf(const QByteArray& png) {
 }  // namespace
 
 class ErrandPhotos : public ApplicationTestEnv {
-protected:
+  protected:
     Screen* open() {
         auto* screen = new Screen;
         screen->postmanName = QStringLiteral("李四");
@@ -63,10 +65,18 @@ protected:
     void pick(Screen* screen, Screen::Slot slot, const QImage& image) {
         queuePhoto(image);
         switch (slot) {
-        case Screen::ZM: screen->tapGestureClick1(); break;
-        case Screen::FM: screen->tapGestureClick2(); break;
-        case Screen::SC: screen->tapGestureClick3(); break;
-        case Screen::TX: screen->tapGestureClick4(); break;
+            case Screen::ZM:
+                screen->tapGestureClick1();
+                break;
+            case Screen::FM:
+                screen->tapGestureClick2();
+                break;
+            case Screen::SC:
+                screen->tapGestureClick3();
+                break;
+            case Screen::TX:
+                screen->tapGestureClick4();
+                break;
         }
         chooseInSheet(QStringLiteral("从相册选择"));
     }
@@ -80,7 +90,8 @@ protected:
         ADD_FAILURE() << "no sheet with " << title.toStdString();
     }
     void fillAll(Screen* screen) {
-        for (Screen::Slot s : {Screen::ZM, Screen::FM, Screen::SC, Screen::TX}) pick(screen, s, photo(kColors[s]));
+        for (Screen::Slot s : {Screen::ZM, Screen::FM, Screen::SC, Screen::TX})
+            pick(screen, s, photo(kColors[s]));
     }
     QString warning(Screen* screen) { return screen->warningView()->label()->text(); }
 };
@@ -94,7 +105,8 @@ TEST_F(ErrandPhotos, SubmitNamesTheFirstMissingPhoto) {
         {{Screen::TX}, "请上传身份证正面照片"},
         {{Screen::TX, Screen::ZM}, "请上传身份证反面照片"},
         {{Screen::TX, Screen::ZM, Screen::FM}, "请上传手持身份证照片"},
-        {{Screen::ZM, Screen::FM, Screen::SC}, "请上传头像"},  // not a prefix: still the first missing
+        {{Screen::ZM, Screen::FM, Screen::SC},
+         "请上传头像"},  // not a prefix: still the first missing
     };
     for (const auto& c : cases) {
         Screen* screen = open();
@@ -167,7 +179,8 @@ TEST_F(ErrandPhotos, FourUploadsEachWithItsIndexPathAndFile) {
         EXPECT_EQ(r.field("path"), QStringLiteral("410100/identityPic/postman"));
         const auto& file = r.parts[1];
         const int index = file.name.mid(4).toInt();
-        ASSERT_TRUE(file.name.startsWith("file") && index >= 0 && index <= 3) << file.name.toStdString();
+        ASSERT_TRUE(file.name.startsWith("file") && index >= 0 && index <= 3)
+            << file.name.toStdString();
         names << file.name;
         EXPECT_EQ(file.fileName, QStringLiteral("77_%1.png").arg(index));
         EXPECT_EQ(file.contentType, QStringLiteral("image/png"));
@@ -185,7 +198,8 @@ TEST_F(ErrandPhotos, RepliesInAnyOrderSendExactlyOneApplication) {
     std::vector<int> order{0, 1, 2, 3};
     int run = 0;
     do {
-        SCOPED_TRACE(::testing::Message() << "order " << order[0] << order[1] << order[2] << order[3]);
+        SCOPED_TRACE(::testing::Message()
+                     << "order " << order[0] << order[1] << order[2] << order[3]);
         ScriptedService local;
         ASSERT_TRUE(local.start());
         platform::Settings::shared().set("apiBase", local.baseUrl());
@@ -196,11 +210,14 @@ TEST_F(ErrandPhotos, RepliesInAnyOrderSendExactlyOneApplication) {
         screen->affirmSubmitClick();
         ASSERT_TRUE(waitFor([&] { return local.heldCount() == 4; }));
         for (int k = 0; k < 4; ++k) {
-            local.release(order[k] - std::count_if(order.begin(), order.begin() + k, [&](int o) { return o < order[k]; }));
+            local.release(order[k] - std::count_if(order.begin(), order.begin() + k,
+                                                   [&](int o) { return o < order[k]; }));
             if (k < 3) {
                 ASSERT_TRUE(waitFor([&] {
                     const Singletonbrko& s = Singletonbrko::shareSingletonbrko();
-                    return int(!s.urlsZM.isEmpty()) + !s.urlsFM.isEmpty() + !s.urlsSC.isEmpty() + !s.urlsTX.isEmpty() == k + 1;
+                    return int(!s.urlsZM.isEmpty()) + !s.urlsFM.isEmpty() + !s.urlsSC.isEmpty() +
+                               !s.urlsTX.isEmpty() ==
+                           k + 1;
                 }));
                 EXPECT_EQ(local.count("/postman/modify"), 0);
             }
@@ -235,7 +252,10 @@ TEST_F(ErrandPhotos, AReplyWithoutUrlsStopsTheApplicationAndAnotherTrySendsOnlyN
         if (round == 1 && part == "file1")
             reply.body = "{\"state\":0}";
         else
-            reply.body = QStringLiteral("{\"state\":0,\"urls\":[\"http://img/r%1-%2.png\"]}").arg(round).arg(part).toUtf8();
+            reply.body = QStringLiteral("{\"state\":0,\"urls\":[\"http://img/r%1-%2.png\"]}")
+                             .arg(round)
+                             .arg(part)
+                             .toUtf8();
         return reply;
     });
     Screen* screen = open();
@@ -279,7 +299,8 @@ TEST_F(ErrandPhotos, ApplicationRefusedShowsItsMessageAndStays) {
     ASSERT_TRUE(waitFor([&] { return !ProgressHUD::isShown(screen->view()); }));
     EXPECT_EQ(warning(screen), QStringLiteral("身份证号已存在"));
     EXPECT_EQ(top(), screen);
-    EXPECT_FALSE(platform::Log::captured().join("\n").contains("abc123")) << "the password stays out of the log";
+    EXPECT_FALSE(platform::Log::captured().join("\n").contains("abc123"))
+        << "the password stays out of the log";
 }
 
 // The whole road through the screens: role choice, form, photos; success lands on the
@@ -310,8 +331,10 @@ TEST_F(ErrandPhotos, SuccessReturnsToTheHomeScreen) {
     EXPECT_EQ(depth(), 1);
     advance(1000);
     EXPECT_TRUE(toasts().isEmpty());
-    EXPECT_EQ(platform::UserDefaults::standard().objectForKey("cookie").toString(), QStringLiteral("S123"));
-    EXPECT_EQ(service.requests("/postman/modify").first().json().value("city").toString(), QStringLiteral("郑州_金水区"));
+    EXPECT_EQ(platform::UserDefaults::standard().objectForKey("cookie").toString(),
+              QStringLiteral("S123"));
+    EXPECT_EQ(service.requests("/postman/modify").first().json().value("city").toString(),
+              QStringLiteral("郑州_金水区"));
 }
 
 // Gone back to the form while the uploads ran: the replies still send the application,
@@ -336,5 +359,8 @@ TEST_F(ErrandPhotos, RepliesAfterGoingBackStillApply) {
     ASSERT_TRUE(waitFor([&] { return toasts().contains(QStringLiteral("上传成功")); }));
     advance(400);
     EXPECT_EQ(top(), form);
-    ASSERT_TRUE(waitFor([&] { processEvents(); return guard.isNull(); }));
+    ASSERT_TRUE(waitFor([&] {
+        processEvents();
+        return guard.isNull();
+    }));
 }

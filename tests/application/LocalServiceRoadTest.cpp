@@ -31,7 +31,7 @@
 using namespace platform::ui;
 
 class LocalServiceRoad : public ApplicationTestEnv {
-protected:
+  protected:
     void SetUp() override {
         ApplicationTestEnv::SetUp();
         ASSERT_TRUE(local.started());
@@ -58,10 +58,13 @@ protected:
     }
     void tap(const QString& name) {
         QString error;
-        ASSERT_TRUE(WidgetTree::tap(nullptr, name, &error)) << name.toStdString() << ": " << error.toStdString();
+        ASSERT_TRUE(WidgetTree::tap(nullptr, name, &error))
+            << name.toStdString() << ": " << error.toStdString();
         processEvents();
     }
-    void type(QWidget* field, const QString& text) { ASSERT_TRUE(WidgetTree::typeText(field, text)); }
+    void type(QWidget* field, const QString& text) {
+        ASSERT_TRUE(WidgetTree::typeText(field, text));
+    }
     void pickPhoto(const QColor& color) {
         queuePhoto(photo(color, 300, 200));
         for (AlertController* a : alerts())
@@ -109,7 +112,8 @@ TEST_F(LocalServiceRoad, ErrandRunnerAppliesAndIsUnderReview) {
     ASSERT_NE(photos, nullptr);
     const QColor colors[] = {Qt::darkCyan, Qt::darkMagenta, Qt::darkYellow, Qt::darkGreen};
     int i = 0;
-    for (const char* slot : {"caremaTXImageView", "caremaZMImageView", "caremaFMImageView", "caremaSCImageView"}) {
+    for (const char* slot :
+         {"caremaTXImageView", "caremaZMImageView", "caremaFMImageView", "caremaSCImageView"}) {
         tap(slot);
         pickPhoto(colors[i++]);
     }
@@ -173,18 +177,21 @@ TEST_F(LocalServiceRoad, ServiceProviderAppliesAndIsUnderReview) {
     advance(400);
     auto* photos = qobject_cast<IndentifyCardUploadImageViewController*>(top());
     ASSERT_NE(photos, nullptr);
-    const QColor colors[] = {Qt::darkCyan, Qt::darkMagenta, Qt::darkYellow, Qt::darkGreen, Qt::darkRed};
+    const QColor colors[] = {Qt::darkCyan, Qt::darkMagenta, Qt::darkYellow, Qt::darkGreen,
+                             Qt::darkRed};
     int i = 0;
-    for (const char* slot : {"caremaSCImageView", "caremaTXImageView", "caremaZZImageView", "caremaFMImageView",
-                             "caremaZMImageView"}) {
+    for (const char* slot : {"caremaSCImageView", "caremaTXImageView", "caremaZZImageView",
+                             "caremaFMImageView", "caremaZMImageView"}) {
         QWidget* view = WidgetTree::find(window, QString::fromLatin1(slot));
         ASSERT_NE(view, nullptr) << slot;
-        static_cast<QScrollArea*>(WidgetTree::find(photos->view(), "tableView"))->ensureWidgetVisible(view);
+        static_cast<QScrollArea*>(WidgetTree::find(photos->view(), "tableView"))
+            ->ensureWidgetVisible(view);
         processEvents();
         tap(slot);
         pickPhoto(colors[i++]);
     }
-    static_cast<QScrollArea*>(WidgetTree::find(photos->view(), "tableView"))->ensureWidgetVisible(photos->slotView(1));
+    static_cast<QScrollArea*>(WidgetTree::find(photos->view(), "tableView"))
+        ->ensureWidgetVisible(photos->slotView(1));
     shot("09-provider-photos");
     tap("uplaodButton");
     ASSERT_TRUE(waitFor([&] { return top() != photos; }, 10000));

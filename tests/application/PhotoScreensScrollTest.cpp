@@ -30,7 +30,8 @@ bool fullyInView(QWidget* target, QString* why) {
                        .arg(target->objectName())
                        .arg(at.x())
                        .arg(at.y())
-                       .arg(hit ? QString::fromLatin1(hit->metaObject()->className()) + u' ' + hit->objectName()
+                       .arg(hit ? QString::fromLatin1(hit->metaObject()->className()) + u' ' +
+                                      hit->objectName()
                                 : QStringLiteral("nothing"));
             return false;
         }
@@ -42,11 +43,12 @@ struct Screenful {
     const char* name;
     qint64 aptitudeState;  // the provider's certificate flag; -1 for the errand runner's screen
 };
-const Screenful kScreens[] = {{"errand runner", -1}, {"provider", 0}, {"provider with certificate", 1}};
+const Screenful kScreens[] = {
+    {"errand runner", -1}, {"provider", 0}, {"provider with certificate", 1}};
 }  // namespace
 
 class PhotoScreensScroll : public ApplicationTestEnv {
-protected:
+  protected:
     // Opens the screen; `targets` are what the courier must reach, top to bottom.
     application::TableView* open(const Screenful& s, QList<QWidget*>* targets) {
         ViewController* screen = nullptr;
@@ -61,16 +63,18 @@ protected:
             Singletonbrko::shareSingletonbrko().aptitudeState = s.aptitudeState;
             auto* provider = new IndentifyCardUploadImageViewController;
             push(provider);
-            for (int n = 1; n <= (s.aptitudeState == 1 ? 5 : 4); ++n) *targets << provider->slotView(n);
+            for (int n = 1; n <= (s.aptitudeState == 1 ? 5 : 4); ++n)
+                *targets << provider->slotView(n);
             screen = provider;
         }
-        return qobject_cast<application::TableView*>(WidgetTree::find(screen->view(), QStringLiteral("tableView")));
+        return qobject_cast<application::TableView*>(
+            WidgetTree::find(screen->view(), QStringLiteral("tableView")));
     }
     void wheelDown(QAbstractScrollArea* area) {
         QWidget* port = area->viewport();
         const QPointF at(port->width() / 2.0, port->height() / 2.0);
-        QWheelEvent wheel(at, port->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent wheel(at, port->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(port, &wheel);
         processEvents();
     }
@@ -116,7 +120,8 @@ TEST_F(PhotoScreensScroll, TheWheelScrollsToTheLastTargetAndTheIndicatorFollows)
         QString why;
         EXPECT_TRUE(fullyInView(targets.last(), &why)) << why.toStdString();
         EXPECT_GT(table->scrollIndicator()->y(), topOfIndicator);
-        EXPECT_LE(table->scrollIndicator()->geometry().bottom(), table->viewport()->geometry().bottom());
+        EXPECT_LE(table->scrollIndicator()->geometry().bottom(),
+                  table->viewport()->geometry().bottom());
         nav->popToRootViewControllerAnimated(false);
         processEvents();
     }

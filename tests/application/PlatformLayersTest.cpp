@@ -24,7 +24,8 @@ TEST_F(PlatformLayers, PickerSpinsByTapDragAndWheelAndTellsOnlyForPeople) {
                          [&](int r, int) { return left.value(r); });
     picker.reloadAllComponents();
     QList<std::pair<int, int>> told;
-    QObject::connect(&picker, &PickerView::didSelectRow, [&](int r, int c) { told << std::make_pair(r, c); });
+    QObject::connect(&picker, &PickerView::didSelectRow,
+                     [&](int r, int c) { told << std::make_pair(r, c); });
     EXPECT_EQ(picker.selectedRowInComponent(0), 0);
     EXPECT_EQ(picker.selectedRowInComponent(1), -1) << "a column without rows has no selection";
 
@@ -42,8 +43,8 @@ TEST_F(PlatformLayers, PickerSpinsByTapDragAndWheelAndTellsOnlyForPeople) {
     QTest::mouseMove(&picker, QPoint(50, 40));
     QTest::mouseRelease(&picker, Qt::LeftButton, {}, QPoint(50, 40));
     EXPECT_EQ(picker.selectedRowInComponent(0), 4);
-    QWheelEvent up(QPointF(50, 100), QPointF(50, 100), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                   Qt::NoScrollPhase, false);
+    QWheelEvent up(QPointF(50, 100), QPointF(50, 100), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&picker, &up);
     EXPECT_EQ(picker.selectedRowInComponent(0), 3);
     EXPECT_EQ(told.last(), std::make_pair(3, 0));

@@ -19,14 +19,14 @@ const QString kMismatch = QStringLiteral("密码不一致，请重新输入");
 }
 
 class ProviderForm : public ApplicationTestEnv {
-protected:
+  protected:
     InderntifyInformationViewController* openForm() {
         auto* form = new InderntifyInformationViewController;
         push(form);
         return form;
     }
-    static void fill(InderntifyInformationViewController* form, const QString& n, const QString& i, const QString& y,
-                     const QString& c, const QString& p, const QString& r) {
+    static void fill(InderntifyInformationViewController* form, const QString& n, const QString& i,
+                     const QString& y, const QString& c, const QString& p, const QString& r) {
         form->cell->userNameTextField->setText(n);
         form->cell->IdCardTextField->setText(i);
         form->cell->servicesYears->setText(y);
@@ -49,14 +49,50 @@ TEST_F(ProviderForm, TwelveChecksInTheirOrder) {
         {"name only", "王五", "", "", "", "", "", {"请输入您的身份证号"}, {}, false},
         {"name and id", "王五", "4101", "", "", "", "", {"请输入您的所在城市"}, {}, false},
         {"name, id, city", "王五", "4101", "", "郑州", "", "", {"请设置您的密码"}, {}, false},
-        {"repeat missing", "王五", "4101", "1年", "郑州", "pw", "", {"请再次输入您的密码"}, {}, false},
+        {"repeat missing",
+         "王五",
+         "4101",
+         "1年",
+         "郑州",
+         "pw",
+         "",
+         {"请再次输入您的密码"},
+         {},
+         false},
         {"years missing", "王五", "4101", "", "郑州", "pw", "pw", {}, {"请输入工作年限"}, false},
         {"city missing", "王五", "4101", "1年", "", "pw", "pw", {}, {"请输入城市"}, false},
         {"id missing", "王五", "", "1年", "郑州", "pw", "pw", {}, {"请输入身份证"}, false},
-        {"password missing", "王五", "4101", "1年", "郑州", "", "pw", {}, {"请输入密码", kMismatch}, false},
+        {"password missing",
+         "王五",
+         "4101",
+         "1年",
+         "郑州",
+         "",
+         "pw",
+         {},
+         {"请输入密码", kMismatch},
+         false},
         {"different", "王五", "4101", "1年", "郑州", "pw", "wp", {}, {kMismatch}, false},
-        {"name empty, different", "", "4101", "1年", "郑州", "pw", "wp", {"请输入姓名"}, {kMismatch}, false},
-        {"one equal character: no length rule", "王五", "4101", "5年以上", "郑州", "x", "x", {}, {}, true},
+        {"name empty, different",
+         "",
+         "4101",
+         "1年",
+         "郑州",
+         "pw",
+         "wp",
+         {"请输入姓名"},
+         {kMismatch},
+         false},
+        {"one equal character: no length rule",
+         "王五",
+         "4101",
+         "5年以上",
+         "郑州",
+         "x",
+         "x",
+         {},
+         {},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,7 +102,8 @@ TEST_F(ProviderForm, TwelveChecksInTheirOrder) {
         EXPECT_EQ(toasts(), c.toasts);
         EXPECT_EQ(prompts(), c.prompts);
         advance(400);
-        EXPECT_EQ(qobject_cast<IndentifyCardUploadImageViewController*>(top()) != nullptr, c.pushes);
+        EXPECT_EQ(qobject_cast<IndentifyCardUploadImageViewController*>(top()) != nullptr,
+                  c.pushes);
         closeAlerts();
         nav->popToRootViewControllerAnimated(false);
         processEvents();
@@ -108,7 +145,8 @@ TEST_F(ProviderForm, YearsPickerWritesTheFirstRowAtOnceAndAPickClosesIt) {
     // Opened again and closed by a tap on the cover: the first row stays.
     form->tap1Click();
     ASSERT_EQ(pickerAlerts().size(), 1);
-    QTest::mouseClick(pickerAlerts().first(), Qt::LeftButton, {}, QPoint(5, 5));  // the cover, off the content
+    QTest::mouseClick(pickerAlerts().first(), Qt::LeftButton, {},
+                      QPoint(5, 5));  // the cover, off the content
     processEvents();
     EXPECT_TRUE(pickerAlerts().isEmpty());
     EXPECT_EQ(form->cell->servicesYears->text(), QStringLiteral("1年"));
@@ -134,7 +172,8 @@ TEST_F(ProviderForm, PasswordAndCityFieldsLiftTheViewDoneBringsItBack) {
     form->textFieldDidBeginEditing(form->cell->userNameTextField);
     advance(300);
     EXPECT_EQ(root->geometry(), start);
-    for (QLineEdit* field : {form->cell->passWordTextField, form->cell->oncePassWordTextField, form->cell->cityTextField}) {
+    for (QLineEdit* field : {form->cell->passWordTextField, form->cell->oncePassWordTextField,
+                             form->cell->cityTextField}) {
         form->textFieldDidBeginEditing(field);
         advance(150);
         EXPECT_GT(root->y(), -120) << "animated over 0.3 s";

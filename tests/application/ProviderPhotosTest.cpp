@@ -21,7 +21,8 @@ using Screen = IndentifyCardUploadImageViewController;
 
 namespace {
 const QString kTimeOut = QStringLiteral("请求超时，请检查网络");
-const QColor kSlotColor[6] = {Qt::black, Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan};  // slots 1..5
+const QColor kSlotColor[6] = {Qt::black, Qt::red,    Qt::green,
+                              Qt::blue,  Qt::yellow, Qt::cyan};  // slots 1..5
 
 QColor colorOf(const QByteArray& png) {
     QImage image;
@@ -34,13 +35,14 @@ ScriptedService::Reply urlsForParts(const ScriptedService::Request& request) {
     for (const auto& p : request.parts)
         if (!p.fileName.isNull()) urls.append(QStringLiteral("http://img/%1.png").arg(p.name));
     ScriptedService::Reply reply;
-    reply.body = QJsonDocument(QJsonObject{{"state", 0}, {"urls", urls}}).toJson(QJsonDocument::Compact);
+    reply.body =
+        QJsonDocument(QJsonObject{{"state", 0}, {"urls", urls}}).toJson(QJsonDocument::Compact);
     return reply;
 }
 }  // namespace
 
 class ProviderPhotos : public ApplicationTestEnv {
-protected:
+  protected:
     Screen* open(qint64 aptitudeState) {
         Singletonbrko::shareSingletonbrko().aptitudeState = aptitudeState;
         auto* screen = new Screen;
@@ -83,9 +85,10 @@ TEST_F(ProviderPhotos, PartsGoInSlotOrderWhateverThePickingOrder) {
     for (int i = 0; i < 4; ++i) {
         const auto& part = upload.parts[i + 1];
         EXPECT_EQ(part.name, QStringLiteral("file%1").arg(i));
-        EXPECT_EQ(part.fileName, QStringLiteral("%1_%2.png")
-                                     .arg(platform::Clock::shared().now().toString("yyyy-MM-dd HH:mm:ss"))
-                                     .arg(i))
+        EXPECT_EQ(part.fileName,
+                  QStringLiteral("%1_%2.png")
+                      .arg(platform::Clock::shared().now().toString("yyyy-MM-dd HH:mm:ss"))
+                      .arg(i))
             << "local time of the press, blank and colons kept";
         EXPECT_EQ(part.contentType, QStringLiteral("image/png"));
         EXPECT_EQ(colorOf(part.data), kSlotColor[i + 1]) << "part " << i;
@@ -109,7 +112,8 @@ TEST_F(ProviderPhotos, CertificateSlotFollowsTheFlag) {
         EXPECT_EQ(screen->rowHeight(), c.height);
         EXPECT_EQ(screen->cell->height(), c.height);
         EXPECT_EQ(screen->slotView(5)->isVisibleTo(screen->cell), c.aptitude);
-        for (int slot = 1; slot <= (c.aptitude ? 5 : 4); ++slot) pick(screen, slot, kSlotColor[slot]);
+        for (int slot = 1; slot <= (c.aptitude ? 5 : 4); ++slot)
+            pick(screen, slot, kSlotColor[slot]);
         screen->uploadButtonAction();
         ASSERT_TRUE(waitForRequests("/postman/modify", ++sent));
         EXPECT_EQ(service.requests("/img/upload").last().parts.size(), c.parts + 1);
@@ -141,7 +145,8 @@ TEST_F(ProviderPhotos, PickingAgainReplacesOnlyThatSlotAndKeepsBothFiles) {
     EXPECT_TRUE(QFile::exists(screen->imagePath(2)));
     EXPECT_EQ(screen->photoArray.size(), 4);
     EXPECT_EQ(screen->photoArray[1], screen->imagePath(2));
-    const QStringList files = QDir(platform::DataDirectory::documents() + "/ImageFile").entryList(QDir::Files);
+    const QStringList files =
+        QDir(platform::DataDirectory::documents() + "/ImageFile").entryList(QDir::Files);
     EXPECT_EQ(files.size(), 5) << files.join(", ").toStdString();
     const QString stamp = platform::Clock::shared().now().toString("yyyyMMddHHmmss");
     EXPECT_TRUE(files.contains(stamp + ".png"));
@@ -180,7 +185,9 @@ TEST_F(ProviderPhotos, UploadWaitsForEveryNeededSlot) {
 }
 
 TEST_F(ProviderPhotos, FewerUrlsThanPhotosSendNoApplication) {
-    service.script("/img/upload", QJsonObject{{"state", 0}, {"urls", QJsonArray{"http://img/a.png", "http://img/b.png"}}});
+    service.script(
+        "/img/upload",
+        QJsonObject{{"state", 0}, {"urls", QJsonArray{"http://img/a.png", "http://img/b.png"}}});
     Screen* screen = open(0);
     for (int slot = 1; slot <= 4; ++slot) pick(screen, slot, kSlotColor[slot]);
     screen->uploadButtonAction();
@@ -246,7 +253,8 @@ TEST_F(ProviderPhotos, UploadFailureShowsTheTimeOutSixtySecondsAfterThePress) {
 
 TEST_F(ProviderPhotos, SuccessReturnsFiveLevelsDownToTheHomeScreen) {
     service.script("/img/upload", urlsForParts);
-    for (int i = 0; i < 4; ++i) push(new platform::ui::ViewController);  // role, categories, items, form
+    for (int i = 0; i < 4; ++i)
+        push(new platform::ui::ViewController);  // role, categories, items, form
     Screen* screen = open(0);
     ASSERT_EQ(depth(), 6);
     for (int slot = 1; slot <= 4; ++slot) pick(screen, slot, kSlotColor[slot]);
@@ -269,5 +277,6 @@ TEST_F(ProviderPhotos, ApplicationRefusedShowsItsMessageAndStays) {
     EXPECT_EQ(warning(screen), QStringLiteral("资料不完整"));
     EXPECT_FALSE(ProgressHUD::isShown(screen->view()));
     EXPECT_EQ(top(), screen);
-    EXPECT_FALSE(platform::Log::captured().join("\n").contains("pw-again")) << "passwords stay out of the log";
+    EXPECT_FALSE(platform::Log::captured().join("\n").contains("pw-again"))
+        << "passwords stay out of the log";
 }

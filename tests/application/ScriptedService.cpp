@@ -4,7 +4,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-QJsonObject ScriptedService::Request::json() const { return QJsonDocument::fromJson(body).object(); }
+QJsonObject ScriptedService::Request::json() const {
+    return QJsonDocument::fromJson(body).object();
+}
 
 QString ScriptedService::Request::field(const QString& name) const {
     for (const Part& p : parts)
@@ -26,9 +28,13 @@ ScriptedService::~ScriptedService() = default;
 
 bool ScriptedService::start() { return server_->listen(QHostAddress::LocalHost, 0); }
 
-QString ScriptedService::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_->serverPort()); }
+QString ScriptedService::baseUrl() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(server_->serverPort());
+}
 
-void ScriptedService::script(const QString& route, Responder responder) { responders_[route] = std::move(responder); }
+void ScriptedService::script(const QString& route, Responder responder) {
+    responders_[route] = std::move(responder);
+}
 
 void ScriptedService::script(const QString& route, const QJsonObject& body, int status) {
     const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
@@ -67,7 +73,8 @@ void ScriptedService::readFrom(QTcpSocket* socket) {
             request.headers.insert(QString::fromLatin1(lines[i].left(colon).trimmed().toLower()),
                                    QString::fromUtf8(lines[i].mid(colon + 1).trimmed()));
         }
-        const qsizetype length = request.headers.value(QStringLiteral("content-length")).toLongLong();
+        const qsizetype length =
+            request.headers.value(QStringLiteral("content-length")).toLongLong();
         if (buffer.size() < end + 4 + length) return;
         request.body = buffer.mid(end + 4, length);
         buffer.remove(0, end + 4 + length);
@@ -83,8 +90,10 @@ void ScriptedService::readFrom(QTcpSocket* socket) {
 void ScriptedService::answer(QTcpSocket* socket, const Request& request) {
     if (!socket) return;
     Reply reply;
-    if (auto it = responders_.find(request.route()); it != responders_.end()) reply = it.value()(request);
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + (reply.status < 300 ? " OK" : " Error") + "\r\n";
+    if (auto it = responders_.find(request.route()); it != responders_.end())
+        reply = it.value()(request);
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) +
+                      (reply.status < 300 ? " OK" : " Error") + "\r\n";
     head += "Content-Type: " + reply.contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     if (!cookie_.isEmpty()) head += "Set-Cookie: JSESSIONID=" + cookie_.toUtf8() + "; Path=/\r\n";
@@ -129,10 +138,14 @@ void ScriptedService::parseMultipart(Request& request) {
             const QString text = QString::fromUtf8(line.trimmed());
             if (text.startsWith(QLatin1String("Content-Type:"), Qt::CaseInsensitive)) {
                 part.contentType = text.section(QLatin1Char(':'), 1).trimmed();
-            } else if (text.startsWith(QLatin1String("Content-Disposition:"), Qt::CaseInsensitive)) {
+            } else if (text.startsWith(QLatin1String("Content-Disposition:"),
+                                       Qt::CaseInsensitive)) {
                 for (const QString& item : text.split(QLatin1Char(';'))) {
                     const QString t = item.trimmed();
-                    auto value = [&t] { QString v = t.section(QLatin1Char('='), 1); return v.mid(1, v.size() - 2); };
+                    auto value = [&t] {
+                        QString v = t.section(QLatin1Char('='), 1);
+                        return v.mid(1, v.size() - 2);
+                    };
                     if (t.startsWith(QLatin1String("name="))) part.name = value();
                     if (t.startsWith(QLatin1String("filename="))) part.fileName = value();
                 }

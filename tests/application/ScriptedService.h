@@ -21,14 +21,14 @@ class QTcpSocket;
 
 class ScriptedService : public QObject {
     Q_OBJECT
-public:
+  public:
     struct Part {
         QString name, fileName, contentType;
         QByteArray data;
     };
     struct Request {
         QString method;
-        QString path;  // with the query
+        QString path;                    // with the query
         QMap<QString, QString> headers;  // names in lower case
         QByteArray body;
         QList<Part> parts;
@@ -65,7 +65,7 @@ public:
     // Answers a held request with a failure the app cannot read (502, an HTML body).
     void fail(int index);
 
-private:
+  private:
     struct Connection {
         QPointer<QTcpSocket> socket;
         QByteArray buffer;

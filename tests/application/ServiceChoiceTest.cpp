@@ -31,10 +31,14 @@ QJsonObject category(qint64 id, const QString& name) {
     return {{"id", id},
             {"name", name},
             {"icon", "/icons/home.png"},
-            {"items", QJsonArray{QJsonObject{{"id", 1}, {"name", "保洁"},
-                                             {"items", QJsonArray{item(11, "A", 1), item(12, "B", 1), item(13, "C", 0)}}},
-                                 QJsonObject{{"id", 0}, {"name", "维修"},
-                                             {"items", QJsonArray{item(21, "D", 2), item(22, "E", 0)}}}}}};
+            {"items",
+             QJsonArray{QJsonObject{{"id", 1},
+                                    {"name", "保洁"},
+                                    {"items", QJsonArray{item(11, "A", 1), item(12, "B", 1),
+                                                         item(13, "C", 0)}}},
+                        QJsonObject{{"id", 0},
+                                    {"name", "维修"},
+                                    {"items", QJsonArray{item(21, "D", 2), item(22, "E", 0)}}}}}};
 }
 
 QByteArray pngBytes() {
@@ -49,7 +53,7 @@ QByteArray pngBytes() {
 }  // namespace
 
 class ServiceChoice : public ApplicationTestEnv {
-protected:
+  protected:
     void SetUp() override {
         ApplicationTestEnv::SetUp();
         service.script("/icons/home.png", [](const ScriptedService::Request&) {
@@ -76,11 +80,12 @@ protected:
 };
 
 TEST_F(ServiceChoice, CatalogueShowsCategoriesWithAnIdInReplyOrder) {
-    const QJsonObject reply{{"state", 0},
-                            {"categorys", QJsonArray{category(3, "家政"), QJsonObject{{"id", 0}, {"name", "零"}},
-                                                     QJsonObject{{"name", "无编号"}}, category(1, "维修"),
-                                                     QJsonValue("not a category"), category(7, "搬家")}},
-                            {"page", QJsonObject{{"page", 1}, {"limit", 10000000}}}};
+    const QJsonObject reply{
+        {"state", 0},
+        {"categorys", QJsonArray{category(3, "家政"), QJsonObject{{"id", 0}, {"name", "零"}},
+                                 QJsonObject{{"name", "无编号"}}, category(1, "维修"),
+                                 QJsonValue("not a category"), category(7, "搬家")}},
+        {"page", QJsonObject{{"page", 1}, {"limit", 10000000}}}};
     SelectedServicesClassesViewController* screen = openCatalogue(reply);
     EXPECT_EQ(screen->title(), QStringLiteral("请选择服务类型"));
     EXPECT_TRUE(ProgressHUD::isShown(screen->view()));
@@ -111,8 +116,8 @@ TEST_F(ServiceChoice, CatalogueShowsCategoriesWithAnIdInReplyOrder) {
 }
 
 TEST_F(ServiceChoice, CatalogueWithStateNotZeroShowsItsMessageAndTheCategories) {
-    SelectedServicesClassesViewController* screen =
-        openCatalogue({{"state", 4}, {"msg", "暂无权限"}, {"categorys", QJsonArray{category(3, "家政")}}});
+    SelectedServicesClassesViewController* screen = openCatalogue(
+        {{"state", 4}, {"msg", "暂无权限"}, {"categorys", QJsonArray{category(3, "家政")}}});
     ASSERT_TRUE(waitFor([&] { return screen->dataSourceAry.size() == 1; }));
     EXPECT_TRUE(warned(screen));
     EXPECT_EQ(warning(screen), QStringLiteral("暂无权限"));
@@ -120,7 +125,8 @@ TEST_F(ServiceChoice, CatalogueWithStateNotZeroShowsItsMessageAndTheCategories) 
 
 TEST_F(ServiceChoice, CatalogueWatchdogTimesOutAndALateReplyIsStillShown) {
     service.hold("/business/category/list");
-    SelectedServicesClassesViewController* screen = openCatalogue({{"state", 0}, {"categorys", QJsonArray{category(3, "家政")}}});
+    SelectedServicesClassesViewController* screen =
+        openCatalogue({{"state", 0}, {"categorys", QJsonArray{category(3, "家政")}}});
     ASSERT_TRUE(waitFor([&] { return service.heldCount() == 1; }));
     advance(29000 - 400);
     EXPECT_FALSE(warned(screen));
@@ -156,7 +162,8 @@ TEST_F(ServiceChoice, ItemsShowGroupsAsSectionsAndToggleTheirMark) {
     EXPECT_EQ(screen->cellForItem(1, 0)->nameLabel->text(), QStringLiteral("D"));
     EXPECT_EQ(screen->cellForItem(0, 1)->selectedView->imageName(), QStringLiteral("black@3x"));
     screen->collectionViewDidSelectItem(0, 1);
-    EXPECT_EQ(screen->cellForItem(0, 1)->selectedView->imageName(), QStringLiteral("xuanzhong_blue@3x"));
+    EXPECT_EQ(screen->cellForItem(0, 1)->selectedView->imageName(),
+              QStringLiteral("xuanzhong_blue@3x"));
     EXPECT_EQ(screen->itemsModel.ID, 12);
     screen->collectionViewDidSelectItem(0, 1);
     EXPECT_EQ(screen->cellForItem(0, 1)->selectedView->imageName(), QStringLiteral("black@3x"));
@@ -176,7 +183,10 @@ TEST_F(ServiceChoice, ChosenIdsAndTheCertificateFlag) {
         {"A and B, then A again", {{0, 0}, {0, 1}, {0, 0}}, QJsonArray{12}, 1},
         {"only aptitude 0 and 2", {{0, 2}, {1, 0}, {1, 1}}, QJsonArray{13, 21, 22}, 0},
         {"across groups", {{1, 1}, {0, 0}}, QJsonArray{22, 11}, 1},
-        {"chosen, unchosen, chosen again goes to the end", {{0, 2}, {1, 1}, {0, 2}, {0, 2}}, QJsonArray{22, 13}, 0},
+        {"chosen, unchosen, chosen again goes to the end",
+         {{0, 2}, {1, 1}, {0, 2}, {0, 2}},
+         QJsonArray{22, 13},
+         0},
         {"A chosen and B unchosen keeps the flag", {{0, 0}, {0, 1}, {0, 1}}, QJsonArray{11}, 1},
     };
     service.hold("/postman/business/choose");
@@ -198,7 +208,8 @@ TEST_F(ServiceChoice, ChosenIdsAndTheCertificateFlag) {
 }
 
 TEST_F(ServiceChoice, AcceptedChoiceOpensTheProviderFormRefusedShowsTheMessage) {
-    service.script("/postman/business/choose", QJsonObject{{"state", 3}, {"msg", "请至少选择一项"}});
+    service.script("/postman/business/choose",
+                   QJsonObject{{"state", 3}, {"msg", "请至少选择一项"}});
     SelectedSericesDetailsViewController* screen = openItems();
     screen->comfirmButtonAction();
     ASSERT_TRUE(waitFor([&] { return warned(screen); }));
@@ -246,7 +257,8 @@ TEST_F(ServiceChoice, ImageCacheFetchesOnlyWebUrlsAndReusesItsFiles) {
     ImageCache::shared().setImage(&third, url);
     EXPECT_FALSE(third.image().isNull());
     EXPECT_EQ(ImageCache::shared().downloadsStarted(), 0);
-    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "", "ftp://x/y.png", "//host/x.png"}) {
+    for (const char* bad :
+         {"file:///etc/passwd", "javascript:alert(1)", "", "ftp://x/y.png", "//host/x.png"}) {
         ImageCache::shared().setImage(&local, QString::fromLatin1(bad));
         EXPECT_TRUE(local.image().isNull()) << bad;
     }

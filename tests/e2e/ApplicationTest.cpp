@@ -40,24 +40,41 @@ struct Road {
 void PrintTo(const Road& road, std::ostream* os) { *os << road.name; }
 
 const Road kRoads[] = {
-    {"ErrandRunner", "apply-errand.drive", "13800000011",
-     {"city", "icon", "identity", "identityPic1", "identityPic2", "identityPic3", "name", "password"},
-     {{"name", "李四"}, {"identity", "41010519900101123X"}, {"city", "郑州_金水区"}, {"password", "abc123"}},
+    {"ErrandRunner",
+     "apply-errand.drive",
+     "13800000011",
+     {"city", "icon", "identity", "identityPic1", "identityPic2", "identityPic3", "name",
+      "password"},
+     {{"name", "李四"},
+      {"identity", "41010519900101123X"},
+      {"city", "郑州_金水区"},
+      {"password", "abc123"}},
      {"icon", "identityPic1", "identityPic2", "identityPic3"},
-     4, 4, 0, {}},
-    {"ServiceProvider", "apply-provider.drive", "13800000012",
-     {"aptitude", "icon", "identity", "identityPic1", "identityPic2", "identityPic3", "name", "password", "workLife",
-      "zone"},
-     {{"name", "王五"}, {"identity", "410105198001011234"}, {"workLife", "5年以上"}, {"zone", "410100"},
+     4,
+     4,
+     0,
+     {}},
+    {"ServiceProvider",
+     "apply-provider.drive",
+     "13800000012",
+     {"aptitude", "icon", "identity", "identityPic1", "identityPic2", "identityPic3", "name",
+      "password", "workLife", "zone"},
+     {{"name", "王五"},
+      {"identity", "410105198001011234"},
+      {"workLife", "5年以上"},
+      {"zone", "410100"},
       {"password", "pw1234"}},
      {"icon", "identityPic1", "identityPic2", "identityPic3", "aptitude"},
-     1, 5, 1, {201, 211}},
+     1,
+     5,
+     1,
+     {201, 211}},
 };
 
 }  // namespace
 
 class ApplicationEndToEnd : public EndToEnd, public ::testing::WithParamInterface<Road> {
-protected:
+  protected:
     void SetUp() override {
         EndToEnd::SetUp();
         platform::ui::PhotoSource::setTestSource({});  // the scripts' own photo folder
@@ -104,7 +121,8 @@ TEST_P(ApplicationEndToEnd, NewCourierAppliesAndTheHomeScreenShowsTheReview) {
     keys.sort();
     EXPECT_EQ(keys.join(' ').toStdString(), road.keys.join(' ').toStdString());
     for (const auto& [key, text] : road.texts)
-        EXPECT_EQ(body.value(key).toString().toStdString(), text.toStdString()) << key.toStdString();
+        EXPECT_EQ(body.value(key).toString().toStdString(), text.toStdString())
+            << key.toStdString();
 
     // The photos went up, and each address in the application serves a different picture
     // that the service stored from those uploads.
@@ -122,7 +140,8 @@ TEST_P(ApplicationEndToEnd, NewCourierAppliesAndTheHomeScreenShowsTheReview) {
     QSet<QString> addresses;
     for (const QString& key : road.photos) {
         const QString url = body.value(key).toString();
-        EXPECT_TRUE(url.startsWith(base() + "/img/")) << key.toStdString() << ": " << url.toStdString();
+        EXPECT_TRUE(url.startsWith(base() + "/img/"))
+            << key.toStdString() << ": " << url.toStdString();
         addresses << url;
         int status = 0;
         const QImage picture = QImage::fromData(get(url, &status));
@@ -150,10 +169,13 @@ TEST_P(ApplicationEndToEnd, NewCourierAppliesAndTheHomeScreenShowsTheReview) {
     for (const QString& line : platform::Log::captured()) {
         for (const auto& [key, text] : road.texts) {
             if (key == "password" || key == "identity")
-                EXPECT_FALSE(line.contains(text)) << key.toStdString() << " in the log: " << line.toStdString();
+                EXPECT_FALSE(line.contains(text))
+                    << key.toStdString() << " in the log: " << line.toStdString();
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, ApplicationEndToEnd, ::testing::ValuesIn(kRoads),
-                         [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Road>& info) {
+                             return std::string(info.param.name);
+                         });

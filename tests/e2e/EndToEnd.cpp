@@ -14,13 +14,15 @@ void EndToEnd::SetUp() {
     ASSERT_TRUE(broker.start(&error)) << error;
     service = std::make_unique<LocalServiceFixture>(broker.url());
     auto& settings = platform::Settings::shared();
-    for (const char* key : {"apiBase", "webBase", "geocoderBase", "routeBase"}) settings.set(key, base());
+    for (const char* key : {"apiBase", "webBase", "geocoderBase", "routeBase"})
+        settings.set(key, base());
     settings.set("pushBroker", QString::fromStdString(broker.url()));
     settings.set("position", "34.7466,113.6253");
     settings.set("bundleVersion", "1");
     platform::installPushClient(nullptr);  // the real MQTT client, made on first use
     platform::SpeechSynthesizer::shared().resetForTests();
-    platform::SpeechSynthesizer::shared().setBackend(std::make_unique<platform::FakeSpeechBackend>());
+    platform::SpeechSynthesizer::shared().setBackend(
+        std::make_unique<platform::FakeSpeechBackend>());
     platform::Application::shared().resetForTests();
     LocationHelper::resetForTests();
 }

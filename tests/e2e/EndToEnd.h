@@ -13,7 +13,7 @@
 #include "support/LocalServiceFixture.h"
 
 class EndToEnd : public AppTestEnv {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -25,7 +25,8 @@ TEST_F(SignInEndToEnd, FirstRunGuideThenSmsSignInReachesTheHomeScreen) {
     EXPECT_GT(pushId, login);
     EXPECT_GT(profile, login);
     ASSERT_FALSE(service->requestsTo("/postman/pushid").empty());
-    EXPECT_NE(service->requestsTo("/postman/pushid").front().body.find("pushId"), std::string::npos);
+    EXPECT_NE(service->requestsTo("/postman/pushid").front().body.find("pushId"),
+              std::string::npos);
 }
 
 TEST_F(SignInEndToEnd, LostSessionGoesBackToTheSignInScreen) {
@@ -35,11 +36,11 @@ TEST_F(SignInEndToEnd, LostSessionGoesBackToTheSignInScreen) {
     defaults.setObject("phone", "13800000002");
     defaults.setObject("cookie", "a-session-the-service-no-longer-knows");
     launch();
-    drive(QStringLiteral(
-        "wait-name HomePageViewController 10\n"
-        "wait-name RegisterViewController 10\n"
-        "advance 1\n"
-        "screenshot lost-session.png\n"));
+    drive(
+        QStringLiteral("wait-name HomePageViewController 10\n"
+                       "wait-name RegisterViewController 10\n"
+                       "advance 1\n"
+                       "screenshot lost-session.png\n"));
     // The lost session's value is gone (what is saved now is the service's new cookie).
     EXPECT_NE(defaults.stringForKey("cookie"), "a-session-the-service-no-longer-knows");
     ASSERT_FALSE(service->requestsTo("/login").empty());

@@ -22,7 +22,8 @@ TEST_F(TourEndToEnd, TheTourRunsAndTheServiceSeesTheDayInOrder) {
     for (const char* path : {"/code", "/login", "/postman/pushid", "/profile", "/postman/setup",
                              "/postman/order/catch"}) {
         const int next = paths.indexOf(path, at + 1);
-        EXPECT_GT(next, at) << path << " after position " << at << " in " << paths.join(' ').toStdString();
+        EXPECT_GT(next, at) << path << " after position " << at << " in "
+                            << paths.join(' ').toStdString();
         at = next;
     }
     ASSERT_EQ(service->requestsTo("/postman/modify").size(), 1u);

@@ -44,17 +44,20 @@ TEST_F(AutoSignInTest, BodyCookieLogAndWhatSuccessStarts) {
     showHome();
     ASSERT_TRUE(waitForRequests("/login"));
     const auto login = service->requestsTo("/login").front();
-    EXPECT_EQ(body(login), QJsonObject({
-                               {"action", "Login"},
-                               {"dev", 1},
-                               {"loginInfo", QJsonObject{{"phone", QString::fromStdString(kPhone)},
-                                                         {"mode", 2},
-                                                         {"sessionId", session},
-                                                         {"clientType", 2}}},
-                               {"position", QJsonObject{{"longitude", 0}, {"latitude", 0},
-                                                        {"cityCode", "0371"}, {"mapType", 1}}},
-                           }));
-    EXPECT_NE(login.header("Cookie").find("JSESSIONID=" + session.toStdString()), std::string::npos);
+    EXPECT_EQ(
+        body(login),
+        QJsonObject({
+            {"action", "Login"},
+            {"dev", 1},
+            {"loginInfo", QJsonObject{{"phone", QString::fromStdString(kPhone)},
+                                      {"mode", 2},
+                                      {"sessionId", session},
+                                      {"clientType", 2}}},
+            {"position",
+             QJsonObject{{"longitude", 0}, {"latitude", 0}, {"cityCode", "0371"}, {"mapType", 1}}},
+        }));
+    EXPECT_NE(login.header("Cookie").find("JSESSIONID=" + session.toStdString()),
+              std::string::npos);
     const QString log = platform::Log::captured().join("\n");
     EXPECT_TRUE(log.contains("sessionId"));
     EXPECT_FALSE(log.contains(session)) << "the session value is masked in the log";

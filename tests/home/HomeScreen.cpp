@@ -28,7 +28,8 @@ void HomeScreenTest::SetUp() {
     push = &platform::installFakePushClient();
     platform::SpeechSynthesizer::shared().resetForTests();
     speech = &platform::installFakeSpeechBackend();
-    platform::UserDefaults::standard().setObject("CFBundleVersion", platform::AppInfo::bundleVersion());
+    platform::UserDefaults::standard().setObject("CFBundleVersion",
+                                                 platform::AppInfo::bundleVersion());
     window = std::make_unique<platform::ui::PhoneWindow>();
     window->makeKeyAndVisible();
 }
@@ -44,7 +45,8 @@ void HomeScreenTest::TearDown() {
     AppTestEnv::TearDown();
 }
 
-std::string HomeScreenTest::addSignedInCourier(const std::string& phone, int state, int type, int profession) {
+std::string HomeScreenTest::addSignedInCourier(const std::string& phone, int state, int type,
+                                               int profession) {
     service::Courier courier;
     courier.phone = phone;
     courier.name = "张三";
@@ -58,7 +60,8 @@ std::string HomeScreenTest::addSignedInCourier(const std::string& phone, int sta
     return id;
 }
 
-void HomeScreenTest::changeCourier(const std::string& id, const std::function<void(service::Courier&)>& change) {
+void HomeScreenTest::changeCourier(const std::string& id,
+                                   const std::function<void(service::Courier&)>& change) {
     ASSERT_TRUE(service->service().updateCourier(id, change));
 }
 
@@ -92,7 +95,8 @@ bool HomeScreenTest::idle(QObject* owner) {
     for (auto* manager : owner->findChildren<platform::RequestManager*>())
         if (manager->inFlight() > 0) return false;
     if (auto* screen = qobject_cast<HomePageViewController*>(owner))
-        if (screen->positionReporter() && owner != screen->positionReporter()) return idle(screen->positionReporter());
+        if (screen->positionReporter() && owner != screen->positionReporter())
+            return idle(screen->positionReporter());
     return true;
 }
 
@@ -116,8 +120,11 @@ QString HomeScreenTest::topClass() const {
 
 void HomeScreenTest::tap(const QString& name) {
     QString error;
-    ASSERT_TRUE(WidgetTree::tap(window.get(), name, &error)) << name.toStdString() << ": " << error.toStdString();
+    ASSERT_TRUE(WidgetTree::tap(window.get(), name, &error))
+        << name.toStdString() << ": " << error.toStdString();
     processEvents();
 }
 
-bool HomeScreenTest::showing(const QString& text) const { return WidgetTree::findByText(window.get(), text) != nullptr; }
+bool HomeScreenTest::showing(const QString& text) const {
+    return WidgetTree::findByText(window.get(), text) != nullptr;
+}

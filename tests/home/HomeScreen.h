@@ -20,7 +20,7 @@
 #include "support/LocalServiceFixture.h"
 
 class HomeScreenTest : public AppTestEnv {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -49,7 +49,9 @@ protected:
     void tap(const QString& name);
     bool showing(const QString& text) const;
     // The last location source made (the home screen restarts location when it loads).
-    platform::ScriptedLocationSource* location() const { return locations_.isEmpty() ? nullptr : locations_.last().data(); }
+    platform::ScriptedLocationSource* location() const {
+        return locations_.isEmpty() ? nullptr : locations_.last().data();
+    }
 
     std::unique_ptr<LocalServiceFixture> service;
     platform::FakePushClient* push = nullptr;
@@ -58,6 +60,6 @@ protected:
     platform::ui::NavigationController* nav = nullptr;
     QPointer<HomePageViewController> home;
 
-private:
+  private:
     QList<QPointer<platform::ScriptedLocationSource>> locations_;
 };

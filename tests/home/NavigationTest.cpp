@@ -32,7 +32,7 @@ using platform::ui::alpha;
 using platform::ui::setAlpha;
 
 class NavigationTest : public HomeScreenTest {
-protected:
+  protected:
     void post(const char* name) {
         NotificationCenter::defaultCenter().post(QString::fromLatin1(name));
         advance(400);
@@ -58,8 +58,11 @@ TEST_F(NavigationTest, FrameAsLoaded) {
     EXPECT_EQ(home->warningView()->y(), 667 / 2 + 150);
     EXPECT_EQ(alpha(home->listSuceessView), 0) << "the offer card is built hidden";
     EXPECT_EQ(platform::SpeechSynthesizer::shared().parameters(),
-              (QHash<QString, QString>{{"speed", "50"}, {"volume", "100"}, {"voice_name", "xiaoyan"},
-                                       {"sample_rate", "8000"}, {"tts_audio_path", "tts.pcm"}}));
+              (QHash<QString, QString>{{"speed", "50"},
+                                       {"volume", "100"},
+                                       {"voice_name", "xiaoyan"},
+                                       {"sample_rate", "8000"},
+                                       {"tts_audio_path", "tts.pcm"}}));
     EXPECT_EQ(platform::SpeechSynthesizer::shared().delegate(), home.data());
     ASSERT_NE(location(), nullptr);
     EXPECT_TRUE(location()->isRunning()) << "each home screen starts location updates";
@@ -78,7 +81,8 @@ TEST_F(NavigationTest, ButtonsAndTapsOpenTheirScreens) {
     auto showTargets = [&] {
         ASSERT_TRUE(waitFor([&] { return settled(); }));
         setAlpha(home->verificationButton, 1);
-        for (QWidget* w : {static_cast<QWidget*>(home->NoFinishImageView), static_cast<QWidget*>(home->BNoFinishLabel),
+        for (QWidget* w : {static_cast<QWidget*>(home->NoFinishImageView),
+                           static_cast<QWidget*>(home->BNoFinishLabel),
                            static_cast<QWidget*>(home->recommendMoneyImageView)})
             setAlpha(w, 1);
     };
@@ -204,8 +208,11 @@ TEST_F(NavigationTest, JobDetailAnswersStatusNotifications) {
         bool buttonsShown;
     } cases[] = {
         {"orderCancel", "对不起", "客户已取消订单，此次服务已结束。", "fanhui_btn@3x", false},
-        {"businessConfirm", "恭喜您", "对方邀请您进行上门服务请致电客户服务完成后请客户点击按钮已完成,并对您的服务进行评价", "", false},
-        {"businessChange", "对不起", "客户已重新匹配服务商点击按钮停单页面", "fanhui_btn@3x", false},
+        {"businessConfirm", "恭喜您",
+         "对方邀请您进行上门服务请致电客户服务完成后请客户点击按钮已完成,并对您的服务进行评价", "",
+         false},
+        {"businessChange", "对不起", "客户已重新匹配服务商点击按钮停单页面", "fanhui_btn@3x",
+         false},
         {"businessFinish", "恭喜您", "已完成此次订单, 本次收益35.50", "wancheng_icon@3x", true},
     };
     showHome();
@@ -246,7 +253,8 @@ TEST_F(NavigationTest, SignOut) {
         EXPECT_EQ(alerts.first()->title(), "温馨提示");
         EXPECT_EQ(alerts.first()->message(), "确定要退出登录吗");
         QString error;
-        ASSERT_TRUE(platform::ui::WidgetTree::tap(alerts.first()->button(QString::fromUtf8(choice)), &error));
+        ASSERT_TRUE(platform::ui::WidgetTree::tap(alerts.first()->button(QString::fromUtf8(choice)),
+                                                  &error));
         advance(400);
         if (QString::fromUtf8(choice) == "取消") {
             EXPECT_EQ(topClass(), "SettingTableViewController");
@@ -256,7 +264,8 @@ TEST_F(NavigationTest, SignOut) {
     EXPECT_EQ(topClass(), "RegisterViewController");
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey("phone"), "NO");
     EXPECT_TRUE(SessionCookie::saved().isNull());
-    for (const auto& cookie : platform::CookieStore::shared().cookies()) EXPECT_NE(cookie.name(), "JSESSIONID");
+    for (const auto& cookie : platform::CookieStore::shared().cookies())
+        EXPECT_NE(cookie.name(), "JSESSIONID");
 
     const size_t logins = service->requestsTo("/login").size();
     backToHome();

@@ -9,13 +9,14 @@
 namespace {
 
 QJsonObject report(double longitude, double latitude) {
-    return QJsonObject{{"longitude", longitude}, {"latitude", latitude}, {"cityCode", "0371"}, {"mapType", 1}};
+    return QJsonObject{
+        {"longitude", longitude}, {"latitude", latitude}, {"cityCode", "0371"}, {"mapType", 1}};
 }
 
 }  // namespace
 
 class PositionReportTest : public HomeScreenTest {
-protected:
+  protected:
     // A signed-in courier's home screen whose first report has been answered.
     void startChain() {
         addSignedInCourier("13800000071", 2);

@@ -15,7 +15,7 @@ QString shotsDir() { return qEnvironmentVariable("COURIER_SHOTS_DIR"); }
 }  // namespace
 
 class HomeScreenshots : public HomeScreenTest {
-protected:
+  protected:
     void SetUp() override {
         if (shotsDir().isEmpty()) GTEST_SKIP() << "set COURIER_SHOTS_DIR to write screenshots";
         QDir().mkpath(shotsDir());
@@ -24,7 +24,8 @@ protected:
     void save(const QString& name) {
         advance(400);
         const QString path = QDir(shotsDir()).filePath(name);
-        ASSERT_TRUE(platform::ui::WidgetTree::saveScreenshot(window.get(), path)) << path.toStdString();
+        ASSERT_TRUE(platform::ui::WidgetTree::saveScreenshot(window.get(), path))
+            << path.toStdString();
     }
 };
 

@@ -13,7 +13,7 @@
 namespace {
 
 class ListScreenshotTest : public ListsTestEnv {
-protected:
+  protected:
     void SetUp() override {
         out = qEnvironmentVariable("COURIER_SHOTS_DIR");
         if (out.isEmpty()) GTEST_SKIP() << "COURIER_SHOTS_DIR not set";
@@ -25,7 +25,10 @@ protected:
         // Open orders around the courier, single and batch.
         addOpenOrderAt(60, {{"type", 1}, {"start", QString::fromUtf8("郑州市金水区花园路")}});
         addOpenOrderAt(850, {{"type", 2}, {"price", 36.5}});
-        s.addBatch({{"type", 1}, {"cnt", 3}, {"startLatitude", kLatitude + 0.012}, {"startLongitude", kLongitude}});
+        s.addBatch({{"type", 1},
+                    {"cnt", 3},
+                    {"startLatitude", kLatitude + 0.012},
+                    {"startLongitude", kLongitude}});
         addOpenOrderAt(2300, {{"type", 3}});
         // The courier's own orders in every state and kind.
         addOwnOrder({{"type", 1}, {"state", 3}, {"remark", QString::fromUtf8("请尽快送达，谢谢")}});
@@ -47,27 +50,27 @@ TEST_F(ListScreenshotTest, BothContainers) {
     auto result = drive.run(QString::fromUtf8("screenshot lists-grab-scrolled.png\n"));
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     lists->NewhomePageListVC()->cellAt(0);
-    result = drive.run(QString::fromUtf8(
-        "screenshot lists-grab.png\n"
-        "tap acceptButton\n"
-        "screenshot lists-accepted.png\n"
-        "tap finishButton\n"
-        "screenshot lists-finished.png\n"
-        "tap NoListButton\n"
-        "tap GrabSingleButton\n"
-        "wait-name WorkDetailsViewController 5\n"
-        "advance 1\n"
-        "screenshot lists-grabbed.png\n"));
+    result =
+        drive.run(QString::fromUtf8("screenshot lists-grab.png\n"
+                                    "tap acceptButton\n"
+                                    "screenshot lists-accepted.png\n"
+                                    "tap finishButton\n"
+                                    "screenshot lists-finished.png\n"
+                                    "tap NoListButton\n"
+                                    "tap GrabSingleButton\n"
+                                    "wait-name WorkDetailsViewController 5\n"
+                                    "advance 1\n"
+                                    "screenshot lists-grabbed.png\n"));
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     popTop();
     popTop();
     open<ListViewController>();
-    result = drive.run(QString::fromUtf8(
-        "screenshot mine-accepted.png\n"
-        "tap finishButton\n"
-        "screenshot mine-finished.png\n"
-        "tap-text 客户评价: 未评价\n"
-        "wait-name WorkDetailsViewController 5\n"));
+    result =
+        drive.run(QString::fromUtf8("screenshot mine-accepted.png\n"
+                                    "tap finishButton\n"
+                                    "screenshot mine-finished.png\n"
+                                    "tap-text 客户评价: 未评价\n"
+                                    "wait-name WorkDetailsViewController 5\n"));
     ASSERT_TRUE(result.ok) << result.error.toStdString();
 }
 

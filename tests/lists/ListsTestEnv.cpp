@@ -109,7 +109,8 @@ void ListsTestEnv::drag(platform::ui::TableView* table, int fromY, int toY) {
     };
     send(QEvent::MouseButtonPress, fromY, Qt::LeftButton);
     const int steps = 8;
-    for (int i = 1; i <= steps; ++i) send(QEvent::MouseMove, fromY + (toY - fromY) * i / steps, Qt::LeftButton);
+    for (int i = 1; i <= steps; ++i)
+        send(QEvent::MouseMove, fromY + (toY - fromY) * i / steps, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, toY, Qt::NoButton);
     processEvents();
 }

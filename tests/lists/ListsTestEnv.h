@@ -20,7 +20,7 @@ class TableView;
 }
 
 class ListsTestEnv : public AppTestEnv {
-protected:
+  protected:
     // The courier's position (Zhengzhou) and the phone the tests sign in with.
     static constexpr double kLatitude = 34.7466;
     static constexpr double kLongitude = 113.6253;

@@ -30,7 +30,7 @@ using platform::ui::WidgetTree;
 namespace {
 
 class NearbyListTest : public ListsTestEnv {
-protected:
+  protected:
     HomepageListViewTableViewController* openList() {
         container = open<NewHomepageViewController>();
         return container->NewhomePageListVC();
@@ -102,7 +102,8 @@ TEST_F(NearbyListTest, RowsShowMetresBelowAHundredAndKilometresFromIt) {
     auto* list = openList();
     ASSERT_EQ(list->newHomelistAry().size(), 2);
     EXPECT_EQ(priceLine(list, 0), QString::fromUtf8("全程共2.5公里, 据您30米"));
-    EXPECT_EQ(priceLine(list, 1), QString::fromUtf8("全程共4.0公里, 据您1.5公里, 本次需垫付金额18.00元"));
+    EXPECT_EQ(priceLine(list, 1),
+              QString::fromUtf8("全程共4.0公里, 据您1.5公里, 本次需垫付金额18.00元"));
     EXPECT_EQ(list->cellAt(1)->typeHomeList->pictureName(), "mai_zi_icon@3x");
 }
 
@@ -152,9 +153,10 @@ TEST_F(NearbyListTest, SingleGrabFillsTheTaskAndOpensTheTaskScreenWithoutAMessag
     auto* list = openList();
     grab(list, 0);
 
-    const auto body = QJsonDocument::fromJson(QByteArray::fromStdString(
-                                                  service->requestsTo("/postman/order/catch").back().body))
-                          .object();
+    const auto body =
+        QJsonDocument::fromJson(
+            QByteArray::fromStdString(service->requestsTo("/postman/order/catch").back().body))
+            .object();
     EXPECT_EQ(body.value("id").toString(), order.value("id").toString());
     const auto& task = OrderDetailHelper::shareOrderDefault();
     EXPECT_EQ(task.OrderId, order.value("id").toString());
@@ -171,15 +173,18 @@ TEST_F(NearbyListTest, SingleGrabFillsTheTaskAndOpensTheTaskScreenWithoutAMessag
 
 TEST_F(NearbyListTest, BatchGrabAsksForTheBatchAndOpensTheBatchScreen) {
     signInCourier();
-    const QJsonObject batch = service->service().addBatch(
-        {{"type", 2}, {"cnt", 2}, {"startLatitude", kLatitude + 0.001}, {"startLongitude", kLongitude}});
+    const QJsonObject batch = service->service().addBatch({{"type", 2},
+                                                           {"cnt", 2},
+                                                           {"startLatitude", kLatitude + 0.001},
+                                                           {"startLongitude", kLongitude}});
     auto* list = openList();
     ASSERT_EQ(list->newHomelistAry().size(), 1);
     grab(list, 0);
     const QString batchId = batch.value("id").toString();
-    EXPECT_EQ(QUrlQuery(QUrl(QString::fromStdString(lastTarget("/postman/order/batch/catch"))).query())
-                  .queryItemValue("id"),
-              batchId);
+    EXPECT_EQ(
+        QUrlQuery(QUrl(QString::fromStdString(lastTarget("/postman/order/batch/catch"))).query())
+            .queryItemValue("id"),
+        batchId);
     EXPECT_EQ(OrderDetailHelper::shareOrderDefault().OrderId, batchId);
     EXPECT_EQ(OrderDetailHelper::shareOrderDefault().orderState, 3);
     EXPECT_NE(qobject_cast<BatchOrderDetailListViewController*>(nav->topViewController()), nullptr);
@@ -210,7 +215,8 @@ TEST_F(NearbyListTest, ProviderWithoutStoredJobIdsAsksForNull) {
 TEST_F(NearbyListTest, ProviderJobIdsArePercentEncodedAndOnlyOpenJobsBecomeRows) {
     signInCourier(1);
     const QJsonObject grabbed = service->service().addJob({{"state", 3}});
-    const QJsonObject open1 = service->service().addJob({{"categoryName", QString::fromUtf8("空调清洗")}});
+    const QJsonObject open1 =
+        service->service().addJob({{"categoryName", QString::fromUtf8("空调清洗")}});
     const QJsonObject open2 = service->service().addJob({{"price", 88.0}});
     const QString id1 = open1.value("id").toString(), id2 = open2.value("id").toString();
     platform::UserDefaults::standard().setObject(
@@ -218,21 +224,23 @@ TEST_F(NearbyListTest, ProviderJobIdsArePercentEncodedAndOnlyOpenJobsBecomeRows)
     auto* list = openList();
 
     EXPECT_EQ(lastTarget("/business/details"),
-              "/business/details?id=" + grabbed.value("id").toString().toStdString() + "," + id1.toStdString() +
-                  ",a%20b%26c," + id2.toStdString());
+              "/business/details?id=" + grabbed.value("id").toString().toStdString() + "," +
+                  id1.toStdString() + ",a%20b%26c," + id2.toStdString());
     EXPECT_EQ(list->homelistAry().size(), 3);
     ASSERT_EQ(list->newHomelistAry().size(), 2);
     EXPECT_EQ(list->cellAt(1)->priceHomelistLabel->text(), QString::fromUtf8("服务费: ￥ 88.00"));
 
     // The second row's button grabs the job of that row (not the second job of the reply).
     grab(list, 1);
-    EXPECT_EQ(lastTarget("/postman/business/catch"), "/postman/business/catch?id=" + id2.toStdString());
+    EXPECT_EQ(lastTarget("/postman/business/catch"),
+              "/postman/business/catch?id=" + id2.toStdString());
     EXPECT_TRUE(showing(QString::fromUtf8("抢单成功")));
     EXPECT_EQ(BusinessOrderDetailHelper::manager().businessId, id2);
     EXPECT_EQ(platform::UserDefaults::standard().arrayForKey("newOrder"),
               (QVariantList{grabbed.value("id").toString(), id1, "a b&c"}));
     EXPECT_TRUE(list->newHomelistAry().isEmpty());
-    EXPECT_NE(qobject_cast<BusinessOrderDetailsTableViewController*>(nav->topViewController()), nullptr);
+    EXPECT_NE(qobject_cast<BusinessOrderDetailsTableViewController*>(nav->topViewController()),
+              nullptr);
 }
 
 TEST_F(NearbyListTest, ProviderIdsInTheSessionWinAndLoseTheGrabbedJob) {

@@ -30,10 +30,11 @@ namespace {
 const std::string kOwn = "/postman/order/list";
 
 class OwnOrdersListTest : public ListsTestEnv {
-protected:
+  protected:
     size_t asked(int state) const {
         size_t n = 0;
-        for (const auto& q : queries(kOwn)) n += q.queryItemValue("state") == QString::number(state);
+        for (const auto& q : queries(kOwn))
+            n += q.queryItemValue("state") == QString::number(state);
         return n;
     }
     static QStringList ids(const QList<InOrderDetailModel>& rows) {
@@ -127,7 +128,10 @@ TEST_F(OwnOrdersListTest, RefusedReplyKeepsAndShowsTheOfflineCopy) {
     service->scriptJson(kOwn, R"({"state":3,"msg":"请重新登录"})", false);
     auto* again = open<ListViewController>();
     EXPECT_EQ(ids(again->finishListVC()->finishBuyOrderAry()), QStringList{id});
-    EXPECT_EQ(platform::UserDefaults::standard().arrayForKey(FinishTableViewController::kDefaultsKey).size(), 1);
+    EXPECT_EQ(platform::UserDefaults::standard()
+                  .arrayForKey(FinishTableViewController::kDefaultsKey)
+                  .size(),
+              1);
     EXPECT_FALSE(showing(QString::fromUtf8("请重新登录")));
 }
 
@@ -157,18 +161,22 @@ TEST_F(OwnOrdersListTest, RemarkAbsentOrEmptyReadsNone) {
     auto* accepted = open<ListViewController>()->acceptListVC();
     const QString none = QString::fromUtf8("备注 : 无");
     ASSERT_EQ(accepted->acceptBuyOrderAry().size(), 4);
-    for (int row = 0; row < 3; ++row) EXPECT_EQ(acceptCell(accepted, row)->acceptRemarkLabel->text(), none) << row;
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(acceptCell(accepted, row)->acceptRemarkLabel->text(), none) << row;
     EXPECT_EQ(acceptCell(accepted, 3)->acceptRemarkLabel->text(), QString::fromUtf8("备注 : 轻放"));
 }
 
 TEST_F(OwnOrdersListTest, ReusedCellOfABatchRowShowsASingleRowFully) {
     signInCourier();
     QJsonArray orders;
-    orders.append(QJsonObject{{"id", "b1"}, {"batch", 1}, {"batchId", "B"}, {"batchCnt", 3}, {"state", 3}});
+    orders.append(
+        QJsonObject{{"id", "b1"}, {"batch", 1}, {"batchId", "B"}, {"batchCnt", 3}, {"state", 3}});
     for (int i = 0; i < 6; ++i)
-        orders.append(QJsonObject{{"id", QString::number(i)}, {"batch", 0}, {"type", 1}, {"state", 3}});
-    service->scriptJson(kOwn, QJsonDocument(QJsonObject{{"state", 0}, {"orders", orders}}).toJson().toStdString(),
-                        false);
+        orders.append(
+            QJsonObject{{"id", QString::number(i)}, {"batch", 0}, {"type", 1}, {"state", 3}});
+    service->scriptJson(
+        kOwn, QJsonDocument(QJsonObject{{"state", 0}, {"orders", orders}}).toJson().toStdString(),
+        false);
     auto* accepted = open<ListViewController>()->acceptListVC();
     ASSERT_EQ(accepted->acceptBuyOrderAry().size(), 7);
     AcceptCell* batchCell = acceptCell(accepted, 0);
@@ -188,8 +196,10 @@ TEST_F(OwnOrdersListTest, ThousandsOfRowsUseAHandfulOfCells) {
     signInCourier();
     QJsonArray orders;
     for (int i = 0; i < 3000; ++i)
-        orders.append(QJsonObject{{"id", QString::number(i)}, {"batch", 0}, {"type", 1 + i % 3}, {"state", 5}});
-    service->scriptJson(kOwn, QJsonDocument(QJsonObject{{"state", 0}, {"orders", orders}}).toJson().toStdString());
+        orders.append(QJsonObject{
+            {"id", QString::number(i)}, {"batch", 0}, {"type", 1 + i % 3}, {"state", 5}});
+    service->scriptJson(
+        kOwn, QJsonDocument(QJsonObject{{"state", 0}, {"orders", orders}}).toJson().toStdString());
     auto* mine = open<ListViewController>();
     QString error;
     ASSERT_TRUE(WidgetTree::tap(window.get(), "finishButton", &error)) << error.toStdString();
@@ -206,7 +216,8 @@ TEST_F(OwnOrdersListTest, TappedRowsDescribeTheTaskAndOpenItsScreen) {
     const QJsonObject batch = service->service().addBatch(
         {{"type", 1},
          {"state", 3},
-         {"orders", QJsonArray{QJsonObject{{"state", 3}, {"postman", QString::fromStdString(courierId)}}}}});
+         {"orders",
+          QJsonArray{QJsonObject{{"state", 3}, {"postman", QString::fromStdString(courierId)}}}}});
     auto* mine = open<ListViewController>();
     auto* accepted = mine->acceptListVC();
     ASSERT_EQ(accepted->acceptBuyOrderAry().size(), 2);
@@ -235,7 +246,8 @@ TEST_F(OwnOrdersListTest, DriveScriptsTapARowByItsText) {
     auto* mine = open<ListViewController>();
     QString error;
     ASSERT_TRUE(WidgetTree::tap(window.get(), "finishButton", &error)) << error.toStdString();
-    ASSERT_TRUE(WidgetTree::tap(WidgetTree::findByText(window.get(), QString::fromUtf8("订单号: SN-TAP")), &error))
+    ASSERT_TRUE(WidgetTree::tap(
+        WidgetTree::findByText(window.get(), QString::fromUtf8("订单号: SN-TAP")), &error))
         << error.toStdString();
     EXPECT_EQ(OrderDetailHelper::shareOrderDefault().OrderId, done.value("id").toString());
     EXPECT_EQ(OrderDetailHelper::shareOrderDefault().orderState, 5);

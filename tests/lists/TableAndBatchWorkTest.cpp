@@ -21,7 +21,7 @@ using platform::ui::TableView;
 namespace {
 
 class TableTest : public AppTestEnv {
-protected:
+  protected:
     void SetUp() override {
         AppTestEnv::SetUp();
         table = std::make_unique<TableView>();
@@ -44,7 +44,8 @@ protected:
         auto send = [&](QEvent::Type type, int y) {
             const QPointF p(100, y);
             QMouseEvent e(type, p, p, table->mapToGlobal(p), Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
             QCoreApplication::sendEvent(table.get(), &e);
         };
         send(QEvent::MouseButtonPress, y0);
@@ -111,7 +112,9 @@ TEST(OrderBatchWork, SameResultsAsTheOneThreadOperations) {
     QJsonArray orders;
     for (int i = 0; i < 1000; ++i) {
         if (i % 97 == 0) orders.append(QJsonValue(i));  // not an order
-        orders.append(QJsonObject{{"id", i}, {"type", 1 + i % 3}, {"startLatitude", 34.7 + i * 1e-4},
+        orders.append(QJsonObject{{"id", i},
+                                  {"type", 1 + i % 3},
+                                  {"startLatitude", 34.7 + i * 1e-4},
                                   {"remark", i % 2 ? QJsonValue("x") : QJsonValue()}});
     }
     const auto expected = platform::Mapper::toRecords<InOrderDetailModel>(orders);
@@ -134,9 +137,12 @@ TEST(OrderBatchWork, SameResultsAsTheOneThreadOperations) {
 TEST(OrderBatchWork, SlicesCoverEveryIndexOnce) {
     for (qsizetype n : {0, 1, 255, 256, 1001}) {
         std::vector<std::atomic<int>> seen(static_cast<size_t>(n));
-        lists::parallelSlices(n, [&](qsizetype b, qsizetype e) {
-            for (qsizetype i = b; i < e; ++i) seen[size_t(i)].fetch_add(1);
-        }, 7);
+        lists::parallelSlices(
+            n,
+            [&](qsizetype b, qsizetype e) {
+                for (qsizetype i = b; i < e; ++i) seen[size_t(i)].fetch_add(1);
+            },
+            7);
         for (qsizetype i = 0; i < n; ++i) ASSERT_EQ(seen[size_t(i)].load(), 1) << n << " " << i;
     }
 }

@@ -30,7 +30,7 @@ namespace {
 
 // A screen that runs one guarded request the way the screens of the app do.
 class ProbeScreen : public RequestScreen {
-public:
+  public:
     QString url;
     int successes = 0, failures = 0;
     void send() {
@@ -48,17 +48,17 @@ public:
             [this](const NetError&) { ++failures; });
     }
 
-protected:
+  protected:
     void viewDidLoad() override { setWarningView(); }
 
-private:
+  private:
     platform::RequestManager* manager_ = nullptr;
 };
 
 }  // namespace
 
 class RequestConventionsTest : public AppTestEnv {
-protected:
+  protected:
     void SetUp() override {
         AppTestEnv::SetUp();
         service = std::make_unique<LocalServiceFixture>();
@@ -106,7 +106,9 @@ TEST_F(RequestConventionsTest, RepliesAreAcceptedOnlyWithJsonStatusAndBody) {
         SCOPED_TRACE(QString("%1 %2 %3").arg(c.status).arg(c.contentType, c.body).toStdString());
         service->script("/probe", {c.status, c.contentType, c.body, 0, false, true});
         int ok = 0, failed = 0;
-        manager->GET(base() + "/probe", [&](const QJsonValue&) { ++ok; }, [&](const NetError&) { ++failed; });
+        manager->GET(
+            base() + "/probe", [&](const QJsonValue&) { ++ok; },
+            [&](const NetError&) { ++failed; });
         ASSERT_TRUE(waitFor([&] { return ok + failed == 1; }));
         EXPECT_EQ(ok == 1, c.accepted);
     }
@@ -116,8 +118,9 @@ TEST_F(RequestConventionsTest, RequestsCarryDefaultHeadersAndJsonBodies) {
     platform::Settings::shared().set("languages", "zh-Hans-CN,en,fr,de,ja,ko,it");
     RequestManager* manager = RequestManager::jsonManager(screen);
     bool done = false;
-    manager->POST(base() + "/postman/pushid", QJsonObject{{"pushId", "abc"}, {"n", 0}},
-                  [&](const QJsonValue&) { done = true; }, [&](const NetError&) { done = true; });
+    manager->POST(
+        base() + "/postman/pushid", QJsonObject{{"pushId", "abc"}, {"n", 0}},
+        [&](const QJsonValue&) { done = true; }, [&](const NetError&) { done = true; });
     ASSERT_TRUE(waitFor([&] { return done; }));
     const auto requests = service->requestsTo("/postman/pushid");
     ASSERT_EQ(requests.size(), 1u);
@@ -126,7 +129,10 @@ TEST_F(RequestConventionsTest, RequestsCarryDefaultHeadersAndJsonBodies) {
     EXPECT_EQ(r.header("Accept-Language"),
               "zh-Hans-CN;q=1, en;q=0.9, fr;q=0.8, de;q=0.7, ja;q=0.6, ko;q=0.5");
     const QString ua = QString::fromStdString(r.header("User-Agent"));
-    EXPECT_TRUE(QRegularExpression(R"(^[^/]+/[^ ]+ \([^;]+; iOS [^;]+; Scale/\d\.\d\d\)$)").match(ua).hasMatch()) << ua.toStdString();
+    EXPECT_TRUE(QRegularExpression(R"(^[^/]+/[^ ]+ \([^;]+; iOS [^;]+; Scale/\d\.\d\d\)$)")
+                    .match(ua)
+                    .hasMatch())
+        << ua.toStdString();
     const QJsonObject body = QJsonDocument::fromJson(QByteArray::fromStdString(r.body)).object();
     EXPECT_EQ(body.value("pushId").toString(), "abc");
     EXPECT_TRUE(body.contains("n"));
@@ -138,8 +144,9 @@ TEST_F(RequestConventionsTest, QueryValuesArePercentEncoded) {
     EXPECT_EQ(platform::urlValue(""), "");
     RequestManager* manager = RequestManager::jsonManager(screen);
     bool done = false;
-    manager->GET(base() + "/code?phone=" + platform::urlValue("138 00&x=1") + "&type=0",
-                 [&](const QJsonValue&) { done = true; }, [&](const NetError&) { done = true; });
+    manager->GET(
+        base() + "/code?phone=" + platform::urlValue("138 00&x=1") + "&type=0",
+        [&](const QJsonValue&) { done = true; }, [&](const NetError&) { done = true; });
     ASSERT_TRUE(waitFor([&] { return done; }));
     ASSERT_EQ(service->requestsTo("/code").size(), 1u);
     EXPECT_EQ(service->requestsTo("/code").front().target, "/code?phone=138%2000%26x%3D1&type=0");
@@ -198,11 +205,17 @@ TEST_F(RequestConventionsTest, UploadSendsPathThenFilePartsInOrder) {
     RequestManager* manager = RequestManager::jsonManager(screen);
     QList<platform::FormPart> parts{{"path", "410100/icon/user", QString(), QString()}};
     for (int i = 0; i < 3; ++i)
-        parts.append({QString("file%1").arg(i), QByteArray(10 + i, 'x'), QString("2026-12-14 10:00:00_%1.png").arg(i), "image/png"});
+        parts.append({QString("file%1").arg(i), QByteArray(10 + i, 'x'),
+                      QString("2026-12-14 10:00:00_%1.png").arg(i), "image/png"});
     QJsonValue reply;
     bool done = false;
-    manager->POSTMultipart(base() + "/img/upload", parts, [&](const QJsonValue& r) { reply = r; done = true; },
-                           [&](const NetError&) { done = true; });
+    manager->POSTMultipart(
+        base() + "/img/upload", parts,
+        [&](const QJsonValue& r) {
+            reply = r;
+            done = true;
+        },
+        [&](const NetError&) { done = true; });
     ASSERT_TRUE(waitFor([&] { return done; }));
     const auto uploads = service->requestsTo("/img/upload");
     ASSERT_EQ(uploads.size(), 1u);
@@ -241,25 +254,33 @@ TEST_F(RequestConventionsTest, SessionCookieIsCopiedAndRebuilt) {
     // The rebuilt cookie goes out with the next request.
     RequestManager* manager = RequestManager::jsonManager(screen);
     bool done = false;
-    manager->GET(base() + "/probe", [&](const QJsonValue&) { done = true; }, [&](const NetError&) { done = true; });
+    manager->GET(
+        base() + "/probe", [&](const QJsonValue&) { done = true; },
+        [&](const NetError&) { done = true; });
     ASSERT_TRUE(waitFor([&] { return done; }));
-    EXPECT_NE(service->requestsTo("/probe").back().header("Cookie").find(issued.toStdString()), std::string::npos);
+    EXPECT_NE(service->requestsTo("/probe").back().header("Cookie").find(issued.toStdString()),
+              std::string::npos);
 }
 
 TEST_F(RequestConventionsTest, LargeRepliesArriveParsedOnTheMainThread) {
     QByteArray big = R"({"state":0,"orders":[)";
-    for (int i = 0; i < 8000; ++i) big += QByteArray(i ? "," : "") + R"({"id":")" + QByteArray::number(i) + R"(","remark":"备注备注备注备注"})";
+    for (int i = 0; i < 8000; ++i)
+        big += QByteArray(i ? "," : "") + R"({"id":")" + QByteArray::number(i) +
+               R"(","remark":"备注备注备注备注"})";
     big += "]}";
     ASSERT_GT(big.size(), RequestManager::kParseOffThreadBytes);
     service->scriptJson("/big", big.toStdString());
     RequestManager* manager = RequestManager::jsonManager(screen);
     QJsonValue reply;
     bool done = false, onMain = false;
-    manager->GET(base() + "/big", [&](const QJsonValue& r) {
-        reply = r;
-        done = true;
-        onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
-    }, [&](const NetError&) { done = true; });
+    manager->GET(
+        base() + "/big",
+        [&](const QJsonValue& r) {
+            reply = r;
+            done = true;
+            onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
+        },
+        [&](const NetError&) { done = true; });
     ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_TRUE(onMain);
     EXPECT_EQ(reply.toObject().value("orders").toArray().size(), 8000);

@@ -23,7 +23,8 @@ TEST_F(LogTest, SecretsAreMaskedWhereverTheyStand) {
     };
     for (const Case& c : cases) {
         const QString masked = platform::Log::mask(QString::fromUtf8(c.in));
-        EXPECT_FALSE(masked.contains(QString::fromUtf8(c.secret))) << c.in << " -> " << masked.toStdString();
+        EXPECT_FALSE(masked.contains(QString::fromUtf8(c.secret)))
+            << c.in << " -> " << masked.toStdString();
     }
     // What is not secret stays readable.
     EXPECT_TRUE(platform::Log::mask(R"({"cityCode":"0371","phone":"138"})").contains("0371"));

@@ -12,7 +12,7 @@
 namespace {
 
 class CourierApiTest : public ::testing::Test {
-protected:
+  protected:
     std::string signInCourier(int state, int type = 0) {
         id = local.addAdmittedCourier("13812345678", state, type);
         client.session = local.signIn(id);
@@ -28,52 +28,74 @@ TEST_F(CourierApiTest, DutyChangesOnlyForAdmittedCouriers) {
     struct Case {
         int state, work, expectedReply, expectedState;
     } cases[] = {
-        {2, 1, 0, 3}, {3, 2, 0, 2}, {3, 1, 0, 3}, {2, 2, 0, 2},
+        {2, 1, 0, 3}, {3, 2, 0, 2}, {3, 1, 0, 3},   {2, 2, 0, 2},
         {0, 1, 1, 0}, {1, 1, 1, 1}, {-1, 1, 1, -1}, {2, 7, 1, 2},
     };
     int n = 0;
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         std::string courier = local.addAdmittedCourier("1390000000" + std::to_string(n++), c.state);
         ServiceClient device(local.baseUrl());
         device.session = local.signIn(courier);
-        QJsonObject reply = device.post("/postman/setup", "{\"work\":" + std::to_string(c.work) + "}").json();
-        EXPECT_EQ(reply.value("state").toInt(), c.expectedReply) << "state " << c.state << " work " << c.work;
-        if (c.expectedReply != 0)
-            EXPECT_FALSE(reply.value("msg").toString().isEmpty());
-        EXPECT_EQ(local.courier(courier).state, c.expectedState) << "state " << c.state << " work " << c.work;
+        QJsonObject reply =
+            device.post("/postman/setup", "{\"work\":" + std::to_string(c.work) + "}").json();
+        EXPECT_EQ(reply.value("state").toInt(), c.expectedReply)
+            << "state " << c.state << " work " << c.work;
+        if (c.expectedReply != 0) EXPECT_FALSE(reply.value("msg").toString().isEmpty());
+        EXPECT_EQ(local.courier(courier).state, c.expectedState)
+            << "state " << c.state << " work " << c.work;
     }
 }
 
 TEST_F(CourierApiTest, PositionAndPushIdAreKeptAndBadOnesRefused) {
     signInCourier(2);
-    EXPECT_EQ(client.post("/postman/position", R"({"longitude":113.7,"latitude":34.8,"cityCode":"0371","mapType":1})")
-                  .json().value("state").toInt(), 0);
+    EXPECT_EQ(client
+                  .post("/postman/position",
+                        R"({"longitude":113.7,"latitude":34.8,"cityCode":"0371","mapType":1})")
+                  .json()
+                  .value("state")
+                  .toInt(),
+              0);
     EXPECT_DOUBLE_EQ(local.courier(id).latitude, 34.8);
-    for (const char *bad : {"{}", R"({"longitude":"x","latitude":1})", R"({"longitude":200,"latitude":1})", "not json"})
+    for (const char* bad : {"{}", R"({"longitude":"x","latitude":1})",
+                            R"({"longitude":200,"latitude":1})", "not json"})
         EXPECT_EQ(client.post("/postman/position", bad).json().value("state").toInt(), 1) << bad;
     EXPECT_DOUBLE_EQ(local.courier(id).latitude, 34.8);
 
-    for (const char *bad : {R"({"pushId":"a/b"})", R"({"pushId":""})", "{}"})
+    for (const char* bad : {R"({"pushId":"a/b"})", R"({"pushId":""})", "{}"})
         EXPECT_EQ(client.post("/postman/pushid", bad).json().value("state").toInt(), 1) << bad;
     EXPECT_EQ(local.courier(id).pushId, "");
 }
 
 TEST_F(CourierApiTest, NearbyListPagesOpenOrdersNearestFirst) {
     signInCourier(3);
-    ASSERT_EQ(client.post("/admin/orders/generate", R"({"count":25,"latitude":34.7466,"longitude":113.6253})")
-                  .status, 200);
-    QJsonObject first = client.get("/order/list?page=1&limit=10&longitude=113.625300&latitude=34.746600").json();
+    ASSERT_EQ(client
+                  .post("/admin/orders/generate",
+                        R"({"count":25,"latitude":34.7466,"longitude":113.6253})")
+                  .status,
+              200);
+    QJsonObject first =
+        client.get("/order/list?page=1&limit=10&longitude=113.625300&latitude=34.746600").json();
     ASSERT_EQ(first.value("state").toInt(), 0);
     QJsonArray rows = first.value("orders").toArray();
     ASSERT_EQ(rows.size(), 10);
     EXPECT_EQ(first.value("page").toObject().value("total").toInt(), 25);
-    EXPECT_EQ(client.get("/order/list?page=1&limit=30&longitude=113.6253&latitude=34.7466").json()
-                  .value("orders").toArray().size(), 25);
+    EXPECT_EQ(client.get("/order/list?page=1&limit=30&longitude=113.6253&latitude=34.7466")
+                  .json()
+                  .value("orders")
+                  .toArray()
+                  .size(),
+              25);
     // A refused order leaves the courier's list.
     std::string nearest = rows[0].toObject().value("id").toString().toStdString();
-    EXPECT_EQ(client.post("/postman/order/refuse", R"({"id":")" + nearest + R"("})").json().value("state").toInt(), 0);
-    QJsonArray after = client.get("/order/list?page=1&limit=10&longitude=113.6253&latitude=34.7466").json()
-                           .value("orders").toArray();
+    EXPECT_EQ(client.post("/postman/order/refuse", R"({"id":")" + nearest + R"("})")
+                  .json()
+                  .value("state")
+                  .toInt(),
+              0);
+    QJsonArray after = client.get("/order/list?page=1&limit=10&longitude=113.6253&latitude=34.7466")
+                           .json()
+                           .value("orders")
+                           .toArray();
     EXPECT_NE(after[0].toObject().value("id").toString().toStdString(), nearest);
 }
 
@@ -82,38 +104,50 @@ TEST_F(CourierApiTest, BatchAndJobGrabsFollowTheCourierType) {
     QJsonObject batch = local.service().addBatch(QJsonObject{{"cnt", 3}, {"type", 2}});
     std::string batchId = batch.value("id").toString().toStdString();
     EXPECT_EQ(batch.value("orders").toArray().size(), 3);
-    EXPECT_EQ(batch.value("orders").toArray()[0].toObject().value("batchId").toString().toStdString(), batchId);
+    EXPECT_EQ(
+        batch.value("orders").toArray()[0].toObject().value("batchId").toString().toStdString(),
+        batchId);
     QJsonObject job = local.service().addJob({});
     std::string jobId = job.value("id").toString().toStdString();
 
     EXPECT_EQ(client.get("/postman/business/catch?id=" + jobId).json().value("state").toInt(), 1);
-    EXPECT_EQ(client.get("/postman/order/batch/catch?id=" + batchId).json().value("state").toInt(), 0);
-    EXPECT_EQ(client.get("/postman/order/list?page=1&limit=10000&state=1").json().value("orders").toArray().size(), 3);
+    EXPECT_EQ(client.get("/postman/order/batch/catch?id=" + batchId).json().value("state").toInt(),
+              0);
+    EXPECT_EQ(client.get("/postman/order/list?page=1&limit=10000&state=1")
+                  .json()
+                  .value("orders")
+                  .toArray()
+                  .size(),
+              3);
 
     ServiceClient provider(local.baseUrl());
     provider.session = local.signIn(local.addAdmittedCourier("13900000001", 3, 1));
-    QJsonArray jobs = provider.get("/business/details?id=" + jobId + ",999").json().value("business").toArray();
+    QJsonArray jobs =
+        provider.get("/business/details?id=" + jobId + ",999").json().value("business").toArray();
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_EQ(jobs[0].toObject().value("state").toInt(), 2);
     EXPECT_EQ(provider.get("/postman/business/catch?id=" + jobId).json().value("state").toInt(), 0);
-    EXPECT_EQ(provider.get("/business/details?id=(null)").json().value("business").toArray().size(), 0);
+    EXPECT_EQ(provider.get("/business/details?id=(null)").json().value("business").toArray().size(),
+              0);
 }
 
 TEST_F(CourierApiTest, UploadStoresUnderSafeNamesAndServesTheFile) {
     signInCourier(0);
-    Reply reply = client.upload("/img/upload", {{"path", "../../etc/410100/identityPic/postman", "", ""},
-                                                {"file0", "PNG0", "../../evil 2016-05-01 10:20:30_0.png", "image/png"},
-                                                {"file1", "PNG1", "10001_1.png", "image/png"}});
+    Reply reply = client.upload(
+        "/img/upload", {{"path", "../../etc/410100/identityPic/postman", "", ""},
+                        {"file0", "PNG0", "../../evil 2016-05-01 10:20:30_0.png", "image/png"},
+                        {"file1", "PNG1", "10001_1.png", "image/png"}});
     QJsonObject json = reply.json();
     ASSERT_EQ(json.value("state").toInt(), 0) << reply.body;
     QJsonArray urls = json.value("urls").toArray();
     ASSERT_EQ(urls.size(), 2);
     std::string root = local.service().uploadRoot();
-    for (const auto &url : urls) {
+    for (const auto& url : urls) {
         std::string text = url.toString().toStdString();
-        ASSERT_EQ(text.rfind(local.baseUrl() + "/img/etc/410100/identityPic/postman/", 0), 0u) << text;
+        ASSERT_EQ(text.rfind(local.baseUrl() + "/img/etc/410100/identityPic/postman/", 0), 0u)
+            << text;
         std::string relative = text.substr((local.baseUrl() + "/img/").size());
-        for (const auto &level : std::filesystem::path(relative))
+        for (const auto& level : std::filesystem::path(relative))
             EXPECT_TRUE(level != ".." && level != "." && level.string()[0] != '.') << relative;
         auto stored = std::filesystem::path(root) / relative;
         EXPECT_TRUE(std::filesystem::exists(stored)) << stored;
@@ -124,15 +158,21 @@ TEST_F(CourierApiTest, UploadStoresUnderSafeNamesAndServesTheFile) {
     EXPECT_EQ(served.status, 200);
     EXPECT_EQ(served.body, "PNG1");
     // No file part: refused.
-    EXPECT_EQ(client.upload("/img/upload", {{"path", "410100", "", ""}}).json().value("state").toInt(), 1);
+    EXPECT_EQ(
+        client.upload("/img/upload", {{"path", "410100", "", ""}}).json().value("state").toInt(),
+        1);
 }
 
 TEST_F(CourierApiTest, ApplicationPutsTheCourierUnderReview) {
     signInCourier(0);
-    std::string application = R"({"name":"张三","identity":"41010519900101123X","password":"secret1",
+    std::string application =
+        R"({"name":"张三","identity":"41010519900101123X","password":"secret1",
         "city":"郑州市","icon":"u0","identityPic1":"u1","identityPic2":"u2","identityPic3":"u3"})";
-    QJsonObject badId = client.post("/postman/modify", R"({"name":"张三","identity":"123","identityPic1":"a",
-        "identityPic2":"b","identityPic3":"c"})").json();
+    QJsonObject badId =
+        client
+            .post("/postman/modify", R"({"name":"张三","identity":"123","identityPic1":"a",
+        "identityPic2":"b","identityPic3":"c"})")
+            .json();
     EXPECT_EQ(badId.value("state").toInt(), 1);
     EXPECT_EQ(local.courier(id).state, 0);
 
@@ -153,13 +193,29 @@ TEST_F(CourierApiTest, ServiceChoiceTakesKnownItemsOnly) {
     ASSERT_EQ(catalogue.value("state").toInt(), 0);
     QJsonArray categories = catalogue.value("categorys").toArray();
     ASSERT_FALSE(categories.isEmpty());
-    QJsonObject item = categories[0].toObject().value("items").toArray()[0].toObject()
-                           .value("items").toArray()[0].toObject();
+    QJsonObject item = categories[0]
+                           .toObject()
+                           .value("items")
+                           .toArray()[0]
+                           .toObject()
+                           .value("items")
+                           .toArray()[0]
+                           .toObject();
     int itemId = item.value("id").toInt();
-    EXPECT_EQ(client.post("/postman/business/choose", R"({"category":[99999]})").json().value("state").toInt(), 1);
-    EXPECT_EQ(client.post("/postman/business/choose", R"({"category":[]})").json().value("state").toInt(), 1);
-    EXPECT_EQ(client.post("/postman/business/choose", "{\"category\":[" + std::to_string(itemId) + "]}")
-                  .json().value("state").toInt(), 0);
+    EXPECT_EQ(client.post("/postman/business/choose", R"({"category":[99999]})")
+                  .json()
+                  .value("state")
+                  .toInt(),
+              1);
+    EXPECT_EQ(
+        client.post("/postman/business/choose", R"({"category":[]})").json().value("state").toInt(),
+        1);
+    EXPECT_EQ(
+        client.post("/postman/business/choose", "{\"category\":[" + std::to_string(itemId) + "]}")
+            .json()
+            .value("state")
+            .toInt(),
+        0);
     EXPECT_EQ(local.courier(id).type, 1);
     EXPECT_EQ(local.courier(id).categories, std::vector<long long>{itemId});
 }
@@ -168,7 +224,7 @@ TEST_F(CourierApiTest, ReverseGeocodingNamesTheCity) {
     struct Case {
         const char *lat, *lon;
         int status;
-        const char *city;  // nullptr: no city
+        const char* city;  // nullptr: no city
     } cases[] = {
         {"34.7466", "113.6253", 200, "郑州市"},
         {"34.80", "113.70", 200, "郑州市"},
@@ -178,12 +234,14 @@ TEST_F(CourierApiTest, ReverseGeocodingNamesTheCity) {
         {"abc", "113", 400, nullptr},
         {"95", "113", 400, nullptr},
     };
-    for (const Case &c : cases) {
-        Reply reply = client.get(std::string("/reverse?format=jsonv2&lat=") + c.lat + "&lon=" + c.lon);
+    for (const Case& c : cases) {
+        Reply reply =
+            client.get(std::string("/reverse?format=jsonv2&lat=") + c.lat + "&lon=" + c.lon);
         EXPECT_EQ(reply.status, c.status) << c.lat << "," << c.lon;
         QJsonObject json = reply.json();
         if (c.city) {
-            EXPECT_EQ(json.value("address").toObject().value("city").toString(), QString::fromUtf8(c.city));
+            EXPECT_EQ(json.value("address").toObject().value("city").toString(),
+                      QString::fromUtf8(c.city));
             EXPECT_EQ(json.value("address").toObject().value("country_code").toString(), "cn");
         } else {
             EXPECT_TRUE(json.contains("error")) << c.lat << "," << c.lon;
@@ -192,7 +250,8 @@ TEST_F(CourierApiTest, ReverseGeocodingNamesTheCity) {
 }
 
 TEST_F(CourierApiTest, RidingRouteIsAStraightTwoPointRoute) {
-    QJsonObject route = client.get("/route/v1/bicycle/113.62,34.74;113.63,34.75?geometries=geojson").json();
+    QJsonObject route =
+        client.get("/route/v1/bicycle/113.62,34.74;113.63,34.75?geometries=geojson").json();
     ASSERT_EQ(route.value("code").toString(), "Ok");
     QJsonObject first = route.value("routes").toArray()[0].toObject();
     EXPECT_NEAR(first.value("distance").toDouble(), 1439, 5);
@@ -202,12 +261,14 @@ TEST_F(CourierApiTest, RidingRouteIsAStraightTwoPointRoute) {
     EXPECT_DOUBLE_EQ(points[1].toArray()[0].toDouble(), 113.63);
     // The default geometry is the encoded polyline.
     QJsonObject encoded = client.get("/route/v1/bicycle/113.62,34.74;113.63,34.75").json();
-    EXPECT_EQ(encoded.value("routes").toArray()[0].toObject().value("geometry").toString(), "_d`sE_lntTo}@o}@");
-    for (const char *bad : {"/route/v1/bicycle/113.62,34.74", "/route/v1/bicycle/x,y;1,2", "/route/v1/bicycle/1,2;3,95"}) {
+    EXPECT_EQ(encoded.value("routes").toArray()[0].toObject().value("geometry").toString(),
+              "_d`sE_lntTo}@o}@");
+    for (const char* bad : {"/route/v1/bicycle/113.62,34.74", "/route/v1/bicycle/x,y;1,2",
+                            "/route/v1/bicycle/1,2;3,95"}) {
         Reply reply = client.get(bad);
         EXPECT_EQ(reply.status, 400) << bad;
         EXPECT_EQ(reply.json().value("code").toString(), "InvalidQuery") << bad;
     }
 }
 
-} // namespace
+}  // namespace

@@ -11,20 +11,21 @@
 namespace {
 
 class PushTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(broker.start(&error)) << error;
         local = std::make_unique<LocalServiceFixture>(broker.url());
-        ASSERT_TRUE(subscriber.subscribe(broker.port(), {service::push::messageTopic(kDevice),
-                                                         service::push::notificationTopic(kDevice)}));
+        ASSERT_TRUE(subscriber.subscribe(
+            broker.port(),
+            {service::push::messageTopic(kDevice), service::push::notificationTopic(kDevice)}));
     }
 
-    static QJsonObject payload(const MqttSubscriber::Message &m) {
+    static QJsonObject payload(const MqttSubscriber::Message& m) {
         return QJsonDocument::fromJson(QByteArray::fromStdString(m.payload)).object();
     }
 
-    static constexpr const char *kDevice = "1a0018970a8b0c2d";
+    static constexpr const char* kDevice = "1a0018970a8b0c2d";
     BrokerFixture broker;
     std::unique_ptr<LocalServiceFixture> local;
     MqttSubscriber subscriber;
@@ -33,7 +34,7 @@ protected:
 TEST_F(PushTest, TopicsFollowTheRegistrationId) {
     EXPECT_EQ(service::push::messageTopic("abc"), "courier/abc/message");
     EXPECT_EQ(service::push::notificationTopic("abc"), "courier/abc/notification");
-    for (const char *bad : {"", "a/b", "a+", "#", "a\nb"})
+    for (const char* bad : {"", "a/b", "a+", "#", "a\nb"})
         EXPECT_FALSE(service::push::isValidRegistrationId(bad)) << bad;
 }
 
@@ -41,7 +42,9 @@ TEST_F(PushTest, MessageAndNotificationReachTheirTopics) {
     std::string error;
     QJsonObject record{{"id", "77"}, {"type", 1}};
     ASSERT_TRUE(local->publishMessage(kDevice, "ordernew", record, &error)) << error;
-    ASSERT_TRUE(local->publishNotification(kDevice, "postmanpass", QJsonObject{}, "审核通过", 2, &error)) << error;
+    ASSERT_TRUE(
+        local->publishNotification(kDevice, "postmanpass", QJsonObject{}, "审核通过", 2, &error))
+        << error;
 
     auto got = subscriber.waitFor(2);
     ASSERT_EQ(got.size(), 2u);
@@ -64,10 +67,15 @@ TEST_F(PushTest, AdminRoutePushesToACourierDevice) {
     ServiceClient client(local->baseUrl());
     std::string id = local->addAdmittedCourier("13812345678");
     client.session = local->signIn(id);
-    ASSERT_EQ(client.post("/postman/pushid", R"({"pushId":"1a0018970a8b0c2d"})").json().value("state").toInt(), 0);
+    ASSERT_EQ(client.post("/postman/pushid", R"({"pushId":"1a0018970a8b0c2d"})")
+                  .json()
+                  .value("state")
+                  .toInt(),
+              0);
 
-    Reply sent = client.post("/admin/push", R"({"courierId":")" + id +
-                                                R"(","content_type":"systemnotify","extras":{"k":"v"}})");
+    Reply sent =
+        client.post("/admin/push", R"({"courierId":")" + id +
+                                       R"(","content_type":"systemnotify","extras":{"k":"v"}})");
     ASSERT_EQ(sent.status, 200) << sent.body;
     auto got = subscriber.waitFor(1);
     ASSERT_EQ(got.size(), 1u);
@@ -80,7 +88,7 @@ TEST_F(PushTest, NewOrderIsOfferedToCouriersOnDutyAndGrabbedOnce) {
     std::string a = local->addAdmittedCourier("13812345678", 3);
     std::string b = local->addAdmittedCourier("13812345679", 3);
     local->addAdmittedCourier("13812345670", 2);  // off duty: not offered
-    local->service().updateCourier(a, [](service::Courier &c) { c.pushId = kDevice; });
+    local->service().updateCourier(a, [](service::Courier& c) { c.pushId = kDevice; });
     first.session = local->signIn(a);
     second.session = local->signIn(b);
 
@@ -101,12 +109,17 @@ TEST_F(PushTest, NewOrderIsOfferedToCouriersOnDutyAndGrabbedOnce) {
     EXPECT_FALSE(late.value("msg").toString().isEmpty());
     EXPECT_EQ(local->courier(b).currentOrders, 1);
 
-    QJsonArray accepted = second.get("/postman/order/list?page=1&limit=10000&state=1").json()
-                              .value("orders").toArray();
+    QJsonArray accepted = second.get("/postman/order/list?page=1&limit=10000&state=1")
+                              .json()
+                              .value("orders")
+                              .toArray();
     ASSERT_EQ(accepted.size(), 1);
     EXPECT_EQ(accepted[0].toObject().value("state").toInt(), 3);
-    EXPECT_TRUE(second.get("/postman/order/list?page=1&limit=10000&state=2").json()
-                    .value("orders").toArray().isEmpty());
+    EXPECT_TRUE(second.get("/postman/order/list?page=1&limit=10000&state=2")
+                    .json()
+                    .value("orders")
+                    .toArray()
+                    .isEmpty());
 }
 
 TEST(PushWithoutBroker, PublishFailsWithAReason) {
@@ -119,4 +132,4 @@ TEST(PushWithoutBroker, PublishFailsWithAReason) {
     EXPECT_EQ(error, "invalid registration id");
 }
 
-} // namespace
+}  // namespace

@@ -11,7 +11,7 @@
 namespace {
 
 class ScriptingTest : public ::testing::Test {
-protected:
+  protected:
     LocalServiceFixture local;
     ServiceClient client{local.baseUrl()};
 };
@@ -30,7 +30,7 @@ TEST_F(ScriptingTest, ScriptedOnceAnswersOnceThenTheServiceAnswers) {
 
 TEST_F(ScriptingTest, ScriptedUntilClearedKeepsAnsweringAndMatchesThePathOnly) {
     local.script("/profile", {200, "text/html", "<html/>", 0, false, false});
-    for (const char *target : {"/profile?id=1&type=2", "/profile?id=2&type=2", "/profile"}) {
+    for (const char* target : {"/profile?id=1&type=2", "/profile?id=2&type=2", "/profile"}) {
         Reply reply = client.get(target);
         EXPECT_EQ(reply.status, 200) << target;
         EXPECT_EQ(reply.contentType, "text/html") << target;
@@ -55,7 +55,7 @@ TEST_F(ScriptingTest, NoAnswerHoldsTheRequestUntilTheClientGivesUp) {
     local.scriptNoAnswer("/login");
     ServiceClient impatient(local.baseUrl(), 300);
     Reply reply = impatient.post("/login", "{}");
-    EXPECT_EQ(reply.status, 0);  // no reply at all
+    EXPECT_EQ(reply.status, 0);                        // no reply at all
     ASSERT_EQ(local.requestsTo("/login").size(), 1u);  // but the service got the request
     // The script was used up: the next sign-in is answered.
     EXPECT_EQ(client.post("/login", "{}").status, 200);
@@ -78,7 +78,8 @@ TEST_F(ScriptingTest, StoppingReleasesAHeldRequest) {
 
 TEST_F(ScriptingTest, RequestLogKeepsMethodTargetHeadersAndBody) {
     client.get("/code?phone=13812345678&type=0", {{"Accept-Language", "zh-Hans-CN;q=1"}});
-    client.post("/postman/order/catch", R"({"id":"42"})", {{"User-Agent", "courier/1.0 (iPhone; iOS 9.0; Scale/2.00)"}});
+    client.post("/postman/order/catch", R"({"id":"42"})",
+                {{"User-Agent", "courier/1.0 (iPhone; iOS 9.0; Scale/2.00)"}});
     client.get("/admin/requests");  // admin traffic is not logged
 
     auto all = local.requests();
@@ -98,7 +99,8 @@ TEST_F(ScriptingTest, RequestLogKeepsMethodTargetHeadersAndBody) {
     EXPECT_EQ(all[1].header("Cookie"), "JSESSIONID=" + client.session);
 
     // The same over the admin route, filtered by path.
-    QJsonArray listed = client.get("/admin/requests?path=/postman/order/catch").json().value("requests").toArray();
+    QJsonArray listed =
+        client.get("/admin/requests?path=/postman/order/catch").json().value("requests").toArray();
     ASSERT_EQ(listed.size(), 1);
     EXPECT_EQ(listed[0].toObject().value("body").toString(), R"({"id":"42"})");
 
@@ -122,7 +124,8 @@ TEST_F(ScriptingTest, MultipartRequestLogsFieldsAndFiles) {
 }
 
 TEST_F(ScriptingTest, AdminRouteScriptsAReply) {
-    Reply set = client.post("/admin/script", R"({"path":"/login","status":200,"body":{"state":5,"msg":"维护中"}})");
+    Reply set = client.post("/admin/script",
+                            R"({"path":"/login","status":200,"body":{"state":5,"msg":"维护中"}})");
     ASSERT_EQ(set.status, 200);
     QJsonObject reply = client.post("/login", "{}").json();
     EXPECT_EQ(reply.value("state").toInt(), 5);
@@ -132,12 +135,14 @@ TEST_F(ScriptingTest, AdminRouteScriptsAReply) {
     EXPECT_EQ(client.post("/admin/script", R"({"status":500})").status, 400);
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(ScriptingTest, AdminRequestLogMasksPasswords) {
     client.session = local.signIn(local.addAdmittedCourier("13812345678", 0));
-    client.post("/postman/modify", R"({"name":"李四","passWord":"abc123","info":{"oncePassWord":"abc123"}})");
-    QJsonArray listed = client.get("/admin/requests?path=/postman/modify").json().value("requests").toArray();
+    client.post("/postman/modify",
+                R"({"name":"李四","passWord":"abc123","info":{"oncePassWord":"abc123"}})");
+    QJsonArray listed =
+        client.get("/admin/requests?path=/postman/modify").json().value("requests").toArray();
     ASSERT_EQ(listed.size(), 1);
     const QString body = listed[0].toObject().value("body").toString();
     EXPECT_FALSE(body.contains("abc123")) << body.toStdString();

@@ -14,48 +14,51 @@
 #include <vector>
 
 struct Reply {
-    int status = 0;          // 0: no reply
+    int status = 0;  // 0: no reply
     std::string body;
     std::string setCookie;
     std::string contentType;
-    QJsonObject json() const { return QJsonDocument::fromJson(QByteArray::fromStdString(body)).object(); }
+    QJsonObject json() const {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(body)).object();
+    }
 };
 
 class ServiceClient {
-public:
-    explicit ServiceClient(const std::string &baseUrl, int readTimeoutMs = 5000) : client_(baseUrl) {
+  public:
+    explicit ServiceClient(const std::string& baseUrl, int readTimeoutMs = 5000)
+        : client_(baseUrl) {
         client_.set_read_timeout(readTimeoutMs / 1000, (readTimeoutMs % 1000) * 1000);
     }
 
-    Reply get(const std::string &target, const httplib::Headers &extra = {}) {
+    Reply get(const std::string& target, const httplib::Headers& extra = {}) {
         return wrap(client_.Get(target, withCookie(extra)));
     }
-    Reply post(const std::string &path, const std::string &json, const httplib::Headers &extra = {}) {
+    Reply post(const std::string& path, const std::string& json,
+               const httplib::Headers& extra = {}) {
         return wrap(client_.Post(path, withCookie(extra), json, "application/json"));
     }
-    Reply upload(const std::string &path, const httplib::MultipartFormDataItems &items) {
+    Reply upload(const std::string& path, const httplib::MultipartFormDataItems& items) {
         return wrap(client_.Post(path, withCookie({}), items));
     }
 
     std::string session;  // the "JSESSIONID" value kept from the last Set-Cookie
 
-private:
+  private:
     httplib::Headers withCookie(httplib::Headers headers) const {
-        if (!session.empty())
-            headers.emplace("Cookie", "JSESSIONID=" + session);
+        if (!session.empty()) headers.emplace("Cookie", "JSESSIONID=" + session);
         return headers;
     }
-    Reply wrap(const httplib::Result &result) {
+    Reply wrap(const httplib::Result& result) {
         Reply reply;
-        if (!result)
-            return reply;
+        if (!result) return reply;
         reply.status = result->status;
         reply.body = result->body;
         reply.setCookie = result->get_header_value("Set-Cookie");
         reply.contentType = result->get_header_value("Content-Type");
         const std::string prefix = "JSESSIONID=";
         if (reply.setCookie.rfind(prefix, 0) == 0)
-            session = reply.setCookie.substr(prefix.size(), reply.setCookie.find(';') - prefix.size());
+            session =
+                reply.setCookie.substr(prefix.size(), reply.setCookie.find(';') - prefix.size());
         return reply;
     }
 
@@ -63,7 +66,7 @@ private:
 };
 
 class MqttSubscriber {
-public:
+  public:
     struct Message {
         std::string topic;
         std::string payload;
@@ -72,25 +75,26 @@ public:
     MqttSubscriber() {
         mosquitto_lib_init();
         client_ = mosquitto_new(nullptr, true, this);
-        mosquitto_connect_callback_set(client_, [](mosquitto *, void *self, int rc) {
-            auto *me = static_cast<MqttSubscriber *>(self);
+        mosquitto_connect_callback_set(client_, [](mosquitto*, void* self, int rc) {
+            auto* me = static_cast<MqttSubscriber*>(self);
             std::lock_guard lock(me->mutex_);
             me->connected_ = rc == 0;
             me->changed_.notify_all();
         });
-        mosquitto_subscribe_callback_set(client_, [](mosquitto *, void *self, int, int, const int *) {
-            auto *me = static_cast<MqttSubscriber *>(self);
+        mosquitto_subscribe_callback_set(client_, [](mosquitto*, void* self, int, int, const int*) {
+            auto* me = static_cast<MqttSubscriber*>(self);
             std::lock_guard lock(me->mutex_);
             ++me->subscriptions_;
             me->changed_.notify_all();
         });
-        mosquitto_message_callback_set(client_, [](mosquitto *, void *self, const mosquitto_message *m) {
-            auto *me = static_cast<MqttSubscriber *>(self);
-            std::lock_guard lock(me->mutex_);
-            me->messages_.push_back({m->topic, std::string(static_cast<const char *>(m->payload),
-                                                           std::size_t(m->payloadlen))});
-            me->changed_.notify_all();
-        });
+        mosquitto_message_callback_set(
+            client_, [](mosquitto*, void* self, const mosquitto_message* m) {
+                auto* me = static_cast<MqttSubscriber*>(self);
+                std::lock_guard lock(me->mutex_);
+                me->messages_.push_back({m->topic, std::string(static_cast<const char*>(m->payload),
+                                                               std::size_t(m->payloadlen))});
+                me->changed_.notify_all();
+            });
     }
     ~MqttSubscriber() {
         mosquitto_disconnect(client_);
@@ -99,16 +103,15 @@ public:
     }
 
     // Connects and subscribes to the topics; waits (bounded) until the broker confirmed both.
-    bool subscribe(int port, const std::vector<std::string> &topics) {
-        if (mosquitto_connect(client_, "127.0.0.1", port, 30) != MOSQ_ERR_SUCCESS)
-            return false;
+    bool subscribe(int port, const std::vector<std::string>& topics) {
+        if (mosquitto_connect(client_, "127.0.0.1", port, 30) != MOSQ_ERR_SUCCESS) return false;
         mosquitto_loop_start(client_);
         {
             std::unique_lock lock(mutex_);
             if (!changed_.wait_for(lock, std::chrono::seconds(5), [&] { return connected_; }))
                 return false;
         }
-        for (const std::string &topic : topics)
+        for (const std::string& topic : topics)
             mosquitto_subscribe(client_, nullptr, topic.c_str(), 1);
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, std::chrono::seconds(5),
@@ -122,8 +125,8 @@ public:
         return messages_;
     }
 
-private:
-    mosquitto *client_ = nullptr;
+  private:
+    mosquitto* client_ = nullptr;
     std::mutex mutex_;
     std::condition_variable changed_;
     bool connected_ = false;
@@ -132,14 +135,19 @@ private:
 };
 
 // A sign-in body of the given mode, shaped as the app sends it.
-inline std::string loginBody(int mode, const std::string &phone, const std::string &code,
-                             const std::string &sessionId) {
-    QJsonObject info{{"phone", QString::fromStdString(phone)}, {"mode", mode}, {"clientType", 2},
+inline std::string loginBody(int mode, const std::string& phone, const std::string& code,
+                             const std::string& sessionId) {
+    QJsonObject info{{"phone", QString::fromStdString(phone)},
+                     {"mode", mode},
+                     {"clientType", 2},
                      {"sessionId", QString::fromStdString(sessionId)}};
-    if (mode == 1)
-        info.insert("code", QString::fromStdString(code));
-    QJsonObject body{{"action", "Login"}, {"dev", mode == 1 ? 0 : 1}, {"loginInfo", info},
-                     {"position", QJsonObject{{"longitude", 113.6253}, {"latitude", 34.7466},
-                                              {"cityCode", "0371"}, {"mapType", 1}}}};
+    if (mode == 1) info.insert("code", QString::fromStdString(code));
+    QJsonObject body{{"action", "Login"},
+                     {"dev", mode == 1 ? 0 : 1},
+                     {"loginInfo", info},
+                     {"position", QJsonObject{{"longitude", 113.6253},
+                                              {"latitude", 34.7466},
+                                              {"cityCode", "0371"},
+                                              {"mapType", 1}}}};
     return QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString();
 }

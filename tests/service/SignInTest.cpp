@@ -11,12 +11,12 @@ namespace {
 const std::string kPhone = "13812345678";
 
 class SignInTest : public ::testing::Test {
-protected:
+  protected:
     LocalServiceFixture local;
     ServiceClient client{local.baseUrl()};
 
     // Code request then mode 1 sign-in; returns the reply.
-    Reply signInWithCode(const std::string &phone) {
+    Reply signInWithCode(const std::string& phone) {
         EXPECT_EQ(client.get("/code?phone=" + phone + "&type=0").json().value("state").toInt(), 0);
         return client.post("/login", loginBody(1, phone, local.codeFor(phone, 0), ""));
     }
@@ -58,25 +58,28 @@ TEST_F(SignInTest, CodeIsSixDigitsAndReplyHasResult) {
     EXPECT_EQ(code.find_first_not_of("0123456789"), std::string::npos);
     EXPECT_EQ(local.codeFor(kPhone, 0), "");  // the receiver's code is not a sign-in code
     // The admin route reads the same code.
-    EXPECT_EQ(client.get("/admin/code?phone=" + kPhone).json().value("code").toString().toStdString(), code);
+    EXPECT_EQ(
+        client.get("/admin/code?phone=" + kPhone).json().value("code").toString().toStdString(),
+        code);
     // The log shows the code with the phone masked.
     bool logged = false;
-    for (const std::string &line : local.logLines())
-        logged |= line.find(code) != std::string::npos && line.find("138****5678") != std::string::npos &&
+    for (const std::string& line : local.logLines())
+        logged |= line.find(code) != std::string::npos &&
+                  line.find("138****5678") != std::string::npos &&
                   line.find(kPhone) == std::string::npos;
     EXPECT_TRUE(logged);
 }
 
 TEST_F(SignInTest, BadCodeRequestsAreRefusedWithAMessage) {
-    const char *targets[] = {
-        "/code?phone=&type=0",            // empty phone field
-        "/code?phone=(null)&type=0",      // what the app sends for an absent value
-        "/code?phone=1381234567&type=0",  // ten digits
-        "/code?phone=23812345678&type=0", // not a mobile number
+    const char* targets[] = {
+        "/code?phone=&type=0",             // empty phone field
+        "/code?phone=(null)&type=0",       // what the app sends for an absent value
+        "/code?phone=1381234567&type=0",   // ten digits
+        "/code?phone=23812345678&type=0",  // not a mobile number
         "/code?phone=1381234567a&type=0",
-        "/code?phone=13812345678&type=7", // unknown kind
+        "/code?phone=13812345678&type=7",  // unknown kind
     };
-    for (const char *target : targets) {
+    for (const char* target : targets) {
         QJsonObject reply = client.get(target).json();
         EXPECT_NE(reply.value("state").toInt(), 0) << target;
         EXPECT_FALSE(reply.value("msg").toString().isEmpty()) << target;
@@ -126,12 +129,18 @@ TEST_F(SignInTest, WrongOrUsedCodeIsRefused) {
     EXPECT_FALSE(refused.value("msg").toString().isEmpty());
     EXPECT_FALSE(refused.contains("postman"));
 
-    EXPECT_EQ(client.post("/login", loginBody(1, kPhone, code, "")).json().value("state").toInt(), 0);
+    EXPECT_EQ(client.post("/login", loginBody(1, kPhone, code, "")).json().value("state").toInt(),
+              0);
     // A code signs in once.
-    EXPECT_EQ(client.post("/login", loginBody(1, kPhone, code, "")).json().value("state").toInt(), 1);
+    EXPECT_EQ(client.post("/login", loginBody(1, kPhone, code, "")).json().value("state").toInt(),
+              1);
     // A receiver's code never signs in.
     ASSERT_EQ(client.get("/code?phone=" + kPhone + "&type=1").status, 200);
-    EXPECT_EQ(client.post("/login", loginBody(1, kPhone, local.codeFor(kPhone, 1), "")).json().value("state").toInt(), 1);
+    EXPECT_EQ(client.post("/login", loginBody(1, kPhone, local.codeFor(kPhone, 1), ""))
+                  .json()
+                  .value("state")
+                  .toInt(),
+              1);
 }
 
 TEST_F(SignInTest, SavedSessionSignsInAgainAndAnUnknownOneGivesState3) {
@@ -146,14 +155,14 @@ TEST_F(SignInTest, SavedSessionSignsInAgainAndAnUnknownOneGivesState3) {
     EXPECT_EQ(again.value("postman").toObject().value("phone").toString().toStdString(), kPhone);
 
     struct Case {
-        const char *name;
+        const char* name;
         std::string phone, sessionId;
     } cases[] = {
         {"unknown session", kPhone, "0123456789ABCDEF0123456789ABCDEF"},
         {"no session", kPhone, ""},
         {"session of another phone", "13900000000", saved},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         ServiceClient stale(local.baseUrl());
         stale.session = c.sessionId;
         Reply reply = stale.post("/login", loginBody(2, c.phone, "", c.sessionId));
@@ -178,7 +187,8 @@ TEST_F(SignInTest, DismissedCourierIsRefusedButGetsTheRecord) {
 
 TEST_F(SignInTest, RoutesOfASignedInCourierRefuseOtherSessions) {
     std::string id = local.addAdmittedCourier(kPhone);
-    for (const char *target : {"/profile?id=1&type=2", "/order/list?page=1&limit=10&longitude=1&latitude=1"}) {
+    for (const char* target :
+         {"/profile?id=1&type=2", "/order/list?page=1&limit=10&longitude=1&latitude=1"}) {
         Reply reply = client.get(std::string(target));
         EXPECT_EQ(reply.json().value("state").toInt(), 3) << target;
     }
@@ -186,4 +196,4 @@ TEST_F(SignInTest, RoutesOfASignedInCourierRefuseOtherSessions) {
     EXPECT_EQ(client.get("/profile?id=" + id + "&type=2").json().value("state").toInt(), 0);
 }
 
-} // namespace
+}  // namespace

@@ -23,14 +23,14 @@ struct TypedPhone {
 }  // namespace
 
 class CodeRequestTest : public SignInScreenTest {
-protected:
+  protected:
     bool counting(RegisterViewController* s) const {
-        return alpha(s->getCodeButton) == 0 && alpha(s->getTimeLeftLabel) == 1 && alpha(s->timeDownLabel) == 1 &&
-               alpha(s->getTimeRightLabel) == 1;
+        return alpha(s->getCodeButton) == 0 && alpha(s->getTimeLeftLabel) == 1 &&
+               alpha(s->timeDownLabel) == 1 && alpha(s->getTimeRightLabel) == 1;
     }
     bool idle(RegisterViewController* s) const {
-        return alpha(s->getCodeButton) == 1 && alpha(s->getTimeLeftLabel) == 0 && alpha(s->timeDownLabel) == 0 &&
-               alpha(s->getTimeRightLabel) == 0;
+        return alpha(s->getCodeButton) == 1 && alpha(s->getTimeLeftLabel) == 0 &&
+               alpha(s->timeDownLabel) == 0 && alpha(s->getTimeRightLabel) == 0;
     }
 };
 
@@ -78,7 +78,8 @@ TEST_F(CodeRequestTest, RefusedNumberShowsServerMessage) {
 
 // "result" true with a "state" that is not 0 shows both toasts and still counts down.
 TEST_F(CodeRequestTest, SentButRefusedShowsBothToasts) {
-    service->scriptJson("/code", R"({"action":"code","result":true,"state":2,"msg":"发送过于频繁"})");
+    service->scriptJson("/code",
+                        R"({"action":"code","result":true,"state":2,"msg":"发送过于频繁"})");
     type("registerPhoneNumber", "13800000001");
     tap("getCodeButton");
     ASSERT_TRUE(waitForRequests("/code"));
@@ -94,9 +95,9 @@ TEST_F(CodeRequestTest, CountdownSharedByEveryScreenObservingCode) {
     other.loadViewIfNeeded();
     QStringList posts;
     QObject watcher;
-    platform::NotificationCenter::defaultCenter().addObserver(&watcher, "code", [&](const platform::Notification& n) {
-        posts << n.userInfo.value("code").toString();
-    });
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &watcher, "code",
+        [&](const platform::Notification& n) { posts << n.userInfo.value("code").toString(); });
 
     type("registerPhoneNumber", "13800000001");
     tap("getCodeButton");
@@ -134,7 +135,9 @@ TEST_F(CodeRequestTest, CountdownSharedByEveryScreenObservingCode) {
 
 // A receiver-code request elsewhere posts "code" too; a post while counting starts over.
 TEST_F(CodeRequestTest, CodeFromAnotherScreenRestartsCountdown) {
-    auto post = [] { platform::NotificationCenter::defaultCenter().post("code", {{"code", "code"}}); };
+    auto post = [] {
+        platform::NotificationCenter::defaultCenter().post("code", {{"code", "code"}});
+    };
     post();
     advance(20000);
     EXPECT_EQ(screen->timeDownLabel->text(), "40");
@@ -157,7 +160,8 @@ TEST_F(CodeRequestTest, WatchdogEndsUnansweredOrFailedRequest) {
     const Case cases[] = {
         {"no answer", [](LocalServiceFixture& s) { s.scriptNoAnswer("/code"); }},
         {"server error", [](LocalServiceFixture& s) { s.scriptStatus("/code", 500, "oops"); }},
-        {"not json", [](LocalServiceFixture& s) {
+        {"not json",
+         [](LocalServiceFixture& s) {
              service::ScriptedReply reply;
              reply.contentType = "text/html";
              reply.body = "<html></html>";

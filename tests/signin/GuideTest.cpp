@@ -18,7 +18,7 @@ using platform::ui::ImageView;
 using platform::ui::WidgetTree;
 
 class GuideTest : public AppTestEnv {
-protected:
+  protected:
     void SetUp() override {
         AppTestEnv::SetUp();
         window = std::make_unique<platform::ui::PhoneWindow>();
@@ -33,7 +33,8 @@ protected:
         AppTestEnv::TearDown();
     }
     ImageView* picture(int page) const {
-        return qobject_cast<ImageView*>(WidgetTree::find(window.get(), QStringLiteral("guidePage%1").arg(page)));
+        return qobject_cast<ImageView*>(
+            WidgetTree::find(window.get(), QStringLiteral("guidePage%1").arg(page)));
     }
     int currentPage() const { return guide->guidanceView->pageControl->currentPage(); }
     // Drags across the picture under the finger by dx points.

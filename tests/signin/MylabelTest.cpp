@@ -20,7 +20,10 @@ TEST_F(MylabelTest, TextRectangleByAlignment) {
     const struct {
         int alignment;
         int y;
-    } cases[] = {{0, 0}, {1, (100 - textHeight) / 2}, {2, 100 - textHeight}, {7, (100 - textHeight) / 2},
+    } cases[] = {{0, 0},
+                 {1, (100 - textHeight) / 2},
+                 {2, 100 - textHeight},
+                 {7, (100 - textHeight) / 2},
                  {-1, (100 - textHeight) / 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.alignment);

@@ -15,7 +15,7 @@ QString shotsDir() { return qEnvironmentVariable("COURIER_SHOTS_DIR"); }
 }  // namespace
 
 class Screenshots : public SignInScreenTest {
-protected:
+  protected:
     void SetUp() override {
         if (shotsDir().isEmpty()) GTEST_SKIP() << "set COURIER_SHOTS_DIR to write screenshots";
         QDir().mkpath(shotsDir());
@@ -23,7 +23,8 @@ protected:
     }
     void save(const QString& name) {
         const QString path = QDir(shotsDir()).filePath(name);
-        ASSERT_TRUE(platform::ui::WidgetTree::saveScreenshot(window.get(), path)) << path.toStdString();
+        ASSERT_TRUE(platform::ui::WidgetTree::saveScreenshot(window.get(), path))
+            << path.toStdString();
     }
 };
 

@@ -26,11 +26,14 @@ void SignInScreenTest::TearDown() {
     AppTestEnv::TearDown();
 }
 
-QWidget* SignInScreenTest::widget(const QString& name) const { return WidgetTree::find(window.get(), name); }
+QWidget* SignInScreenTest::widget(const QString& name) const {
+    return WidgetTree::find(window.get(), name);
+}
 
 void SignInScreenTest::tap(const QString& name) {
     QString error;
-    ASSERT_TRUE(WidgetTree::tap(window.get(), name, &error)) << name.toStdString() << ": " << error.toStdString();
+    ASSERT_TRUE(WidgetTree::tap(window.get(), name, &error))
+        << name.toStdString() << ": " << error.toStdString();
     processEvents();
 }
 
@@ -44,8 +47,7 @@ bool SignInScreenTest::showing(const QString& text) const {
 }
 
 bool SignInScreenTest::waitForRequests(const std::string& path, size_t count) {
-    return waitFor([&] { return service->requestsTo(path).size() >= count; }) &&
-           waitFor([&] {
+    return waitFor([&] { return service->requestsTo(path).size() >= count; }) && waitFor([&] {
                for (auto* manager : screen->findChildren<platform::RequestManager*>())
                    if (manager->inFlight() > 0) return false;
                return true;

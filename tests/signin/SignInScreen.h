@@ -16,7 +16,7 @@
 #include "support/LocalServiceFixture.h"
 
 class SignInScreenTest : public AppTestEnv {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -33,8 +33,10 @@ platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); 
 }  // namespace
 
 class SignInTest : public SignInScreenTest {
-protected:
-    HomePageViewController* home() const { return qobject_cast<HomePageViewController*>(nav->topViewController()); }
+  protected:
+    HomePageViewController* home() const {
+        return qobject_cast<HomePageViewController*>(nav->topViewController());
+    }
     bool waitForSignInReply() { return waitForRequests("/login"); }
 };
 
@@ -49,7 +51,8 @@ TEST_F(SignInTest, ScreenAsLoaded) {
     EXPECT_EQ(alpha(screen->warningView()), 0);
     EXPECT_EQ(screen->warningView()->height(), 40) << "the tall warning view of this screen";
     EXPECT_EQ(screen->warningView()->width(), 150);
-    EXPECT_EQ(screen->registerPhoneNumber->inputMethodHints() & Qt::ImhDigitsOnly, Qt::ImhDigitsOnly);
+    EXPECT_EQ(screen->registerPhoneNumber->inputMethodHints() & Qt::ImhDigitsOnly,
+              Qt::ImhDigitsOnly);
 }
 
 // Unticked terms block the sign-in with "未同意服务条款"; a tap ticks the box again.
@@ -125,7 +128,8 @@ TEST_F(SignInTest, SignInBody) {
     defaults().setObject("CityCode", "0371");
     tap("loginButton");
     ASSERT_TRUE(waitForRequests("/login", 2));
-    EXPECT_EQ(lastBody("/login").value("position").toObject().value("cityCode"), QJsonValue("0371"));
+    EXPECT_EQ(lastBody("/login").value("position").toObject().value("cityCode"),
+              QJsonValue("0371"));
 }
 
 // A refusal with a courier record: the phone is stored before the state is looked at,
@@ -199,7 +203,8 @@ TEST_F(SignInTest, SuccessfulSignIn) {
     const QString log = platform::Log::captured().join('\n');
     EXPECT_TRUE(log.contains("/login")) << "requests are logged";
     // As a number of its own (it may well be part of the phone number).
-    const QRegularExpression codeToken(QStringLiteral("(?<!\\d)%1(?!\\d)").arg(QString::fromStdString(code)));
+    const QRegularExpression codeToken(
+        QStringLiteral("(?<!\\d)%1(?!\\d)").arg(QString::fromStdString(code)));
     EXPECT_FALSE(log.contains(codeToken)) << "the SMS code " << code << " reached the log";
     EXPECT_FALSE(log.contains(session)) << "the session never reaches the log";
 }
@@ -218,8 +223,9 @@ TEST_F(SignInTest, NoRegistrationIdNoPushIdRequest) {
 // that comes later is still handled (here a success that pushes the home screen).
 TEST_F(SignInTest, WatchdogTimeOutThenLateSuccess) {
     push->setRegistrationID("reg-late");
-    service->scriptDelay("/login", 400,
-                         R"({"action":"login","state":0,"postman":{"id":"5","phone":"13800000001"}})");
+    service->scriptDelay(
+        "/login", 400,
+        R"({"action":"login","state":0,"postman":{"id":"5","phone":"13800000001"}})");
     tap("loginButton");
     EXPECT_TRUE(overlayUp());
     advance(29000);

@@ -11,7 +11,7 @@
 #include "platform/clock/Clock.h"
 
 class AppTestEnv : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -25,6 +25,6 @@ protected:
     QString dataDir() const { return dir_->path(); }
     platform::VirtualClock* clock = nullptr;
 
-private:
+  private:
     std::unique_ptr<QTemporaryDir> dir_;
 };

@@ -9,15 +9,15 @@
 #include <string>
 
 class BrokerFixture {
-public:
+  public:
     BrokerFixture();
     ~BrokerFixture();
-    BrokerFixture(const BrokerFixture &) = delete;
-    BrokerFixture &operator=(const BrokerFixture &) = delete;
+    BrokerFixture(const BrokerFixture&) = delete;
+    BrokerFixture& operator=(const BrokerFixture&) = delete;
 
     // Starts the broker and waits (at most a few seconds) until its port accepts
     // connections. On failure, error holds the reason and the broker's log.
-    bool start(std::string *error = nullptr);
+    bool start(std::string* error = nullptr);
     void stop();
     bool isRunning() const;
 
@@ -29,8 +29,8 @@ public:
     // The broker program: $COURIER_MOSQUITTO, else /usr/sbin/mosquitto, else "mosquitto".
     static std::string program();
 
-private:
-    bool startOnce(std::string *error);
+  private:
+    bool startOnce(std::string* error);
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<QProcess> process_;

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-LocalServiceFixture::LocalServiceFixture(const std::string &brokerUrl) {
+LocalServiceFixture::LocalServiceFixture(const std::string& brokerUrl) {
     service::ServiceOptions options;
     options.brokerUrl = brokerUrl;
-    options.logSink = [this](const std::string &line) {
+    options.logSink = [this](const std::string& line) {
         std::lock_guard lock(logMutex_);
         log_.push_back(line);
     };
@@ -17,7 +17,7 @@ LocalServiceFixture::LocalServiceFixture(const std::string &brokerUrl) {
 
 LocalServiceFixture::~LocalServiceFixture() { service_->stop(); }
 
-void LocalServiceFixture::scriptStatus(const std::string &path, int status, const std::string &body,
+void LocalServiceFixture::scriptStatus(const std::string& path, int status, const std::string& body,
                                        bool once) {
     service::ScriptedReply reply;
     reply.status = status;
@@ -26,11 +26,11 @@ void LocalServiceFixture::scriptStatus(const std::string &path, int status, cons
     script(path, reply);
 }
 
-void LocalServiceFixture::scriptJson(const std::string &path, const std::string &body, bool once) {
+void LocalServiceFixture::scriptJson(const std::string& path, const std::string& body, bool once) {
     scriptStatus(path, 200, body, once);
 }
 
-void LocalServiceFixture::scriptDelay(const std::string &path, int delayMs, const std::string &body,
+void LocalServiceFixture::scriptDelay(const std::string& path, int delayMs, const std::string& body,
                                       bool once) {
     service::ScriptedReply reply;
     reply.body = body;
@@ -39,7 +39,7 @@ void LocalServiceFixture::scriptDelay(const std::string &path, int delayMs, cons
     script(path, reply);
 }
 
-void LocalServiceFixture::scriptNoAnswer(const std::string &path, bool once) {
+void LocalServiceFixture::scriptNoAnswer(const std::string& path, bool once) {
     service::ScriptedReply reply;
     reply.noAnswer = true;
     reply.once = once;
@@ -52,7 +52,7 @@ std::string LocalServiceFixture::addCourier(service::Courier courier) {
     return id;
 }
 
-std::string LocalServiceFixture::addAdmittedCourier(const std::string &phone, int state, int type) {
+std::string LocalServiceFixture::addAdmittedCourier(const std::string& phone, int state, int type) {
     service::Courier courier;
     courier.phone = phone;
     courier.name = "测试跑客";
@@ -61,7 +61,7 @@ std::string LocalServiceFixture::addAdmittedCourier(const std::string &phone, in
     return addCourier(courier);
 }
 
-service::Courier LocalServiceFixture::courier(const std::string &id) const {
+service::Courier LocalServiceFixture::courier(const std::string& id) const {
     auto found = service_->courier(id);
     EXPECT_TRUE(found.has_value()) << "no courier " << id;
     return found.value_or(service::Courier{});

@@ -17,7 +17,7 @@ using namespace platform::ui;
 namespace {
 
 class AlertTest : public uitest::UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         screen = new uitest::Probe("S", &log);
@@ -44,7 +44,8 @@ TEST_F(AlertTest, ButtonRunsItsHandlerOnceAfterClosing) {
     QPointer<AlertController> alert = new AlertController("提示", "确定要收工吗?");
     alert->addAction("取消", AlertController::ActionStyle::Cancel, [&] { calls << "cancel"; });
     alert->addAction("确定", AlertController::ActionStyle::Default, [&] {
-        calls << (AlertController::presentedAlerts(window.get()).isEmpty() ? "ok-closed" : "ok-open");
+        calls << (AlertController::presentedAlerts(window.get()).isEmpty() ? "ok-closed"
+                                                                           : "ok-open");
     });
     int dismissedWith = -2;
     QObject::connect(alert, &AlertController::dismissed, [&](int i) { dismissedWith = i; });
@@ -113,7 +114,8 @@ TEST_F(AlertTest, ActionSheetKeepsCancelApartAndTakesCoverTapAsCancel) {
     auto* sheet = new AlertController("上传照片", QString(), AlertController::Style::ActionSheet);
     sheet->addAction("拍照", AlertController::ActionStyle::Default, [&] { calls << "camera"; });
     sheet->addAction("取消", AlertController::ActionStyle::Cancel, [&] { calls << "cancel"; });
-    sheet->addAction("从相册选择", AlertController::ActionStyle::Default, [&] { calls << "album"; });
+    sheet->addAction("从相册选择", AlertController::ActionStyle::Default,
+                     [&] { calls << "album"; });
     sheet->present(screen->view());
 
     QAbstractButton* cancel = sheet->button("取消");
@@ -142,7 +144,8 @@ TEST_F(AlertTest, TextFieldTakesTypedTextForTheHandler) {
                      [&, field] { entered = field->text(); });
     alert->present(screen->view());
     EXPECT_TRUE(WidgetTree::visibleTexts(window.get()).contains("请输入姓名"));
-    ASSERT_TRUE(WidgetTree::typeText(WidgetTree::find(window.get(), "alertTextField0"), "张三丰先生"));
+    ASSERT_TRUE(
+        WidgetTree::typeText(WidgetTree::find(window.get(), "alertTextField0"), "张三丰先生"));
     ASSERT_TRUE(WidgetTree::tap(alert->button("确定")));
     EXPECT_EQ(entered, "张三丰先") << "the field's length limit applies to typing";
 }
@@ -165,7 +168,8 @@ class ToastTimes : public AlertTest, public ::testing::WithParamInterface<ToastC
 
 TEST_P(ToastTimes, ClosesItselfOnTime) {
     const ToastCase& tc = GetParam();
-    QPointer<AlertController> toast = Toast::show(screen->view(), "数据请求失败", tc.message, tc.ms);
+    QPointer<AlertController> toast =
+        Toast::show(screen->view(), "数据请求失败", tc.message, tc.ms);
     ASSERT_TRUE(toast);
     EXPECT_TRUE(toast->actionTitles().isEmpty());
     EXPECT_TRUE(WidgetTree::visibleTexts(window.get()).contains("数据请求失败"));
@@ -184,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(All, ToastTimes,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AlertTest, OneButtonToastClosesByButtonOrTime) {
-    QPointer<AlertController> first = Toast::show(screen->view(), "已提交", QString(), 3000, "确定");
+    QPointer<AlertController> first =
+        Toast::show(screen->view(), "已提交", QString(), 3000, "确定");
     ASSERT_TRUE(first);
     ASSERT_TRUE(WidgetTree::tap(WidgetTree::findByText(window.get(), "确定")));
     EXPECT_TRUE(alertTitles().isEmpty());

@@ -17,7 +17,7 @@ using uitest::Probe;
 namespace {
 
 class NavigationTest : public uitest::UiTest {
-protected:
+  protected:
     // A visible window whose stack holds A (root), B and C, pushed without animation.
     void buildABC() {
         a = new Probe("A", &log);
@@ -58,8 +58,8 @@ TEST_F(NavigationTest, PushesOntoStackNotInViewCallNoHooksUntilItAppears) {
     EXPECT_EQ(log, (QStringList{"B.load", "B.willAppear:0", "B.didAppear:0"}));
     log.clear();
     nav->popViewControllerAnimated(false);
-    EXPECT_EQ(log, (QStringList{"A.load", "B.willDisappear:0", "A.willAppear:0",
-                                "B.didDisappear:0", "A.didAppear:0"}));
+    EXPECT_EQ(log, (QStringList{"A.load", "B.willDisappear:0", "A.willAppear:0", "B.didDisappear:0",
+                                "A.didAppear:0"}));
 }
 
 struct StackCase;
@@ -68,10 +68,10 @@ void PrintTo(const StackCase& c, std::ostream* os);
 struct StackCase {
     const char* name;
     std::function<void(NavigationController*, Probe* a, Probe* b, Probe* d, bool animated)> op;
-    QStringList atOnce;        // hooks run when the change is asked for
-    QStringList atEnd;         // hooks run when the transition ends
-    QStringList survivors;     // screens alive afterwards (A, B, C, D)
-    QStringList stackAfter;    // titles of the stack
+    QStringList atOnce;      // hooks run when the change is asked for
+    QStringList atEnd;       // hooks run when the transition ends
+    QStringList survivors;   // screens alive afterwards (A, B, C, D)
+    QStringList stackAfter;  // titles of the stack
 };
 
 void PrintTo(const StackCase& c, std::ostream* os) { *os << c.name; }
@@ -125,31 +125,41 @@ TEST_P(StackOperations, CallHooksInPhoneOrderAndDestroyWhatLeaves) {
 
 const StackCase kStackCases[] = {
     {"push",
-     [](NavigationController* n, Probe*, Probe*, Probe* d, bool an) { n->pushViewController(d, an); },
+     [](NavigationController* n, Probe*, Probe*, Probe* d, bool an) {
+         n->pushViewController(d, an);
+     },
      {"D.load", "C.willDisappear", "D.willAppear"},
      {"C.didDisappear", "D.didAppear"},
      {"A", "B", "C", "D"},
      {"A", "B", "C", "D"}},
     {"pop",
-     [](NavigationController* n, Probe*, Probe*, Probe*, bool an) { n->popViewControllerAnimated(an); },
+     [](NavigationController* n, Probe*, Probe*, Probe*, bool an) {
+         n->popViewControllerAnimated(an);
+     },
      {"C.willDisappear", "B.willAppear"},
      {"C.didDisappear", "B.didAppear"},
      {"A", "B", "D"},
      {"A", "B"}},
     {"popToRoot",
-     [](NavigationController* n, Probe*, Probe*, Probe*, bool an) { n->popToRootViewControllerAnimated(an); },
+     [](NavigationController* n, Probe*, Probe*, Probe*, bool an) {
+         n->popToRootViewControllerAnimated(an);
+     },
      {"C.willDisappear", "A.willAppear"},
      {"C.didDisappear", "A.didAppear"},
      {"A", "D"},
      {"A"}},
     {"popToB",
-     [](NavigationController* n, Probe*, Probe* b, Probe*, bool an) { n->popToViewController(b, an); },
+     [](NavigationController* n, Probe*, Probe* b, Probe*, bool an) {
+         n->popToViewController(b, an);
+     },
      {"C.willDisappear", "B.willAppear"},
      {"C.didDisappear", "B.didAppear"},
      {"A", "B", "D"},
      {"A", "B"}},
     {"replaceWithAD",
-     [](NavigationController* n, Probe* a, Probe*, Probe* d, bool an) { n->setViewControllers({a, d}, an); },
+     [](NavigationController* n, Probe* a, Probe*, Probe* d, bool an) {
+         n->setViewControllers({a, d}, an);
+     },
      {"D.load", "C.willDisappear", "D.willAppear"},
      {"C.didDisappear", "D.didAppear"},
      {"A", "D"},
@@ -190,9 +200,8 @@ TEST_F(NavigationTest, ChangeDuringTransitionFinishesTheRunningOneFirst) {
     nav->pushViewController(new Probe("D", &log), true);
     clock->advance(100);
     nav->popViewControllerAnimated(true);
-    EXPECT_EQ(log, (QStringList{"D.load", "C.willDisappear:1", "D.willAppear:1",
-                                "C.didDisappear:1", "D.didAppear:1",
-                                "D.willDisappear:1", "C.willAppear:1"}));
+    EXPECT_EQ(log, (QStringList{"D.load", "C.willDisappear:1", "D.willAppear:1", "C.didDisappear:1",
+                                "D.didAppear:1", "D.willDisappear:1", "C.willAppear:1"}));
     clock->advance(350);
     EXPECT_EQ(log.mid(7), (QStringList{"D.didDisappear:1", "C.didAppear:1"}));
 }
@@ -225,8 +234,8 @@ TEST_F(NavigationTest, ReplacingVisibleWindowRootSwapsAppearance) {
     buildABC();
     QPointer<Probe> other = new Probe("R", &log);
     window->setRootViewController(other);
-    EXPECT_EQ(log, (QStringList{"R.load", "C.willDisappear:0", "R.willAppear:0",
-                                "C.didDisappear:0", "R.didAppear:0"}));
+    EXPECT_EQ(log, (QStringList{"R.load", "C.willDisappear:0", "R.willAppear:0", "C.didDisappear:0",
+                                "R.didAppear:0"}));
     uitest::flushEvents();
     EXPECT_FALSE(nav) << "the window owned the old root";
     EXPECT_FALSE(c);

@@ -26,7 +26,7 @@ using namespace platform::ui;
 namespace {
 
 class HomeLikeScreen : public ViewController {
-protected:
+  protected:
     void viewDidLoad() override {
         navigationItem()->setLeftBarButtonItem(new BarButtonItem("我的"));
         navigationItem()->setRightBarButtonItem(new BarButtonItem("提醒"));

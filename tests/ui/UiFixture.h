@@ -21,20 +21,20 @@ namespace uitest {
 
 // Records "name.hook:animated" for each life-cycle hook into a shared log.
 class Probe : public platform::ui::ViewController {
-public:
+  public:
     Probe(const QString& name, QStringList* log, QObject* parent = nullptr)
         : ViewController(parent), name_(name), log_(log) {
         setTitle(name);
     }
 
-protected:
+  protected:
     void viewDidLoad() override { *log_ << name_ + QStringLiteral(".load"); }
     void viewWillAppear(bool a) override { record("willAppear", a); }
     void viewDidAppear(bool a) override { record("didAppear", a); }
     void viewWillDisappear(bool a) override { record("willDisappear", a); }
     void viewDidDisappear(bool a) override { record("didDisappear", a); }
 
-private:
+  private:
     void record(const char* hook, bool animated) {
         *log_ << QStringLiteral("%1.%2:%3").arg(name_, QLatin1String(hook)).arg(animated ? 1 : 0);
     }
@@ -51,7 +51,7 @@ inline void flushEvents() {
 }
 
 class UiTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         clock = &platform::installVirtualClock();
         window = std::make_unique<platform::ui::PhoneWindow>();

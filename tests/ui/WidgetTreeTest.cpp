@@ -23,7 +23,7 @@ namespace {
 
 // A small screen: a label, a button, a tappable image, a field and a password field.
 class FormScreen : public ViewController {
-public:
+  public:
     Label* stateLabel = nullptr;
     Button* circleButton = nullptr;
     ImageView* NoFinishImageView = nullptr;
@@ -31,7 +31,7 @@ public:
     QLineEdit* passwordField = nullptr;
     int circleTaps = 0, imageTaps = 0;
 
-protected:
+  protected:
     void viewDidLoad() override {
         stateLabel = new Label("听单中", view());
         stateLabel->setObjectName("stateLabel");
@@ -56,7 +56,7 @@ protected:
 };
 
 class WidgetTreeTest : public uitest::UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         screen = new FormScreen;
@@ -124,7 +124,8 @@ TEST_F(WidgetTreeTest, AlphaZeroKeepsPlaceButTakesNoTouchAndShowsNoText) {
 
 TEST_F(WidgetTreeTest, TypesLikeAKeyboard) {
     QStringList edits;
-    QObject::connect(screen->phoneField, &QLineEdit::textEdited, [&](const QString& t) { edits << t; });
+    QObject::connect(screen->phoneField, &QLineEdit::textEdited,
+                     [&](const QString& t) { edits << t; });
     ASSERT_TRUE(WidgetTree::typeText(screen->phoneField, "138001380001234"));
     EXPECT_EQ(screen->phoneField->text(), "13800138000") << "max length applies";
     EXPECT_EQ(edits.size(), 11);
@@ -197,12 +198,14 @@ TEST(LabelLines, FitTextToLinesWithEllipsis) {
         label.resize(c.width, 200);
         const int lineHeight = QFontMetrics(label.font()).lineSpacing();
         if (c.lines != 1)
-            EXPECT_EQ(label.heightForWidth(c.width), c.expectLines * lineHeight) << c.text.toStdString();
+            EXPECT_EQ(label.heightForWidth(c.width), c.expectLines * lineHeight)
+                << c.text.toStdString();
         const QString shown = label.displayedText();
         EXPECT_EQ(shown.count('\n') + 1, c.expectLines) << c.text.toStdString();
         EXPECT_EQ(shown.endsWith(QChar(0x2026)), c.ellipsis) << shown.toStdString();
         for (const QString& line : shown.split('\n'))
-            EXPECT_LE(QFontMetrics(label.font()).horizontalAdvance(line), c.width) << line.toStdString();
+            EXPECT_LE(QFontMetrics(label.font()).horizontalAdvance(line), c.width)
+                << line.toStdString();
         EXPECT_EQ(label.text(), c.text) << "the text itself is never changed";
     }
 }

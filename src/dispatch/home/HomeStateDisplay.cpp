@@ -23,7 +23,8 @@ void show(QWidget* widget, bool shown) {
 bool hasUnfinishedOrders(const returnPostman& courier) { return courier.currentOrders > 0; }
 
 // States 2 and 3: today's figures in the status line and the city's banners and lines.
-void applyTodayLine(HomeViews& v, const returnPostman& courier, const Context& context, bool onDuty) {
+void applyTodayLine(HomeViews& v, const returnPostman& courier, const Context& context,
+                    bool onDuty) {
     const bool unfinished = hasUnfinishedOrders(courier);
     const qint64 type = courier.type;
     const qint64 profession = courier.profession;
@@ -93,8 +94,8 @@ QString stateText(double state) {
 }
 
 QString earningsText(const returnPostman& courier) {
-    return QString::asprintf("今日完成订单%lld,赚取%.2f元", static_cast<long long>(courier.todayOrders),
-                             courier.todayLucre);
+    return QString::asprintf("今日完成订单%lld,赚取%.2f元",
+                             static_cast<long long>(courier.todayOrders), courier.todayLucre);
 }
 
 QString ordersText(const returnPostman& courier) {
@@ -116,7 +117,8 @@ bool apply(HomeViews& v, const returnPostman& courier, const Context& context) {
         show(v.BNoFinishLabel, false);
         show(v.recommendMoneyImageView, false);
         v.verificationInformationLabel->setText(stateText(state));
-        v.verificationInformationLabel->setTextAlignment(state == 0 ? Qt::AlignLeft : Qt::AlignHCenter);
+        v.verificationInformationLabel->setTextAlignment(state == 0 ? Qt::AlignLeft
+                                                                    : Qt::AlignHCenter);
         show(v.verificationButton, state == 0);
         if (state == 0) v.circleButton->setTitle(QStringLiteral("开始接单"));
         return true;

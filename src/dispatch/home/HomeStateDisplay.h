@@ -17,8 +17,8 @@ inline const char* kBeijing = "北京市";
 inline const char* kUnfinishedLine = "点击查看未完成任务";
 
 struct Context {
-    QString city;               // the city of the courier's position (may be unknown)
-    qint64 homeListState = 0;   // rows of the nearby list: the badge count
+    QString city;              // the city of the courier's position (may be unknown)
+    qint64 homeListState = 0;  // rows of the nearby list: the badge count
 };
 
 // The status texts of states -2 .. 1; null for any other state.

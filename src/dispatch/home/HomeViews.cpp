@@ -48,25 +48,29 @@ void HomeViews::build(QWidget* root) {
     verificationRemindView->setBackgroundColor(kRowBackground);
     verificationRemindView->setCornerRadius(6);
 
-    verificationInformationLabel = named(new Label(verificationRemindView), "verificationInformationLabel");
+    verificationInformationLabel =
+        named(new Label(verificationRemindView), "verificationInformationLabel");
     verificationInformationLabel->setFontSize(15);
     verificationInformationLabel->setTextColor(kText);
 
-    BNoFinishLabel = named(new Label(QStringLiteral("点击查看未完成任务"), verificationRemindView), "BNoFinishLabel");
+    BNoFinishLabel = named(new Label(QStringLiteral("点击查看未完成任务"), verificationRemindView),
+                           "BNoFinishLabel");
     BNoFinishLabel->setFontSize(15);
     BNoFinishLabel->setTextColor(kOrange);
     BNoFinishLabel->setTextAlignment(Qt::AlignHCenter);
     platform::ui::setAlpha(BNoFinishLabel, 0);
 
-    verificationButton = named(new Button(QStringLiteral("去认证"), verificationRemindView), "verificationButton");
+    verificationButton =
+        named(new Button(QStringLiteral("去认证"), verificationRemindView), "verificationButton");
     verificationButton->setFontSize(14);
     verificationButton->setTitleColor(Qt::white);
     verificationButton->setBackgroundColor(kOrange);
     verificationButton->setCornerRadius(15);
     platform::ui::setAlpha(verificationButton, 0);
 
-    NoFinishImageView = named(new ImageView(QStringLiteral("shouye_weiwancheng_icon@3x"), verificationRemindView),
-                              "NoFinishImageView");
+    NoFinishImageView =
+        named(new ImageView(QStringLiteral("shouye_weiwancheng_icon@3x"), verificationRemindView),
+              "NoFinishImageView");
     NoFinishImageView->setContentMode(ImageView::ContentMode::ScaleAspectFit);
     platform::ui::setAlpha(NoFinishImageView, 0);
 
@@ -79,9 +83,11 @@ void HomeViews::build(QWidget* root) {
     circleButton->setTitleColor(Qt::white);
     circleButton->setBackgroundColor(kYellow);
 
-    stopWorkImageView = named(new ImageView(QStringLiteral("shouye_shougong_icon@3x"), root), "stopWorkImageView");
+    stopWorkImageView =
+        named(new ImageView(QStringLiteral("shouye_shougong_icon@3x"), root), "stopWorkImageView");
     stopWorkButton = titleButton(root, "stopWorkButton", QStringLiteral("收工"));
-    ListImageView = named(new ImageView(QStringLiteral("shouye_dingdan_icon@3x"), root), "ListImageView");
+    ListImageView =
+        named(new ImageView(QStringLiteral("shouye_dingdan_icon@3x"), root), "ListImageView");
     ListButton = titleButton(root, "ListButton", QStringLiteral("订单列表"));
 
     listRemindLabel = named(new Label(root), "listRemindLabel");
@@ -144,7 +150,8 @@ void HomeViews::layout(int width) {
     circleImageView->setGeometry(CircleImageViewL, CircleImageViewT,
                                  CircleViewW - CircleImageViewL - CircleImageViewR,
                                  CircleViewH - CircleImageViewT - CircleImageViewB);
-    circleButton->setGeometry(CircleButtonL, CircleButtonT, CircleViewW - CircleButtonL - CircleButtonR,
+    circleButton->setGeometry(CircleButtonL, CircleButtonT,
+                              CircleViewW - CircleButtonL - CircleButtonR,
                               CircleViewH - CircleButtonT - CircleButtonB);
 
     // The two side buttons sit level with the middle of the circle.
@@ -165,7 +172,8 @@ void HomeViews::layout(int width) {
 }
 
 void HomeViews::setStopAndListShown(bool shown) {
-    for (QWidget* w : {static_cast<QWidget*>(stopWorkButton), static_cast<QWidget*>(stopWorkImageView),
-                       static_cast<QWidget*>(ListButton), static_cast<QWidget*>(ListImageView)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(stopWorkButton), static_cast<QWidget*>(stopWorkImageView),
+          static_cast<QWidget*>(ListButton), static_cast<QWidget*>(ListImageView)})
         platform::ui::setAlpha(w, shown ? 1 : 0);
 }

@@ -42,7 +42,8 @@ void PositionReporter::setLocationModel() {
 
 void PositionReporter::setLocation() {
     const auto& position = PostmanImformationHelper::manager();
-    Log::line(QString::asprintf("位置上报: 纬度 %f 经度 %f", position.nowLatitude, position.nowLongtitude));
+    Log::line(QString::asprintf("位置上报: 纬度 %f 经度 %f", position.nowLatitude,
+                                position.nowLongtitude));
     setLocationModel();
     phase_ = Phase::Sending;
     ++sent_;
@@ -50,14 +51,19 @@ void PositionReporter::setLocation() {
     manager()->POST(
         platform::Settings::shared().apiBase() + QStringLiteral("/postman/position"),
         platform::Mapper::toJson(*locationModel_),
-        [self](const QJsonValue& reply) { if (self) self->replied(reply); },
-        [self](const platform::NetError& error) { if (self) self->failed(error); });
+        [self](const QJsonValue& reply) {
+            if (self) self->replied(reply);
+        },
+        [self](const platform::NetError& error) {
+            if (self) self->failed(error);
+        });
 }
 
 void PositionReporter::replied(const QJsonValue& reply) {
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-    Log::line(QStringLiteral("位置上报: %1").arg(
-        QString::fromUtf8(QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact))));
+    Log::line(QStringLiteral("位置上报: %1")
+                  .arg(QString::fromUtf8(
+                      QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact))));
     Log::line(QStringLiteral("位置上报 msg: %1").arg(envelope.msg));
     if (!reply.isObject() || envelope.state != 0) {
         endChain();

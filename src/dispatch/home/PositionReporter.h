@@ -23,7 +23,7 @@ struct NetError;
 
 class PositionReporter : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int kPauseSeconds = 20;
     enum class Phase { NotStarted, Sending, Pausing, Ended };
 
@@ -44,7 +44,7 @@ public:
     qint64 secondsCountDownYUYIN1 = 0;
     platform::Timer countDownTimerYUYIN1;
 
-private:
+  private:
     void replied(const QJsonValue& reply);
     void failed(const platform::NetError& error);
 

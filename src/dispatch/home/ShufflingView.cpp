@@ -58,7 +58,9 @@ void ShufflingView::mouseReleaseEvent(QMouseEvent* event) {
     if (pressX_ < 0) return;
     const int dx = int(event->position().x()) - pressX_;
     pressX_ = -1;
-    if (dx <= -30) scrollToNext();
-    else if (dx >= 30) scrollToPrevious();
+    if (dx <= -30)
+        scrollToNext();
+    else if (dx >= 30)
+        scrollToPrevious();
     if (interval_ > 0) setAutoScrollInterval(interval_);  // a swipe restarts the interval
 }

@@ -10,7 +10,7 @@
 
 class ShufflingView : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ShufflingView(QWidget* parent = nullptr);
 
     void setImageNames(const QStringList& names);
@@ -22,12 +22,12 @@ public:
     void scrollToNext();
     void scrollToPrevious();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QStringList names_;
     int index_ = 0;
     qint64 interval_ = 0;

@@ -29,7 +29,8 @@ void AcceptListTableViewController::keepReply(const QJsonValue& reply) {
     history_ = platform::Mapper::toRecord<HistoryOrderModel>(reply);
 }
 
-platform::ui::TableViewCell* AcceptListTableViewController::cellForRow(platform::ui::TableView* table, int row) {
+platform::ui::TableViewCell* AcceptListTableViewController::cellForRow(
+    platform::ui::TableView* table, int row) {
     auto* cell = static_cast<AcceptCell*>(table->dequeueReusableCell(AcceptCell::kReuseId));
     const lists::AcceptRow texts =
         lists::acceptRow(rows_.at(row), PostmanImformationHelper::manager().professionId == 1);

@@ -7,7 +7,7 @@
 
 class AcceptListTableViewController : public OwnOrdersList {
     Q_OBJECT
-public:
+  public:
     static inline const QString kDefaultsKey = QStringLiteral("bendiAcceptAry");
     explicit AcceptListTableViewController(QObject* parent = nullptr);
 
@@ -15,13 +15,13 @@ public:
     const QVariantList& acceptPickOrderAry() const { return archives_; }
     const HistoryOrderModel& HistoryOrdermodel() const { return history_; }
 
-protected:
+  protected:
     void viewWillAppear(bool animated) override;
     void registerCells(platform::ui::TableView* table) override;
     platform::ui::TableViewCell* cellForRow(platform::ui::TableView* table, int row) override;
     void keepReply(const QJsonValue& reply) override;
     void configureManager(platform::RequestManager* manager) override;
 
-private:
+  private:
     HistoryOrderModel history_;
 };

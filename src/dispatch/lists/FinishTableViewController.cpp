@@ -21,7 +21,8 @@ void FinishTableViewController::registerCells(platform::ui::TableView* table) {
     table->registerCell(FinishListCell::kReuseId, [] { return new FinishListCell; });
 }
 
-platform::ui::TableViewCell* FinishTableViewController::cellForRow(platform::ui::TableView* table, int row) {
+platform::ui::TableViewCell* FinishTableViewController::cellForRow(platform::ui::TableView* table,
+                                                                   int row) {
     auto* cell = static_cast<FinishListCell*>(table->dequeueReusableCell(FinishListCell::kReuseId));
     const lists::FinishRow texts =
         lists::finishRow(rows_.at(row), PostmanImformationHelper::manager().professionId == 1);

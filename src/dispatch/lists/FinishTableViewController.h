@@ -6,14 +6,14 @@
 
 class FinishTableViewController : public OwnOrdersList {
     Q_OBJECT
-public:
+  public:
     static inline const QString kDefaultsKey = QStringLiteral("bendiFinishAry");
     explicit FinishTableViewController(QObject* parent = nullptr);
 
     const QList<InOrderDetailModel>& finishBuyOrderAry() const { return rows_; }
     const QVariantList& finishPickOrderAry() const { return archives_; }
 
-protected:
+  protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void registerCells(platform::ui::TableView* table) override;

@@ -48,7 +48,8 @@ const QString kNewOrderKey = QStringLiteral("newOrder");
 HomepageListViewTableViewController::HomepageListViewTableViewController(QObject* parent)
     : RequestScreen(parent) {}
 
-HomepageListViewTableViewController::Position HomepageListViewTableViewController::positionSnapshot() {
+HomepageListViewTableViewController::Position
+HomepageListViewTableViewController::positionSnapshot() {
     return snapshot();
 }
 
@@ -69,18 +70,21 @@ void HomepageListViewTableViewController::viewDidLoad() {
     table_->registerCell(HomeListCell::kReuseId, [this] {
         auto* cell = new HomeListCell;
         QAbstractButton* button = cell->GrabSingleButton;
-        connect(button, &QAbstractButton::clicked, this, [this, button] { GrabSingleButtonClick(button); });
+        connect(button, &QAbstractButton::clicked, this,
+                [this, button] { GrabSingleButtonClick(button); });
         return cell;
     });
     table_->setRowHeight(HomeListCell::kHeight);
     table_->setNumberOfRows([this] { return int(rows_.size()); });
-    table_->setCellForRow([this](platform::ui::TableView* t, int row) { return cellForRow(t, row); });
+    table_->setCellForRow(
+        [this](platform::ui::TableView* t, int row) { return cellForRow(t, row); });
     header_ = platform::ui::RefreshControl::header(table_, [this] { loadRefreshData(); });
     footer_ = platform::ui::RefreshControl::footer(table_, [this] { loadMoreData(); });
 
     auto* back = platform::ui::BarButtonItem::withImage(QStringLiteral("fanhui_btn_down@3x"),
                                                         [this] { homelistBackClick(); });
-    if (back->image().isNull()) back->setImage(lists::listPicture(QStringLiteral("fanhui_btn_down@3x"), QSize(22, 22)));
+    if (back->image().isNull())
+        back->setImage(lists::listPicture(QStringLiteral("fanhui_btn_down@3x"), QSize(22, 22)));
     navigationItem()->setLeftBarButtonItem(back);
 }
 
@@ -98,29 +102,37 @@ void HomepageListViewTableViewController::viewWillAppear(bool) {
 
 void HomepageListViewTableViewController::loadRefreshData() {
     const auto& where = PostmanImformationHelper::manager();
-    requestOrders(lists::apiUrl(QString::asprintf("/order/list?page=%d&limit=10&longitude=%f&latitude=%f", 1,
-                                                  where.nowLongtitude, where.nowLatitude)));
+    requestOrders(
+        lists::apiUrl(QString::asprintf("/order/list?page=%d&limit=10&longitude=%f&latitude=%f", 1,
+                                        where.nowLongtitude, where.nowLatitude)));
 }
 
 void HomepageListViewTableViewController::loadMoreData() {
     limitCount_ += kPageStep;
     const Position at = snapshot();
-    requestOrders(lists::apiUrl(QString::asprintf("/order/list?page=%d&limit=%d&longitude=%f&latitude=%f", 1,
-                                                  limitCount_, at.longitude, at.latitude)));
+    requestOrders(
+        lists::apiUrl(QString::asprintf("/order/list?page=%d&limit=%d&longitude=%f&latitude=%f", 1,
+                                        limitCount_, at.longitude, at.latitude)));
 }
 
 void HomepageListViewTableViewController::requestOrders(const QString& url) {
     QPointer<HomepageListViewTableViewController> self(this);
     lazyManager(manager_)->GET(
-        url, [self](const QJsonValue& reply) { if (self) self->listReply(reply); },
-        [self](const platform::NetError& error) { if (self) self->listFailed(error.text); });
+        url,
+        [self](const QJsonValue& reply) {
+            if (self) self->listReply(reply);
+        },
+        [self](const platform::NetError& error) {
+            if (self) self->listFailed(error.text);
+        });
 }
 
 void HomepageListViewTableViewController::listReply(const QJsonValue& reply) {
     // The rows follow the reply whatever its state: a refused reply usually empties them.
     const auto model = platform::Mapper::toRecord<HistoryOrderModel>(reply);
     rows_.clear();
-    for (const InOrderDetailModel& order : platform::Mapper::toRecords<InOrderDetailModel>(model.orders))
+    for (const InOrderDetailModel& order :
+         platform::Mapper::toRecords<InOrderDetailModel>(model.orders))
         rows_ << Row(order);
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
     if (envelope.state != 0)
@@ -132,7 +144,8 @@ void HomepageListViewTableViewController::listReply(const QJsonValue& reply) {
 
 void HomepageListViewTableViewController::listFailed(const QString& error) {
     platform::Log::line(QStringLiteral("nearby orders: request failed: %1").arg(error));
-    platform::ui::Toast::show(view(), QString::fromUtf8("数据请求失败"), error, platform::ui::Toast::kMediumMs);
+    platform::ui::Toast::show(view(), QString::fromUtf8("数据请求失败"), error,
+                              platform::ui::Toast::kMediumMs);
     endRefreshing();
 }
 
@@ -149,7 +162,8 @@ void HomepageListViewTableViewController::setNetWorkBusiness() {
     }
     // Each stored id is one query value; an empty list names no id at all.
     QStringList encoded;
-    for (const QString& id : ids) encoded << platform::urlValue(id.isNull() ? QStringLiteral("") : id);
+    for (const QString& id : ids)
+        encoded << platform::urlValue(id.isNull() ? QStringLiteral("") : id);
     QString idText = encoded.join(QLatin1Char(','));
     if (idText.isEmpty()) idText = platform::urlValue(QString());
     QPointer<HomepageListViewTableViewController> self(this);
@@ -171,8 +185,8 @@ void HomepageListViewTableViewController::setNetWorkBusiness() {
 
 // ---- rows
 
-platform::ui::TableViewCell* HomepageListViewTableViewController::cellForRow(platform::ui::TableView* table,
-                                                                            int row) {
+platform::ui::TableViewCell* HomepageListViewTableViewController::cellForRow(
+    platform::ui::TableView* table, int row) {
     auto* cell = static_cast<HomeListCell*>(table->dequeueReusableCell(HomeListCell::kReuseId));
     const bool provider = PostmanImformationHelper::manager().typeId != 0;
     const Row& item = rows_.at(row);
@@ -183,15 +197,16 @@ platform::ui::TableViewCell* HomepageListViewTableViewController::cellForRow(pla
     } else {
         const auto& order = std::get<InOrderDetailModel>(item);
         const Position at = snapshot();
-        const double d = LocationHelper::metresBetween(at.latitude, at.longitude, order.startLatitude,
-                                                       order.startLongitude);
+        const double d = LocationHelper::metresBetween(at.latitude, at.longitude,
+                                                       order.startLatitude, order.startLongitude);
         if (provider) {
             // A provider's row that holds an order (after a pull): its addresses, no grab.
             texts.start = lists::addressLine("取货地址: ", order.start, order.startAddr2);
             texts.end = lists::addressLine("收货地址: ", order.end, order.endAddr2);
             grabShown = false;
         } else {
-            texts = lists::nearbyRow(order, d, PostmanImformationHelper::manager().professionId == 1);
+            texts =
+                lists::nearbyRow(order, d, PostmanImformationHelper::manager().professionId == 1);
         }
     }
     cell->homelistStartLabel->setText(texts.start);
@@ -236,80 +251,87 @@ void HomepageListViewTableViewController::grabOrder(const InOrderDetailModel& or
     };
     if (order.batch == 0) {
         showProgress();
-        lazyManager(managerCatch_)->POST(
-            lists::apiUrl(QStringLiteral("/postman/order/catch")), QJsonObject{{"id", order.ID}},
+        lazyManager(managerCatch_)
+            ->POST(
+                lists::apiUrl(QStringLiteral("/postman/order/catch")),
+                QJsonObject{{"id", order.ID}},
+                [self, order](const QJsonValue& reply) {
+                    if (!self) return;
+                    self->hideProgress();
+                    const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
+                    if (envelope.state == 0) {
+                        lists::takeAsCurrentTask(order, 3);
+                        lists::pushFrom(self, new WorkDetailsViewController);
+                    } else {
+                        self->toast(envelope.msg);
+                    }
+                    SessionCookie::copyToDefaults();
+                },
+                failed);
+        return;
+    }
+    if (order.batch != 1 && order.batch != 2) return;  // an unknown kind: nothing to grab
+    showProgress();
+    lazyManager(managerCatch_)
+        ->GET(
+            lists::apiUrl(QStringLiteral("/postman/order/batch/catch?id=") +
+                          platform::urlValue(order.batchId)),
             [self, order](const QJsonValue& reply) {
                 if (!self) return;
                 self->hideProgress();
                 const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
                 if (envelope.state == 0) {
-                    lists::takeAsCurrentTask(order, 3);
-                    lists::pushFrom(self, new WorkDetailsViewController);
+                    auto& task = OrderDetailHelper::shareOrderDefault();
+                    task.OrderId = order.batchId;
+                    task.orderState = 3;
+                    lists::pushFrom(self, new BatchOrderDetailListViewController);
                 } else {
                     self->toast(envelope.msg);
                 }
                 SessionCookie::copyToDefaults();
             },
             failed);
-        return;
-    }
-    if (order.batch != 1 && order.batch != 2) return;  // an unknown kind: nothing to grab
-    showProgress();
-    lazyManager(managerCatch_)->GET(
-        lists::apiUrl(QStringLiteral("/postman/order/batch/catch?id=") + platform::urlValue(order.batchId)),
-        [self, order](const QJsonValue& reply) {
-            if (!self) return;
-            self->hideProgress();
-            const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-            if (envelope.state == 0) {
-                auto& task = OrderDetailHelper::shareOrderDefault();
-                task.OrderId = order.batchId;
-                task.orderState = 3;
-                lists::pushFrom(self, new BatchOrderDetailListViewController);
-            } else {
-                self->toast(envelope.msg);
-            }
-            SessionCookie::copyToDefaults();
-        },
-        failed);
 }
 
 void HomepageListViewTableViewController::grabJob(const InBusinessDetailModel& job) {
     QPointer<HomepageListViewTableViewController> self(this);
     showProgress();
-    lazyManager(managerCatch_)->GET(
-        lists::apiUrl(QStringLiteral("/postman/business/catch?id=") + platform::urlValue(job.ID)),
-        [self, job](const QJsonValue& reply) {
-            if (!self) return;
-            self->hideProgress();
-            const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-            if (envelope.state == 0) {
-                self->toast(QString::fromUtf8("抢单成功"));
-                BusinessOrderDetailHelper::manager().businessId = job.ID;
-                // The grabbed job leaves the stored ids; the other ids stay, wherever they
-                // were kept.
-                auto& session = Singletonbrko::shareSingletonbrko();
-                QVariantList kept;
-                if (!session.homeListDataSourceAry.isEmpty()) {
-                    session.homeListDataSourceAry.removeAll(job.ID);
-                    for (const QString& id : session.homeListDataSourceAry) kept << id;
+    lazyManager(managerCatch_)
+        ->GET(
+            lists::apiUrl(QStringLiteral("/postman/business/catch?id=") +
+                          platform::urlValue(job.ID)),
+            [self, job](const QJsonValue& reply) {
+                if (!self) return;
+                self->hideProgress();
+                const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
+                if (envelope.state == 0) {
+                    self->toast(QString::fromUtf8("抢单成功"));
+                    BusinessOrderDetailHelper::manager().businessId = job.ID;
+                    // The grabbed job leaves the stored ids; the other ids stay, wherever they
+                    // were kept.
+                    auto& session = Singletonbrko::shareSingletonbrko();
+                    QVariantList kept;
+                    if (!session.homeListDataSourceAry.isEmpty()) {
+                        session.homeListDataSourceAry.removeAll(job.ID);
+                        for (const QString& id : session.homeListDataSourceAry) kept << id;
+                    } else {
+                        for (const QVariant& id :
+                             platform::UserDefaults::standard().arrayForKey(kNewOrderKey))
+                            if (id.toString() != job.ID) kept << id.toString();
+                    }
+                    platform::UserDefaults::standard().setObject(kNewOrderKey, kept);
+                    self->rows_.clear();
+                    self->table_->reloadData();
+                    lists::pushFrom(self, new BusinessOrderDetailsTableViewController);
                 } else {
-                    for (const QVariant& id : platform::UserDefaults::standard().arrayForKey(kNewOrderKey))
-                        if (id.toString() != job.ID) kept << id.toString();
+                    self->toast(envelope.msg);
                 }
-                platform::UserDefaults::standard().setObject(kNewOrderKey, kept);
-                self->rows_.clear();
-                self->table_->reloadData();
-                lists::pushFrom(self, new BusinessOrderDetailsTableViewController);
-            } else {
-                self->toast(envelope.msg);
-            }
-            SessionCookie::copyToDefaults();
-        },
-        [self](const platform::NetError& error) {
-            platform::Log::line(QStringLiteral("job grab: request failed: %1").arg(error.text));
-            if (self) self->hideProgress();
-        });
+                SessionCookie::copyToDefaults();
+            },
+            [self](const platform::NetError& error) {
+                platform::Log::line(QStringLiteral("job grab: request failed: %1").arg(error.text));
+                if (self) self->hideProgress();
+            });
 }
 
 void HomepageListViewTableViewController::homelistBackClick() {

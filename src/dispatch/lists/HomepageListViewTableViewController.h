@@ -34,7 +34,7 @@ class TableViewCell;
 
 class HomepageListViewTableViewController : public RequestScreen {
     Q_OBJECT
-public:
+  public:
     // A row holds an order (errand couriers) or a job (providers).
     using Row = std::variant<InOrderDetailModel, InBusinessDetailModel>;
     struct Position {
@@ -66,11 +66,11 @@ public:
     HomeListCell* cellAt(int row);
     QAbstractButton* grabButton(int row);
 
-protected:
+  protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-private:
+  private:
     platform::ui::TableViewCell* cellForRow(platform::ui::TableView* table, int row);
     void requestOrders(const QString& url);
     void listReply(const QJsonValue& reply);

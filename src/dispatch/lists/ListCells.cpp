@@ -81,7 +81,8 @@ AcceptCell::AcceptCell(QWidget* parent) : platform::ui::TableViewCell(kReuseId, 
     acceptStartLabel = label(c, "acceptStartLabel", QRect(12, 60, 331, 44), 15, kText, 2);
     acceptEndLabel = label(c, "acceptEndLabel", QRect(12, 106, 331, 44), 15, kText, 2);
     line(c, 152);
-    acceptCntAndMillegeLabel = label(c, "acceptCntAndMillegeLabel", QRect(12, 158, 331, 36), 14, kAccent, 2);
+    acceptCntAndMillegeLabel =
+        label(c, "acceptCntAndMillegeLabel", QRect(12, 158, 331, 36), 14, kAccent, 2);
     acceptRemarkLabel = label(c, "acceptRemarkLabel", QRect(12, 194, 331, 28), 14, kSoftText);
 }
 
@@ -90,10 +91,12 @@ FinishListCell::FinishListCell(QWidget* parent) : platform::ui::TableViewCell(kR
     resize(375, kHeight);
     auto* c = card(this, kHeight);
     finishOrderImageView = picture(c, "finishOrderImageView", QRect(12, 12, 34, 34));
-    finishStateLabel = label(c, "finishStateLabel", QRect(223, 12, 120, 34), 16, QColor(40, 170, 110));
+    finishStateLabel =
+        label(c, "finishStateLabel", QRect(223, 12, 120, 34), 16, QColor(40, 170, 110));
     finishStateLabel->setTextAlignment(Qt::AlignRight);
     finishStartLabel = label(c, "finishStartLabel", QRect(12, 62, 331, 44), 15, kText, 2);
     finishEndLabel = label(c, "finishEndLabel", QRect(12, 114, 331, 44), 15, kText, 2);
     line(c, 170);
-    finishPhoneAndEvaluation = label(c, "finishPhoneAndEvaluation", QRect(12, 184, 331, 36), 15, kAccent);
+    finishPhoneAndEvaluation =
+        label(c, "finishPhoneAndEvaluation", QRect(12, 184, 331, 36), 15, kAccent);
 }

@@ -17,7 +17,7 @@ class PictureView;
 // Nearby orders: reuse identifier "HomeListId", 258 points high.
 class HomeListCell : public platform::ui::TableViewCell {
     Q_OBJECT
-public:
+  public:
     static constexpr int kHeight = 258;
     static inline const QString kReuseId = QStringLiteral("HomeListId");
     explicit HomeListCell(QWidget* parent = nullptr);
@@ -32,7 +32,7 @@ public:
 // Accepted orders: reuse identifier "AcceptCellId", 236 points high.
 class AcceptCell : public platform::ui::TableViewCell {
     Q_OBJECT
-public:
+  public:
     static constexpr int kHeight = 236;
     static inline const QString kReuseId = QStringLiteral("AcceptCellId");
     explicit AcceptCell(QWidget* parent = nullptr);
@@ -48,7 +48,7 @@ public:
 // Finished orders: reuse identifier "FinishListCellId", 256 points high.
 class FinishListCell : public platform::ui::TableViewCell {
     Q_OBJECT
-public:
+  public:
     static constexpr int kHeight = 256;
     static inline const QString kReuseId = QStringLiteral("FinishListCellId");
     explicit FinishListCell(QWidget* parent = nullptr);

@@ -38,7 +38,8 @@ QPixmap emptyListPicture(const QSize& size) {
     const QColor grey(190, 193, 196);
     p.setPen(QPen(grey, 3));
     p.setBrush(Qt::NoBrush);
-    const QRectF sheet(size.width() * 0.2, size.height() * 0.1, size.width() * 0.6, size.height() * 0.8);
+    const QRectF sheet(size.width() * 0.2, size.height() * 0.1, size.width() * 0.6,
+                       size.height() * 0.8);
     p.drawRoundedRect(sheet, 6, 6);
     for (int i = 1; i <= 3; ++i) {
         const qreal y = sheet.top() + sheet.height() * i / 4.5;
@@ -67,11 +68,16 @@ QPixmap listPicture(const QString& name, const QSize& size) {
     if (name.isEmpty() || size.isEmpty()) return {};
     const QPixmap bundled = platform::ui::imageNamed(name);
     if (!bundled.isNull()) return bundled;
-    if (name.startsWith(QLatin1String("song_zi"))) return badge(size, QColor(255, 150, 0), QString::fromUtf8("送"));
-    if (name.startsWith(QLatin1String("mai_zi"))) return badge(size, QColor(232, 84, 84), QString::fromUtf8("买"));
-    if (name.startsWith(QLatin1String("qu_zi"))) return badge(size, QColor(46, 160, 220), QString::fromUtf8("取"));
-    if (name.startsWith(QLatin1String("piliang_zi"))) return badge(size, QColor(120, 90, 200), QString::fromUtf8("批"));
-    if (name.startsWith(QLatin1String("shunfeng_zi"))) return badge(size, QColor(40, 170, 110), QString::fromUtf8("顺"));
+    if (name.startsWith(QLatin1String("song_zi")))
+        return badge(size, QColor(255, 150, 0), QString::fromUtf8("送"));
+    if (name.startsWith(QLatin1String("mai_zi")))
+        return badge(size, QColor(232, 84, 84), QString::fromUtf8("买"));
+    if (name.startsWith(QLatin1String("qu_zi")))
+        return badge(size, QColor(46, 160, 220), QString::fromUtf8("取"));
+    if (name.startsWith(QLatin1String("piliang_zi")))
+        return badge(size, QColor(120, 90, 200), QString::fromUtf8("批"));
+    if (name.startsWith(QLatin1String("shunfeng_zi")))
+        return badge(size, QColor(40, 170, 110), QString::fromUtf8("顺"));
     if (name.startsWith(QLatin1String("xinxi_icon"))) return emptyListPicture(size);
     if (name.startsWith(QLatin1String("fanhui_btn"))) return backChevron(size);
     return {};

@@ -16,15 +16,15 @@ QPixmap listPicture(const QString& name, const QSize& size);
 // An image view that remembers the picture name it shows ("" for none), bundled or drawn.
 class PictureView : public platform::ui::ImageView {
     Q_OBJECT
-public:
+  public:
     explicit PictureView(QWidget* parent = nullptr);
     void setPicture(const QString& name);
     QString pictureName() const { return picture_; }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     QString picture_;
 };
 

@@ -31,10 +31,14 @@ QString kindPicture(const InOrderDetailModel& order) {
     if (order.batch == 2) return QStringLiteral("shunfeng_zi_icon@3x");
     if (order.batch != 0) return {};
     switch (order.type) {
-    case 1: return QStringLiteral("song_zi_icon@3x");
-    case 2: return QStringLiteral("mai_zi_icon@3x");
-    case 3: return QStringLiteral("qu_zi_icon@3x");
-    default: return {};
+        case 1:
+            return QStringLiteral("song_zi_icon@3x");
+        case 2:
+            return QStringLiteral("mai_zi_icon@3x");
+        case 3:
+            return QStringLiteral("qu_zi_icon@3x");
+        default:
+            return {};
     }
 }
 
@@ -49,14 +53,16 @@ NearbyRow nearbyRow(const InOrderDetailModel& o, double d, bool fullTime) {
     const long cnt = long(o.batchCnt);
     if (o.batch == 1) {
         row.picture = kindPicture(o);
-        row.priceLine = km ? format("全程共%.1f公里, 共%ld个订单, 据您%.1f公里", o.batchMileage, cnt, shown)
-                           : format("全程共%.1f公里, 共%ld个订单, 据您%.1f米", o.batchMileage, cnt, shown);
+        row.priceLine =
+            km ? format("全程共%.1f公里, 共%ld个订单, 据您%.1f公里", o.batchMileage, cnt, shown)
+               : format("全程共%.1f公里, 共%ld个订单, 据您%.1f米", o.batchMileage, cnt, shown);
         return row;
     }
     if (o.batch == 2) {
         row.picture = kindPicture(o);
-        row.priceLine = km ? format("全程%.1f公里, 共%ld个订单, 据您%.1f公里", o.batchMileage, cnt, shown)
-                           : format("全程%.1f公里, 共%ld个订单, 据您%.1f米", o.batchMileage, cnt, shown);
+        row.priceLine =
+            km ? format("全程%.1f公里, 共%ld个订单, 据您%.1f公里", o.batchMileage, cnt, shown)
+               : format("全程%.1f公里, 共%ld个订单, 据您%.1f米", o.batchMileage, cnt, shown);
         return row;
     }
     if (o.batch != 0 || o.type < 1 || o.type > 3) return row;
@@ -64,21 +70,25 @@ NearbyRow nearbyRow(const InOrderDetailModel& o, double d, bool fullTime) {
     const bool buy = o.type == 2;
     if (fullTime) {
         if (buy)
-            row.priceLine = km ? format("全程共%.1f公里, 据您%.1f公里, 本次需垫付金额%.2f元", o.mileage, shown, o.price)
-                               : format("全程共%.1f公里, 据您%.f米, 本次需垫付金额%.2f元", o.mileage, shown, o.price);
+            row.priceLine = km ? format("全程共%.1f公里, 据您%.1f公里, 本次需垫付金额%.2f元",
+                                        o.mileage, shown, o.price)
+                               : format("全程共%.1f公里, 据您%.f米, 本次需垫付金额%.2f元",
+                                        o.mileage, shown, o.price);
         else
             row.priceLine = km ? format("全程共%.1f公里, 据您%.1f公里", o.mileage, shown)
                                : format("全程共%.1f公里, 据您%.f米", o.mileage, shown);
     } else {
         if (buy)
             row.priceLine =
-                km ? format("全程共%.1f公里, 据您%.1f公里, 本次收益: %.2f元, 本次需垫付金额%.2f元", o.mileage,
-                            shown, o.lucre, o.price)
-                   : format("全程共%.1f公里, 据您%.f米, 本次收益: %.2f元, 本次需垫付金额%.2f元", o.mileage, shown,
-                            o.lucre, o.price);
+                km ? format("全程共%.1f公里, 据您%.1f公里, 本次收益: %.2f元, 本次需垫付金额%.2f元",
+                            o.mileage, shown, o.lucre, o.price)
+                   : format("全程共%.1f公里, 据您%.f米, 本次收益: %.2f元, 本次需垫付金额%.2f元",
+                            o.mileage, shown, o.lucre, o.price);
         else
-            row.priceLine = km ? format("全程共%.1f公里, 据您%.1f公里, 本次收益: %.2f元", o.mileage, shown, o.lucre)
-                               : format("全程共%.1f公里, 据您%.f米, 本次收益: %.2f元", o.mileage, shown, o.lucre);
+            row.priceLine = km ? format("全程共%.1f公里, 据您%.1f公里, 本次收益: %.2f元", o.mileage,
+                                        shown, o.lucre)
+                               : format("全程共%.1f公里, 据您%.f米, 本次收益: %.2f元", o.mileage,
+                                        shown, o.lucre);
     }
     return row;
 }
@@ -87,7 +97,8 @@ NearbyRow jobRow(const InBusinessDetailModel& job) {
     NearbyRow row;
     QString category = job.pCategoryName;
     if (!job.categoryName.isEmpty())
-        category = category.isEmpty() ? job.categoryName : category + QStringLiteral(" · ") + job.categoryName;
+        category = category.isEmpty() ? job.categoryName
+                                      : category + QStringLiteral(" · ") + job.categoryName;
     row.start = QString::fromUtf8("服务项目: ") + category;
     row.end = addressLine("服务地址: ", job.addr, job.addr1);
     row.priceLine = format("服务费: ￥ %.2f", job.price);
@@ -99,9 +110,12 @@ AcceptRow acceptRow(const InOrderDetailModel& o, bool fullTime) {
     AcceptRow row;
     row.start = addressLine("取货地址: ", o.start, o.startAddr2);
     row.end = addressLine("收货地址: ", o.end, o.endAddr2);
-    if (o.state == 3) row.state = QString::fromUtf8("已接单");
-    else if (o.state == 4) row.state = QString::fromUtf8("已取货");
-    else if (o.state == 5) row.state = QString::fromUtf8("已送达");
+    if (o.state == 3)
+        row.state = QString::fromUtf8("已接单");
+    else if (o.state == 4)
+        row.state = QString::fromUtf8("已取货");
+    else if (o.state == 5)
+        row.state = QString::fromUtf8("已送达");
     if (o.batch == 1 || o.batch == 2) {
         row.picture = kindPicture(o);
         row.remark = format("%ld个订单%.1f公里", long(o.batchCnt), o.batchMileage);
@@ -111,9 +125,11 @@ AcceptRow acceptRow(const InOrderDetailModel& o, bool fullTime) {
     if (o.batch != 0) return row;
     row.moneyShown = true;
     row.moneyLine = fullTime ? format("大约 %.1f公里", o.mileage)
-                             : format("跑腿费,%.2f元. 小费, %.2f元,  大约 %.1f公里", o.shipping, o.tip, o.mileage);
+                             : format("跑腿费,%.2f元. 小费, %.2f元,  大约 %.1f公里", o.shipping,
+                                      o.tip, o.mileage);
     row.picture = kindPicture(o);
-    row.remark = o.remark.isEmpty() ? QString::fromUtf8("备注 : 无") : QString::fromUtf8("备注 : ") + o.remark;
+    row.remark = o.remark.isEmpty() ? QString::fromUtf8("备注 : 无")
+                                    : QString::fromUtf8("备注 : ") + o.remark;
     return row;
 }
 
@@ -130,7 +146,8 @@ FinishRow finishRow(const InOrderDetailModel& o, bool fullTime) {
     if (o.batch != 0) return row;
     row.picture = kindPicture(o);
     row.start = QString::fromUtf8("订单号: ") + o.sku;
-    row.end = fullTime ? format("公里数: %.1f 公里", o.mileage) : format("跑腿费: %.2f 元", o.shipping);
+    row.end =
+        fullTime ? format("公里数: %.1f 公里", o.mileage) : format("跑腿费: %.2f 元", o.shipping);
     row.phoneAndEvaluation = o.evaluation != 0 ? format("客户评价: %ld", long(o.evaluation))
                                                : QString::fromUtf8("客户评价: 未评价");
     return row;

@@ -25,10 +25,10 @@ QString kindPicture(const InOrderDetailModel& order);
 
 // ---- nearby orders (HomeListCell)
 struct NearbyRow {
-    QString start;      // "取货地址: %@%@"
-    QString end;        // "收货地址: %@%@"
-    QString priceLine;  // mileage, distance and money; empty for an unknown kind
-    QString picture;    // empty for an unknown kind
+    QString start;           // "取货地址: %@%@"
+    QString end;             // "收货地址: %@%@"
+    QString priceLine;       // mileage, distance and money; empty for an unknown kind
+    QString picture;         // empty for an unknown kind
     bool grabbable = false;  // batch 0, 1 or 2: the grab button sends a request
 };
 // `metres`: distance from the courier to the pick-up point; `fullTime`: professionId 1.
@@ -39,11 +39,11 @@ NearbyRow jobRow(const InBusinessDetailModel& job);
 // ---- accepted orders (AcceptCell)
 struct AcceptRow {
     QString start, end;
-    QString state;        // "已接单" (3), "已取货" (4), "已送达" (5), else empty
+    QString state;  // "已接单" (3), "已取货" (4), "已送达" (5), else empty
     QString picture;
-    QString moneyLine;    // acceptCntAndMillegeLabel; empty and hidden for batch rows
+    QString moneyLine;  // acceptCntAndMillegeLabel; empty and hidden for batch rows
     bool moneyShown = false;
-    QString remark;       // acceptRemarkLabel
+    QString remark;            // acceptRemarkLabel
     bool remarkRight = false;  // right-aligned (batch rows)
 };
 AcceptRow acceptRow(const InOrderDetailModel& order, bool fullTime);

@@ -23,11 +23,14 @@ FinishTableViewController* ListViewController::finishListVC() {
 void ListViewController::viewDidLoad() {
     OrderListsContainer::viewDidLoad();
     // The finished list goes in first, the accepted list on top of it.
-    finishButton_ = addTab(QStringLiteral("finishButton"), QString::fromUtf8("完成订单"), finishListVC(), 1, 2);
-    acceptButton_ = addTab(QStringLiteral("acceptButton"), QString::fromUtf8("已接订单"), acceptListVC(), 0, 2);
+    finishButton_ =
+        addTab(QStringLiteral("finishButton"), QString::fromUtf8("完成订单"), finishListVC(), 1, 2);
+    acceptButton_ =
+        addTab(QStringLiteral("acceptButton"), QString::fromUtf8("已接订单"), acceptListVC(), 0, 2);
     number_ = 0;
     platform::NotificationCenter::defaultCenter().addObserver(
-        this, QStringLiteral("GoHomepage"), [this](const platform::Notification&) { notificationGoHomepage(); });
+        this, QStringLiteral("GoHomepage"),
+        [this](const platform::Notification&) { notificationGoHomepage(); });
 }
 
 void ListViewController::didSwitchTo(int tabIndex) { number_ = tabIndex; }

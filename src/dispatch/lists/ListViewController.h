@@ -11,7 +11,7 @@ class FinishTableViewController;
 
 class ListViewController : public OrderListsContainer {
     Q_OBJECT
-public:
+  public:
     explicit ListViewController(QObject* parent = nullptr);
 
     AcceptListTableViewController* acceptListVC();
@@ -23,11 +23,11 @@ public:
 
     void notificationGoHomepage();
 
-protected:
+  protected:
     void viewDidLoad() override;
     void didSwitchTo(int tabIndex) override;
 
-private:
+  private:
     AcceptListTableViewController* accept_ = nullptr;
     FinishTableViewController* finish_ = nullptr;
     platform::ui::Button* acceptButton_ = nullptr;

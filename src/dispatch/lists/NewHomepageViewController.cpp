@@ -28,12 +28,16 @@ FinishTableViewController* NewHomepageViewController::finishListVC() {
 void NewHomepageViewController::viewDidLoad() {
     OrderListsContainer::viewDidLoad();
     // Stacked finished, accepted, then the grab list on top.
-    finishButton_ = addTab(QStringLiteral("finishButton"), QString::fromUtf8("完成订单"), finishListVC(), 2, 3);
-    acceptButton_ = addTab(QStringLiteral("acceptButton"), QString::fromUtf8("已接订单"), acceptListVC(), 1, 3);
-    noListButton_ = addTab(QStringLiteral("NoListButton"), QString::fromUtf8("抢单列表"), NewhomePageListVC(), 0, 3);
+    finishButton_ =
+        addTab(QStringLiteral("finishButton"), QString::fromUtf8("完成订单"), finishListVC(), 2, 3);
+    acceptButton_ =
+        addTab(QStringLiteral("acceptButton"), QString::fromUtf8("已接订单"), acceptListVC(), 1, 3);
+    noListButton_ = addTab(QStringLiteral("NoListButton"), QString::fromUtf8("抢单列表"),
+                           NewhomePageListVC(), 0, 3);
 }
 
-platform::ui::ViewController* NewHomepageViewController::listForButton(QAbstractButton* tapped) const {
+platform::ui::ViewController* NewHomepageViewController::listForButton(
+    QAbstractButton* tapped) const {
     const QString title = tapped ? tapped->text() : QString();
     if (title == QString::fromUtf8("抢单列表")) return grab_;
     if (title == QString::fromUtf8("已接订单")) return accept_;

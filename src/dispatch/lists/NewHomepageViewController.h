@@ -11,7 +11,7 @@ class HomepageListViewTableViewController;
 
 class NewHomepageViewController : public OrderListsContainer {
     Q_OBJECT
-public:
+  public:
     explicit NewHomepageViewController(QObject* parent = nullptr);
 
     HomepageListViewTableViewController* NewhomePageListVC();
@@ -21,12 +21,12 @@ public:
     platform::ui::Button* acceptButton() const { return acceptButton_; }
     platform::ui::Button* finishButton() const { return finishButton_; }
 
-protected:
+  protected:
     void viewDidLoad() override;
     // The tapped button's title picks the list.
     platform::ui::ViewController* listForButton(QAbstractButton* tapped) const override;
 
-private:
+  private:
     HomepageListViewTableViewController* grab_ = nullptr;
     AcceptListTableViewController* accept_ = nullptr;
     FinishTableViewController* finish_ = nullptr;

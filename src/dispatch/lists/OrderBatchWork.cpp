@@ -13,7 +13,8 @@ namespace lists {
 void parallelSlices(qsizetype n, const std::function<void(qsizetype, qsizetype)>& work, int threads,
                     qsizetype minimum) {
     if (n <= 0) return;
-    int count = threads > 0 ? threads : int(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+    int count = threads > 0 ? threads
+                            : int(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
     if (n < minimum || count <= 1) {
         work(0, n);
         return;
@@ -37,7 +38,8 @@ QList<InOrderDetailModel> ordersFromJson(const QJsonArray& orders) {
     parallelSlices(orders.size(), [&](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i) {
             const QJsonValue element = orders.at(i);
-            if (element.isObject()) mapped[size_t(i)] = platform::Mapper::toRecord<InOrderDetailModel>(element);
+            if (element.isObject())
+                mapped[size_t(i)] = platform::Mapper::toRecord<InOrderDetailModel>(element);
         }
     });
     QList<InOrderDetailModel> out;
@@ -50,7 +52,8 @@ QList<InOrderDetailModel> ordersFromJson(const QJsonArray& orders) {
 QVariantList archivesOf(const QList<InOrderDetailModel>& orders) {
     std::vector<QByteArray> data(size_t(orders.size()));
     parallelSlices(orders.size(), [&](qsizetype begin, qsizetype end) {
-        for (qsizetype i = begin; i < end; ++i) data[size_t(i)] = OrderArchive::archivedData(orders.at(i));
+        for (qsizetype i = begin; i < end; ++i)
+            data[size_t(i)] = OrderArchive::archivedData(orders.at(i));
     });
     QVariantList out;
     out.reserve(orders.size());

@@ -29,7 +29,8 @@ void OrderListsContainer::viewDidLoad() {
 }
 
 platform::ui::Button* OrderListsContainer::addTab(const QString& objectName, const QString& title,
-                                                  platform::ui::ViewController* list, int position, int count) {
+                                                  platform::ui::ViewController* list, int position,
+                                                  int count) {
     QWidget* root = view();
     const int width = root->width() > 0 ? root->width() : 375;
     const int left = width * position / count, right = width * (position + 1) / count;
@@ -43,14 +44,17 @@ platform::ui::Button* OrderListsContainer::addTab(const QString& objectName, con
 
     QWidget* listView = list->view();  // loads the list now
     listView->setParent(root);
-    listView->setGeometry(0, kStripTop + kStripHeight, width, root->height() - kStripTop - kStripHeight);
+    listView->setGeometry(0, kStripTop + kStripHeight, width,
+                          root->height() - kStripTop - kStripHeight);
     tabs_ << Tab{button, list, position};
-    std::sort(tabs_.begin(), tabs_.end(), [](const Tab& a, const Tab& b) { return a.position < b.position; });
+    std::sort(tabs_.begin(), tabs_.end(),
+              [](const Tab& a, const Tab& b) { return a.position < b.position; });
     bringToTop(list);
     return button;
 }
 
-QList<platform::ui::ViewController*> OrderListsContainer::childViewControllersForAppearance() const {
+QList<platform::ui::ViewController*> OrderListsContainer::childViewControllersForAppearance()
+    const {
     QList<platform::ui::ViewController*> out;
     for (const Tab& tab : tabs_)
         if (tab.list) out << tab.list.data();

@@ -19,7 +19,7 @@ class Button;
 
 class OrderListsContainer : public platform::ui::ViewController {
     Q_OBJECT
-public:
+  public:
     static constexpr int kStripTop = 64;
     static constexpr int kStripHeight = 50;
 
@@ -32,7 +32,7 @@ public:
     platform::ui::ViewController* shownList() const;
     QList<platform::ui::Button*> tabButtons() const;
 
-protected:
+  protected:
     OrderListsContainer(QString title, QObject* parent);
     void viewDidLoad() override;
     QList<platform::ui::ViewController*> childViewControllersForAppearance() const override;
@@ -47,7 +47,7 @@ protected:
     virtual void didSwitchTo(int tabIndex) { Q_UNUSED(tabIndex); }
     void bringToTop(platform::ui::ViewController* list);
 
-private:
+  private:
     QString title_;
     struct Tab {
         QPointer<platform::ui::Button> button;

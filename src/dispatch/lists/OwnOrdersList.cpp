@@ -19,7 +19,10 @@
 #include "tasks/WorkDetailsViewController.h"
 
 OwnOrdersList::OwnOrdersList(QString defaultsKey, int listState, int rowHeight, QObject* parent)
-    : RequestScreen(parent), key_(std::move(defaultsKey)), listState_(listState), rowHeight_(rowHeight) {}
+    : RequestScreen(parent),
+      key_(std::move(defaultsKey)),
+      listState_(listState),
+      rowHeight_(rowHeight) {}
 
 platform::ui::TableView* OwnOrdersList::tableView() {
     loadViewIfNeeded();
@@ -39,7 +42,8 @@ void OwnOrdersList::viewDidLoad() {
     registerCells(table_);
     table_->setRowHeight(rowHeight_);
     table_->setNumberOfRows([this] { return int(rows_.size()); });
-    table_->setCellForRow([this](platform::ui::TableView* t, int row) { return cellForRow(t, row); });
+    table_->setCellForRow(
+        [this](platform::ui::TableView* t, int row) { return cellForRow(t, row); });
     connect(table_, &platform::ui::TableView::didSelectRow, this, &OwnOrdersList::didSelectRow);
 
     // The empty-list placeholder, centred horizontally, hidden until a reply has no rows.
@@ -65,8 +69,11 @@ void OwnOrdersList::setNetWork() {
     QPointer<OwnOrdersList> self(this);
     if (!manager_) configureManager(lazyManager(manager_));
     manager_->GET(
-        lists::apiUrl(QString::asprintf("/postman/order/list?page=1&limit=10000&state=%d", listState_)),
-        [self](const QJsonValue& value) { if (self) self->handleReply(value); },
+        lists::apiUrl(
+            QString::asprintf("/postman/order/list?page=1&limit=10000&state=%d", listState_)),
+        [self](const QJsonValue& value) {
+            if (self) self->handleReply(value);
+        },
         [self, key = key_](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("%1: request failed: %2").arg(key, error.text));
             if (self) self->showOfflineCopy();

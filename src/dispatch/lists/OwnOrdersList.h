@@ -28,7 +28,7 @@ class PictureView;
 
 class OwnOrdersList : public RequestScreen {
     Q_OBJECT
-public:
+  public:
     // Sends the list request.
     void setNetWork();
     // The request's two routines: a reply (rows, offline copy written at once, placeholder,
@@ -51,7 +51,7 @@ public:
     lists::PictureView* noNumberImageView = nullptr;
     platform::ui::Label* noNumberLabel = nullptr;
 
-protected:
+  protected:
     OwnOrdersList(QString defaultsKey, int listState, int rowHeight, QObject* parent);
     void viewDidLoad() override;
     virtual void registerCells(platform::ui::TableView* table) = 0;
@@ -65,7 +65,7 @@ protected:
     QList<InOrderDetailModel> rows_;
     QVariantList archives_;
 
-private:
+  private:
     void updatePlaceholder();
 
     QString key_;

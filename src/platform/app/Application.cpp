@@ -48,8 +48,10 @@ void Application::followWindow() {
         return;
     }
     if (state_ == State::Background) enterForeground();
-    if (window_->isActiveWindow()) becomeActive();
-    else resignActive();
+    if (window_->isActiveWindow())
+        becomeActive();
+    else
+        resignActive();
 }
 
 void Application::enterBackground() {

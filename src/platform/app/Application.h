@@ -20,7 +20,7 @@ class QWidget;
 namespace platform {
 
 class ApplicationDelegate {
-public:
+  public:
     virtual ~ApplicationDelegate() = default;
     virtual bool didFinishLaunchingWithOptions(const QVariantMap& options) = 0;
     virtual void applicationWillResignActive() {}
@@ -28,15 +28,21 @@ public:
     virtual void applicationWillEnterForeground() {}
     virtual void applicationDidBecomeActive() {}
     virtual void applicationWillTerminate() {}
-    virtual void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& token) { Q_UNUSED(token); }
-    virtual void didFailToRegisterForRemoteNotificationsWithError(const QString& error) { Q_UNUSED(error); }
+    virtual void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& token) {
+        Q_UNUSED(token);
+    }
+    virtual void didFailToRegisterForRemoteNotificationsWithError(const QString& error) {
+        Q_UNUSED(error);
+    }
     // `completion` takes the fetch result (0 new data).
     virtual void didReceiveRemoteNotification(const QVariantMap& payload,
                                               std::function<void(int)> completion) {
         Q_UNUSED(payload);
         if (completion) completion(0);
     }
-    virtual void didReceiveLocalNotification(const QVariantMap& notification) { Q_UNUSED(notification); }
+    virtual void didReceiveLocalNotification(const QVariantMap& notification) {
+        Q_UNUSED(notification);
+    }
     virtual bool openURL(const QUrl& url, const QString& sourceApplication) {
         Q_UNUSED(url);
         Q_UNUSED(sourceApplication);
@@ -46,7 +52,7 @@ public:
 
 class Application : public QObject {
     Q_OBJECT
-public:
+  public:
     enum class State { Active, Inactive, Background };
     static constexpr int kFetchResultNewData = 0;
 
@@ -74,10 +80,10 @@ public:
 
     void resetForTests();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     Application() = default;
     void followWindow();
     State state_ = State::Active;

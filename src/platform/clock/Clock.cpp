@@ -50,11 +50,12 @@ Clock::Id RealClock::schedule(qint64 delayMs, Callback callback) {
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer);
     d->timers.emplace(id, timer);
-    QObject::connect(timer, &QTimer::timeout, &d->owner, [this, id, timer, cb = std::move(callback)] {
-        d->timers.erase(id);
-        timer->deleteLater();
-        cb();
-    });
+    QObject::connect(timer, &QTimer::timeout, &d->owner,
+                     [this, id, timer, cb = std::move(callback)] {
+                         d->timers.erase(id);
+                         timer->deleteLater();
+                         cb();
+                     });
     timer->start(static_cast<int>(std::max<qint64>(0, delayMs)));
     return id;
 }
@@ -67,7 +68,9 @@ void RealClock::cancel(Id id) {
     d->timers.erase(it);
 }
 
-void RealClock::pause(qint64 ms) { QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, ms))); }
+void RealClock::pause(qint64 ms) {
+    QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, ms)));
+}
 
 // ---- virtual clock
 
@@ -90,17 +93,19 @@ int VirtualClock::pendingCount() const { return static_cast<int>(entries_.size()
 
 qint64 VirtualClock::nextDueMs() const {
     if (entries_.empty()) return -1;
-    auto it = std::min_element(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-        return a.due < b.due || (a.due == b.due && a.id < b.id);
-    });
+    auto it =
+        std::min_element(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+            return a.due < b.due || (a.due == b.due && a.id < b.id);
+        });
     return it->due;
 }
 
 bool VirtualClock::runNext() {
     if (entries_.empty()) return false;
-    auto it = std::min_element(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-        return a.due < b.due || (a.due == b.due && a.id < b.id);
-    });
+    auto it =
+        std::min_element(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+            return a.due < b.due || (a.due == b.due && a.id < b.id);
+        });
     Entry entry = std::move(*it);
     entries_.erase(it);
     if (entry.due > now_) now_ = entry.due;
@@ -158,8 +163,10 @@ void Timer::arm() {
 }
 
 void Timer::fire() {
-    if (!repeating_) active_ = false;
-    else arm();
+    if (!repeating_)
+        active_ = false;
+    else
+        arm();
     // Hold a copy: the callback may restart or stop this timer.
     auto callback = onFire_;
     if (callback) callback();

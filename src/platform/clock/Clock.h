@@ -11,7 +11,7 @@
 namespace platform {
 
 class Clock {
-public:
+  public:
     using Callback = std::function<void()>;
     using Id = quint64;
 
@@ -36,7 +36,7 @@ public:
 };
 
 class RealClock : public Clock {
-public:
+  public:
     RealClock();
     ~RealClock() override;
     qint64 nowMs() const override;
@@ -44,7 +44,7 @@ public:
     void cancel(Id id) override;
     void pause(qint64 ms) override;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
@@ -52,7 +52,7 @@ private:
 // Time that moves only when advance() says so; due callbacks fire in time order
 // (ties in scheduling order), each seeing nowMs() at its own due time.
 class VirtualClock : public Clock {
-public:
+  public:
     explicit VirtualClock(qint64 startMs = 1781409600000);  // 2026-06-14 04:00 UTC
     ~VirtualClock() override;
     qint64 nowMs() const override { return now_; }
@@ -67,7 +67,7 @@ public:
     int pendingCount() const;
     qint64 nextDueMs() const;  // -1 when nothing is scheduled
 
-private:
+  private:
     struct Entry {
         qint64 due;
         Id id;
@@ -88,7 +88,7 @@ Clock::Id after(qint64 delayMs, QObject* context, Clock::Callback callback);
 // Repeating timers fire every interval until stopped, like a scheduled run-loop timer.
 class Timer : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Timer(QObject* parent = nullptr);
     ~Timer() override;
 
@@ -97,7 +97,7 @@ public:
     bool isActive() const { return active_; }
     qint64 interval() const { return interval_; }
 
-private:
+  private:
     void arm();
     void fire();
     qint64 interval_ = 0;

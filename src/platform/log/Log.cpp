@@ -11,21 +11,37 @@ struct State {
     bool capturing = false;
     QStringList lines;
     Log::Sink sink;
-    QStringList keys = {"sessionId", "code",     "password",  "passWord",   "pwd",
-                        "oldPassword", "newPassword", "identity", "idCard", "identityCard",
-                        "bankNumber", "bankCard", "cardNumber", "cookie", "JSESSIONID",
-                        "rememberMe", "postmanBankNumbers"};
+    QStringList keys = {"sessionId",
+                        "code",
+                        "password",
+                        "passWord",
+                        "pwd",
+                        "oldPassword",
+                        "newPassword",
+                        "identity",
+                        "idCard",
+                        "identityCard",
+                        "bankNumber",
+                        "bankCard",
+                        "cardNumber",
+                        "cookie",
+                        "JSESSIONID",
+                        "rememberMe",
+                        "postmanBankNumbers"};
     QRegularExpression json, query, cookieHeader;
     void rebuild() {
         QStringList escaped;
         for (const QString& k : keys) escaped << QRegularExpression::escape(k);
         const QString alt = escaped.join('|');
         // "key": "value"  or  "key": 123
-        json = QRegularExpression(QStringLiteral("(\"(?:%1)\"\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|-?[0-9][0-9.eE+-]*)").arg(alt),
-                                  QRegularExpression::CaseInsensitiveOption);
+        json = QRegularExpression(
+            QStringLiteral("(\"(?:%1)\"\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|-?[0-9][0-9.eE+-]*)")
+                .arg(alt),
+            QRegularExpression::CaseInsensitiveOption);
         // key=value in a query or a cookie string
-        query = QRegularExpression(QStringLiteral("((?:^|[?&;,\\s])(?:%1)=)([^&;,\\s\"]*)").arg(alt),
-                                   QRegularExpression::CaseInsensitiveOption);
+        query =
+            QRegularExpression(QStringLiteral("((?:^|[?&;,\\s])(?:%1)=)([^&;,\\s\"]*)").arg(alt),
+                               QRegularExpression::CaseInsensitiveOption);
         cookieHeader = QRegularExpression(QStringLiteral("((?:Set-)?Cookie:\\s*)([^\\r\\n]*)"),
                                           QRegularExpression::CaseInsensitiveOption);
     }

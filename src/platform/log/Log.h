@@ -10,7 +10,7 @@
 namespace platform {
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(const QString&)>;
 
     static void line(const QString& text);

@@ -110,7 +110,8 @@ bool RequestManager::acceptReply(int status, const QByteArray& contentType, cons
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError || doc.isNull()) {
-        *error = {status, QStringLiteral("JSON text did not parse: %1").arg(parseError.errorString())};
+        *error = {status,
+                  QStringLiteral("JSON text did not parse: %1").arg(parseError.errorString())};
         return false;
     }
     QJsonValue value = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
@@ -126,7 +127,8 @@ void RequestManager::GET(const QString& url, Success success, Failure failure) {
     request.setRawHeader("Accept-Language", acceptLanguage().toUtf8());
     request.setRawHeader("User-Agent", userAgent().toUtf8());
     Log::line(QStringLiteral("GET %1").arg(url));
-    watch(network()->get(request), "GET " + QUrl(url).path(), std::move(success), std::move(failure));
+    watch(network()->get(request), "GET " + QUrl(url).path(), std::move(success),
+          std::move(failure));
 }
 
 void RequestManager::POST(const QString& url, const QJsonObject& body, Success success,
@@ -134,7 +136,8 @@ void RequestManager::POST(const QString& url, const QJsonObject& body, Success s
     QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
     for (auto it = headers_.begin(); it != headers_.end(); ++it)
         request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
-    if (!headers_.contains("Content-Type")) request.setRawHeader("Content-Type", "application/json");
+    if (!headers_.contains("Content-Type"))
+        request.setRawHeader("Content-Type", "application/json");
     request.setRawHeader("Accept-Language", acceptLanguage().toUtf8());
     request.setRawHeader("User-Agent", userAgent().toUtf8());
     const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
@@ -154,12 +157,14 @@ void RequestManager::POSTMultipart(const QString& url, const QList<FormPart>& pa
             QString safeName = p.fileName;
             safeName.replace('"', '_').replace('\r', '_').replace('\n', '_');
             disposition += QStringLiteral("; filename=\"%1\"").arg(safeName);
-            described << QStringLiteral("%1=%2 (%3 bytes)").arg(p.name, safeName).arg(p.value.size());
+            described
+                << QStringLiteral("%1=%2 (%3 bytes)").arg(p.name, safeName).arg(p.value.size());
         } else {
             described << QStringLiteral("%1=%2").arg(p.name, QString::fromUtf8(p.value));
         }
         part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
-        if (!p.contentType.isEmpty()) part.setHeader(QNetworkRequest::ContentTypeHeader, p.contentType);
+        if (!p.contentType.isEmpty())
+            part.setHeader(QNetworkRequest::ContentTypeHeader, p.contentType);
         part.setBody(p.value);
         multi->append(part);
     }
@@ -184,7 +189,8 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray body = reply->readAll();
-        const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        const QByteArray contentType =
+            reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         const bool noReply = reply->error() != QNetworkReply::NoError && status == 0;
         const QString errorText = reply->errorString();
 
@@ -193,7 +199,10 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
             if (!self) return;  // the screen went away; nobody is left to handle the reply
             --self->inFlight_;
             if (ok) {
-                Log::line(QStringLiteral("%1 -> %2 %3").arg(label).arg(status).arg(QString::fromUtf8(body.left(4096))));
+                Log::line(QStringLiteral("%1 -> %2 %3")
+                              .arg(label)
+                              .arg(status)
+                              .arg(QString::fromUtf8(body.left(4096))));
                 if (success) success(parsed);
             } else {
                 Log::line(QStringLiteral("%1 failed: %2").arg(label, error.text));
@@ -220,8 +229,9 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
             QJsonValue parsed;
             NetError error;
             const bool ok = check(&parsed, &error);
-            QMetaObject::invokeMethod(QCoreApplication::instance(),
-                                      [=] { deliver(ok, parsed, error); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [=] { deliver(ok, parsed, error); },
+                Qt::QueuedConnection);
         });
     });
 }

@@ -32,7 +32,7 @@ struct FormPart {
 
 class RequestManager : public QObject {
     Q_OBJECT
-public:
+  public:
     using Success = std::function<void(const QJsonValue& reply)>;
     using Failure = std::function<void(const NetError& error)>;
     // Bodies at least this large are parsed on a worker thread.
@@ -64,7 +64,7 @@ public:
     static bool acceptReply(int status, const QByteArray& contentType, const QByteArray& body,
                             bool dropNulls, QJsonValue* parsed, NetError* error);
 
-private:
+  private:
     void watch(QNetworkReply* reply, const QString& label, Success success, Failure failure);
     QHash<QString, QString> headers_;
     bool dropNulls_ = false;

@@ -18,7 +18,7 @@ struct Notification {
 
 class NotificationCenter : public QObject {
     Q_OBJECT
-public:
+  public:
     using Handler = std::function<void(const Notification&)>;
 
     static NotificationCenter& defaultCenter();
@@ -33,7 +33,7 @@ public:
     int observerCount(const QString& name) const;
     void resetForTests();
 
-private:
+  private:
     struct Entry {
         quint64 id;
         QObject* owner;

@@ -24,11 +24,17 @@ QString AppInfo::executableName() {
 
 QString AppInfo::shortVersion() { return Settings::shared().value("shortVersion", kShortVersion); }
 
-QString AppInfo::bundleVersion() { return Settings::shared().value("bundleVersion", kBundleVersion); }
+QString AppInfo::bundleVersion() {
+    return Settings::shared().value("bundleVersion", kBundleVersion);
+}
 
-QString AppInfo::deviceModel() { return Settings::shared().value("deviceModel", QSysInfo::currentCpuArchitecture()); }
+QString AppInfo::deviceModel() {
+    return Settings::shared().value("deviceModel", QSysInfo::currentCpuArchitecture());
+}
 
-QString AppInfo::systemVersion() { return Settings::shared().value("systemVersion", QSysInfo::productVersion()); }
+QString AppInfo::systemVersion() {
+    return Settings::shared().value("systemVersion", QSysInfo::productVersion());
+}
 
 double AppInfo::screenScale() {
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {

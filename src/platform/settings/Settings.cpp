@@ -28,7 +28,8 @@ bool Settings::loadFile(const QString& path) {
         return false;
     }
     const QVariantMap map = doc.object().toVariantMap();
-    for (auto it = map.begin(); it != map.end(); ++it) file_.insert(it.key(), it.value().toString());
+    for (auto it = map.begin(); it != map.end(); ++it)
+        file_.insert(it.key(), it.value().toString());
     return true;
 }
 

@@ -10,7 +10,7 @@
 namespace platform {
 
 class Settings {
-public:
+  public:
     static Settings& shared();
 
     // Loads a JSON object file; keys are the setting names below. Missing file: no change.
@@ -31,7 +31,7 @@ public:
 
     static QString envName(const QString& key);
 
-private:
+  private:
     Settings();
     QVariantMap file_;
     QVariantMap overrides_;

@@ -19,7 +19,7 @@ bool sameSlot(const QNetworkCookie& a, const QNetworkCookie& b) {
 
 // Forwards the network layer's cookie handling to the shared store.
 class StoreJar : public QNetworkCookieJar {
-public:
+  public:
     explicit StoreJar(CookieStore* store) : QNetworkCookieJar(store), store_(store) {}
 
     QList<QNetworkCookie> cookiesForUrl(const QUrl& url) const override {
@@ -36,7 +36,7 @@ public:
         return any;
     }
 
-private:
+  private:
     CookieStore* store_;
 };
 
@@ -106,13 +106,15 @@ void CookieStore::deleteCookie(const QNetworkCookie& cookie) {
 }
 
 int CookieStore::deleteCookiesNamed(const QString& name) {
-    const int removed = cookies_.removeIf([&](const QNetworkCookie& c) { return c.name() == name.toUtf8(); });
+    const int removed =
+        cookies_.removeIf([&](const QNetworkCookie& c) { return c.name() == name.toUtf8(); });
     if (removed) save();
     return removed;
 }
 
 int CookieStore::deleteCookiesWithValue(const QString& value) {
-    const int removed = cookies_.removeIf([&](const QNetworkCookie& c) { return c.value() == value.toUtf8(); });
+    const int removed =
+        cookies_.removeIf([&](const QNetworkCookie& c) { return c.value() == value.toUtf8(); });
     if (removed) save();
     return removed;
 }

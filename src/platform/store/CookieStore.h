@@ -14,7 +14,7 @@ namespace platform {
 
 class CookieStore : public QObject {
     Q_OBJECT
-public:
+  public:
     static CookieStore& shared();
 
     QList<QNetworkCookie> cookies() const;
@@ -33,7 +33,7 @@ public:
     void reload();
     void resetForTests();
 
-private:
+  private:
     CookieStore();
     void save();
     void dropExpired();

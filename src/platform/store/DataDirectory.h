@@ -8,7 +8,7 @@
 namespace platform {
 
 class DataDirectory {
-public:
+  public:
     static void set(const QString& path);
     static QString path();                         // created on first use, mode 0700
     static QString filePath(const QString& name);  // path() + "/" + name

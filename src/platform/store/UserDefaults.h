@@ -10,7 +10,7 @@
 namespace platform {
 
 class UserDefaults {
-public:
+  public:
     static UserDefaults& standard();
 
     QVariant objectForKey(const QString& key) const;
@@ -29,7 +29,7 @@ public:
     void resetForTests();
     QString filePath() const;
 
-private:
+  private:
     UserDefaults();
     bool write();
     QVariantMap values_;

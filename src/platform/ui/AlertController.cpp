@@ -147,7 +147,8 @@ void AlertController::build() {
 }
 
 void AlertController::layoutAlert() {
-    for (auto* line : box_->findChildren<QWidget*>(QStringLiteral("alertSeparator"), Qt::FindDirectChildrenOnly))
+    for (auto* line :
+         box_->findChildren<QWidget*>(QStringLiteral("alertSeparator"), Qt::FindDirectChildrenOnly))
         delete line;
     auto* titleLabel = box_->findChild<Label*>(QStringLiteral("alertTitle"));
     auto* messageLabel = box_->findChild<Label*>(QStringLiteral("alertMessage"));
@@ -177,8 +178,10 @@ void AlertController::layoutAlert() {
         if (actions_[i].style != ActionStyle::Cancel) order << i;
     if (const int c = cancelIndex(); c >= 0) {
         // Two buttons sit side by side with cancel first; more stack with cancel last.
-        if (actions_.size() == 2) order.prepend(c);
-        else order << c;
+        if (actions_.size() == 2)
+            order.prepend(c);
+        else
+            order << c;
         for (int i = 0; i < actions_.size(); ++i)
             if (i != c && actions_[i].style == ActionStyle::Cancel) order << i;
     }
@@ -186,7 +189,8 @@ void AlertController::layoutAlert() {
         separator(box_, QRect(0, y, kAlertWidth, 1));
         separator(box_, QRect(kAlertWidth / 2, y, 1, kAlertButtonHeight));
         actions_[order[0]].button->setGeometry(0, y, kAlertWidth / 2, kAlertButtonHeight);
-        actions_[order[1]].button->setGeometry(kAlertWidth / 2, y, kAlertWidth / 2, kAlertButtonHeight);
+        actions_[order[1]].button->setGeometry(kAlertWidth / 2, y, kAlertWidth / 2,
+                                               kAlertButtonHeight);
         y += kAlertButtonHeight;
     } else {
         for (int i : order) {
@@ -202,7 +206,8 @@ void AlertController::layoutAlert() {
 }
 
 void AlertController::layoutSheet() {
-    for (auto* line : box_->findChildren<QWidget*>(QStringLiteral("alertSeparator"), Qt::FindDirectChildrenOnly))
+    for (auto* line :
+         box_->findChildren<QWidget*>(QStringLiteral("alertSeparator"), Qt::FindDirectChildrenOnly))
         delete line;
     auto* titleLabel = box_->findChild<Label*>(QStringLiteral("alertTitle"));
     auto* messageLabel = box_->findChild<Label*>(QStringLiteral("alertMessage"));
@@ -237,7 +242,8 @@ void AlertController::layoutSheet() {
     int bottom = height() - kSheetMargin;
     const int c = cancelIndex();
     if (c >= 0) {
-        cancelBox_->setGeometry(kSheetMargin, bottom - kSheetButtonHeight, boxWidth, kSheetButtonHeight);
+        cancelBox_->setGeometry(kSheetMargin, bottom - kSheetButtonHeight, boxWidth,
+                                kSheetButtonHeight);
         actions_[c].button->setGeometry(0, 0, boxWidth, kSheetButtonHeight);
         actions_[c].button->show();
         cancelBox_->show();
@@ -285,8 +291,8 @@ QList<AlertController*> AlertController::presentedAlerts(const QWidget* anyWidge
 void AlertController::mousePressEvent(QMouseEvent* event) {
     // A tap on the cover: an action sheet takes it as its cancel action; an alert ignores it.
     const QPoint p = event->position().toPoint();
-    const bool outside = !box_->geometry().contains(p) &&
-                         !(cancelBox_ && cancelBox_->isVisible() && cancelBox_->geometry().contains(p));
+    const bool outside = !box_->geometry().contains(p) && !(cancelBox_ && cancelBox_->isVisible() &&
+                                                            cancelBox_->geometry().contains(p));
     if (style_ == Style::ActionSheet && outside) {
         if (const int c = cancelIndex(); c >= 0) choose(c);
     }

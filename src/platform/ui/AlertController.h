@@ -25,7 +25,7 @@ namespace platform::ui {
 
 class AlertController : public QWidget {
     Q_OBJECT
-public:
+  public:
     enum class Style { Alert, ActionSheet };
     enum class ActionStyle { Default, Cancel, Destructive };
     using Handler = std::function<void()>;
@@ -64,16 +64,16 @@ public:
     // window), bottom to top.
     static QList<AlertController*> presentedAlerts(const QWidget* anyWidgetInWindow = nullptr);
 
-signals:
+  signals:
     // The alert has closed; `buttonIndex` is the chosen action, -1 when closed without one.
     void dismissed(int buttonIndex);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     struct Action {
         QString title;
         ActionStyle style;

@@ -11,7 +11,7 @@ namespace platform::ui {
 
 class BarButtonItem : public QObject {
     Q_OBJECT
-public:
+  public:
     using Action = std::function<void()>;
 
     explicit BarButtonItem(const QString& title, Action action = {}, QObject* parent = nullptr);
@@ -38,10 +38,10 @@ public:
     // Runs the action (what a tap on the bar button does).
     void trigger();
 
-signals:
+  signals:
     void changed();
 
-private:
+  private:
     QString title_, imageName_;
     QPixmap image_;
     QObject* customView_ = nullptr;

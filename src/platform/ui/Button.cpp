@@ -16,7 +16,8 @@ const QColor kTint(0, 122, 255);
 
 Button::Button(QWidget* parent) : Button(QString(), parent) {}
 
-Button::Button(const QString& title, QWidget* parent) : QAbstractButton(parent), titleColor_(kTint) {
+Button::Button(const QString& title, QWidget* parent)
+    : QAbstractButton(parent), titleColor_(kTint) {
     setText(title);
     setFont(systemFont(15));
     setCursor(Qt::PointingHandCursor);
@@ -103,17 +104,21 @@ void Button::paintEvent(QPaintEvent*) {
         clip.addRoundedRect(QRectF(rect()), radius_, radius_);
         painter.setClipPath(clip);
     }
-    if (!backgroundImage_.isNull()) painter.drawPixmap(QRectF(rect()), backgroundImage_, QRectF(backgroundImage_.rect()));
+    if (!backgroundImage_.isNull())
+        painter.drawPixmap(QRectF(rect()), backgroundImage_, QRectF(backgroundImage_.rect()));
 
     const QFontMetrics fm(font());
     QSizeF img = image_.isNull() ? QSizeF() : image_.deviceIndependentSize();
     if (!img.isEmpty() && (img.width() > width() || img.height() > height()))
         img = img.scaled(QSizeF(size()), Qt::KeepAspectRatio);
     const int textWidth = text().isEmpty() ? 0 : fm.horizontalAdvance(text());
-    const qreal contentWidth = img.width() + textWidth + (!img.isEmpty() && textWidth ? kSpacing : 0);
+    const qreal contentWidth =
+        img.width() + textWidth + (!img.isEmpty() && textWidth ? kSpacing : 0);
     qreal x = (width() - contentWidth) / 2;
-    if (alignment_ & Qt::AlignLeft) x = 0;
-    else if (alignment_ & Qt::AlignRight) x = width() - contentWidth;
+    if (alignment_ & Qt::AlignLeft)
+        x = 0;
+    else if (alignment_ & Qt::AlignRight)
+        x = width() - contentWidth;
     if (!img.isEmpty()) {
         const QRectF target(x, (height() - img.height()) / 2, img.width(), img.height());
         painter.drawPixmap(target, image_, QRectF(image_.rect()));

@@ -10,7 +10,7 @@ namespace platform::ui {
 
 class Button : public QAbstractButton {
     Q_OBJECT
-public:
+  public:
     explicit Button(QWidget* parent = nullptr);
     explicit Button(const QString& title, QWidget* parent = nullptr);
 
@@ -40,10 +40,10 @@ public:
 
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QColor titleColor_;
     QColor disabledTitleColor_ = QColor(160, 160, 160);
     QPixmap image_, backgroundImage_;

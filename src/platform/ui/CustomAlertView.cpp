@@ -41,7 +41,8 @@ QList<CustomAlertView*> CustomAlertView::presented(const QWidget* anyWidgetInWin
     PhoneWindow* window = PhoneWindow::forWidget(anyWidgetInWindow);
     if (!window) return out;
     for (QWidget* overlay : window->overlays())
-        if (auto* alert = qobject_cast<CustomAlertView*>(overlay); alert && alert->isOpen()) out << alert;
+        if (auto* alert = qobject_cast<CustomAlertView*>(overlay); alert && alert->isOpen())
+            out << alert;
     return out;
 }
 

@@ -15,7 +15,7 @@ namespace platform::ui {
 
 class CustomAlertView : public QWidget {
     Q_OBJECT
-public:
+  public:
     CustomAlertView(QWidget* contentView, bool closesOnCoverTap);
 
     QWidget* contentView() const { return content_; }
@@ -29,15 +29,15 @@ public:
 
     static QList<CustomAlertView*> presented(const QWidget* anyWidgetInWindow = nullptr);
 
-signals:
+  signals:
     void closed();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     QPointer<QWidget> content_;
     bool closesOnCoverTap_ = false;
     bool shown_ = false;

@@ -45,8 +45,10 @@ QString ImageCache::absoluteUrl(const QString& url) {
 }
 
 QString ImageCache::filePathFor(const QString& url) {
-    const QByteArray hash = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return DataDirectory::filePath(QString::fromLatin1(kFolder) + QLatin1Char('/') + QString::fromLatin1(hash));
+    const QByteArray hash =
+        QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return DataDirectory::filePath(QString::fromLatin1(kFolder) + QLatin1Char('/') +
+                                   QString::fromLatin1(hash));
 }
 
 QPixmap ImageCache::cachedImage(const QString& url) {
@@ -54,7 +56,8 @@ QPixmap ImageCache::cachedImage(const QString& url) {
     if (key.isEmpty()) return QPixmap();
     if (QPixmap* hit = memory_.object(key)) return *hit;
     QFile file(filePathFor(key));
-    if (file.size() <= 0 || file.size() > kMaxBytes || !file.open(QIODevice::ReadOnly)) return QPixmap();
+    if (file.size() <= 0 || file.size() > kMaxBytes || !file.open(QIODevice::ReadOnly))
+        return QPixmap();
     QPixmap pixmap;
     if (!pixmap.loadFromData(file.readAll())) return QPixmap();
     const int cost = std::max<qint64>(1, qint64(pixmap.width()) * pixmap.height() * 4 / 1024);
@@ -82,7 +85,8 @@ void ImageCache::setImage(ImageView* view, const QString& url, const QPixmap& pl
 void ImageCache::download(const QString& url) {
     ++downloads_;
     QNetworkRequest request{QUrl(url)};
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = RequestManager::network()->get(request);
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
         if (received > kMaxBytes || total > kMaxBytes) reply->abort();

@@ -22,7 +22,7 @@ class ImageView;
 
 class ImageCache : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr qint64 kMaxBytes = 8 * 1024 * 1024;
     static constexpr const char* kFolder = "ImageCache";
 
@@ -41,10 +41,10 @@ public:
     int downloadsStarted() const { return downloads_; }
     void resetForTests();
 
-signals:
+  signals:
     void imageLoaded(const QString& url);
 
-private:
+  private:
     ImageCache();
     void download(const QString& url);
     void finished(const QString& url, const QByteArray& bytes, bool ok);

@@ -125,21 +125,21 @@ void ImageView::paintEvent(QPaintEvent*) {
     const QSizeF natural = image_.deviceIndependentSize();
     QRectF target = bounds;
     switch (mode_) {
-    case ContentMode::ScaleToFill:
-        break;
-    case ContentMode::ScaleAspectFit:
-    case ContentMode::ScaleAspectFill: {
-        QSizeF s = natural.scaled(bounds.size(), mode_ == ContentMode::ScaleAspectFit
-                                                     ? Qt::KeepAspectRatio
-                                                     : Qt::KeepAspectRatioByExpanding);
-        target = QRectF(QPointF(0, 0), s);
-        target.moveCenter(bounds.center());
-        break;
-    }
-    case ContentMode::Center:
-        target = QRectF(QPointF(0, 0), natural);
-        target.moveCenter(bounds.center());
-        break;
+        case ContentMode::ScaleToFill:
+            break;
+        case ContentMode::ScaleAspectFit:
+        case ContentMode::ScaleAspectFill: {
+            QSizeF s = natural.scaled(bounds.size(), mode_ == ContentMode::ScaleAspectFit
+                                                         ? Qt::KeepAspectRatio
+                                                         : Qt::KeepAspectRatioByExpanding);
+            target = QRectF(QPointF(0, 0), s);
+            target.moveCenter(bounds.center());
+            break;
+        }
+        case ContentMode::Center:
+            target = QRectF(QPointF(0, 0), natural);
+            target.moveCenter(bounds.center());
+            break;
     }
     painter.drawPixmap(target, image_, QRectF(image_.rect()));
 }

@@ -20,7 +20,7 @@ void addImageSearchPath(const QString& folder);  // e.g. ":/guide" or a folder o
 
 class ImageView : public QWidget {
     Q_OBJECT
-public:
+  public:
     enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Center };
 
     explicit ImageView(QWidget* parent = nullptr);
@@ -42,10 +42,10 @@ public:
 
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QPixmap image_;
     QString name_;
     ContentMode mode_ = ContentMode::ScaleToFill;

@@ -16,7 +16,7 @@ namespace platform::ui {
 
 class KeyboardObserver : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr const char* kWillShow = "UIKeyboardWillShowNotification";
     static constexpr const char* kDidHide = "UIKeyboardDidHideNotification";
 
@@ -27,11 +27,11 @@ public:
     static void resignFirstResponder(QWidget* field);
     static bool isTextInput(const QWidget* widget);
 
-signals:
+  signals:
     void willShow();
     void didHide();
 
-private:
+  private:
     KeyboardObserver();
     void focusChanged(QWidget* old, QWidget* now);
     void setShown(bool shown);

@@ -82,8 +82,10 @@ QString Label::displayedText(int width, int* lineCount) const {
         }
         layout.endLayout();
         if (!any) {
-            if (lines_ > 0 && out.size() == lines_) cut = true;
-            else out << QString();
+            if (lines_ > 0 && out.size() == lines_)
+                cut = true;
+            else
+                out << QString();
         }
     }
     if (!out.isEmpty()) {
@@ -91,8 +93,9 @@ QString Label::displayedText(int width, int* lineCount) const {
         const int w = std::max(1, width);
         const QString withEllipsis = last + QChar(0x2026);
         if (cut)
-            last = fm.horizontalAdvance(withEllipsis) <= w ? withEllipsis
-                                                           : fm.elidedText(withEllipsis, Qt::ElideRight, w);
+            last = fm.horizontalAdvance(withEllipsis) <= w
+                       ? withEllipsis
+                       : fm.elidedText(withEllipsis, Qt::ElideRight, w);
         else if (fm.horizontalAdvance(last) > w)
             last = fm.elidedText(last, Qt::ElideRight, w);
     }
@@ -125,8 +128,10 @@ void Label::paintEvent(QPaintEvent*) {
     const QFontMetrics fm(font());
     const int textHeight = std::max(1, count) * fm.lineSpacing();
     int top = 0;
-    if (vAlign_ == VerticalAlignment::Middle) top = (height() - textHeight) / 2;
-    else if (vAlign_ == VerticalAlignment::Bottom) top = height() - textHeight;
+    if (vAlign_ == VerticalAlignment::Middle)
+        top = (height() - textHeight) / 2;
+    else if (vAlign_ == VerticalAlignment::Bottom)
+        top = height() - textHeight;
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(textColor_);

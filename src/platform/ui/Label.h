@@ -10,7 +10,7 @@ namespace platform::ui {
 
 class Label : public QLabel {
     Q_OBJECT
-public:
+  public:
     enum class VerticalAlignment { Top = 0, Middle = 1, Bottom = 2 };
 
     explicit Label(QWidget* parent = nullptr);
@@ -39,10 +39,10 @@ public:
     bool hasHeightForWidth() const override { return lines_ != 1; }
     int heightForWidth(int width) const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QString displayedText(int width, int* lineCount) const;
     int lines_ = 1;
     Qt::Alignment hAlign_ = Qt::AlignLeft;

@@ -52,9 +52,15 @@ QRect Mylabel::textRectForBounds(const QRect& bounds, int numberOfLines) const {
 
     int y;
     switch (verticalAlignment_) {
-        case 0: y = bounds.y(); break;
-        case 2: y = bounds.y() + bounds.height() - textHeight; break;
-        default: y = bounds.y() + (bounds.height() - textHeight) / 2; break;
+        case 0:
+            y = bounds.y();
+            break;
+        case 2:
+            y = bounds.y() + bounds.height() - textHeight;
+            break;
+        default:
+            y = bounds.y() + (bounds.height() - textHeight) / 2;
+            break;
     }
     return QRect(bounds.x(), y, textWidth, textHeight);
 }
@@ -77,7 +83,7 @@ void Mylabel::drawTextInRect(const QRect& rect) {
     if (numberOfLines() != 1) flags |= Qt::TextWordWrap;
     QString shown = text();
     if (numberOfLines() == 1)
-        shown = QFontMetrics(font()).elidedText(shown.section(QLatin1Char('\n'), 0, 0), Qt::ElideRight,
-                                                rect.width());
+        shown = QFontMetrics(font()).elidedText(shown.section(QLatin1Char('\n'), 0, 0),
+                                                Qt::ElideRight, rect.width());
     painter.drawText(area, flags, shown);
 }

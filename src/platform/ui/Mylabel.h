@@ -10,7 +10,7 @@
 
 class Mylabel : public platform::ui::Label {
     Q_OBJECT
-public:
+  public:
     explicit Mylabel(QWidget* parent = nullptr);
     explicit Mylabel(const QString& text, QWidget* parent = nullptr);
 
@@ -22,11 +22,11 @@ public:
     // height) moved to the top, the middle or the bottom of `bounds`.
     QRect textRectForBounds(const QRect& bounds, int numberOfLines) const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     // Draws the text into textRectForBounds(rect, numberOfLines()).
     void drawTextInRect(const QRect& rect);
 
-private:
+  private:
     int verticalAlignment_ = 1;
 };

@@ -17,7 +17,7 @@ class NavigationItem;
 
 class NavigationBar : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kHeight = 64;
     static constexpr int kStatusHeight = 20;
 
@@ -37,11 +37,11 @@ public:
               std::function<void()> backAction);
     QString titleText() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void rebuild();
     void layoutContent();
     QPointer<NavigationItem> item_;

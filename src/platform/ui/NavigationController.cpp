@@ -15,10 +15,10 @@ namespace {
 
 // The stack's root view: keeps its children filling it.
 class StackView : public View {
-public:
+  public:
     std::function<void()> onResize;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override {
         View::resizeEvent(event);
         if (onResize) onResize();
@@ -137,7 +137,8 @@ void NavigationController::updateBar() {
 void NavigationController::pushViewController(ViewController* controller, bool animated) {
     if (!controller || controller == this) return;
     if (viewControllers().contains(controller)) {
-        Log::line(QStringLiteral("NavigationController: a screen already in the stack cannot be pushed again"));
+        Log::line(QStringLiteral(
+            "NavigationController: a screen already in the stack cannot be pushed again"));
         return;
     }
     auto next = viewControllers();
@@ -160,7 +161,7 @@ QList<ViewController*> NavigationController::popToRootViewControllerAnimated(boo
 }
 
 QList<ViewController*> NavigationController::popToViewController(ViewController* controller,
-                                                                  bool animated) {
+                                                                 bool animated) {
     const auto list = viewControllers();
     const auto index = list.indexOf(controller);
     if (index < 0 || index == list.size() - 1) return {};
@@ -216,7 +217,9 @@ void NavigationController::changeStack(QList<ViewController*> next, bool animate
     if (oldTop == newTop) {
         for (ViewController* c : removed) release(c), released_ << c;
         updateBar();
-        if (!removed.isEmpty()) QMetaObject::invokeMethod(this, [this] { purgeReleased(); }, Qt::QueuedConnection);
+        if (!removed.isEmpty())
+            QMetaObject::invokeMethod(
+                this, [this] { purgeReleased(); }, Qt::QueuedConnection);
         return;
     }
 
@@ -256,7 +259,8 @@ void NavigationController::frame() {
         qreal(Clock::shared().nowMs() - transition_->startMs) / kTransitionMs, 0, 1);
     const qreal p = easeOut(t);
     auto place = [this](ViewController* c, qreal x) {
-        if (c && c->isViewLoaded()) c->view()->setGeometry(QRect(QPoint(int(std::lround(x)), 0), view()->size()));
+        if (c && c->isViewLoaded())
+            c->view()->setGeometry(QRect(QPoint(int(std::lround(x)), 0), view()->size()));
     };
     if (transition_->isPush) {
         place(transition_->to, w * (1 - p));
@@ -282,7 +286,8 @@ void NavigationController::complete() {
         if (t->to) t->to->endAppearanceTransition();
     }
     if (!released_.isEmpty())
-        QMetaObject::invokeMethod(this, [this] { purgeReleased(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { purgeReleased(); }, Qt::QueuedConnection);
     if (t->to) emit didShowViewController(t->to);
 }
 

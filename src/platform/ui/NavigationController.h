@@ -30,7 +30,7 @@ class NavigationBar;
 
 class NavigationController : public ViewController {
     Q_OBJECT
-public:
+  public:
     static constexpr int kTransitionMs = 350;
 
     explicit NavigationController(ViewController* root = nullptr, QObject* parent = nullptr);
@@ -56,15 +56,15 @@ public:
     // Completes a running transition at once (its did-hooks run now).
     void finishTransition();
 
-signals:
+  signals:
     // After a change of the top screen has completed.
     void didShowViewController(platform::ui::ViewController* controller);
 
-protected:
+  protected:
     void loadView() override;
     QList<ViewController*> childViewControllersForAppearance() const override;
 
-private:
+  private:
     struct Transition;
     void changeStack(QList<ViewController*> next, bool animated, bool isPush);
     void adopt(ViewController* controller);

@@ -32,7 +32,8 @@ void NavigationItem::adopt(const QList<BarButtonItem*>& items, const char* defau
         if (!item) continue;
         if (!item->parent()) item->setParent(this);
         if (item->objectName().isEmpty()) item->setObjectName(QString::fromLatin1(defaultName));
-        connect(item, &BarButtonItem::changed, this, &NavigationItem::changed, Qt::UniqueConnection);
+        connect(item, &BarButtonItem::changed, this, &NavigationItem::changed,
+                Qt::UniqueConnection);
         connect(item, &QObject::destroyed, this, &NavigationItem::changed, Qt::UniqueConnection);
     }
 }

@@ -15,7 +15,7 @@ class BarButtonItem;
 
 class NavigationItem : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit NavigationItem(QObject* parent = nullptr);
 
     // Empty: the bar shows the view controller's title.
@@ -41,10 +41,10 @@ public:
     QString backButtonTitle() const { return backTitle_; }
     void setBackButtonTitle(const QString& title);  // default "返回"
 
-signals:
+  signals:
     void changed();
 
-private:
+  private:
     void adopt(const QList<BarButtonItem*>& items, const char* defaultName);
     QList<BarButtonItem*> live(const QList<QPointer<BarButtonItem>>& items) const;
     QString title_;

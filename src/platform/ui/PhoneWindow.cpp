@@ -36,7 +36,8 @@ ViewController* PhoneWindow::rootViewController() const { return root_; }
 
 PhoneWindow* PhoneWindow::forWidget(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget())
-        if (auto* window = qobject_cast<const PhoneWindow*>(w)) return const_cast<PhoneWindow*>(window);
+        if (auto* window = qobject_cast<const PhoneWindow*>(w))
+            return const_cast<PhoneWindow*>(window);
     return keyWindow();
 }
 

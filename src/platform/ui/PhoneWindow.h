@@ -15,7 +15,7 @@ class ViewController;
 
 class PhoneWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kWidth = 375;
     static constexpr int kHeight = 667;
 
@@ -43,10 +43,10 @@ public:
     // The window as it looks now.
     QImage screenshot();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void releaseRoot(ViewController* controller);
     QPointer<ViewController> root_;
     QList<QPointer<QWidget>> overlays_;

@@ -21,7 +21,8 @@ int folderNext = 0;
 
 // The next picture of the folder named by the setting, or a null image.
 QImage fromFolder(const QString& folder) {
-    const QStringList files = QDir(folder).entryList({"*.png", "*.jpg", "*.jpeg", "*.bmp"}, QDir::Files, QDir::Name);
+    const QStringList files =
+        QDir(folder).entryList({"*.png", "*.jpg", "*.jpeg", "*.bmp"}, QDir::Files, QDir::Name);
     if (files.isEmpty()) return QImage();
     const QString file = files.at(folderNext++ % files.size());
     return PhotoSource::readImageFile(QDir(folder).filePath(file));
@@ -48,7 +49,8 @@ QImage PhotoSource::readImageFile(const QString& path) {
     return image;
 }
 
-void PhotoSource::present(QWidget* presenter, SourceType type, bool allowsEditing, Completion done) {
+void PhotoSource::present(QWidget* presenter, SourceType type, bool allowsEditing,
+                          Completion done) {
     Q_UNUSED(allowsEditing);
     ++presented;
     if (testSource()) {
@@ -66,18 +68,20 @@ void PhotoSource::present(QWidget* presenter, SourceType type, bool allowsEditin
         if (done) done(QImage());
         return;
     }
-    auto* dialog = new QFileDialog(presenter ? presenter->window() : nullptr, QStringLiteral("选择照片"),
-                                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-                                   QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp)"));
+    auto* dialog =
+        new QFileDialog(presenter ? presenter->window() : nullptr, QStringLiteral("选择照片"),
+                        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                        QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp)"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto answered = std::make_shared<bool>(false);
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [done, answered](const QString& path) {
-        if (*answered) return;
-        *answered = true;
-        if (done) done(readImageFile(path));
-    });
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                     [done, answered](const QString& path) {
+                         if (*answered) return;
+                         *answered = true;
+                         if (done) done(readImageFile(path));
+                     });
     QObject::connect(dialog, &QDialog::rejected, dialog, [done, answered] {
         if (*answered) return;
         *answered = true;

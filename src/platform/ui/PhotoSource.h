@@ -19,7 +19,7 @@ class QWidget;
 namespace platform::ui {
 
 class PhotoSource {
-public:
+  public:
     enum class SourceType { PhotoLibrary, Camera };
     using Completion = std::function<void(const QImage& image)>;
     using TestSource = std::function<QImage(SourceType type)>;
@@ -30,9 +30,9 @@ public:
     static bool isSourceTypeAvailable(SourceType type);
     static void present(QWidget* presenter, SourceType type, bool allowsEditing, Completion done);
 
-    static void setTestSource(TestSource source);  // empty: back to the real dialogs
+    static void setTestSource(TestSource source);    // empty: back to the real dialogs
     static void setCameraAvailable(bool available);  // tests
-    static int presentedCount();  // how many times a source was opened (tests)
+    static int presentedCount();                     // how many times a source was opened (tests)
 
     // Reads an image file for the library source: null when unreadable or too large.
     static QImage readImageFile(const QString& path);

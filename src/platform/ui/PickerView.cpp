@@ -43,7 +43,8 @@ void PickerView::reloadComponent(int component) {
     const int count = rowCount_ ? std::max(0, rowCount_(component)) : 0;
     QStringList titles;
     titles.reserve(count);
-    for (int row = 0; row < count; ++row) titles << (rowTitle_ ? rowTitle_(row, component) : QString());
+    for (int row = 0; row < count; ++row)
+        titles << (rowTitle_ ? rowTitle_(row, component) : QString());
     // Re-read: the data source may have reloaded this column from inside its callbacks.
     Column& current = columns_[component];
     current.titles = titles;
@@ -123,7 +124,8 @@ void PickerView::paintEvent(QPaintEvent*) {
         for (int d = -rowsAround; d <= rowsAround; ++d) {
             const int row = column.selected + d;
             if (row < 0 || row >= column.titles.size()) continue;
-            const QRect cell(area.x() + 2, bandTop + d * rowHeight_ + offset, area.width() - 4, band);
+            const QRect cell(area.x() + 2, bandTop + d * rowHeight_ + offset, area.width() - 4,
+                             band);
             const bool centre = d == 0 && offset == 0;
             QFont font = systemFont(centre ? 20 : 17);
             painter.setFont(font);

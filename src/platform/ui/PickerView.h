@@ -22,7 +22,7 @@ namespace platform::ui {
 
 class PickerView : public QWidget {
     Q_OBJECT
-public:
+  public:
     using RowCount = std::function<int(int component)>;
     using RowTitle = std::function<QString(int row, int component)>;
 
@@ -46,17 +46,17 @@ public:
     // False when the row does not exist.
     bool spinTo(int row, int component);
 
-signals:
+  signals:
     void didSelectRow(int row, int component);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
-private:
+  private:
     struct Column {
         QStringList titles;
         int selected = -1;

@@ -12,7 +12,7 @@ namespace platform::ui {
 
 class ProgressHUD : public QWidget {
     Q_OBJECT
-public:
+  public:
     // Adds a HUD on top of `view`. Null view: nothing.
     static ProgressHUD* show(QWidget* view, bool animated = true);
     // Hides every HUD on `view`; true when there was one.
@@ -23,12 +23,12 @@ public:
     void setLabelText(const QString& text);
     QString labelText() const { return label_; }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     explicit ProgressHUD(QWidget* view);
     void tick();
     QString label_;

@@ -10,11 +10,13 @@ namespace platform::ui {
 namespace {
 // Swallows presses that reach the sheet's cover, so only "取消" closes it.
 class CoverGuard : public QObject {
-public:
+  public:
     using QObject::QObject;
-protected:
+
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+        if (event->type() == QEvent::MouseButtonPress ||
+            event->type() == QEvent::MouseButtonRelease) {
             Q_UNUSED(watched);
             event->accept();
             return true;

@@ -13,7 +13,7 @@ namespace platform::ui {
 class AlertController;
 
 class PromptSheet {
-public:
+  public:
     static constexpr const char* kCancelTitle = "取消";
     // Presents the sheet over the window of `presenter`; null when there is no window.
     static AlertController* present(QWidget* presenter, const QString& message);

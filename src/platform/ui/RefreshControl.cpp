@@ -50,16 +50,18 @@ void RefreshControl::setState(State state) {
     state_ = state;
     const bool isHeader = kind_ == Kind::Header;
     switch (state) {
-    case State::Idle:
-        label_->setText(isHeader ? QString::fromUtf8("下拉可以刷新") : QString::fromUtf8("点击或上拉加载更多"));
-        break;
-    case State::Pulling:
-        label_->setText(isHeader ? QString::fromUtf8("松开立即刷新") : QString::fromUtf8("松开立即加载更多"));
-        break;
-    case State::Refreshing:
-        label_->setText(isHeader ? QString::fromUtf8("正在刷新数据中...")
-                                 : QString::fromUtf8("正在加载更多的数据..."));
-        break;
+        case State::Idle:
+            label_->setText(isHeader ? QString::fromUtf8("下拉可以刷新")
+                                     : QString::fromUtf8("点击或上拉加载更多"));
+            break;
+        case State::Pulling:
+            label_->setText(isHeader ? QString::fromUtf8("松开立即刷新")
+                                     : QString::fromUtf8("松开立即加载更多"));
+            break;
+        case State::Refreshing:
+            label_->setText(isHeader ? QString::fromUtf8("正在刷新数据中...")
+                                     : QString::fromUtf8("正在加载更多的数据..."));
+            break;
     }
     update();
 }
@@ -76,8 +78,10 @@ void RefreshControl::offsetChanged(int offset) {
 
 void RefreshControl::dragEnded(int offset) {
     if (state_ == State::Refreshing) return;
-    if (pulledFar(offset)) beginRefreshing();
-    else setState(State::Idle);
+    if (pulledFar(offset))
+        beginRefreshing();
+    else
+        setState(State::Idle);
 }
 
 void RefreshControl::beginRefreshing() {

@@ -19,7 +19,7 @@ class TableView;
 
 class RefreshControl : public QWidget {
     Q_OBJECT
-public:
+  public:
     enum class Kind { Header, Footer };
     enum class State { Idle, Pulling, Refreshing };
     static constexpr int kHeight = 54;
@@ -39,16 +39,16 @@ public:
     void beginRefreshing();
     void endRefreshing();
 
-signals:
+  signals:
     void refreshingStarted();
     void refreshingEnded();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     RefreshControl(TableView* table, Kind kind, std::function<void()> action);
     void setState(State state);
     void offsetChanged(int offset);

@@ -52,9 +52,7 @@ void TableViewCell::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---- TableView
 
-TableView::TableView(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+TableView::TableView(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 TableView::~TableView() = default;
 
@@ -79,7 +77,8 @@ TableViewCell* TableView::dequeueReusableCell(const QString& reuseIdentifier) {
         return cell;
     }
     const auto factory = factories_.constFind(reuseIdentifier);
-    cell = factory != factories_.cend() && *factory ? (*factory)() : new TableViewCell(reuseIdentifier);
+    cell = factory != factories_.cend() && *factory ? (*factory)()
+                                                    : new TableViewCell(reuseIdentifier);
     cell->setParent(this);
     cell->hide();
     allCells_ << cell;
@@ -127,7 +126,8 @@ int TableView::maximumOffset() const {
 }
 
 void TableView::clampOffset() {
-    const int clamped = std::clamp(offset_, minimumOffset(), std::max(minimumOffset(), maximumOffset()));
+    const int clamped =
+        std::clamp(offset_, minimumOffset(), std::max(minimumOffset(), maximumOffset()));
     if (clamped != offset_) {
         offset_ = clamped;
         emit contentOffsetChanged(offset_);
@@ -146,8 +146,10 @@ void TableView::scrollToRow(int row) {
     const int top = row * rowHeight_;
     const int bottom = top + rowHeight_;
     int y = offset_;
-    if (top < offset_) y = top;
-    else if (bottom > offset_ + height()) y = bottom - height();
+    if (top < offset_)
+        y = top;
+    else if (bottom > offset_ + height())
+        y = bottom - height();
     setContentOffset(std::clamp(y, minimumOffset(), std::max(minimumOffset(), maximumOffset())));
 }
 
@@ -242,7 +244,8 @@ void TableView::resizeEvent(QResizeEvent*) {
 void TableView::wheelEvent(QWheelEvent* event) {
     const QPoint pixels = event->pixelDelta();
     const int dy = !pixels.isNull() ? pixels.y() : event->angleDelta().y() * 40 / 120;
-    const int y = std::clamp(offset_ - dy, minimumOffset(), std::max(minimumOffset(), maximumOffset()));
+    const int y =
+        std::clamp(offset_ - dy, minimumOffset(), std::max(minimumOffset(), maximumOffset()));
     setContentOffset(y);
     event->accept();
 }
@@ -263,8 +266,10 @@ void TableView::touchMoved(const QPoint& pos) {
     const int lo = minimumOffset(), hi = std::max(lo, maximumOffset());
     // Past either end the content follows the finger at half speed.
     int y = raw;
-    if (raw < lo) y = lo - (lo - raw) / 2;
-    else if (raw > hi) y = hi + (raw - hi) / 2;
+    if (raw < lo)
+        y = lo - (lo - raw) / 2;
+    else if (raw > hi)
+        y = hi + (raw - hi) / 2;
     setContentOffset(y);
 }
 

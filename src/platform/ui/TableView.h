@@ -30,7 +30,7 @@ class TableView;
 
 class TableViewCell : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TableViewCell(const QString& reuseIdentifier, QWidget* parent = nullptr);
 
     QString reuseIdentifier() const { return reuseIdentifier_; }
@@ -44,13 +44,13 @@ public:
     // Called when the cell is taken from the pool, before the data source fills it.
     virtual void prepareForReuse() {}
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     friend class TableView;
     QString reuseIdentifier_;
     int row_ = -1;
@@ -59,7 +59,7 @@ private:
 
 class TableView : public QWidget {
     Q_OBJECT
-public:
+  public:
     using CellFactory = std::function<TableViewCell*()>;
     using CellForRow = std::function<TableViewCell*(TableView* table, int row)>;
 
@@ -119,13 +119,13 @@ public:
     // Returns true when the touch was a tap (no drag).
     bool touchEnded(const QPoint& pos);
 
-signals:
+  signals:
     void didSelectRow(int row);
     void contentOffsetChanged(int offset);
     // A drag has ended with the content at `offset` (before snapping back in bounds).
     void didEndDragging(int offset);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -133,7 +133,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void layoutCells(bool refill);
     void enqueue(TableViewCell* cell);
     void clampOffset();

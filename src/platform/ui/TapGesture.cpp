@@ -20,24 +20,26 @@ bool TapGesture::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !enabled_) return false;
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            pressed_ = true;
-            return true;
-        }
-        break;
-    case QEvent::MouseButtonRelease:
-        if (pressed_ && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            pressed_ = false;
-            if (widget->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
-                auto handler = handler_;  // the handler may destroy the widget and this recogniser
-                if (handler) handler();
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                pressed_ = true;
+                return true;
             }
-            return true;
-        }
-        break;
-    default:
-        break;
+            break;
+        case QEvent::MouseButtonRelease:
+            if (pressed_ && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                pressed_ = false;
+                if (widget->rect().contains(
+                        static_cast<QMouseEvent*>(event)->position().toPoint())) {
+                    auto handler =
+                        handler_;  // the handler may destroy the widget and this recogniser
+                    if (handler) handler();
+                }
+                return true;
+            }
+            break;
+        default:
+            break;
     }
     return false;
 }

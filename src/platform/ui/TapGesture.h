@@ -11,17 +11,17 @@ namespace platform::ui {
 
 class TapGesture : public QObject {
     Q_OBJECT
-public:
+  public:
     // Attaches to `widget` (which then accepts touches) and returns the recogniser.
     static TapGesture* attach(QWidget* widget, std::function<void()> handler);
 
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     TapGesture(QWidget* widget, std::function<void()> handler);
     std::function<void()> handler_;
     bool pressed_ = false;

@@ -13,7 +13,7 @@ namespace platform::ui {
 class AlertController;
 
 class Toast {
-public:
+  public:
     static constexpr int kShortMs = 1000;
     static constexpr int kMediumMs = 2000;
     static constexpr int kLongMs = 3000;

@@ -10,7 +10,7 @@ namespace platform::ui {
 
 class View : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit View(QWidget* parent = nullptr);
 
     QColor backgroundColor() const { return background_; }
@@ -22,11 +22,11 @@ public:
     bool clipsToBounds() const { return clips_; }
     void setClipsToBounds(bool clips);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void updateMask();
     QColor background_ = Qt::transparent;
     qreal radius_ = 0;

@@ -43,7 +43,8 @@ void ViewController::setView(QWidget* view) {
     if (!view) return;
     view->setProperty(kControllerProperty, QVariant::fromValue(static_cast<QObject*>(this)));
     if (view->objectName().isEmpty())
-        view->setObjectName(QString::fromLatin1(metaObject()->className()).section(QLatin1String("::"), -1));
+        view->setObjectName(
+            QString::fromLatin1(metaObject()->className()).section(QLatin1String("::"), -1));
     if (!view->parentWidget()) {
         view->resize(375, 667);
         view->hide();

@@ -32,7 +32,7 @@ class NavigationItem;
 
 class ViewController : public QObject {
     Q_OBJECT
-public:
+  public:
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
 
     explicit ViewController(QObject* parent = nullptr);
@@ -65,10 +65,10 @@ public:
     // The controller whose root view `view` is, if any.
     static ViewController* fromView(const QWidget* view);
 
-signals:
+  signals:
     void titleChanged(const QString& title);
 
-protected:
+  protected:
     // Creates the root view. The default makes a white 375 x 667 View; override to build
     // another kind of view and hand it to setView().
     virtual void loadView();
@@ -83,7 +83,7 @@ protected:
     // Children that appear and disappear with this controller (a container's visible child).
     virtual QList<ViewController*> childViewControllersForAppearance() const { return {}; }
 
-private:
+  private:
     friend class NavigationController;
     friend class PhoneWindow;
     void setParentViewController(ViewController* parent) { parentController_ = parent; }

@@ -45,7 +45,8 @@ void WarningView::showMessage(const QString& text) {
 }
 
 void WarningView::step() {
-    const qreal t = std::clamp<qreal>(qreal(Clock::shared().nowMs() - startMs_) / kAnimationMs, 0, 1);
+    const qreal t =
+        std::clamp<qreal>(qreal(Clock::shared().nowMs() - startMs_) / kAnimationMs, 0, 1);
     const qreal eased = t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2;
     setAlpha(this, eased);
 }

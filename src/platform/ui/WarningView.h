@@ -21,7 +21,7 @@ class Label;
 
 class WarningView : public View {
     Q_OBJECT
-public:
+  public:
     static constexpr int kWidth = 150;
     static constexpr int kAnimationMs = 2000;
 
@@ -36,7 +36,7 @@ public:
     Label* label() const { return label_; }
     bool isAnimating() const;
 
-private:
+  private:
     explicit WarningView(QWidget* parent);
     void step();
     void finish();

@@ -76,11 +76,13 @@ QWidget* WidgetTree::find(const QWidget* root, const QString& objectName) {
         }
         return false;
     });
-    if (!found && root->objectName() == objectName && root->isVisible()) found = const_cast<QWidget*>(root);
+    if (!found && root->objectName() == objectName && root->isVisible())
+        found = const_cast<QWidget*>(root);
     return found;
 }
 
-QList<QWidget*> WidgetTree::findAll(const QWidget* root, const QString& objectName, bool visibleOnly) {
+QList<QWidget*> WidgetTree::findAll(const QWidget* root, const QString& objectName,
+                                    bool visibleOnly) {
     QList<QWidget*> out;
     root = resolve(root);
     if (!root) return out;
@@ -166,7 +168,8 @@ bool WidgetTree::typeText(QWidget* widget, const QString& input, bool replace, Q
     auto* plain = qobject_cast<QPlainTextEdit*>(widget);
     if (!line && !rich && !plain)
         return fail(QStringLiteral("\"%1\" is not a text field").arg(widget->objectName()));
-    if ((line && line->isReadOnly()) || (rich && rich->isReadOnly()) || (plain && plain->isReadOnly()))
+    if ((line && line->isReadOnly()) || (rich && rich->isReadOnly()) ||
+        (plain && plain->isReadOnly()))
         return fail(QStringLiteral("\"%1\" is read-only").arg(widget->objectName()));
     widget->setFocus(Qt::OtherFocusReason);
     if (replace) {

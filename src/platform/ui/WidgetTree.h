@@ -18,7 +18,7 @@ class QWidget;
 namespace platform::ui {
 
 class WidgetTree {
-public:
+  public:
     // The topmost visible widget with that objectName (alpha is not considered, so a view
     // hidden by alpha can still be inspected).
     static QWidget* find(const QWidget* root, const QString& objectName);
@@ -53,7 +53,7 @@ public:
     static QImage screenshot(const QWidget* root);
     static bool saveScreenshot(const QWidget* root, const QString& path);
 
-private:
+  private:
     static const QWidget* resolve(const QWidget* root);
 };
 
