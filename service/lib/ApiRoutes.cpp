@@ -373,33 +373,13 @@ void LocalService::Impl::addApiRoutes() {
                            body->contains("identityPic3");
         if (application && me->state != 0 && me->state != 1)
             return json::fail(res, "modify", 1, "您已通过审核");
+        // The application's own fields only; the rest of the record is not the courier's to set.
+        QJsonObject fields;
+        for (const char* key : {"name", "icon", "identity", "identityPic1", "identityPic2",
+                                "identityPic3", "workLife", "aptitude", "zone", "city"})
+            if (body->contains(key)) fields.insert(key, body->value(key));
         couriers.update(me->id, [&](Courier& c) {
-            for (const char* key : {"name", "icon", "identity", "identityPic1", "identityPic2",
-                                    "identityPic3", "workLife", "aptitude", "zone", "city"}) {
-                if (!body->contains(key)) continue;
-                std::string value = json::text(body->value(key));
-                std::string k = key;
-                if (k == "name")
-                    c.name = value;
-                else if (k == "icon")
-                    c.icon = value;
-                else if (k == "identity")
-                    c.identity = value;
-                else if (k == "identityPic1")
-                    c.identityPic1 = value;
-                else if (k == "identityPic2")
-                    c.identityPic2 = value;
-                else if (k == "identityPic3")
-                    c.identityPic3 = value;
-                else if (k == "workLife")
-                    c.workLife = value;
-                else if (k == "aptitude")
-                    c.aptitude = value;
-                else if (k == "zone")
-                    c.zone = value;
-                else if (k == "city")
-                    c.city = value;
-            }
+            json::applyCourierFields(fields, c);
             // The password is not kept: this service has no password sign-in.
             if (application) c.state = 1;
         });

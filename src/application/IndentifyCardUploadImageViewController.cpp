@@ -6,13 +6,13 @@
 #include "application/ApplicationViews.h"
 #include "application/PhotoChoice.h"
 #include "application/UploadImageViewCell.h"
+#include "core/Endpoints.h"
 #include "core/SessionCookie.h"
 #include "core/Singletonbrko.h"
 #include "core/records/ShiYan.h"
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
 #include "platform/net/Mapper.h"
-#include "platform/settings/Settings.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -182,7 +182,7 @@ void IndentifyCardUploadImageViewController::uploadButtonAction() {
     countDownTime(60);
     QPointer<IndentifyCardUploadImageViewController> self(this);
     lazyManager(manager)->POSTMultipart(
-        platform::Settings::shared().apiBase() + QStringLiteral("/img/upload"), parts,
+        api::upload(), parts,
         [self, needed](const QJsonValue& reply) {
             if (!self) return;
             self->hideProgress();
@@ -228,8 +228,7 @@ void IndentifyCardUploadImageViewController::uploadImagePathForNetWork(const QSt
 
     QPointer<IndentifyCardUploadImageViewController> self(this);
     lazyManager(manager)->POST(
-        platform::Settings::shared().apiBase() + QStringLiteral("/postman/modify"),
-        platform::Mapper::toJson(model),
+        api::modify(), platform::Mapper::toJson(model),
         [self](const QJsonValue& reply) {
             if (!self) return;
             self->hideProgress();

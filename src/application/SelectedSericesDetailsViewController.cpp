@@ -1,17 +1,16 @@
 #include "application/SelectedSericesDetailsViewController.h"
 
-#include <QJsonDocument>
 #include <QScrollArea>
 
 #include "application/ApplicationViews.h"
 #include "application/InderntifyInformationViewController.h"
 #include "application/ServiceCells.h"
+#include "core/Endpoints.h"
 #include "core/SessionCookie.h"
 #include "core/Singletonbrko.h"
 #include "core/records/ShiYan.h"
 #include "platform/log/Log.h"
 #include "platform/net/Mapper.h"
-#include "platform/settings/Settings.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -151,8 +150,7 @@ void SelectedSericesDetailsViewController::comfirmButtonAction() {
     CategoryModel category;
     category.category = itemArray;
     const QJsonObject dic = category.body();
-    platform::Log::line(QStringLiteral("dic === ") +
-                        QString::fromUtf8(QJsonDocument(dic).toJson(QJsonDocument::Compact)));
+    platform::Log::line(QStringLiteral("dic === ") + platform::Log::compact(dic));
     bool needsCertificate = false;
     for (const QJsonValue& value : itemArrayAptitude)
         if (value.toInteger() == 1) needsCertificate = true;
@@ -162,7 +160,7 @@ void SelectedSericesDetailsViewController::comfirmButtonAction() {
     countDownTime(30);
     QPointer<SelectedSericesDetailsViewController> self(this);
     lazyManager(manager)->POST(
-        platform::Settings::shared().apiBase() + QStringLiteral("/postman/business/choose"), dic,
+        api::businessChoose(), dic,
         [self](const QJsonValue& reply) {
             if (!self) return;
             self->hideProgress();

@@ -1,15 +1,14 @@
 #include "application/SelectedServicesClassesViewController.h"
 
-#include <QJsonDocument>
 #include <QScrollArea>
 
 #include "application/SelectedSericesDetailsViewController.h"
 #include "application/ServiceCells.h"
+#include "core/Endpoints.h"
 #include "core/SessionCookie.h"
 #include "core/records/ShiYan.h"
 #include "platform/log/Log.h"
 #include "platform/net/Mapper.h"
-#include "platform/settings/Settings.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/Label.h"
@@ -48,13 +47,11 @@ void SelectedServicesClassesViewController::getNetWorkDataSoure() {
     countDownTime(30);
     QPointer<SelectedServicesClassesViewController> self(this);
     lazyManager(manager)->GET(
-        platform::Settings::shared().apiBase() +
-            QStringLiteral("/business/category/list?page=1&limit=10000000"),
+        api::categoryList(),
         [self](const QJsonValue& reply) {
             if (!self) return;
-            platform::Log::line(
-                QStringLiteral("responseObject ===== ") +
-                QString::fromUtf8(QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact)));
+            platform::Log::line(QStringLiteral("responseObject ===== ") +
+                                platform::Log::compact(reply));
             self->hideProgress();
             self->stopWatchdog();
             const ShiYan envelope = platform::Mapper::toRecord<ShiYan>(reply);

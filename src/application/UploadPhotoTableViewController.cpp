@@ -8,13 +8,13 @@
 #include "application/PhotoChoice.h"
 #include "application/UploadButtonCell.h"
 #include "application/UploadPhotoCell.h"
+#include "core/Endpoints.h"
 #include "core/SessionCookie.h"
 #include "core/Singletonbrko.h"
 #include "core/records/ShiYan.h"
 #include "core/records/returnPostman.h"
 #include "platform/log/Log.h"
 #include "platform/net/Mapper.h"
-#include "platform/settings/Settings.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -206,7 +206,7 @@ void UploadPhotoTableViewController::setupNetWork() {
     const int submission = ++submission_;
     showProgress();
 
-    const QString url = platform::Settings::shared().apiBase() + QStringLiteral("/img/upload");
+    const QString url = api::upload();
     const auto& postman = session.postman;
     const QString zone =
         postman && !postman->zone.isNull() ? postman->zone : QStringLiteral("(null)");
@@ -286,8 +286,7 @@ void UploadPhotoTableViewController::sss() {
     requestStarted();
     lazyManager(netManager)
         ->POST(
-            platform::Settings::shared().apiBase() + QStringLiteral("/postman/modify"),
-            platform::Mapper::toJson(model),
+            api::modify(), platform::Mapper::toJson(model),
             [self](const QJsonValue& reply) {
                 if (!self) return;
                 self->requestEnded();

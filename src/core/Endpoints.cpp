@@ -43,7 +43,14 @@ QString nearbyOrders(int page, int limit, double longitude, double latitude) {
 QString ownOrders(int state) {
     return url(QString::asprintf("/postman/order/list?page=1&limit=10000&state=%d", state));
 }
-QString businessDetails(const QString& jobIds) { return withId("/business/details?id=", jobIds); }
+QString businessDetails(const QStringList& jobIds) {
+    QStringList encoded;
+    for (const QString& id : jobIds)
+        encoded << platform::urlValue(id.isNull() ? QStringLiteral("") : id);
+    QString idText = encoded.join(QLatin1Char(','));
+    if (idText.isEmpty()) idText = platform::urlValue(QString());
+    return url(QStringLiteral("/business/details?id=") + idText);
+}
 
 QString upload() { return url(QStringLiteral("/img/upload")); }
 QString storedFile(const QString& folder, const QString& fileName) {

@@ -6,6 +6,7 @@
 // are here too, since the screens build them themselves.
 
 #include <QString>
+#include <QStringList>
 
 namespace api {
 
@@ -30,7 +31,9 @@ QString businessCatch(const QString& jobId);   // GET /postman/business/catch?id
 QString businessRefuse(const QString& jobId);  // GET /postman/business/refuse?id=
 QString nearbyOrders(int page, int limit, double longitude, double latitude);  // GET /order/list
 QString ownOrders(int state);  // GET /postman/order/list?page=1&limit=10000&state=
-QString businessDetails(const QString& jobIds);  // GET /business/details?id=
+// GET /business/details?id=<id>,<id>,...: each id is one encoded value (a null id counts as
+// empty); no id at all sends the absent value.
+QString businessDetails(const QStringList& jobIds);
 
 // Courier application.
 QString upload();                                                    // POST /img/upload (multipart)

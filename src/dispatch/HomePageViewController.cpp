@@ -1,12 +1,12 @@
 #include "dispatch/HomePageViewController.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include "application/SelectesPostsOrServicesViewController.h"
 #include "centre/MineTableViewController.h"
 #include "centre/NewPrizeGivingRecommendViewController.h"
 #include "centre/NoticeTableViewController.h"
+#include "core/Endpoints.h"
 #include "core/LocationHelper.h"
 #include "core/OrderDetailHelper.h"
 #include "core/PostmanImformationHelper.h"
@@ -34,7 +34,6 @@
 #include "platform/notify/NotificationCenter.h"
 #include "platform/push/PushClient.h"
 #include "platform/settings/AppInfo.h"
-#include "platform/settings/Settings.h"
 #include "platform/store/CookieStore.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
@@ -60,19 +59,6 @@ const QString kPhoneKey = QStringLiteral("phone");
 // Shared by every home screen of the process.
 bool g_orderListOpenedSinceAppear = false;  // cleared on every appearance
 bool g_orderListOpenedAtSignIn = false;     // never cleared
-
-QString compact(const QJsonValue& value) {
-    if (value.isObject())
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    if (value.isArray())
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    return value.toVariant().toString();
-}
-
-QString compact(const QVariantMap& map) {
-    return QString::fromUtf8(
-        QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
-}
 
 }  // namespace
 
@@ -203,12 +189,12 @@ void HomePageViewController::useingCookieValueLogin() {
     if (!cookie.isNull()) SessionCookie::rebuild(cookie);
     setAllModels();
     const QJsonObject body = platform::Mapper::toJson(*model);
-    Log::line(QStringLiteral("自动登录: %1").arg(compact(body)));  // the log masks "sessionId"
+    Log::line(QStringLiteral("自动登录: %1").arg(Log::compact(body)));  // the log masks "sessionId"
     countDownTime(kWatchdogSeconds);
     const QString sentCookie = cookie;
     QPointer<HomePageViewController> self(this);
     netManagerLazy()->POST(
-        platform::Settings::shared().apiBase() + QStringLiteral("/login"), body,
+        api::login(), body,
         [self, sentCookie](const QJsonValue& reply) {
             if (self) self->signInReplied(reply, sentCookie);
         },
@@ -228,7 +214,7 @@ void HomePageViewController::setAllModels() {
 }
 
 void HomePageViewController::signInReplied(const QJsonValue& reply, const QString& sentCookie) {
-    Log::line(QStringLiteral("自动登录: %1").arg(compact(reply)));
+    Log::line(QStringLiteral("自动登录: %1").arg(Log::compact(reply)));
     if (!reply.isObject()) {  // not a reply the service gives: treated as a failed request
         signInFailed();
         return;
@@ -282,10 +268,9 @@ void HomePageViewController::sendPushId() {
     const QString registrationId = platform::pushClient().registrationID();
     if (registrationId.isEmpty()) return;
     managerPushIdLazy()->POST(
-        platform::Settings::shared().apiBase() + QStringLiteral("/postman/pushid"),
-        QJsonObject{{QStringLiteral("pushId"), registrationId}},
+        api::pushId(), QJsonObject{{QStringLiteral("pushId"), registrationId}},
         [](const QJsonValue& reply) {
-            Log::line(QStringLiteral("pushId: %1").arg(compact(reply)));
+            Log::line(QStringLiteral("pushId: %1").arg(Log::compact(reply)));
         },
         [](const platform::NetError& error) {
             Log::line(QStringLiteral("pushId 提交失败: %1").arg(error.text));
@@ -295,9 +280,7 @@ void HomePageViewController::sendPushId() {
 // ---- profile and state display
 
 void HomePageViewController::setNetWorkPostmanInformation() {
-    const QString url = platform::Settings::shared().apiBase() + QStringLiteral("/profile?id=") +
-                        platform::urlValue(Singletonbrko::shareSingletonbrko().Id) +
-                        QStringLiteral("&type=2");
+    const QString url = api::profile(Singletonbrko::shareSingletonbrko().Id);
     QPointer<HomePageViewController> self(this);
     managerPostmanInformationLazy()->GET(
         url,
@@ -316,8 +299,8 @@ void HomePageViewController::setNetWorkPostmanInformation() {
 void HomePageViewController::profileReplied(const QJsonValue& reply) {
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
     if (!reply.isObject() || envelope.state != 0) {
-        Log::line(
-            QStringLiteral("个人信息: %1").arg(reply.isObject() ? envelope.msg : compact(reply)));
+        Log::line(QStringLiteral("个人信息: %1")
+                      .arg(reply.isObject() ? envelope.msg : Log::compact(reply)));
         SessionCookie::copyToDefaults();
         return;
     }
@@ -374,7 +357,7 @@ void HomePageViewController::networkDidSetup() { Log::line(QStringLiteral("推�
 void HomePageViewController::networkDidClose() { Log::line(QStringLiteral("推送未连接")); }
 
 void HomePageViewController::networkDidRegister(const platform::Notification& notification) {
-    Log::line(QStringLiteral("推送已注册: %1").arg(compact(notification.userInfo)));
+    Log::line(QStringLiteral("推送已注册: %1").arg(Log::compact(notification.userInfo)));
     Log::line(QStringLiteral("RegistrationID: %1")
                   .arg(notification.userInfo.value(platform::kRegistrationIdKey).toString()));
 }

@@ -1,12 +1,12 @@
 #include "dispatch/RegisterViewController.h"
 
 #include <QEvent>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 
+#include "core/Endpoints.h"
 #include "core/PostmanImformationHelper.h"
 #include "core/SessionCookie.h"
 #include "core/Singletonbrko.h"
@@ -22,7 +22,6 @@
 #include "platform/net/Mapper.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/push/PushClient.h"
-#include "platform/settings/Settings.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -205,8 +204,7 @@ platform::RequestManager* RegisterViewController::netManager() { return lazyMana
 // ---- code request and resend countdown
 
 void RegisterViewController::getVerificationCode() {
-    const QString url = platform::Settings::shared().apiBase() + QStringLiteral("/code?phone=") +
-                        platform::urlValue(typed(registerPhoneNumber)) + QStringLiteral("&type=0");
+    const QString url = api::code(typed(registerPhoneNumber), 0);
     showProgress();
     countDownTime(kWatchdogSeconds);
     QPointer<RegisterViewController> self(this);
@@ -220,9 +218,7 @@ void RegisterViewController::getVerificationCode() {
 
 void RegisterViewController::codeReplied(const QJsonValue& reply) {
     hideProgress();
-    platform::Log::line(QStringLiteral("获取验证码: %1")
-                            .arg(QString::fromUtf8(
-                                QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact))));
+    platform::Log::line(QStringLiteral("获取验证码: %1").arg(platform::Log::compact(reply)));
     const auto code = platform::Mapper::toRecord<returnCode>(reply);
     stopWatchdog();
     SessionCookie::copyToDefaults();
@@ -325,7 +321,7 @@ void RegisterViewController::setupNetWork() {
     showProgress();
     QPointer<RegisterViewController> self(this);
     netManager()->POST(
-        platform::Settings::shared().apiBase() + QStringLiteral("/login"), body,
+        api::login(), body,
         [self](const QJsonValue& reply) {
             if (self) self->signInReplied(reply);
         },
@@ -340,9 +336,7 @@ void RegisterViewController::signInReplied(const QJsonValue& reply) {
     const auto registered = platform::Mapper::toRecord<returnRegisterModel>(reply);
     Singletonbrko::shareSingletonbrko().postman = registered.postman;
     stopWatchdog();
-    platform::Log::line(QStringLiteral("登录: %1")
-                            .arg(QString::fromUtf8(
-                                QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact))));
+    platform::Log::line(QStringLiteral("登录: %1").arg(platform::Log::compact(reply)));
     SessionCookie::copyToDefaults();
 
     // The phone number is stored before the state is looked at.
@@ -371,8 +365,7 @@ void RegisterViewController::sendPushId() {
     const QString registrationId = platform::pushClient().registrationID();
     if (registrationId.isEmpty()) return;
     netManager()->POST(
-        platform::Settings::shared().apiBase() + QStringLiteral("/postman/pushid"),
-        QJsonObject{{QStringLiteral("pushId"), registrationId}},
+        api::pushId(), QJsonObject{{QStringLiteral("pushId"), registrationId}},
         [](const QJsonValue&) { platform::Log::line(QStringLiteral("pushId 已提交")); },
         [](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("pushId 提交失败: %1").arg(error.text));

@@ -1,9 +1,9 @@
 #include "dispatch/home/PositionReporter.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 
+#include "core/Endpoints.h"
 #include "core/PostmanImformationHelper.h"
 #include "core/records/LocationModel.h"
 #include "core/records/RequestBodies.h"
@@ -11,7 +11,6 @@
 #include "platform/log/Log.h"
 #include "platform/net/Mapper.h"
 #include "platform/net/RequestManager.h"
-#include "platform/settings/Settings.h"
 
 using platform::Log;
 
@@ -49,8 +48,7 @@ void PositionReporter::setLocation() {
     ++sent_;
     QPointer<PositionReporter> self(this);
     manager()->POST(
-        platform::Settings::shared().apiBase() + QStringLiteral("/postman/position"),
-        platform::Mapper::toJson(*locationModel_),
+        api::position(), platform::Mapper::toJson(*locationModel_),
         [self](const QJsonValue& reply) {
             if (self) self->replied(reply);
         },
@@ -61,9 +59,7 @@ void PositionReporter::setLocation() {
 
 void PositionReporter::replied(const QJsonValue& reply) {
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-    Log::line(QStringLiteral("位置上报: %1")
-                  .arg(QString::fromUtf8(
-                      QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact))));
+    Log::line(QStringLiteral("位置上报: %1").arg(Log::compact(reply)));
     Log::line(QStringLiteral("位置上报 msg: %1").arg(envelope.msg));
     if (!reply.isObject() || envelope.state != 0) {
         endChain();

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/BusinessOrderDetailHelper.h"
+#include "core/Endpoints.h"
 #include "core/LocationHelper.h"
 #include "core/OrderDetailHelper.h"
 #include "core/PostmanImformationHelper.h"
@@ -102,17 +103,13 @@ void HomepageListViewTableViewController::viewWillAppear(bool) {
 
 void HomepageListViewTableViewController::loadRefreshData() {
     const auto& where = PostmanImformationHelper::manager();
-    requestOrders(
-        lists::apiUrl(QString::asprintf("/order/list?page=%d&limit=10&longitude=%f&latitude=%f", 1,
-                                        where.nowLongtitude, where.nowLatitude)));
+    requestOrders(api::nearbyOrders(1, 10, where.nowLongtitude, where.nowLatitude));
 }
 
 void HomepageListViewTableViewController::loadMoreData() {
     limitCount_ += kPageStep;
     const Position at = snapshot();
-    requestOrders(
-        lists::apiUrl(QString::asprintf("/order/list?page=%d&limit=%d&longitude=%f&latitude=%f", 1,
-                                        limitCount_, at.longitude, at.latitude)));
+    requestOrders(api::nearbyOrders(1, limitCount_, at.longitude, at.latitude));
 }
 
 void HomepageListViewTableViewController::requestOrders(const QString& url) {
@@ -160,15 +157,9 @@ void HomepageListViewTableViewController::setNetWorkBusiness() {
         for (const QVariant& id : platform::UserDefaults::standard().arrayForKey(kNewOrderKey))
             ids << id.toString();
     }
-    // Each stored id is one query value; an empty list names no id at all.
-    QStringList encoded;
-    for (const QString& id : ids)
-        encoded << platform::urlValue(id.isNull() ? QStringLiteral("") : id);
-    QString idText = encoded.join(QLatin1Char(','));
-    if (idText.isEmpty()) idText = platform::urlValue(QString());
     QPointer<HomepageListViewTableViewController> self(this);
     lazyManager(manager_)->GET(
-        lists::apiUrl(QStringLiteral("/business/details?id=") + idText),
+        api::businessDetails(ids),
         [self](const QJsonValue& reply) {
             if (!self) return;
             const auto model = platform::Mapper::toRecord<MoreBusinessModel>(reply);
@@ -253,8 +244,7 @@ void HomepageListViewTableViewController::grabOrder(const InOrderDetailModel& or
         showProgress();
         lazyManager(managerCatch_)
             ->POST(
-                lists::apiUrl(QStringLiteral("/postman/order/catch")),
-                QJsonObject{{"id", order.ID}},
+                api::orderCatch(), QJsonObject{{"id", order.ID}},
                 [self, order](const QJsonValue& reply) {
                     if (!self) return;
                     self->hideProgress();
@@ -274,8 +264,7 @@ void HomepageListViewTableViewController::grabOrder(const InOrderDetailModel& or
     showProgress();
     lazyManager(managerCatch_)
         ->GET(
-            lists::apiUrl(QStringLiteral("/postman/order/batch/catch?id=") +
-                          platform::urlValue(order.batchId)),
+            api::batchCatch(order.batchId),
             [self, order](const QJsonValue& reply) {
                 if (!self) return;
                 self->hideProgress();
@@ -298,8 +287,7 @@ void HomepageListViewTableViewController::grabJob(const InBusinessDetailModel& j
     showProgress();
     lazyManager(managerCatch_)
         ->GET(
-            lists::apiUrl(QStringLiteral("/postman/business/catch?id=") +
-                          platform::urlValue(job.ID)),
+            api::businessCatch(job.ID),
             [self, job](const QJsonValue& reply) {
                 if (!self) return;
                 self->hideProgress();

@@ -2,7 +2,6 @@
 
 #include "core/OrderDetailHelper.h"
 #include "core/records/InOrderDetailModel.h"
-#include "platform/settings/Settings.h"
 #include "platform/ui/NavigationController.h"
 
 namespace lists {
@@ -37,10 +36,6 @@ void takeAsCurrentTask(const InOrderDetailModel& order, qint64 state) {
     task.orderEndLatitude = order.endLatitude;
     task.orderEndLongitude = order.endLongitude;
     task.orderMilleage = order.mileage;
-}
-
-QString apiUrl(const QString& pathAndQuery) {
-    return platform::Settings::shared().apiBase() + pathAndQuery;
 }
 
 }  // namespace lists

@@ -24,9 +24,6 @@ void pushFrom(platform::ui::ViewController* screen, platform::ui::ViewController
 // Makes `order` (a single order) the current task in OrderDetailHelper, in `state`.
 void takeAsCurrentTask(const InOrderDetailModel& order, qint64 state);
 
-// The API base followed by `pathAndQuery`.
-QString apiUrl(const QString& pathAndQuery);
-
 // The grey of the list backgrounds, RGB (232, 234, 235).
 inline constexpr int kListGrey[3] = {232, 234, 235};
 

@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "core/Endpoints.h"
 #include "core/OrderDetailHelper.h"
 #include "core/records/HistoryOrderModel.h"
 #include "core/records/ShiYan.h"
@@ -69,8 +70,7 @@ void OwnOrdersList::setNetWork() {
     QPointer<OwnOrdersList> self(this);
     if (!manager_) configureManager(lazyManager(manager_));
     manager_->GET(
-        lists::apiUrl(
-            QString::asprintf("/postman/order/list?page=1&limit=10000&state=%d", listState_)),
+        api::ownOrders(listState_),
         [self](const QJsonValue& value) {
             if (self) self->handleReply(value);
         },

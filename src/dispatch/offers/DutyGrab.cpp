@@ -1,9 +1,9 @@
 #include "dispatch/offers/DutyGrab.h"
 
 #include <QAbstractButton>
-#include <QJsonDocument>
 
 #include "core/BusinessOrderDetailHelper.h"
+#include "core/Endpoints.h"
 #include "core/OrderDetailHelper.h"
 #include "core/RequestScreen.h"
 #include "core/SessionCookie.h"
@@ -13,7 +13,6 @@
 #include "platform/log/Log.h"
 #include "platform/net/Mapper.h"
 #include "platform/net/RequestManager.h"
-#include "platform/settings/Settings.h"
 #include "platform/speech/SpeechSynthesizer.h"
 #include "tasks/BatchOrderDetailListViewController.h"
 #include "tasks/BusinessOrderDetailsTableViewController.h"
@@ -25,18 +24,6 @@ namespace {
 
 const QString kOnDutySpeech = QStringLiteral("开工成功,可以接单了");
 const QString kOffDutySpeech = QStringLiteral("收工成功, 可以休息了");
-
-QString api(const QString& pathAndQuery) {
-    return platform::Settings::shared().apiBase() + pathAndQuery;
-}
-
-QString compact(const QJsonValue& value) {
-    if (value.isObject())
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    if (value.isArray())
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    return value.toVariant().toString();
-}
 
 platform::SpeechSynthesizer& speech() { return platform::SpeechSynthesizer::shared(); }
 
@@ -149,25 +136,21 @@ void DutyGrab::sendGrab(OfferKind kind) {
     switch (kind) {
         case OfferKind::Order: {
             QJsonObject body{{QStringLiteral("id"), grabbed.order.ID}};
-            platform::Log::line(QStringLiteral("grab body: ") + compact(body));
-            managerCatch->POST(api(QStringLiteral("/postman/order/catch")), body, success, failure);
+            platform::Log::line(QStringLiteral("grab body: ") + platform::Log::compact(body));
+            managerCatch->POST(api::orderCatch(), body, success, failure);
             break;
         }
         case OfferKind::Batch:
-            managerCatch->GET(api(QStringLiteral("/postman/order/batch/catch?id=") +
-                                  platform::urlValue(grabbed.batch.ID)),
-                              success, failure);
+            managerCatch->GET(api::batchCatch(grabbed.batch.ID), success, failure);
             break;
         case OfferKind::Business:
-            managerCatch->GET(api(QStringLiteral("/postman/business/catch?id=") +
-                                  platform::urlValue(grabbed.job.ID)),
-                              success, failure);
+            managerCatch->GET(api::businessCatch(grabbed.job.ID), success, failure);
             break;
     }
 }
 
 void DutyGrab::grabReply(const Grabbed& grabbed, const QJsonValue& reply) {
-    platform::Log::line(QStringLiteral("grab reply: ") + compact(reply));
+    platform::Log::line(QStringLiteral("grab reply: ") + platform::Log::compact(reply));
     const bool current = isCurrent(grabbed.serial);
     if (RequestScreen::isSuccess(reply)) {
         surface_->say(QStringLiteral("抢单成功"));
@@ -238,11 +221,11 @@ void DutyGrab::fillHoldersAndOpen(const Grabbed& grabbed) {
 void DutyGrab::goOnDuty() {
     setModel1();
     const QJsonObject body = platform::Mapper::toJson(stateModel);
-    platform::Log::line(QStringLiteral("on duty body: ") + compact(body));
+    platform::Log::line(QStringLiteral("on duty body: ") + platform::Log::compact(body));
     surface_->manager2()->POST(
-        api(QStringLiteral("/postman/setup")), body,
+        api::setup(), body,
         [this](const QJsonValue& reply) {
-            platform::Log::line(QStringLiteral("on duty reply: ") + compact(reply));
+            platform::Log::line(QStringLiteral("on duty reply: ") + platform::Log::compact(reply));
             if (!RequestScreen::isSuccess(reply)) return;
             surface_->setStopAndListShown(true);
             speech().startSpeaking(kOnDutySpeech);
@@ -275,12 +258,12 @@ void DutyGrab::goOffDuty() {
     };
     setModel2();
     const QJsonObject body = platform::Mapper::toJson(stateModel);
-    platform::Log::line(QStringLiteral("off duty body: ") + compact(body));
+    platform::Log::line(QStringLiteral("off duty body: ") + platform::Log::compact(body));
     surface_->manager2()->POST(
-        api(QStringLiteral("/postman/setup")), body,
+        api::setup(), body,
         [this, done](const QJsonValue& reply) {
             done();
-            platform::Log::line(QStringLiteral("off duty reply: ") + compact(reply));
+            platform::Log::line(QStringLiteral("off duty reply: ") + platform::Log::compact(reply));
             SessionCookie::copyToDefaults();
             if (!RequestScreen::isSuccess(reply)) {
                 surface_->say(RequestScreen::messageOf(reply));
@@ -344,19 +327,17 @@ void DutyGrab::refuse() {
     };
     switch (kind) {
         case OfferKind::Order:
-            manager->POST(api(QStringLiteral("/postman/order/refuse")),
+            manager->POST(api::orderRefuse(),
                           QJsonObject{{QStringLiteral("id"), presenter_->order.ID}}, success,
                           failure);
             break;
         case OfferKind::Batch:
-            manager->POST(api(QStringLiteral("/postman/order/refuse")),
+            manager->POST(api::orderRefuse(),
                           QJsonObject{{QStringLiteral("id"), presenter_->batchOrderDetailModel.ID}},
                           success, failure);
             break;
         case OfferKind::Business:
-            manager->GET(api(QStringLiteral("/postman/business/refuse?id=") +
-                             platform::urlValue(presenter_->businessDatailModel.ID)),
-                         success, failure);
+            manager->GET(api::businessRefuse(presenter_->businessDatailModel.ID), success, failure);
             break;
     }
     presenter_->stopCountdown();
@@ -365,7 +346,7 @@ void DutyGrab::refuse() {
 }
 
 void DutyGrab::refusalReply(OfferKind kind, quint64 serial, const QJsonValue& reply) {
-    platform::Log::line(QStringLiteral("refusal reply: ") + compact(reply));
+    platform::Log::line(QStringLiteral("refusal reply: ") + platform::Log::compact(reply));
     const bool current = isCurrent(serial);
     surface_->say(RequestScreen::isSuccess(reply) ? QStringLiteral("拒绝成功")
                                                   : RequestScreen::messageOf(reply));

@@ -5,7 +5,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
+
+class QJsonValue;
 
 namespace platform {
 
@@ -16,6 +19,9 @@ class Log {
     static void line(const QString& text);
     // Masks the secrets in `text` (also used before text reaches the log).
     static QString mask(const QString& text);
+    // A JSON value or map as one compact line for the log (a scalar as its text).
+    static QString compact(const QJsonValue& value);
+    static QString compact(const QVariantMap& map);
 
     // Lines captured since the last capture start (tests).
     static void startCapture();
