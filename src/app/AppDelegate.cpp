@@ -1,6 +1,5 @@
 #include "app/AppDelegate.h"
 
-#include <QJsonDocument>
 #include <QPalette>
 
 #include "core/LocationHelper.h"
@@ -49,34 +48,38 @@ bool AppDelegate::textBoolValue(const QString& text) {
 }
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& options) {
-    Singletonbrko::shareSingletonbrko();  // 1. the session holder
+    // The session holder exists before any screen asks for it.
+    Singletonbrko::shareSingletonbrko();
     window_ = new platform::ui::PhoneWindow();
-    QPalette palette = window_->palette();  // 2. white
+    QPalette palette = window_->palette();
     palette.setColor(QPalette::Window, Qt::white);
     window_->setPalette(palette);
     window_->setAutoFillBackground(true);
-    deleteCookieValue();                           // 3.
-    LocationHelper::manager().usingTheLocation();  // 4.
-    setSpeechAppId();                              // 5.
-    setShareAppKey();                              // 6.
-    setGuideViewWithUIWindow(window_);             // 7.
+    // A "remember me" cookie of an earlier run never signs anyone in.
+    deleteCookieValue();
+    LocationHelper::manager().usingTheLocation();
+    setSpeechAppId();
+    setShareAppKey();
+    // The guide pages on a new version, else the home screen or the sign-in.
+    setGuideViewWithUIWindow(window_);
+
+    // Remote notifications reach the application object; the push client connects with the
+    // key of the settings.
     auto& push = platform::pushClient();
     push.setRemoteNotificationHandler([](const QVariantMap& payload) {
         platform::Application::shared().deliverRemoteNotification(payload);
     });
-    push.registerForRemoteNotificationTypes(platform::PushClient::Badge |
-                                            platform::PushClient::Sound |
-                                            platform::PushClient::Alert);  // 8.
+    push.registerForRemoteNotificationTypes(
+        platform::PushClient::Badge | platform::PushClient::Sound | platform::PushClient::Alert);
     push.setupWithOption(options, platform::Settings::shared().value("pushAppKey"),
-                         QStringLiteral("Publish channel"), true);  // 9.
+                         QStringLiteral("Publish channel"), true);
     const QVariant remote = options.value("UIApplicationLaunchOptionsRemoteNotificationKey");
-    if (remote.isValid()) {  // 10.
-        Log::line(QStringLiteral("推送消息==== %1")
-                      .arg(QString::fromUtf8(
-                          QJsonDocument::fromVariant(remote).toJson(QJsonDocument::Compact))));
-    }
-    platform::Clock::shared().pause(kLaunchPauseMs);  // 11.
-    window_->makeKeyAndVisible();                     // 12.
+    // A launch by a notification only logs it.
+    if (remote.isValid())
+        Log::line(QStringLiteral("推送消息==== %1").arg(Log::compact(remote.toMap())));
+    // The launch screen stays a moment before the window shows.
+    platform::Clock::shared().pause(kLaunchPauseMs);
+    window_->makeKeyAndVisible();
     platform::Application::shared().watchWindow(window_);
     return true;
 }

@@ -90,19 +90,19 @@ void HomePageViewController::viewDidLoad() {
     build(root);
     wireOffers();
 
-    // 1, 2: the bar's tint and its two buttons.
+    // The bar's tint and its two buttons: the personal centre and the notices.
     if (auto* nav = navigationController()) nav->navigationBar()->setBarTintColor(kBarTint);
     navigationItem()->setLeftBarButtonItem(platform::ui::BarButtonItem::withImage(
         QStringLiteral("shouye_wode_btn@2x"), [this] { MineClick(); }));
     navigationItem()->setRightBarButtonItem(platform::ui::BarButtonItem::withImage(
         QStringLiteral("shouye_tixing_btn@2x"), [this] { noticeClick(); }));
 
-    // 3, 4: carousel and circle.
+    // The carousel and the duty circle.
     const int width = root->width();
     loadShuffling(root);
     configure(width);
 
-    // 5, 6: speech and location.
+    // Speech and location start with the screen.
     loadSpeechSynthesizer();
     LocationHelper::manager().usingTheLocation();
 
@@ -117,7 +117,7 @@ void HomePageViewController::viewDidLoad() {
     center.addObserver(this, QStringLiteral("goOrderList"),
                        [this](const platform::Notification&) { goOrderList(); });
 
-    // 10: the three tap targets.
+    // The unfinished-orders picture, the review notice and the referral picture open their pages.
     platform::ui::TapGesture::attach(NoFinishImageView, [this] { tapClickNoFinish(); });
     platform::ui::TapGesture::attach(BNoFinishLabel, [this] { tapBJClick(); });
     platform::ui::TapGesture::attach(recommendMoneyImageView, [this] { tapBJRecommendClick(); });
@@ -125,13 +125,13 @@ void HomePageViewController::viewDidLoad() {
     center.addObserver(this, QStringLiteral("newRmindState"),
                        [this](const platform::Notification&) { newRmindState(); });
 
-    // 12, 13: the badge and the wide-screen layout.
+    // The list badge is round; wider screens get their own layout.
     listRemindLabel->setCornerRadius(12.5);
     adjustForWidth(width);
     layout(width);
     shufflingView->lower();
 
-    // 14: the push client's connection and messages.
+    // The push client's connection, registration and messages.
     center.addObserver(this, platform::PushNotification::DidSetup,
                        [this](const platform::Notification&) { networkDidSetup(); });
     center.addObserver(this, platform::PushNotification::DidClose,
@@ -141,7 +141,7 @@ void HomePageViewController::viewDidLoad() {
     center.addObserver(this, platform::PushNotification::DidReceiveMessage,
                        [this](const platform::Notification& n) { networkDidReceiveMessage(n); });
 
-    // 15: the warning view, 150 points below the centre.
+    // Request warnings show 150 points below the centre.
     setWarningView(150);
 
     QObject::connect(circleButton, &QAbstractButton::clicked, this, [this] { changeButton(); });

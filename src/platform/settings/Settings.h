@@ -1,6 +1,6 @@
 #pragma once
-// Build-time constants of the original design, as settings: the API base, the web base,
-// the hotline, the push broker and the kits' keys. Read from a JSON settings file and
+// What differs between installations, as settings: the API base, the web base, the
+// hotline, the push broker and the kits' keys. Read from a JSON settings file and
 // the environment (COURIER_API_BASE for "apiBase", and so on); the environment wins.
 
 #include <QString>
