@@ -20,6 +20,7 @@ class Singletonbrko {
     std::shared_ptr<returnPostman> postman;  // the courier of the last sign-in reply
     QString phone;
     QString Id;
+    QString icon;                            // head photo URL of the signed-in courier
     double currentAllOrder = 0;              // unfinished orders of the last profile reply
     QString erweimaPostmanId;                // courier id for referral links
     QString CmdAction;                       // content type of the last push the home screen took

@@ -226,6 +226,7 @@ void HomePageViewController::signInReplied(const QJsonValue& reply, const QStrin
     session.postman = registered.postman;
     session.phone = registered.postman ? registered.postman->phone : QString();
     session.Id = registered.postman ? registered.postman->ID : QString();
+    session.icon = registered.postman ? registered.postman->icon : QString();
 
     stopWatchdog();
     if (envelope.state != 0) showWarning(envelope.msg);

@@ -335,6 +335,8 @@ void RegisterViewController::signInReplied(const QJsonValue& reply) {
     hideProgress();
     const auto registered = platform::Mapper::toRecord<returnRegisterModel>(reply);
     Singletonbrko::shareSingletonbrko().postman = registered.postman;
+    Singletonbrko::shareSingletonbrko().icon =
+        registered.postman ? registered.postman->icon : QString();
     stopWatchdog();
     platform::Log::line(QStringLiteral("登录: %1").arg(platform::Log::compact(reply)));
     SessionCookie::copyToDefaults();

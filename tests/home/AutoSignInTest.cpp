@@ -39,6 +39,7 @@ class AutoSignInTest : public HomeScreenTest {};
 // id and the first position report.
 TEST_F(AutoSignInTest, BodyCookieLogAndWhatSuccessStarts) {
     const std::string id = addSignedInCourier(kPhone, 2);
+    changeCourier(id, [](service::Courier& c) { c.icon = "http://127.0.0.1/img/icon/head.png"; });
     const QString session = SessionCookie::saved();
     push->setRegistrationID("reg-7f3a");
     showHome();
@@ -71,6 +72,7 @@ TEST_F(AutoSignInTest, BodyCookieLogAndWhatSuccessStarts) {
     EXPECT_EQ(home->locationState, 1);
     EXPECT_EQ(Singletonbrko::shareSingletonbrko().Id.toStdString(), id);
     EXPECT_EQ(Singletonbrko::shareSingletonbrko().phone.toStdString(), kPhone);
+    EXPECT_EQ(Singletonbrko::shareSingletonbrko().icon, "http://127.0.0.1/img/icon/head.png");
     EXPECT_EQ(defaults().stringForKey("cookie"), session);
     EXPECT_EQ(home->verificationInformationLabel->text(), "今日完成订单0,赚取0.00元");
 }

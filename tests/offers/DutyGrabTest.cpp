@@ -178,6 +178,7 @@ TEST_F(DutyGrabTest, GrabByKindFillsTheHolderAndOpensTheTaskScreen) {
     task.orderType = 2;
     task.orderStartLatitude = 1.5;
     task.PostmanArriveAt = "2026-06-01 10:00:00";
+    task.receiverPhone = "13999999999";
 
     {
         SCOPED_TRACE("errand order");
@@ -202,6 +203,8 @@ TEST_F(DutyGrabTest, GrabByKindFillsTheHolderAndOpensTheTaskScreen) {
         EXPECT_DOUBLE_EQ(task.orderEndLatitude, order.value("endLatitude").toDouble());
         EXPECT_DOUBLE_EQ(task.orderEndLongitude, order.value("endLongitude").toDouble());
         EXPECT_DOUBLE_EQ(task.orderMilleage, 4.5);
+        EXPECT_EQ(task.receiverPhone, order.value("phone").toString());
+        EXPECT_EQ(task.senderPhone, order.value("fromPhone").toString());
         EXPECT_EQ(home->circle(), kTitleListening);
         EXPECT_EQ(home->second(), kTitleStopWork);
         EXPECT_FALSE(home->cardShown());

@@ -180,11 +180,13 @@ TEST_F(SignInTest, ReplyWithoutCourierRemovesStoredPhone) {
 TEST_F(SignInTest, SuccessfulSignIn) {
     push->setRegistrationID("reg-7f3a");
     const std::string id = service->addAdmittedCourier(kPhone.toStdString());
+    service->service().updateCourier(id, [](service::Courier& c) { c.icon = "/img/icon/7.png"; });
     std::string code;
     signInAs(kPhone, &code);
     ASSERT_EQ(code.size(), 6u);
     ASSERT_TRUE(waitForSignInReply());
     ASSERT_TRUE(home()) << "a new home screen on top";
+    EXPECT_EQ(Singletonbrko::shareSingletonbrko().icon, "/img/icon/7.png");
     advance(400);
     EXPECT_EQ(nav->viewControllers().size(), 2);
     EXPECT_EQ(nav->viewControllers().first(), screen) << "the sign-in screen stays underneath";

@@ -31,6 +31,7 @@ void takeAsCurrentTask(const InOrderDetailModel& order, qint64 state) {
     task.PostmanArriveAt = order.arriveAt;
     task.orderType = order.type;
     task.receiverPhone = order.phone;
+    task.senderPhone = order.fromPhone;
     task.orderStartLatitude = order.startLatitude;
     task.orderStartLongitude = order.startLongitude;
     task.orderEndLatitude = order.endLatitude;

@@ -190,6 +190,10 @@ void DutyGrab::fillHoldersAndOpen(const Grabbed& grabbed) {
             task.orderState = 3;
             task.PostmanArriveAt = QString();
             task.orderType = grabbed.order.type;
+            // The receiver's code goes only to this order's receiver: an order without a
+            // receiver phone leaves none behind from an earlier task.
+            task.receiverPhone = grabbed.order.phone;
+            task.senderPhone = grabbed.order.fromPhone;
             task.orderStartLatitude = grabbed.order.startLatitude;
             task.orderStartLongitude = grabbed.order.startLongitude;
             task.orderEndLatitude = grabbed.order.endLatitude;

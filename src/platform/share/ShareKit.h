@@ -17,11 +17,14 @@ namespace platform {
 
 enum class SharePlatform { WeChatSession, WeChatTimeline, QQFriend, QZone };
 
+// What a share carries. Media type 2 is a web page link shown with its title, text and
+// image (the only type the screens share).
 struct ShareContent {
     QString title;
     QString text;
     QImage image;
     QUrl url;
+    int mediaType = 2;
 };
 
 struct ShareRecord {
