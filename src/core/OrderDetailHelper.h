@@ -11,9 +11,9 @@ class OrderDetailHelper {
     static OrderDetailHelper& shareOrderDefault();
     static void resetForTests();
 
-    QString OrderId;          // the single order's id, or the batch's for a batch or en-route order
-    qint64 orderState = 0;    // 3 taken, 4 goods taken and on the way, 5 delivered
-    qint64 orderType = 0;     // 1 deliver, 2 buy, 3 fetch
+    QString OrderId;        // the single order's id, or the batch's for a batch or en-route order
+    qint64 orderState = 0;  // 3 taken, 4 goods taken and on the way, 5 delivered
+    qint64 orderType = 0;   // 1 deliver, 2 buy, 3 fetch
     // Null until the arrival at the pick-up point is recorded; an empty text counts as arrived.
     QString PostmanArriveAt;
     QString receiverPhone;  // where the receiver's code is sent; null when the order has none
@@ -22,15 +22,15 @@ class OrderDetailHelper {
     double orderStartLongitude = 0;
     double orderEndLatitude = 0;  // destination, degrees
     double orderEndLongitude = 0;
-    double orderMilleage = 0;    // kilometres
+    double orderMilleage = 0;  // kilometres
     // Written when the task is finished, from the order's final detail.
     QString creatOrderTime;       // when it was grabbed ("catchAt")
     QString arriveTime;           // when it was delivered ("sendAt")
     QString buyAndSendOrderTime;  // when the goods were taken ("takeingAt")
     double postmanLucre = 0;      // the courier's earnings, yuan
-    QString batchCodeId;         // batch member being confirmed with the receiver's code
-    QString batchReceiverPhone;  // that member's receiver phone
-    qint64 homeListState = 0;    // rows of the nearby list when it was last left; the home badge
+    QString batchCodeId;          // batch member being confirmed with the receiver's code
+    QString batchReceiverPhone;   // that member's receiver phone
+    qint64 homeListState = 0;     // rows of the nearby list when it was last left; the home badge
 
   private:
     OrderDetailHelper() = default;

@@ -23,12 +23,10 @@ class HostScreen : public ViewController {
     }
     void listen(const QString& note) {
         auto* childScope = NotificationScope::of(child);
-        childScope->observe(child, note, [this, note](const Notification&) {
-            *log_ << name_ + ".child:" + note;
-        });
-        scope->observe(this, note, [this, note](const Notification&) {
-            *log_ << name_ + ":" + note;
-        });
+        childScope->observe(
+            child, note, [this, note](const Notification&) { *log_ << name_ + ".child:" + note; });
+        scope->observe(this, note,
+                       [this, note](const Notification&) { *log_ << name_ + ":" + note; });
     }
     NotificationScope* scope = nullptr;
     ViewController* child = nullptr;

@@ -63,9 +63,9 @@ bool Dialler::openUrl(const QString& address) {
     state().dialled << dialledAddress;
     if (windowedRun()) {
         const bool handed = QDesktopServices::openUrl(QUrl(QStringLiteral("tel:") + number));
-        Log::line(QStringLiteral("dial: %1 %2").arg(
-            dialledAddress, handed ? QStringLiteral("handed to the desktop")
-                                   : QStringLiteral("not taken by the desktop")));
+        Log::line(QStringLiteral("dial: %1 %2")
+                      .arg(dialledAddress, handed ? QStringLiteral("handed to the desktop")
+                                                  : QStringLiteral("not taken by the desktop")));
     } else {
         Log::line(QStringLiteral("dial: %1 (recorded)").arg(dialledAddress));
     }

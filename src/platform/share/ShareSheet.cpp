@@ -64,7 +64,8 @@ void ShareSheet::show(QWidget* anchor, const ShareContent& content, Completion d
         finish(failure(std::nullopt, kNotConnected, QStringLiteral("没有可用的分享平台")));
         return;
     }
-    auto* sheet = new ui::AlertController(QString(), QString(), ui::AlertController::Style::ActionSheet);
+    auto* sheet =
+        new ui::AlertController(QString(), QString(), ui::AlertController::Style::ActionSheet);
     QPointer<QWidget> where(anchor);
     for (SharePlatform p : platforms) {
         sheet->addAction(platformTitle(p), ui::AlertController::ActionStyle::Default,
@@ -72,17 +73,16 @@ void ShareSheet::show(QWidget* anchor, const ShareContent& content, Completion d
                              ShareResult result;
                              result.platform = p;
                              if (!ShareKit::shared().isConnected(p)) {
-                                 result = failure(p, kNotConnected,
-                                                  QStringLiteral("分享平台未连接"));
+                                 result =
+                                     failure(p, kNotConnected, QStringLiteral("分享平台未连接"));
                              } else if (!ShareKit::shared().share(p, content)) {
                                  result = failure(p, kRefused, QStringLiteral("分享内容无效"));
                              } else {
                                  result.state = ShareState::Success;
                              }
-                             ui::Toast::show(where.data(),
-                                             result.state == ShareState::Success
-                                                 ? QStringLiteral("分享成功")
-                                                 : QStringLiteral("分享失败"));
+                             ui::Toast::show(where.data(), result.state == ShareState::Success
+                                                               ? QStringLiteral("分享成功")
+                                                               : QStringLiteral("分享失败"));
                              finish(result);
                          });
     }
