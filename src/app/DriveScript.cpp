@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QWidget>
+#include <functional>
 
 #include "platform/app/Application.h"
 #include "platform/clock/Clock.h"
@@ -66,6 +67,23 @@ QByteArray httpCall(const QString& method, const QString& url, const QByteArray&
     reply->abort();
     reply->deleteLater();
     return bytes;
+}
+
+// Handles events until `done` holds or `realMs` of real time have passed.
+bool waitUntil(const std::function<bool()>& done, int realMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > realMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// A real-time budget in seconds, or `fallbackMs` when none is given.
+int budgetMs(const QString& seconds, int fallbackMs = 10000) {
+    return seconds.isEmpty() ? fallbackMs : int(seconds.toDouble() * 1000);
 }
 
 }  // namespace
@@ -132,270 +150,318 @@ DriveScript::Result DriveScript::run(const QString& script, const QString& name)
     return result;
 }
 
-bool DriveScript::waitUntil(const std::function<bool()>& done, int realMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > realMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
+// ---- the verbs
+
+namespace {
+
+using Step = DriveScript::Step;
+const QWidget* const kKeyWindow = nullptr;  // widgets are looked up in the key window
+
+QWidget* named(Step& s, const QString& name) {
+    QWidget* w = WidgetTree::find(kKeyWindow, name);
+    if (!w) s.error = "no widget named " + name;
+    return w;
+}
+
+// tap NAME: taps the shown widget with that object name.
+bool tap(Step& s) { return WidgetTree::tap(kKeyWindow, s.rest, &s.error); }
+
+// tap-text TEXT: taps the shown button or label reading TEXT.
+bool tapText(Step& s) {
+    QWidget* w = WidgetTree::findByText(kKeyWindow, s.rest);
+    if (!w) return s.fail("no shown widget reads that text");
+    return WidgetTree::tap(w, &s.error);
+}
+
+// type NAME TEXT: types TEXT into the field NAME, replacing its text.
+bool type(Step& s) {
+    const auto [name, text] = splitFirst(s.rest);
+    QWidget* w = named(s, name);
+    return w && WidgetTree::typeText(w, text, true, &s.error);
+}
+
+// advance SECONDS: moves the virtual clock; due timers fire in order.
+bool advance(Step& s) {
+    platform::VirtualClock* clock = s.script.clock();
+    bool ok = false;
+    const double seconds = s.rest.toDouble(&ok);
+    if (!clock) return s.fail("no virtual clock");
+    if (!ok) return s.fail("advance needs seconds");
+    // Small slices, so that network replies and queued events interleave with timers.
+    qint64 left = qint64(seconds * 1000);
+    while (left > 0) {
+        const qint64 slice = std::min<qint64>(left, 100);
+        clock->advance(slice);
+        pump();
+        left -= slice;
     }
     return true;
 }
 
+// wait SECONDS: lets real time pass, handling network replies.
+bool wait(Step& s) {
+    waitUntil([] { return false; }, int(s.rest.toDouble() * 1000));
+    return true;
+}
+
+// The target of wait-text and wait-name, and its budget when the line ends in seconds.
+QPair<QString, int> targetAndBudget(const QString& rest) {
+    const int space = rest.lastIndexOf(' ');
+    bool ok = false;
+    if (space > 0) {
+        const double seconds = rest.mid(space + 1).toDouble(&ok);
+        if (ok) return {rest.left(space), int(seconds * 1000)};
+    }
+    return {rest, 10000};
+}
+
+// wait-text TEXT [SECONDS]: handles events until TEXT is shown (10 s unless given).
+bool waitText(Step& s) {
+    const auto [text, ms] = targetAndBudget(s.rest);
+    if (waitUntil([&] { return WidgetTree::visibleTexts(kKeyWindow).contains(text); }, ms))
+        return true;
+    return s.fail("not shown in time");
+}
+
+// wait-name NAME [SECONDS]: handles events until a widget NAME is shown.
+bool waitName(Step& s) {
+    const auto [name, ms] = targetAndBudget(s.rest);
+    if (waitUntil([&] { return WidgetTree::find(kKeyWindow, name) != nullptr; }, ms)) return true;
+    return s.fail("not shown in time");
+}
+
+// wait-push [SECONDS]: waits until the push client has registered; its id goes into
+// ${registrationId}. The client registers with the broker in real time.
+bool waitPush(Step& s) {
+    auto& push = platform::pushClient();
+    if (!waitUntil([&] { return !push.registrationID().isEmpty(); }, budgetMs(s.rest)))
+        return s.fail("the push client did not register");
+    s.script.setVariable("registrationId", push.registrationID());
+    return true;
+}
+
+// wait-speech [SECONDS]: waits until the announcement being synthesised is ready.
+// Synthesis runs on a worker thread in real time; its end is then on the clock.
+bool waitSpeech(Step& s) {
+    auto* espeak =
+        dynamic_cast<platform::EspeakBackend*>(&platform::SpeechSynthesizer::shared().backend());
+    if (!waitUntil([&] { return !espeak || !espeak->isSynthesizing(); }, budgetMs(s.rest)))
+        return s.fail("speech still being synthesised");
+    return true;
+}
+
+// pull NAME: a finger drags the content of NAME down by 150 points (pull to refresh).
+bool pull(Step& s) {
+    QWidget* w = named(s, s.rest);
+    if (!w) return false;
+    const QPoint start(w->width() / 2, 20);
+    QWidget* target = w->childAt(start) ? w->childAt(start) : w;
+    const QPoint origin = target->mapFrom(w, start);
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    };
+    send(QEvent::MouseButtonPress, origin, Qt::LeftButton);
+    for (int dy = 15; dy <= 150; dy += 15)
+        send(QEvent::MouseMove, origin + QPoint(0, dy), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, origin + QPoint(0, 150), Qt::NoButton);
+    return true;
+}
+
+// scroll NAME ROW: scrolls the table NAME to a row.
+bool scroll(Step& s) {
+    const auto [name, rowText] = splitFirst(s.rest);
+    auto* table = qobject_cast<platform::ui::TableView*>(WidgetTree::find(kKeyWindow, name));
+    bool ok = false;
+    const int row = rowText.toInt(&ok);
+    if (!table || !ok) return s.fail("scroll TABLE ROW");
+    table->scrollToRow(row);
+    return true;
+}
+
+// reveal NAME: scrolls the scroll area around NAME until the widget is fully in view.
+bool reveal(Step& s) {
+    QWidget* w = named(s, s.rest);
+    if (!w) return false;
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(p)) {
+            area->ensureWidgetVisible(w, 0, 0);
+            return true;
+        }
+    }
+    return s.fail("not inside a scroll area");
+}
+
+// spin NAME COLUMN ROW: spins the picker wheel NAME to a row, as a finger would.
+bool spin(Step& s) {
+    const QStringList parts = s.rest.split(' ', Qt::SkipEmptyParts);
+    bool okRow = false, okColumn = false;
+    auto* picker =
+        parts.size() == 3
+            ? qobject_cast<platform::ui::PickerView*>(WidgetTree::find(kKeyWindow, parts[0]))
+            : nullptr;
+    const int column = parts.value(1).toInt(&okColumn);
+    const int row = parts.value(2).toInt(&okRow);
+    if (!picker || !okRow || !okColumn) return s.fail("spin PICKER COLUMN ROW");
+    if (!picker->spinTo(row, column)) return s.fail("no such row");
+    return true;
+}
+
+// background, foreground, inactive, active: switch the application state.
+bool background(Step&) { return platform::Application::shared().enterBackground(), true; }
+bool foreground(Step&) { return platform::Application::shared().enterForeground(), true; }
+bool inactive(Step&) { return platform::Application::shared().resignActive(), true; }
+bool active(Step&) { return platform::Application::shared().becomeActive(), true; }
+
+QString outputPath(Step& s) { return QDir(s.script.outputDir()).absoluteFilePath(s.rest); }
+
+// screenshot FILE: saves the window as PNG, relative to the output folder.
+bool screenshot(Step& s) {
+    const QString path = outputPath(s);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!WidgetTree::saveScreenshot(kKeyWindow, path)) return s.fail("screenshot failed");
+    s.result.screenshots << path;
+    return true;
+}
+
+// dump FILE: saves the widget tree as JSON.
+bool dump(Step& s) {
+    const QString path = outputPath(s);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return s.fail("cannot write " + path);
+    file.write(WidgetTree::dumpJson(kKeyWindow));
+    return true;
+}
+
+// expect TEXT, expect-not TEXT: fail unless TEXT is shown / if it is.
+bool expect(Step& s) {
+    if (WidgetTree::visibleTexts(kKeyWindow).contains(s.rest)) return true;
+    return s.fail("text is not shown");
+}
+bool expectNot(Step& s) {
+    if (!WidgetTree::visibleTexts(kKeyWindow).contains(s.rest)) return true;
+    return s.fail("text is shown");
+}
+
+// expect-name NAME TEXT: fails unless widget NAME shows TEXT.
+bool expectName(Step& s) {
+    const auto [name, text] = splitFirst(s.rest);
+    QWidget* w = named(s, name);
+    if (!w) return false;
+    if (WidgetTree::text(w) == text) return true;
+    return s.fail("it shows \"" + WidgetTree::text(w) + "\"");
+}
+
+// fetch VAR URL [KEY]: GETs URL (the local service's admin routes) and stores the body, or
+// the JSON value under KEY, in ${VAR}. Retries while the service has nothing yet (a code
+// still on its way).
+bool fetch(Step& s) {
+    const QStringList parts = s.rest.split(' ', Qt::SkipEmptyParts);
+    if (parts.size() < 2) return s.fail("fetch VAR URL [KEY]");
+    QString value;
+    int status = 0;
+    const bool got = waitUntil(
+        [&] {
+            const QByteArray body = httpCall("GET", parts[1], {}, &status);
+            if (status < 200 || status > 299) return false;
+            value = QString::fromUtf8(body);
+            if (parts.size() > 2) {
+                const QJsonValue v = QJsonDocument::fromJson(body).object().value(parts[2]);
+                value = v.isString()   ? v.toString()
+                        : v.isDouble() ? QString::number(v.toDouble(), 'g', 17)
+                                       : QString();
+            }
+            return !value.isEmpty();
+        },
+        10000);
+    if (!got) return s.fail(QStringLiteral("nothing to fetch (HTTP %1)").arg(status));
+    s.script.setVariable(parts[0], value);
+    return true;
+}
+
+// post URL JSON: POSTs a JSON body (the local service's admin routes).
+bool post(Step& s) {
+    const auto [url, json] = splitFirst(s.rest);
+    int status = 0;
+    httpCall("POST", url, json.toUtf8(), &status);
+    if (status < 200 || status > 299) return s.fail(QStringLiteral("HTTP %1").arg(status));
+    return true;
+}
+
+// set VAR VALUE: ${VAR} = VALUE.
+bool set(Step& s) {
+    const auto [name, value] = splitFirst(s.rest);
+    s.script.setVariable(name, value);
+    return true;
+}
+
+// setting KEY VALUE: changes an app setting.
+bool setting(Step& s) {
+    const auto [key, value] = splitFirst(s.rest);
+    platform::Settings::shared().set(key, value);
+    return true;
+}
+
+// say TEXT: writes TEXT to the run log.
+bool say(Step& s) {
+    s.result.log << s.rest;
+    platform::Log::line("drive: " + s.rest);
+    return true;
+}
+
+// Every verb a script may use. Adding one: a function above and a line here (and a row of
+// the README's table).
+struct Verb {
+    const char* name;
+    bool (*run)(Step&);
+};
+const Verb kVerbs[] = {
+    {"tap", tap},
+    {"tap-text", tapText},
+    {"type", type},
+    {"advance", advance},
+    {"wait", wait},
+    {"wait-text", waitText},
+    {"wait-name", waitName},
+    {"wait-speech", waitSpeech},
+    {"wait-push", waitPush},
+    {"spin", spin},
+    {"pull", pull},
+    {"scroll", scroll},
+    {"reveal", reveal},
+    {"background", background},
+    {"foreground", foreground},
+    {"inactive", inactive},
+    {"active", active},
+    {"screenshot", screenshot},
+    {"dump", dump},
+    {"expect", expect},
+    {"expect-not", expectNot},
+    {"expect-name", expectName},
+    {"fetch", fetch},
+    {"post", post},
+    {"set", set},
+    {"setting", setting},
+    {"say", say},
+};
+
+}  // namespace
+
+QStringList DriveScript::verbs() {
+    QStringList names;
+    for (const Verb& verb : kVerbs) names << QString::fromLatin1(verb.name);
+    return names;
+}
+
 bool DriveScript::step(const QString& line, Result& result, QString* error) {
     const auto [verb, rest] = splitFirst(line);
-    const QWidget* root = nullptr;  // the key window
-
-    if (verb == "tap") {
-        return WidgetTree::tap(root, rest, error);
-    }
-    if (verb == "tap-text") {
-        QWidget* w = WidgetTree::findByText(root, rest);
-        if (!w) {
-            *error = "no shown widget reads that text";
-            return false;
-        }
-        return WidgetTree::tap(w, error);
-    }
-    if (verb == "type") {
-        const auto [name, text] = splitFirst(rest);
-        QWidget* w = WidgetTree::find(root, name);
-        if (!w) {
-            *error = "no widget named " + name;
-            return false;
-        }
-        return WidgetTree::typeText(w, text, true, error);
-    }
-    if (verb == "advance") {
-        bool ok = false;
-        const double seconds = rest.toDouble(&ok);
-        if (!ok || !clock_) {
-            *error = clock_ ? "advance needs seconds" : "no virtual clock";
-            return false;
-        }
-        // Move in small slices so network replies and queued events interleave with timers.
-        qint64 left = qint64(seconds * 1000);
-        while (left > 0) {
-            const qint64 slice = std::min<qint64>(left, 100);
-            clock_->advance(slice);
-            pump();
-            left -= slice;
-        }
-        return true;
-    }
-    if (verb == "wait") {
-        const int ms = int(rest.toDouble() * 1000);
-        waitUntil([] { return false; }, ms);
-        return true;
-    }
-    if (verb == "wait-text" || verb == "wait-name") {
-        QString target = rest;
-        int ms = 10000;
-        const int space = rest.lastIndexOf(' ');
-        bool ok = false;
-        if (space > 0) {
-            const double s = rest.mid(space + 1).toDouble(&ok);
-            if (ok) {
-                ms = int(s * 1000);
-                target = rest.left(space);
-            }
-        }
-        const bool byName = verb == "wait-name";
-        const bool found = waitUntil(
-            [&] {
-                return byName ? WidgetTree::find(root, target) != nullptr
-                              : WidgetTree::visibleTexts(root).contains(target);
-            },
-            ms);
-        if (!found) *error = "not shown in time";
-        return found;
-    }
-    if (verb == "wait-push") {
-        // The push client registers with the broker in real time; sign-in sends its id.
-        const int ms = rest.isEmpty() ? 10000 : int(rest.toDouble() * 1000);
-        if (!waitUntil([] { return !platform::pushClient().registrationID().isEmpty(); }, ms)) {
-            *error = "the push client did not register";
-            return false;
-        }
-        vars_.insert("registrationId", platform::pushClient().registrationID());
-        return true;
-    }
-    if (verb == "wait-speech") {
-        // Synthesis runs on a worker thread in real time; its end is then on the clock.
-        auto* espeak = dynamic_cast<platform::EspeakBackend*>(
-            &platform::SpeechSynthesizer::shared().backend());
-        const int ms = rest.isEmpty() ? 10000 : int(rest.toDouble() * 1000);
-        if (!waitUntil([&] { return !espeak || !espeak->isSynthesizing(); }, ms)) {
-            *error = "speech still being synthesised";
-            return false;
-        }
-        return true;
-    }
-    if (verb == "pull") {
-        // A finger dragging the content down by 150 points, as for pull-to-refresh.
-        QWidget* w = WidgetTree::find(root, rest);
-        if (!w) {
-            *error = "no widget named " + rest;
-            return false;
-        }
-        const QPoint start(w->width() / 2, 20);
-        QWidget* target = w->childAt(start) ? w->childAt(start) : w;
-        const QPoint origin = target->mapFrom(w, start);
-        auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-            QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton,
-                              buttons, Qt::NoModifier);
-            QCoreApplication::sendEvent(target, &event);
-        };
-        send(QEvent::MouseButtonPress, origin, Qt::LeftButton);
-        for (int dy = 15; dy <= 150; dy += 15)
-            send(QEvent::MouseMove, origin + QPoint(0, dy), Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, origin + QPoint(0, 150), Qt::NoButton);
-        return true;
-    }
-    if (verb == "reveal") {
-        // Scrolls the scroll area around NAME until the widget is fully in view.
-        QWidget* w = WidgetTree::find(root, rest);
-        if (!w) {
-            *error = "no widget named " + rest;
-            return false;
-        }
-        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
-            if (auto* area = qobject_cast<QScrollArea*>(p)) {
-                area->ensureWidgetVisible(w, 0, 0);
-                return true;
-            }
-        }
-        *error = "not inside a scroll area";
-        return false;
-    }
-    if (verb == "scroll") {
-        const auto [name, rowText] = splitFirst(rest);
-        auto* table = qobject_cast<platform::ui::TableView*>(WidgetTree::find(root, name));
-        bool ok = false;
-        const int row = rowText.toInt(&ok);
-        if (!table || !ok) {
-            *error = "scroll TABLE ROW";
-            return false;
-        }
-        table->scrollToRow(row);
-        return true;
-    }
-    if (verb == "spin") {
-        const QStringList parts = rest.split(' ', Qt::SkipEmptyParts);
-        bool okRow = false, okColumn = false;
-        auto* picker =
-            parts.size() == 3
-                ? qobject_cast<platform::ui::PickerView*>(WidgetTree::find(root, parts[0]))
-                : nullptr;
-        const int column = parts.value(1).toInt(&okColumn);
-        const int row = parts.value(2).toInt(&okRow);
-        if (!picker || !okRow || !okColumn) {
-            *error = "spin PICKER COLUMN ROW";
-            return false;
-        }
-        if (!picker->spinTo(row, column)) {
-            *error = "no such row";
-            return false;
-        }
-        return true;
-    }
-    auto& app = platform::Application::shared();
-    if (verb == "background") return app.enterBackground(), true;
-    if (verb == "foreground") return app.enterForeground(), true;
-    if (verb == "inactive") return app.resignActive(), true;
-    if (verb == "active") return app.becomeActive(), true;
-    if (verb == "screenshot") {
-        const QString path = QDir(out_).absoluteFilePath(rest);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!WidgetTree::saveScreenshot(root, path)) {
-            *error = "screenshot failed";
-            return false;
-        }
-        result.screenshots << path;
-        return true;
-    }
-    if (verb == "dump") {
-        const QString path = QDir(out_).absoluteFilePath(rest);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            *error = "cannot write " + path;
-            return false;
-        }
-        file.write(WidgetTree::dumpJson(root));
-        return true;
-    }
-    if (verb == "expect" || verb == "expect-not") {
-        const bool shown = WidgetTree::visibleTexts(root).contains(rest);
-        if (shown == (verb == "expect")) return true;
-        *error = shown ? "text is shown" : "text is not shown";
-        return false;
-    }
-    if (verb == "expect-name") {
-        const auto [name, text] = splitFirst(rest);
-        QWidget* w = WidgetTree::find(root, name);
-        if (!w) {
-            *error = "no widget named " + name;
-            return false;
-        }
-        if (WidgetTree::text(w) == text) return true;
-        *error = "it shows \"" + WidgetTree::text(w) + "\"";
-        return false;
-    }
-    if (verb == "fetch") {
-        const QStringList parts = rest.split(' ', Qt::SkipEmptyParts);
-        if (parts.size() < 2) {
-            *error = "fetch VAR URL [KEY]";
-            return false;
-        }
-        // The service may not have what is asked for yet (a code still on its way): retry.
-        QString value;
-        int status = 0;
-        const bool got = waitUntil(
-            [&] {
-                const QByteArray body = httpCall("GET", parts[1], {}, &status);
-                if (status < 200 || status > 299) return false;
-                value = QString::fromUtf8(body);
-                if (parts.size() > 2) {
-                    const QJsonValue v = QJsonDocument::fromJson(body).object().value(parts[2]);
-                    value = v.isString()   ? v.toString()
-                            : v.isDouble() ? QString::number(v.toDouble(), 'g', 17)
-                                           : QString();
-                }
-                return !value.isEmpty();
-            },
-            10000);
-        if (!got) {
-            *error = QStringLiteral("nothing to fetch (HTTP %1)").arg(status);
-            return false;
-        }
-        vars_.insert(parts[0], value);
-        return true;
-    }
-    if (verb == "post") {
-        const auto [url, json] = splitFirst(rest);
-        int status = 0;
-        httpCall("POST", url, json.toUtf8(), &status);
-        if (status < 200 || status > 299) {
-            *error = QStringLiteral("HTTP %1").arg(status);
-            return false;
-        }
-        return true;
-    }
-    if (verb == "set") {
-        const auto [name, value] = splitFirst(rest);
-        vars_.insert(name, value);
-        return true;
-    }
-    if (verb == "setting") {
-        const auto [key, value] = splitFirst(rest);
-        platform::Settings::shared().set(key, value);
-        return true;
-    }
-    if (verb == "say") {
-        result.log << rest;
-        platform::Log::line("drive: " + rest);
-        return true;
+    for (const Verb& entry : kVerbs) {
+        if (verb != QLatin1String(entry.name)) continue;
+        Step step{*this, result, rest, QString()};
+        const bool ok = entry.run(step);
+        if (!ok) *error = step.error;
+        return ok;
     }
     *error = "unknown step " + verb;
     return false;

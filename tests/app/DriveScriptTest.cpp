@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+#include "app/DriveScript.h"
+#include "platform/clock/Clock.h"
+#include "support/AppTestEnv.h"
+
+class DriveScriptTest : public AppTestEnv {};
+
+// The README's table of steps is what people write scripts from: it names every verb the
+// runner knows and no other.
+TEST_F(DriveScriptTest, ReadmeTableNamesEveryVerb) {
+    QFile readme(QStringLiteral(COURIER_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("\n## Drive scripts"));
+    ASSERT_GE(start, 0);
+    const qsizetype end = text.indexOf(QStringLiteral("\n## "), start + 1);
+    const QString section = text.mid(start, end - start);
+
+    QSet<QString> documented;
+    static const QRegularExpression row(QStringLiteral("^\\|\\s*(`.*?)\\s*\\|"),
+                                        QRegularExpression::MultilineOption);
+    static const QRegularExpression code(QStringLiteral("`([a-z][a-z-]*)[^`]*`"));
+    for (auto rows = row.globalMatch(section); rows.hasNext();) {
+        const QString cell = rows.next().captured(1);
+        for (auto verbs = code.globalMatch(cell); verbs.hasNext();)
+            documented.insert(verbs.next().captured(1));
+    }
+    const QStringList known = DriveScript::verbs();
+    EXPECT_EQ(documented, QSet<QString>(known.begin(), known.end()));
+    EXPECT_EQ(QSet<QString>(known.begin(), known.end()).size(), known.size()) << "a verb twice";
+}
+
+// Steps run in order with variables expanded; the first failing step stops the script and
+// names its line and the reason.
+TEST_F(DriveScriptTest, RunsInOrderAndStopsAtTheFirstFailure) {
+    DriveScript drive(clock, dataDir());
+    const qint64 before = clock->nowMs();
+    const DriveScript::Result result =
+        drive.run(QStringLiteral("# a comment\n\nset who courier\nsay hello ${who}\n"
+                                 "advance 1.25\nfly away\nsay never\n"),
+                  QStringLiteral("probe"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.stepsRun, 3);
+    EXPECT_EQ(result.error, QStringLiteral("probe line 6: unknown step fly (fly away)"));
+    EXPECT_TRUE(result.log.contains(QStringLiteral("hello courier")));
+    EXPECT_FALSE(result.log.contains(QStringLiteral("never")));
+    EXPECT_EQ(clock->nowMs() - before, 1250);
+}
+
+// A step with arguments it cannot use fails with a reason instead of doing something else.
+TEST_F(DriveScriptTest, MalformedStepsFailWithTheirReason) {
+    const struct {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"advance soon", "advance needs seconds"},
+        {"fetch onlyAName", "fetch VAR URL [KEY]"},
+        {"scroll noSuchTable 1", "scroll TABLE ROW"},
+        {"spin noSuchPicker 0", "spin PICKER COLUMN ROW"},
+        {"tap-text 没有这个字", "no shown widget reads that text"},
+        {"expect-name noSuchWidget 文字", "no widget named noSuchWidget"},
+        {"reveal noSuchWidget", "no widget named noSuchWidget"},
+        {"expect 没有这个字", "text is not shown"},
+    };
+    for (const auto& c : cases) {
+        DriveScript drive(clock, dataDir());
+        const DriveScript::Result result = drive.run(QString::fromUtf8(c.line));
+        EXPECT_FALSE(result.ok) << c.line;
+        EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.reason)))
+            << result.error.toStdString();
+    }
+}
