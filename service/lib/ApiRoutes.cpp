@@ -373,6 +373,8 @@ void LocalService::Impl::addApiRoutes() {
                            body->contains("identityPic3");
         if (application && me->state != 0 && me->state != 1)
             return json::fail(res, "modify", 1, "您已通过审核");
+        if (auto refusal = money::bankFieldsError(*body))
+            return json::fail(res, "modify", 1, *refusal);
         // The application's own fields only; the rest of the record is not the courier's to set.
         QJsonObject fields;
         for (const char* key : {"name", "icon", "identity", "identityPic1", "identityPic2",
@@ -380,6 +382,7 @@ void LocalService::Impl::addApiRoutes() {
             if (body->contains(key)) fields.insert(key, body->value(key));
         couriers.update(me->id, [&](Courier& c) {
             json::applyCourierFields(fields, c);
+            money::applyBankFields(*body, c);
             // The password is not kept: this service has no password sign-in.
             if (application) c.state = 1;
         });

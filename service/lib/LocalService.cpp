@@ -287,6 +287,7 @@ void LocalService::Impl::dispatch(const httplib::Request& req, httplib::Response
 void LocalService::Impl::installRoutes() {
     addApiRoutes();
     addAdminRoutes();
+    addMoneyRoutes();
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
         dispatch(req, res);
     };
@@ -515,6 +516,8 @@ QJsonObject LocalService::addJob(const QJsonObject& fields) {
     auto [lat, lon] = d->defaultPosition();
     return d->orders.addJob(fields, lat, lon);
 }
+MoneyBook& LocalService::money() { return d->money; }
+
 std::optional<QJsonObject> LocalService::order(const std::string& id) const {
     return d->orders.find(OrderBook::Kind::Order, id);
 }

@@ -14,6 +14,8 @@
 
 namespace service {
 
+class MoneyBook;
+
 struct ServiceOptions {
     int port = 0;           // 0: any free loopback port
     std::string brokerUrl;  // "mqtt://127.0.0.1:1883"; empty: pushes fail with a reason
@@ -78,6 +80,9 @@ class LocalService {
     int offer(const std::string& contentType, const QJsonObject& record,
               const std::string& courierId = {}, bool asNotification = false,
               std::string* error = nullptr);
+
+    // Bills, credit and points histories and withdrawal passwords (MoneyBook.h).
+    MoneyBook& money();
 
     struct Impl;
 

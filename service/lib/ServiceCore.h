@@ -2,6 +2,7 @@
 // Inside of LocalService, shared by its route files. Not part of the public interface.
 #include "CourierDirectory.h"
 #include "LocalService.h"
+#include "MoneyBook.h"
 #include "OrderBook.h"
 #include "PushPublisher.h"
 #include "RequestJournal.h"
@@ -43,6 +44,7 @@ struct LocalService::Impl {
     RequestJournal journal;
     CourierDirectory couriers;
     OrderBook orders;
+    MoneyBook money;
     PushPublisher push;
     std::unique_ptr<UploadStore> uploads;
     std::filesystem::path ownedDataDir;  // a temp folder we made and remove
@@ -59,6 +61,7 @@ struct LocalService::Impl {
     void installRoutes();
     void addApiRoutes();
     void addAdminRoutes();
+    void addMoneyRoutes();
     void dispatch(const httplib::Request& req, httplib::Response& res);
     void applyScript(const ScriptedReply& script, httplib::Response& res);
     // Waits for the given time, or until the service stops; true when it stopped.
@@ -91,5 +94,12 @@ std::string text(const QJsonValue& value);  // a string or a number as text
 QJsonObject postman(const Courier& courier);
 void applyCourierFields(const QJsonObject& fields, Courier& courier);
 }  // namespace json
+
+// The bank card fields of "/postman/modify" (MoneyRoutes.cpp): a refusal for a blank bank
+// name or card number, and the change (bankCards follows the number).
+namespace money {
+std::optional<std::string> bankFieldsError(const QJsonObject& body);
+void applyBankFields(const QJsonObject& body, Courier& courier);
+}  // namespace money
 
 }  // namespace service

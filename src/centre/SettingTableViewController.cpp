@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/PostmanImformationHelper.h"
 #include "core/SessionCookie.h"
 #include "dispatch/RegisterViewController.h"
 #include "platform/store/CookieStore.h"
@@ -49,4 +50,6 @@ void SettingTableViewController::signOut() {
     // again with it as soon as it comes back into view.
     defaults.removeObjectForKey(SessionCookie::kDefaultsKey);
     defaults.synchronize();
+    // The full card number the balance page kept is this courier's: the next one never sees it.
+    PostmanImformationHelper::manager().postmanBankNumbers.clear();
 }

@@ -15,23 +15,10 @@ struct State {
     bool capturing = false;
     QStringList lines;
     Log::Sink sink;
-    QStringList keys = {"sessionId",
-                        "code",
-                        "password",
-                        "passWord",
-                        "pwd",
-                        "oldPassword",
-                        "newPassword",
-                        "identity",
-                        "idCard",
-                        "identityCard",
-                        "bankNumber",
-                        "bankCard",
-                        "cardNumber",
-                        "cookie",
-                        "JSESSIONID",
-                        "rememberMe",
-                        "postmanBankNumbers"};
+    QStringList keys = {
+        "sessionId",   "code",     "password", "passWord",     "pwd",        "oldPassword",
+        "newPassword", "identity", "idCard",   "identityCard", "bankNumber", "bankCard",
+        "cardNumber",  "card",     "cookie",   "JSESSIONID",   "rememberMe", "postmanBankNumbers"};
     QRegularExpression json, query, cookieHeader;
     void rebuild() {
         QStringList escaped;

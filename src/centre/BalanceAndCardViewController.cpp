@@ -1,0 +1,243 @@
+#include "centre/BalanceAndCardViewController.h"
+
+#include <QJsonObject>
+#include <QLineEdit>
+
+#include "centre/AccountListViewController.h"
+#include "centre/BindingCardsViewController.h"
+#include "centre/CentreWidgets.h"
+#include "core/Endpoints.h"
+#include "core/PostmanImformationHelper.h"
+#include "core/SessionCookie.h"
+#include "core/Singletonbrko.h"
+#include "platform/log/Log.h"
+#include "platform/net/Mapper.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CustomAlertView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TapGesture.h"
+#include "platform/ui/View.h"
+
+BalanceAndCardViewController::BalanceAndCardViewController(QObject* parent)
+    : RequestScreen(parent) {}
+
+void BalanceAndCardViewController::viewDidLoad() {
+    using centre::makeLabel;
+    setTitle(QString::fromUtf8("我的余额"));
+    auto* root = static_cast<platform::ui::View*>(view());
+    root->setBackgroundColor(centre::pageGrey());
+
+    // The balance area: yellow, the balance large, the total revenue below it.
+    BalanceDetailsView = new platform::ui::View(root);
+    BalanceDetailsView->setObjectName(QStringLiteral("BalanceDetailsView"));
+    BalanceDetailsView->setBackgroundColor(centre::yellow());
+    BalanceDetailsView->setGeometry(0, 64, 375, 180);
+    makeLabel(BalanceDetailsView, {}, QString::fromUtf8("账户余额（元）"), 14, centre::darkText())
+        ->setGeometry(20, 18, 200, 20);
+    makeLabel(BalanceDetailsView, QStringLiteral("billsHint"), QString::fromUtf8("账单明细 >"), 14,
+              centre::darkText(), Qt::AlignRight)
+        ->setGeometry(235, 18, 120, 20);
+    balanceLabel = makeLabel(BalanceDetailsView, QStringLiteral("balanceLabel"),
+                             QStringLiteral("0.0"), 44, Qt::black);
+    balanceLabel->setGeometry(20, 46, 335, 56);
+    auto* line = new platform::ui::View(BalanceDetailsView);
+    line->setBackgroundColor(QColor(0, 0, 0, 30));
+    line->setGeometry(20, 116, 335, 1);
+    makeLabel(BalanceDetailsView, {}, QString::fromUtf8("累计收入（元）"), 14, centre::darkText())
+        ->setGeometry(20, 130, 140, 30);
+    totalRevenueLabel = makeLabel(BalanceDetailsView, QStringLiteral("totalRevenueLabel"),
+                                  QStringLiteral("0.0"), 20, Qt::black, Qt::AlignRight);
+    totalRevenueLabel->setGeometry(160, 130, 195, 30);
+
+    // The card row.
+    auto* card = new platform::ui::View(root);
+    card->setObjectName(QStringLiteral("cardView"));
+    card->setBackgroundColor(Qt::white);
+    card->setGeometry(0, 256, 375, 60);
+    makeLabel(card, {}, QString::fromUtf8("银行卡"), 16, centre::darkText())
+        ->setGeometry(15, 0, 60, 60);
+    cardsNumberLabel = makeLabel(card, QStringLiteral("cardsNumberLabel"),
+                                 QString::fromUtf8(kUnbound), 15, centre::greyText());
+    cardsNumberLabel->setGeometry(78, 0, 200, 60);
+    bindingButton = new platform::ui::Button(QString::fromUtf8("绑定/更换"), card);
+    bindingButton->setObjectName(QStringLiteral("bindingButton"));
+    bindingButton->setTitleColor(centre::darkText());
+    bindingButton->setBorder(1, centre::yellow());
+    bindingButton->setCornerRadius(5);
+    bindingButton->setFontSize(14);
+    bindingButton->setGeometry(282, 14, 80, 32);
+
+    getMoneyButton = centre::makeYellowButton(root, QStringLiteral("getMoneyButton"),
+                                              QString::fromUtf8("提现"), 18);
+    getMoneyButton->setGeometry(15, 346, 345, 46);
+    makeLabel(root, QStringLiteral("withdrawHint"),
+              QString::fromUtf8("余额超过100元可提现，提现金额为100的整数倍"), 13,
+              centre::greyText(), Qt::AlignHCenter)
+        ->setGeometry(15, 400, 345, 20);
+
+    connect(getMoneyButton, &QAbstractButton::clicked, this, [this] { getMoneyButtonAction(); });
+    connect(bindingButton, &QAbstractButton::clicked, this, [this] { bindingButtonAction(); });
+
+    setWarningView();
+    platform::ui::TapGesture::attach(BalanceDetailsView, [this] { tapclick(); });
+}
+
+void BalanceAndCardViewController::viewWillAppear(bool) {
+    showProgress();
+    countDownTime(30);
+    getPostmanDetailsForNetWork();
+}
+
+void BalanceAndCardViewController::getPostmanDetailsForNetWork() {
+    QPointer<BalanceAndCardViewController> self(this);
+    lazyManager(manager_)->GET(
+        api::profile(Singletonbrko::shareSingletonbrko().Id),
+        [self](const QJsonValue& reply) {
+            if (self) self->handleProfile(reply);
+        },
+        [self](const platform::NetError& error) {
+            platform::Log::line(QStringLiteral("余额: %1").arg(error.text));
+            if (!self) return;
+            self->hideProgress();
+            SessionCookie::copyToDefaults();
+        });
+}
+
+void BalanceAndCardViewController::handleProfile(const QJsonValue& reply) {
+    hideProgress();
+    stopWatchdog();
+    SessionCookie::copyToDefaults();
+    if (!isSuccess(reply)) {
+        // An expired session or another refusal: the last good figures stay.
+        showWarning(messageOf(reply));
+        return;
+    }
+    auto model = platform::Mapper::toRecord<GetPostmanDetailsModel>(reply);
+    if (!model.postman) {
+        platform::Log::line(QStringLiteral("余额: 回复中没有跑客资料"));
+        return;
+    }
+    getModel = std::move(model);
+    fill(*getModel.postman);
+}
+
+QString BalanceAndCardViewController::maskedCardNumber(const QString& number) {
+    if (number.size() < 4) return QString();
+    return number.left(4) + QStringLiteral("************") + number.right(4);
+}
+
+void BalanceAndCardViewController::fill(const returnPostman& postman) {
+    balanceLabel->setText(QString::asprintf("%.1f", postman.balance));
+    totalRevenueLabel->setText(QString::asprintf("%.1f", postman.lucre));
+    if (postman.bankCards != 0) {
+        const QString masked = maskedCardNumber(postman.bankNumber);
+        if (!masked.isNull()) cardsNumberLabel->setText(masked);
+    } else {
+        cardsNumberLabel->setText(QString::fromUtf8(kUnbound));
+        platform::ui::setAlpha(bindingButton, 1);
+    }
+}
+
+returnPostman BalanceAndCardViewController::shownPostman() const {
+    // Before the first reply every figure reads as zero: a courier without a card.
+    return getModel.postman ? *getModel.postman : returnPostman{};
+}
+
+void BalanceAndCardViewController::tapclick() {
+    centre::pushFrom(this, new AccountListViewController);
+}
+
+void BalanceAndCardViewController::getMoneyButtonAction() {
+    const returnPostman postman = shownPostman();
+    if (postman.bankCards == 0) {
+        centre::pushFrom(this, new BindingCardsViewController);
+        return;
+    }
+    if (!(postman.balance > 100.0)) {
+        toast(QString::fromUtf8(kTooLittle));
+        return;
+    }
+    withdrawAlert = new platform::ui::CustomAlertView(createView(), true);
+    withdrawAlert->show(view());
+}
+
+QWidget* BalanceAndCardViewController::createView() {
+    auto* content = new platform::ui::View;
+    content->setObjectName(QStringLiteral("withdrawView"));
+    content->setBackgroundColor(Qt::white);
+    content->resize(250, 138);
+    const QColor fieldGrey(229, 229, 229);
+    password =
+        centre::makeField(content, QStringLiteral("password"), QString::fromUtf8("请输入提现密码"),
+                          14, fieldGrey, Qt::AlignHCenter);
+    password->setEchoMode(QLineEdit::Password);
+    password->setGeometry(15, 15, 220, 30);
+    amount = centre::makeField(content, QStringLiteral("amount"),
+                               QString::fromUtf8("请输入提现金额（100的整数）"), 14, fieldGrey,
+                               Qt::AlignHCenter);
+    amount->setGeometry(15, 53, 220, 30);
+    auto* cancel = centre::makeYellowButton(content, QStringLiteral("cancelTipButton"),
+                                            QStringLiteral("取消"), 14);
+    cancel->setGeometry(15, 93, 75, 30);
+    auto* confirm = centre::makeYellowButton(content, QStringLiteral("addTipButton"),
+                                             QStringLiteral("确定"), 14);
+    confirm->setGeometry(140, 93, 75, 30);
+    connect(cancel, &QAbstractButton::clicked, this, [this] { cancelTipButton(); });
+    connect(confirm, &QAbstractButton::clicked, this, [this] { addTipButton(); });
+    return content;
+}
+
+void BalanceAndCardViewController::cancelTipButton() {
+    if (withdrawAlert) withdrawAlert->close();
+}
+
+void BalanceAndCardViewController::addTipButton() {
+    // The fields go with the dialog: their texts are read before it closes.
+    const QString amountText = amount ? amount->text() : QString();
+    const QString passwordText = password ? password->text() : QString();
+    if (withdrawAlert) withdrawAlert->close();
+    withdraw(amountText, passwordText);
+}
+
+void BalanceAndCardViewController::postManShenQingTiXian() {
+    withdraw(amount ? amount->text() : QString(), password ? password->text() : QString());
+}
+
+void BalanceAndCardViewController::withdraw(const QString& amountText,
+                                            const QString& passwordText) {
+    showProgress();
+    countDownTime(30);
+    QPointer<BalanceAndCardViewController> self(this);
+    // Both exactly as typed; the server decides what it accepts.
+    const QJsonObject body{{"amount", amountText}, {"password", passwordText}};
+    lazyManager(manager_)->POST(
+        api::withdraw(), body,
+        [self](const QJsonValue& reply) {
+            if (!self) return;
+            self->hideProgress();
+            self->stopWatchdog();
+            SessionCookie::copyToDefaults();
+            if (isSuccess(reply)) {
+                self->toast(QString::fromUtf8("提现成功"));
+                self->viewWillAppear(false);  // the refresh, with its own overlay and watchdog
+            } else {
+                self->toast(messageOf(reply));
+            }
+        },
+        [self](const platform::NetError& error) {
+            platform::Log::line(QStringLiteral("提现: %1").arg(error.text));
+            if (!self) return;
+            self->hideProgress();
+            SessionCookie::copyToDefaults();
+        });
+}
+
+void BalanceAndCardViewController::bindingButtonAction() {
+    const returnPostman postman = shownPostman();
+    auto* page = new BindingCardsViewController;
+    if (postman.bankCards != 0 && postman.bankNumber.size() >= 4) {
+        page->bankName = postman.bankName;
+        PostmanImformationHelper::manager().postmanBankNumbers = postman.bankNumber;
+    }
+    centre::pushFrom(this, page);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The balance page ("我的余额"): balance, total revenue and the bound bank card, from the
+// courier's profile, fetched each time the page is about to be shown (overlay, 30 s
+// watchdog). A tap on the balance area opens the bills; the withdraw button opens the card
+// binding page (no card), refuses a balance of 100 or less, or shows the withdrawal dialog
+// (password and amount; "/postman/withdraw"); the card button opens the card binding page.
+//
+// A profile reply whose "state" is not 0 shows its "msg" in the warning view and changes
+// nothing: `getModel` and the labels keep the last good profile. A reply without a courier
+// record is ignored likewise.
+//
+// Widget names: BalanceDetailsView, balanceLabel, totalRevenueLabel, cardsNumberLabel,
+// getMoneyButton, bindingButton; in the dialog (customAlertView): withdrawView, password,
+// amount, cancelTipButton ("取消"), addTipButton ("确定").
+
+#include <QPointer>
+
+#include "core/RequestScreen.h"
+#include "core/records/GetPostmanDetailsModel.h"
+
+class QLineEdit;
+
+namespace platform::ui {
+class Button;
+class CustomAlertView;
+class Label;
+class View;
+}  // namespace platform::ui
+
+class BalanceAndCardViewController : public RequestScreen {
+    Q_OBJECT
+  public:
+    static inline const char* kTooLittle = "余额小于100，不能提现";
+    static inline const char* kUnbound = "未绑定";
+
+    explicit BalanceAndCardViewController(QObject* parent = nullptr);
+
+    void getPostmanDetailsForNetWork();
+    void tapclick();
+    void getMoneyButtonAction();
+    QWidget* createView();
+    void addTipButton();
+    void cancelTipButton();
+    void postManShenQingTiXian();
+    void bindingButtonAction();
+
+    // The profile request's success routine, with the parsed reply.
+    void handleProfile(const QJsonValue& reply);
+    // "%@************%@": the first and the last four characters; null below 4 characters.
+    static QString maskedCardNumber(const QString& number);
+
+    GetPostmanDetailsModel getModel;
+    platform::ui::View* BalanceDetailsView = nullptr;
+    platform::ui::Label* balanceLabel = nullptr;
+    platform::ui::Label* totalRevenueLabel = nullptr;
+    platform::ui::Label* cardsNumberLabel = nullptr;
+    platform::ui::Button* getMoneyButton = nullptr;
+    platform::ui::Button* bindingButton = nullptr;
+    QPointer<platform::ui::CustomAlertView> withdrawAlert;
+    QPointer<QLineEdit> password;
+    QPointer<QLineEdit> amount;
+
+  protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+  private:
+    void fill(const returnPostman& postman);
+    void withdraw(const QString& amountText, const QString& passwordText);
+    returnPostman shownPostman() const;
+
+    platform::RequestManager* manager_ = nullptr;
+};
