@@ -1,7 +1,6 @@
 #include "centre/BindingCardsViewController.h"
 
 #include <QEvent>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
@@ -105,10 +104,8 @@ void BindingCardsViewController::bindingButtonAction() {
 }
 
 void BindingCardsViewController::handleReply(const QJsonValue& reply) {
-    const QByteArray text = reply.isObject()
-                                ? QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact)
-                                : QByteArray();
-    platform::Log::line(QStringLiteral("responseObject ===== %1").arg(QString::fromUtf8(text)));
+    platform::Log::line(
+        QStringLiteral("responseObject ===== %1").arg(platform::Log::compact(reply)));
     hideProgress();
     stopWatchdog();
     SessionCookie::copyToDefaults();
