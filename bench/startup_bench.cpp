@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include "app/AppDelegate.h"
 #include "platform/app/Application.h"
@@ -44,6 +45,24 @@ static void BM_StartUpToFirstHomeFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartUpToFirstHomeFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The baseline: a bare Qt Widgets window of the phone's size, made and shown to its first
+// frame in the same run. The ratio of the two is the app's own start-up cost.
+static void BM_BareWindowToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        auto* window = new QWidget();
+        window->resize(375, 667);
+        window->setStyleSheet(QStringLiteral("background: white;"));
+        window->show();
+        const QImage frame = window->grab().toImage();
+        benchmark::DoNotOptimize(frame.constBits());
+        state.PauseTiming();
+        delete window;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BareWindowToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
