@@ -288,6 +288,7 @@ void LocalService::Impl::installRoutes() {
     addApiRoutes();
     addAdminRoutes();
     addMoneyRoutes();
+    addWebPages();
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
         dispatch(req, res);
     };

@@ -62,6 +62,7 @@ struct LocalService::Impl {
     void addApiRoutes();
     void addAdminRoutes();
     void addMoneyRoutes();
+    void addWebPages();  // the web host's pages (WebPages.cpp)
     void dispatch(const httplib::Request& req, httplib::Response& res);
     void applyScript(const ScriptedReply& script, httplib::Response& res);
     // Waits for the given time, or until the service stops; true when it stopped.

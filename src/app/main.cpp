@@ -22,6 +22,9 @@
 #include "platform/ui/Font.h"
 
 int main(int argc, char** argv) {
+    // The web view's engine (loaded when the first page opens) can start only in an
+    // application made with shared OpenGL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName("courier");
 

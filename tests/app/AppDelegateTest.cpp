@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QNetworkCookie>
 
 #include "app/AppDelegate.h"
@@ -14,6 +15,7 @@
 #include "platform/store/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
+#include "platform/web/WebEngine.h"
 #include "support/AppTestEnv.h"
 
 using platform::Application;
@@ -173,4 +175,21 @@ TEST_F(AppDelegateTest, FirstRunKeepsNoHomeScreenForRemoteNotifications) {
                                            [&](int) { ++completions; });
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(push->handledRemoteNotifications.size(), 1);
+}
+
+// The web engine stays out of the process until a page opens: start-up, with the saved
+// session's home screen and its first second, maps no Qt WebEngine library.
+TEST_F(AppDelegateTest, StartUpLeavesTheWebEngineOut) {
+    UserDefaults::standard().setObject("CFBundleVersion", "7");
+    UserDefaults::standard().setObject("phone", "13800000000");
+    launch();
+    ASSERT_NE(delegate->homepageVC(), nullptr);
+    advance(1000);
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    ASSERT_TRUE(mapped.contains("libQt6Widgets")) << "the maps do not list the libraries";
+    EXPECT_FALSE(mapped.contains("libQt6WebEngine"));
+    EXPECT_FALSE(mapped.contains("courier_webengine"));
+    EXPECT_FALSE(platform::web::WebEngine::isLoaded());
 }

@@ -4,6 +4,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/View.h"
+#include "platform/log/Log.h"
+#include "platform/web/WebView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,6 +25,9 @@
 namespace platform::ui {
 
 namespace {
+
+// How long a screenshot waits at most for the web pages it shows to draw (real time).
+constexpr int kWebPaintWaitMs = 15000;
 
 // Children drawn above come later in the child list; visit them first.
 template <typename Visit>
@@ -259,6 +264,9 @@ QByteArray WidgetTree::dumpJson(const QWidget* root, bool includeHidden) {
 QImage WidgetTree::screenshot(const QWidget* root) {
     root = resolve(root);
     if (!root) return QImage();
+    // A web page can still be white right after it has loaded: wait until it has drawn.
+    if (!web::WebView::waitUntilPainted(root, kWebPaintWaitMs))
+        Log::line(QStringLiteral("screenshot: a web page had not painted in time"));
     return const_cast<QWidget*>(root)->grab().toImage();
 }
 
