@@ -28,7 +28,9 @@ const char* kPassword = "258369";
 
 class BalanceTest : public MoneyTestEnv {
   protected:
-    bool dialogOpen() const { return !platform::ui::CustomAlertView::presented(window.get()).isEmpty(); }
+    bool dialogOpen() const {
+        return !platform::ui::CustomAlertView::presented(window.get()).isEmpty();
+    }
     bool overlayUp(BalanceAndCardViewController* page) const {
         return platform::ui::ProgressHUD::isShown(page->view());
     }
@@ -40,14 +42,15 @@ class BalanceTest : public MoneyTestEnv {
         type("amount", amount);
         tap("addTipButton");
     }
-    QStringList figures() { return {textOf("balanceLabel"), textOf("totalRevenueLabel"), textOf("cardsNumberLabel")}; }
+    QStringList figures() {
+        return {textOf("balanceLabel"), textOf("totalRevenueLabel"), textOf("cardsNumberLabel")};
+    }
 };
 
 TEST_F(BalanceTest, FiguresAndTheMaskedCardComeFromTheProfileOnEveryAppearance) {
     signInCourier(1234.56, kCard, "中国工商银行");
     auto* page = open<BalanceAndCardViewController>();
-    EXPECT_EQ(service->requestsTo(kProfile).back().target,
-              "/profile?id=" + courierId + "&type=2");
+    EXPECT_EQ(service->requestsTo(kProfile).back().target, "/profile?id=" + courierId + "&type=2");
     EXPECT_EQ(figures(), (QStringList{"1234.6", "3456.8", "6222************3445"}));
     EXPECT_FALSE(overlayUp(page));
 
@@ -56,14 +59,18 @@ TEST_F(BalanceTest, FiguresAndTheMaskedCardComeFromTheProfileOnEveryAppearance) 
         const char* shown;  // nullptr: the label keeps what it showed
     };
     const Case cases[] = {
-        {"12345678", "1234************5678"}, {"1234", "1234************1234"},
-        {"12345", "1234************2345"},    {"123", nullptr},
-        {"6222020200112233445", "6222************3445"}, {"", nullptr},
+        {"12345678", "1234************5678"},
+        {"1234", "1234************1234"},
+        {"12345", "1234************2345"},
+        {"123", nullptr},
+        {"6222020200112233445", "6222************3445"},
+        {"", nullptr},
     };
     QString before = textOf("cardsNumberLabel");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
-        service->service().updateCourier(courierId, [&](service::Courier& x) { x.bankNumber = c.number; });
+        service->service().updateCourier(courierId,
+                                         [&](service::Courier& x) { x.bankNumber = c.number; });
         coverAndUncover();
         const QString shown = textOf("cardsNumberLabel");
         EXPECT_EQ(shown, c.shown ? QString::fromLatin1(c.shown) : before);
@@ -92,9 +99,9 @@ TEST_F(BalanceTest, WithdrawButtonOpensTheCardPageRefusesOneHundredOrLessOrOpens
         const char* expect;  // "binding", "toast" or "dialog"
     };
     const Case cases[] = {
-        {"no card", 5000, "", "binding"},   {"exactly 100", 100.0, kCard, "toast"},
+        {"no card", 5000, "", "binding"},     {"exactly 100", 100.0, kCard, "toast"},
         {"below 100", 99.99, kCard, "toast"}, {"zero", 0, kCard, "toast"},
-        {"100.01", 100.01, kCard, "dialog"}, {"100.5", 100.5, kCard, "dialog"},
+        {"100.01", 100.01, kCard, "dialog"},  {"100.5", 100.5, kCard, "dialog"},
     };
     signInCourier();
     auto* page = open<BalanceAndCardViewController>();
@@ -180,7 +187,8 @@ TEST_F(BalanceTest, WithdrawalSendsWhatWasTypedAndOnlyAnAcceptedOneRefreshesTheP
         settle();
         EXPECT_FALSE(overlayUp(page));
         EXPECT_TRUE(showing(QString::fromUtf8(c.toast)));
-        EXPECT_EQ(bodies(kWithdraw).back(), (QJsonObject{{"amount", c.amount}, {"password", c.password}}));
+        EXPECT_EQ(bodies(kWithdraw).back(),
+                  (QJsonObject{{"amount", c.amount}, {"password", c.password}}));
         advance(1000);
         EXPECT_FALSE(showing(QString::fromUtf8(c.toast)));
     }
@@ -194,7 +202,8 @@ TEST_F(BalanceTest, WithdrawalSendsWhatWasTypedAndOnlyAnAcceptedOneRefreshesTheP
     EXPECT_TRUE(showing("提现成功"));
     EXPECT_EQ(textOf("balanceLabel"), "700.0");
     EXPECT_EQ(courier().balance, 700);
-    const auto bills = service->service().money().list(service::MoneyBook::History::Bills, courierId);
+    const auto bills =
+        service->service().money().list(service::MoneyBook::History::Bills, courierId);
     ASSERT_EQ(bills.size(), 1u);
     EXPECT_EQ(bills[0].value("type").toInt(), 3);
     EXPECT_EQ(bills[0].value("amount").toDouble(), 300);

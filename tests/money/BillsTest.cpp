@@ -15,7 +15,8 @@ namespace {
 
 const std::string kBills = "/postman/bill";
 
-QJsonObject bill(int type, double amount, const char* remark, const char* when = "2024-06-01 09:30:00") {
+QJsonObject bill(int type, double amount, const char* remark,
+                 const char* when = "2024-06-01 09:30:00") {
     return QJsonObject{{"type", type},
                        {"amount", amount},
                        {"remark", QString::fromUtf8(remark)},
@@ -44,9 +45,9 @@ TEST_F(BillsTest, EachBillShowsOneSignFromItsTypeAndItsAmount) {
     };
     // Outgoing types (3, 7, 8) and incoming ones, each with both signs of amount.
     const Case cases[] = {
-        {3, 100, "-100.00"}, {7, 2, "-2.00"},     {8, 1.5, "-1.50"},   {1, 12.5, "+12.50"},
-        {0, 3, "+3.00"},     {2, 0.005, "+0.01"}, {1, -12.5, "-12.50"}, {0, -0.4, "-0.40"},
-        {3, -100, "+100.00"}, {7, -2, "+2.00"},   {8, -0.25, "+0.25"}, {3, 0, "-0.00"},
+        {3, 100, "-100.00"},  {7, 2, "-2.00"},     {8, 1.5, "-1.50"},    {1, 12.5, "+12.50"},
+        {0, 3, "+3.00"},      {2, 0.005, "+0.01"}, {1, -12.5, "-12.50"}, {0, -0.4, "-0.40"},
+        {3, -100, "+100.00"}, {7, -2, "+2.00"},    {8, -0.25, "+0.25"},  {3, 0, "-0.00"},
     };
     signInCourier(500);
     QJsonArray bills;
@@ -55,7 +56,8 @@ TEST_F(BillsTest, EachBillShowsOneSignFromItsTypeAndItsAmount) {
     auto* page = open<AccountListViewController>();
     ASSERT_EQ(page->AccountListTableView->numberOfRows(), int(std::size(cases)));
     for (int i = 0; i < int(std::size(cases)); ++i) {
-        SCOPED_TRACE(testing::Message() << "type " << cases[i].type << " amount " << cases[i].amount);
+        SCOPED_TRACE(testing::Message()
+                     << "type " << cases[i].type << " amount " << cases[i].amount);
         const QString shown = row(page, i).value(2);
         EXPECT_EQ(shown, QString::fromLatin1(cases[i].shown));
         EXPECT_FALSE(shown.contains("+-") || shown.contains("--") || shown.contains("-+"));
@@ -68,7 +70,8 @@ TEST_F(BillsTest, RowsShowTheServersDescriptionAndTimeInTheRepliesOrder) {
               bill(3, 100, "提现到银行卡 尾号3445", "2024-06-01 09:00:00")});
     auto* page = open<AccountListViewController>();
     EXPECT_EQ(row(page, 0), (QStringList{"订单收入", "2024-06-02 10:00:00", "+12.50"}));
-    EXPECT_EQ(row(page, 1), (QStringList{"提现到银行卡 尾号3445", "2024-06-01 09:00:00", "-100.00"}));
+    EXPECT_EQ(row(page, 1),
+              (QStringList{"提现到银行卡 尾号3445", "2024-06-01 09:00:00", "-100.00"}));
     EXPECT_EQ(page->AccountListTableView->rowHeight(), 82);
     EXPECT_EQ(service->requestsTo(kBills).back().target, "/postman/bill?page=1&limit=-1");
     // The card numbers of the bills never reach the log.

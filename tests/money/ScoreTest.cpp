@@ -41,19 +41,35 @@ struct Twin {
 };
 
 const Twin& credit() {
-    static const Twin twin{"credit", "信用积分", "CreditLabel", "CreditDetailButton", "信用积分明细",
-                           "CreditRewardAndPunishmentButton", "/postman/credit", History::Credit,
-                           true, QStringList{"取消订单"},
-                           [] { return new CreditViewController; },
-                           []() -> double& { return PostmanImformationHelper::manager().postmanCredit; }};
+    static const Twin twin{
+        "credit",
+        "信用积分",
+        "CreditLabel",
+        "CreditDetailButton",
+        "信用积分明细",
+        "CreditRewardAndPunishmentButton",
+        "/postman/credit",
+        History::Credit,
+        true,
+        QStringList{"取消订单"},
+        [] { return new CreditViewController; },
+        []() -> double& { return PostmanImformationHelper::manager().postmanCredit; }};
     return twin;
 }
 const Twin& points() {
-    static const Twin twin{"points", "积分", "totalPointsLabel", "IntegralButton", "积分明细",
-                           "rewardAndPunishButton", "/postman/points", History::Points, false,
-                           QStringList{"完成订单奖励", "订单完成后晒单", "意见反馈并采纳"},
-                           [] { return new IntegralViewController; },
-                           []() -> double& { return PostmanImformationHelper::manager().postmanPoints; }};
+    static const Twin twin{
+        "points",
+        "积分",
+        "totalPointsLabel",
+        "IntegralButton",
+        "积分明细",
+        "rewardAndPunishButton",
+        "/postman/points",
+        History::Points,
+        false,
+        QStringList{"完成订单奖励", "订单完成后晒单", "意见反馈并采纳"},
+        [] { return new IntegralViewController; },
+        []() -> double& { return PostmanImformationHelper::manager().postmanPoints; }};
     return twin;
 }
 
@@ -102,8 +118,8 @@ TEST_P(ScoreTest, TheValueIsTheHoldersRoundedToAWholeNumber) {
         double value;
         const char* shown;
     };
-    for (const Case& c : {Case{0, "0"}, Case{92.6, "93"}, Case{92.4, "92"}, Case{100, "100"},
-                          Case{-3.6, "-4"}}) {
+    for (const Case& c :
+         {Case{0, "0"}, Case{92.6, "93"}, Case{92.4, "92"}, Case{100, "100"}, Case{-3.6, "-4"}}) {
         SCOPED_TRACE(c.value);
         twin().value() = c.value;
         auto* page = openPage();

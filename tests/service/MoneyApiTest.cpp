@@ -55,10 +55,14 @@ TEST_F(MoneyApiTest, AWithdrawalNeedsThePasswordWholeHundredsACardAndTheBalance)
         const char* msg;
     };
     const Case refused[] = {
-        {"100", "135791", "提现密码错误"},   {"0", "135790", "提现金额须为100的整数倍"},
-        {"150", "135790", "提现金额须为100的整数倍"}, {"-100", "135790", "提现金额须为100的整数倍"},
-        {"100.0", "135790", "提现金额须为100的整数倍"}, {"1e3", "135790", "提现金额须为100的整数倍"},
-        {"", "135790", "提现金额须为100的整数倍"},   {"1100", "135790", "余额不足"},
+        {"100", "135791", "提现密码错误"},
+        {"0", "135790", "提现金额须为100的整数倍"},
+        {"150", "135790", "提现金额须为100的整数倍"},
+        {"-100", "135790", "提现金额须为100的整数倍"},
+        {"100.0", "135790", "提现金额须为100的整数倍"},
+        {"1e3", "135790", "提现金额须为100的整数倍"},
+        {"", "135790", "提现金额须为100的整数倍"},
+        {"1100", "135790", "余额不足"},
     };
     for (const Case& c : refused) {
         QJsonObject reply = withdraw(c.amount, c.password);
@@ -101,7 +105,8 @@ TEST_F(MoneyApiTest, TheWithdrawalPasswordLocksAfterFiveWrongTriesAndNeverShows)
         EXPECT_EQ(book.checkWithdrawPassword(id, "000000"), Check::Wrong);
     EXPECT_EQ(book.checkWithdrawPassword(id, "000000"), Check::Locked);
     EXPECT_EQ(book.checkWithdrawPassword(id, "135790"), Check::Locked);
-    EXPECT_EQ(withdraw("100", "135790").value("msg").toString(), "提现密码错误次数过多，请联系客服");
+    EXPECT_EQ(withdraw("100", "135790").value("msg").toString(),
+              "提现密码错误次数过多，请联系客服");
     EXPECT_EQ(book.checkWithdrawPassword(other, "135790"), Check::Good);
     // Setting it anew lifts the lock.
     book.setWithdrawPassword(id, "246800");
@@ -113,19 +118,19 @@ TEST_F(MoneyApiTest, TheWithdrawalPasswordLocksAfterFiveWrongTriesAndNeverShows)
 }
 
 TEST_F(MoneyApiTest, BankFieldsAreStoredTogetherAndBlankOnesRefused) {
-    for (const char* body : {R"({"bankName":"","bankNumber":"6225880137654321"})",
-                             R"({"bankName":"招商银行","bankNumber":"  "})",
-                             R"({"bankNumber":"6225880137654321"})"}) {
+    for (const char* body :
+         {R"({"bankName":"","bankNumber":"6225880137654321"})",
+          R"({"bankName":"招商银行","bankNumber":"  "})", R"({"bankNumber":"6225880137654321"})"}) {
         QJsonObject reply = client.post("/postman/modify", body).json();
         EXPECT_EQ(reply.value("state").toInt(), 1) << body;
     }
     EXPECT_EQ(local.courier(id).bankNumber, "6216610100001234567");
-    EXPECT_EQ(client.post("/postman/modify",
-                          R"({"bankName":"招商银行","bankNumber":"6225880137654321"})")
-                  .json()
-                  .value("state")
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        client.post("/postman/modify", R"({"bankName":"招商银行","bankNumber":"6225880137654321"})")
+            .json()
+            .value("state")
+            .toInt(),
+        0);
     const service::Courier c = local.courier(id);
     EXPECT_EQ(c.bankName, "招商银行");
     EXPECT_EQ(c.bankNumber, "6225880137654321");
@@ -137,10 +142,12 @@ TEST_F(MoneyApiTest, BankFieldsAreStoredTogetherAndBlankOnesRefused) {
 
 TEST_F(MoneyApiTest, HistoriesAreListedNewestFirstAndSeededByTheAdminRoutes) {
     QJsonObject seeded =
-        admin("/admin/money/seed", {{"courierId", qid()}, {"bills", 10000}, {"credit", 7}, {"points", 9}});
+        admin("/admin/money/seed",
+              {{"courierId", qid()}, {"bills", 10000}, {"credit", 7}, {"points", 9}});
     EXPECT_EQ(seeded.value("bills").toInt(), 10000);
     admin("/admin/money/points",
-          {{"courierId", qid()}, {"records", QJsonArray{QJsonObject{{"remark", "最新"}, {"points", 3}}}}});
+          {{"courierId", qid()},
+           {"records", QJsonArray{QJsonObject{{"remark", "最新"}, {"points", 3}}}}});
 
     QJsonObject bills = client.get("/postman/bill?page=1&limit=-1").json();
     EXPECT_EQ(bills.value("state").toInt(), 0);
@@ -150,18 +157,22 @@ TEST_F(MoneyApiTest, HistoriesAreListedNewestFirstAndSeededByTheAdminRoutes) {
               all.last().toObject().value("createAt").toString());
     for (const char* key : {"type", "amount", "remark", "createAt", "balance", "payType"})
         EXPECT_TRUE(all.first().toObject().contains(key)) << key;
-    EXPECT_EQ(client.get("/postman/bill?page=2&limit=30").json().value("bill").toArray().size(), 30);
+    EXPECT_EQ(client.get("/postman/bill?page=2&limit=30").json().value("bill").toArray().size(),
+              30);
 
     QJsonObject credit = client.get("/postman/credit?page=1&limit=10000000").json();
     EXPECT_EQ(credit.value("credit").toArray().size(), 7);
     QJsonObject points = client.get("/postman/points?page=1&limit=10000000").json();
     ASSERT_EQ(points.value("points").toArray().size(), 10);
-    EXPECT_EQ(points.value("points").toArray().first().toObject().value("remark").toString(), "最新");
+    EXPECT_EQ(points.value("points").toArray().first().toObject().value("remark").toString(),
+              "最新");
 
     // Signed out: no history.
     ServiceClient stranger(local.baseUrl());
     EXPECT_EQ(stranger.get("/postman/bill?page=1&limit=-1").json().value("state").toInt(), 3);
-    EXPECT_EQ(admin("/admin/money/seed", {{"courierId", "nobody"}, {"bills", 1}}).value("state").toInt(), 1);
+    EXPECT_EQ(
+        admin("/admin/money/seed", {{"courierId", "nobody"}, {"bills", 1}}).value("state").toInt(),
+        1);
 }
 
 }  // namespace
