@@ -60,6 +60,7 @@ QJsonObject requestJson(const RecordedRequest& r) {
                        {"target", QString::fromStdString(r.target)},
                        {"headers", headers},
                        {"body", shownBody(r.body)},
+                       {"bodySize", qint64(r.bodySize)},
                        {"form", form},
                        {"files", files}};
 }

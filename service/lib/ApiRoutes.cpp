@@ -168,7 +168,8 @@ void LocalService::Impl::addApiRoutes() {
             std::string saved = json::text(info.value("sessionId"));
             auto id = saved.empty() ? std::nullopt : couriers.courierOfSession(saved);
             if (id) courier = couriers.courier(*id);
-            if (!courier || (!phone.empty() && phone != courier->phone))
+            // The saved session signs in again only beside the phone it was signed in with.
+            if (!courier || phone.empty() || phone != courier->phone)
                 return json::fail(res, "login", 3, "登录已失效,请重新登录");
         } else {
             return json::fail(res, "login", 1, "登录方式不正确");
@@ -197,11 +198,13 @@ void LocalService::Impl::addApiRoutes() {
     });
 
     // ---- profile
+    // A courier reads their own record only; another id reads as unknown, so that ids cannot
+    // be probed either.
     route("GET", "/profile", [this](const Request& req, Response& res) {
-        if (!signedIn(req, res)) return;
-        auto courier = couriers.courier(req.get_param_value("id"));
-        if (!courier) return json::fail(res, "profile", 1, "用户不存在");
-        json::ok(res, "profile", {{"postman", json::postman(*courier)}});
+        auto me = signedIn(req, res);
+        if (!me) return;
+        if (req.get_param_value("id") != me->id) return json::fail(res, "profile", 1, "用户不存在");
+        json::ok(res, "profile", {{"postman", json::postman(*me)}});
     });
 
     route("POST", "/postman/pushid", [this](const Request& req, Response& res) {
@@ -327,31 +330,42 @@ void LocalService::Impl::addApiRoutes() {
         }
         json::ok(res, "details", {{"business", rows(orders.jobs(ids))}});
     });
+    // An order's detail (its receiver's name, phone and address) goes only to the courier who
+    // holds it; any other order reads as unknown.
     route("GET", "/order/detailWithPostman", [this](const Request& req, Response& res) {
-        if (!signedIn(req, res)) return;
+        auto me = signedIn(req, res);
+        if (!me) return;
         auto order = orders.find(OrderBook::Kind::Order, req.get_param_value("id"));
-        if (!order) return json::fail(res, "detail", 1, "订单不存在");
+        if (!order || json::text(order->value("postman")) != me->id)
+            return json::fail(res, "detail", 1, "订单不存在");
         json::ok(res, "detail", {{"order", *order}});
     });
 
     // ---- application: uploads, identity, services
     route("POST", "/img/upload", [this](const Request& req, Response& res) {
-        if (!signedIn(req, res)) return;
+        auto me = signedIn(req, res);
+        if (!me) return;
         if (!req.is_multipart_form_data()) return json::fail(res, "upload", 1, "请使用表单上传");
         std::string folder =
             req.has_file("path") ? req.get_file_value("path").content : std::string();
         QJsonArray urls;
         for (const auto& [name, part] : req.files) {
             if (part.filename.empty()) continue;
-            auto stored = uploads->store(folder, part.filename, part.content);
+            auto stored = uploads->store(me->id, folder, part.filename, part.content);
             if (!stored) return json::fail(res, "upload", 1, "文件保存失败");
             urls.append(QString::fromStdString(baseUrl() + "/img/" + *stored));
         }
         if (urls.isEmpty()) return json::fail(res, "upload", 1, "没有上传文件");
         json::ok(res, "upload", {{"urls", urls}});
     });
+    // A stored file goes only to a session of the courier who uploaded it; to anyone else it
+    // does not exist.
     route("GET", "/img/", [this](const Request& req, Response& res) {
-        auto content = uploads->read(req.path.substr(5));
+        auto me = signedIn(req, res);
+        if (!me) return;
+        std::string relative = req.path.substr(5);
+        bool own = UploadStore::ownerOf(relative) == UploadStore::safeName(me->id);
+        auto content = own ? uploads->read(relative) : std::nullopt;
         if (!content) {
             res.status = 404;
             res.set_content("not found", "text/plain");

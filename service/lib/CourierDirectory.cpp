@@ -1,5 +1,7 @@
 #include "CourierDirectory.h"
 
+#include "SecureRandom.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -17,8 +19,6 @@ std::string nowText() {
     return buffer;
 }
 }  // namespace
-
-CourierDirectory::CourierDirectory() : random_(std::random_device{}()) {}
 
 bool CourierDirectory::isValidPhone(const std::string& phone) {
     if (phone.size() != 11 || phone[0] != '1') return false;
@@ -81,11 +81,9 @@ bool CourierDirectory::update(const std::string& id, const std::function<void(Co
 
 std::string CourierDirectory::startSession() {
     std::lock_guard lock(mutex_);
-    static const char digits[] = "0123456789ABCDEF";
     std::string id;
     do {
-        id.clear();
-        for (int i = 0; i < 32; ++i) id.push_back(digits[random_() % 16]);
+        id = secure::hex(16);
     } while (sessions_.count(id));
     sessions_[id] = std::nullopt;
     return id;
@@ -121,7 +119,7 @@ void CourierDirectory::endSessionsOf(const std::string& courierId) {
 std::string CourierDirectory::issueCode(const std::string& phone, int kind) {
     std::lock_guard lock(mutex_);
     char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%06u", unsigned(random_() % 1000000));
+    std::snprintf(buffer, sizeof buffer, "%06u", unsigned(secure::below(1000000)));
     codes_[{phone, kind}] = CodeEntry{buffer, std::chrono::steady_clock::now(), ++codeSerial_};
     return buffer;
 }
@@ -145,7 +143,11 @@ bool CourierDirectory::checkCode(const std::string& phone, int kind, const std::
         codes_.erase(it);
         return false;
     }
-    if (code.empty() || it->second.code != code) return false;
+    if (code.empty() || it->second.code != code) {
+        // Guessing has a budget: the fifth wrong try spends the code.
+        if (++it->second.wrongTries >= kWrongTriesAllowed) codes_.erase(it);
+        return false;
+    }
     codes_.erase(it);
     return true;
 }

@@ -7,7 +7,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,8 +14,6 @@ namespace service {
 
 class CourierDirectory {
   public:
-    CourierDirectory();
-
     // Couriers. addCourier assigns an id when the record has none; a phone already taken
     // is refused (returns "").
     std::string addCourier(Courier courier);
@@ -34,7 +31,9 @@ class CourierDirectory {
     void endSessionsOf(const std::string& courierId);
 
     // SMS codes: six digits, one live code per phone and kind (0 sign-in, 1 receiver),
-    // valid for ten minutes and used up by a successful check.
+    // valid for ten minutes, used up by a successful check and spent by the fifth wrong one.
+    // Codes and session ids come from the system's secure random source (SecureRandom.h).
+    static constexpr int kWrongTriesAllowed = 5;
     std::string issueCode(const std::string& phone, int kind);
     std::string lastCode(const std::string& phone, int kind = -1) const;
     bool checkCode(const std::string& phone, int kind, const std::string& code);
@@ -46,10 +45,10 @@ class CourierDirectory {
         std::string code;
         std::chrono::steady_clock::time_point issuedAt;
         unsigned long long serial = 0;
+        int wrongTries = 0;
     };
 
     mutable std::mutex mutex_;
-    std::mt19937_64 random_;
     unsigned long long nextId_ = 10001;
     unsigned long long codeSerial_ = 0;
     std::map<std::string, Courier> couriers_;

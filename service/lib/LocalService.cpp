@@ -249,7 +249,9 @@ void LocalService::Impl::dispatch(const httplib::Request& req, httplib::Response
                 continue;
             record.headers.emplace_back(name, value);
         }
-        record.body = req.body;
+        // The journal keeps the start of a body only: no large body is copied whole.
+        record.body = req.body.substr(0, RequestJournal::kBodyCut);
+        record.bodySize = req.body.size();
         for (const auto& [name, part] : req.files) {
             if (part.filename.empty())
                 record.form[name] = part.content;

@@ -64,14 +64,44 @@ std::string RecordedRequest::query(const std::string& name) const {
     return {};
 }
 
+RequestJournal::RequestJournal(std::size_t bodyCut, std::size_t byteCap)
+    : bodyCut_(bodyCut), byteCap_(byteCap) {}
+
+std::size_t RequestJournal::weight(const RecordedRequest& r) {
+    std::size_t bytes =
+        sizeof(RecordedRequest) + r.method.size() + r.path.size() + r.target.size() + r.body.size();
+    for (const auto& [name, value] : r.headers) bytes += name.size() + value.size() + 64;
+    for (const auto& [name, value] : r.form) bytes += name.size() + value.size() + 64;
+    for (const auto& file : r.files)
+        bytes += sizeof file + file.name.size() + file.filename.size() + file.contentType.size();
+    return bytes;
+}
+
 void RequestJournal::record(RecordedRequest request) {
+    request.bodySize = std::max(request.bodySize, request.body.size());
+    if (request.body.size() > bodyCut_) {
+        request.body.resize(bodyCut_);
+        request.body.shrink_to_fit();
+    }
+    for (auto& [name, value] : request.form) {
+        if (value.size() > bodyCut_) {
+            value.resize(bodyCut_);
+            value.shrink_to_fit();
+        }
+    }
+    std::size_t cost = weight(request);
     std::lock_guard lock(mutex_);
     requests_.push_back(std::move(request));
+    bytes_ += cost;
+    while (bytes_ > byteCap_ && !requests_.empty()) {
+        bytes_ -= weight(requests_.front());
+        requests_.pop_front();
+    }
 }
 
 std::vector<RecordedRequest> RequestJournal::all() const {
     std::lock_guard lock(mutex_);
-    return requests_;
+    return {requests_.begin(), requests_.end()};
 }
 
 std::vector<RecordedRequest> RequestJournal::to(const std::string& path) const {
@@ -85,6 +115,7 @@ std::vector<RecordedRequest> RequestJournal::to(const std::string& path) const {
 void RequestJournal::clear() {
     std::lock_guard lock(mutex_);
     requests_.clear();
+    bytes_ = 0;
 }
 
 void RequestJournal::script(const std::string& path, ScriptedReply reply) {

@@ -19,7 +19,8 @@ struct RecordedRequest {
     std::string path;    // path without the query
     std::string target;  // path with the query, as sent
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;                         // raw body; empty for multipart requests
+    std::string body;          // raw body (cut, see RequestJournal); empty for multipart
+    std::size_t bodySize = 0;  // bytes of the body as received
     std::map<std::string, std::string> form;  // multipart text fields
     std::vector<FilePart> files;              // multipart file parts
 

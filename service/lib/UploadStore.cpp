@@ -37,28 +37,43 @@ std::string UploadStore::safeFolder(const std::string& folder) {
     return out;
 }
 
-std::optional<std::string> UploadStore::store(const std::string& folder,
+std::optional<std::string> UploadStore::store(const std::string& owner, const std::string& folder,
                                               const std::string& fileName,
                                               const std::string& content) {
     std::string name = safeName(fileName);
-    if (name.empty()) return std::nullopt;
+    std::string ownerLevel = safeName(owner);
+    if (name.empty() || ownerLevel.empty()) return std::nullopt;
     std::string relative = safeFolder(folder);
-    relative = relative.empty() ? name : relative + "/" + name;
+    relative = ownerLevel + "/" + (relative.empty() ? name : relative + "/" + name);
     std::lock_guard lock(mutex_);
     std::error_code ec;
     std::filesystem::path target = root_ / relative;
+    std::filesystem::path staging = root_ / ".staging";
     std::filesystem::create_directories(target.parent_path(), ec);
     if (ec) return std::nullopt;
-    std::filesystem::path temporary = target;
-    temporary += ".part";
+    std::filesystem::create_directories(staging, ec);
+    if (ec) return std::nullopt;
+    std::filesystem::path temporary = staging / std::to_string(++staged_);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(content.data(), std::streamsize(content.size()));
-        if (!out) return std::nullopt;
+        if (!out) {
+            std::filesystem::remove(temporary, ec);
+            return std::nullopt;
+        }
     }
     std::filesystem::rename(temporary, target, ec);
-    if (ec) return std::nullopt;
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        return std::nullopt;
+    }
     return relative;
+}
+
+std::string UploadStore::ownerOf(const std::string& relativePath) {
+    std::string folder = safeFolder(relativePath);
+    std::size_t slash = folder.find('/');
+    return slash == std::string::npos ? std::string() : folder.substr(0, slash);
 }
 
 std::optional<std::string> UploadStore::read(const std::string& relativePath) const {

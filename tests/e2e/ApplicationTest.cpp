@@ -15,6 +15,7 @@
 
 #include "EndToEnd.h"
 #include "platform/log/Log.h"
+#include "platform/net/RequestManager.h"
 #include "platform/ui/PhotoSource.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WidgetTree.h"
@@ -87,9 +88,10 @@ class ApplicationEndToEnd : public EndToEnd, public ::testing::WithParamInterfac
     }
 
     // GET from the local service, as anyone holding the address would.
+    // Fetches as the app's own images do: with the app's cookies, i.e. its signed-in session
+    // (stored photos go only to their owner).
     QByteArray get(const QString& url, int* status) {
-        QNetworkAccessManager nam;
-        QNetworkReply* reply = nam.get(QNetworkRequest{QUrl(url)});
+        QNetworkReply* reply = platform::RequestManager::network()->get(QNetworkRequest{QUrl(url)});
         waitFor([reply] { return reply->isFinished(); }, 10000);
         *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray body = reply->readAll();

@@ -144,7 +144,9 @@ TEST_F(CourierApiTest, UploadStoresUnderSafeNamesAndServesTheFile) {
     std::string root = local.service().uploadRoot();
     for (const auto& url : urls) {
         std::string text = url.toString().toStdString();
-        ASSERT_EQ(text.rfind(local.baseUrl() + "/img/etc/410100/identityPic/postman/", 0), 0u)
+        // Under the uploader's own folder.
+        ASSERT_EQ(
+            text.rfind(local.baseUrl() + "/img/" + id + "/etc/410100/identityPic/postman/", 0), 0u)
             << text;
         std::string relative = text.substr((local.baseUrl() + "/img/").size());
         for (const auto& level : std::filesystem::path(relative))

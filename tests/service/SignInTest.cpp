@@ -6,6 +6,11 @@
 
 #include <QJsonArray>
 
+#include <cstring>
+#include <set>
+
+#include "SecureRandom.h"
+
 namespace {
 
 const std::string kPhone = "13812345678";
@@ -143,6 +148,61 @@ TEST_F(SignInTest, WrongOrUsedCodeIsRefused) {
               1);
 }
 
+// Guessing a code has a budget: the fifth wrong try spends it, so that even the right code
+// no longer signs in and a new one must be asked for.
+TEST_F(SignInTest, TheFifthWrongTrySpendsTheCode) {
+    for (int wrongTries : {4, 5}) {
+        const std::string phone = "1381234560" + std::to_string(wrongTries);
+        ServiceClient device(local.baseUrl());
+        ASSERT_EQ(device.get("/code?phone=" + phone + "&type=0").status, 200);
+        const std::string code = local.codeFor(phone, 0);
+        const std::string wrong = code == "000000" ? "000001" : "000000";
+        for (int i = 0; i < wrongTries; ++i)
+            EXPECT_EQ(device.post("/login", loginBody(1, phone, wrong, "")).json().value("state"),
+                      1);
+        const bool signsIn = wrongTries < 5;
+        EXPECT_EQ(device.post("/login", loginBody(1, phone, code, "")).json().value("state"),
+                  signsIn ? 0 : 1)
+            << wrongTries << " wrong tries";
+        EXPECT_EQ(local.codeFor(phone, 0), "") << "a code is spent either way";
+    }
+    // A new code works again.
+    ASSERT_EQ(client.get("/code?phone=13812345605&type=0").status, 200);
+    EXPECT_EQ(
+        client.post("/login", loginBody(1, "13812345605", local.codeFor("13812345605", 0), ""))
+            .json()
+            .value("state"),
+        0);
+}
+
+// Codes and session ids are drawn from the secure random source, not from a generator of
+// the service's own.
+TEST_F(SignInTest, CodesAndSessionIdsComeFromTheSecureSource) {
+    std::set<std::string> sessions;
+    for (int i = 0; i < 50; ++i) {
+        ServiceClient device(local.baseUrl());
+        device.get("/code?phone=" + kPhone + "&type=0");
+        EXPECT_EQ(device.session.size(), 32u);
+        EXPECT_EQ(device.session.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+        sessions.insert(device.session);
+    }
+    EXPECT_EQ(sessions.size(), 50u);
+
+    struct FixedSource {
+        FixedSource() {
+            service::secure::setSourceForTests(
+                [](void* data, std::size_t size) { std::memset(data, 0xAB, size); });
+        }
+        ~FixedSource() { service::secure::setSourceForTests(nullptr); }
+    } fixed;
+    ServiceClient device(local.baseUrl());
+    device.get("/code?phone=" + kPhone + "&type=0");
+    std::string expected;
+    for (int i = 0; i < 16; ++i) expected += "AB";
+    EXPECT_EQ(device.session, expected);
+    EXPECT_EQ(local.codeFor(kPhone, 0), "154539");  // 0xABABABAB mod 1000000
+}
+
 TEST_F(SignInTest, SavedSessionSignsInAgainAndAnUnknownOneGivesState3) {
     ASSERT_EQ(signInWithCode(kPhone).json().value("state").toInt(), 0);
     std::string saved = client.session;
@@ -161,6 +221,7 @@ TEST_F(SignInTest, SavedSessionSignsInAgainAndAnUnknownOneGivesState3) {
         {"unknown session", kPhone, "0123456789ABCDEF0123456789ABCDEF"},
         {"no session", kPhone, ""},
         {"session of another phone", "13900000000", saved},
+        {"session without a phone", "", saved},
     };
     for (const Case& c : cases) {
         ServiceClient stale(local.baseUrl());
