@@ -58,6 +58,7 @@ void ScorePage::viewDidLoad() {
     historyButton()->setBackgroundColor(centre::yellow());
     rulesButton()->setBackgroundColor(Qt::white);
     valueLabel_->setText(QString::asprintf("%.f", config_.value()));
+    if (valueLabel_->text().size() > 4) valueLabel_->setFontSize(26);  // still inside the ring
     number = 0;
 
     const QRect listFrame(0, kListTop, root->width(), root->height() - kListTop);
