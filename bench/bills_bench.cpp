@@ -27,23 +27,25 @@ namespace {
 QJsonObject billDictionary(int i) {
     static const int types[] = {1, 1, 2, 1, 7, 3, 8, 1};
     const int type = types[i % 8];
-    return QJsonObject{{"name", QString::fromUtf8("张三")},
-                       {"phone", "13912345678"},
-                       {"type", type},
-                       {"amount", 8.8 + (i % 17) * 1.25},
-                       {"balance", 2680 + i % 300},
-                       {"payType", type == 3 ? 1 : 0},
-                       {"remark", QString::fromUtf8(type == 3 ? "提现到银行卡 尾号3445" : "订单收入")},
-                       {"createAt", "2024-06-29 22:26:40"},
-                       {"postman", "10001"},
-                       {"card", type == 3 ? "6222020200112233445" : ""}};
+    return QJsonObject{
+        {"name", QString::fromUtf8("张三")},
+        {"phone", "13912345678"},
+        {"type", type},
+        {"amount", 8.8 + (i % 17) * 1.25},
+        {"balance", 2680 + i % 300},
+        {"payType", type == 3 ? 1 : 0},
+        {"remark", QString::fromUtf8(type == 3 ? "提现到银行卡 尾号3445" : "订单收入")},
+        {"createAt", "2024-06-29 22:26:40"},
+        {"postman", "10001"},
+        {"card", type == 3 ? "6222020200112233445" : ""}};
 }
 
 QByteArray replyBytes(int n) {
     QJsonArray bills;
     for (int i = 0; i < n; ++i) bills.append(billDictionary(i));
     const QJsonObject page{{"page", 1}, {"limit", n}, {"total", n}, {"maxPage", 1}};
-    return QJsonDocument(QJsonObject{{"state", 0}, {"action", "bill"}, {"page", page}, {"bill", bills}})
+    return QJsonDocument(
+               QJsonObject{{"state", 0}, {"action", "bill"}, {"page", page}, {"bill", bills}})
         .toJson(QJsonDocument::Compact);
 }
 

@@ -40,12 +40,12 @@ TEST_F(MoneyScreenshotTest, BalanceWithdrawalBillsAndCard) {
 }
 
 TEST_F(MoneyScreenshotTest, CreditAndPoints) {
-    service->service().money().add(service::MoneyBook::History::Credit, courierId,
-                                   service::MoneyBook::generate(service::MoneyBook::History::Credit,
-                                                                courier(), 12));
-    service->service().money().add(service::MoneyBook::History::Points, courierId,
-                                   service::MoneyBook::generate(service::MoneyBook::History::Points,
-                                                                courier(), 12));
+    service->service().money().add(
+        service::MoneyBook::History::Credit, courierId,
+        service::MoneyBook::generate(service::MoneyBook::History::Credit, courier(), 12));
+    service->service().money().add(
+        service::MoneyBook::History::Points, courierId,
+        service::MoneyBook::generate(service::MoneyBook::History::Points, courier(), 12));
     PostmanImformationHelper::manager().postmanCredit = 92.6;
     PostmanImformationHelper::manager().postmanPoints = 1280;
     open<CreditViewController>();
