@@ -288,6 +288,7 @@ void LocalService::Impl::dispatch(const httplib::Request& req, httplib::Response
 
 void LocalService::Impl::installRoutes() {
     addApiRoutes();
+    addTaskRoutes();
     addAdminRoutes();
     addMoneyRoutes();
     addWebPages();

@@ -274,4 +274,16 @@ std::vector<QJsonObject> OrderBook::jobs(const std::vector<std::string>& ids) co
     return out;
 }
 
+std::string OrderBook::change(Kind kind, const std::string& id,
+                              const std::function<std::string(QJsonObject&)>& edit) {
+    std::lock_guard lock(mutex_);
+    auto& table = kind == Kind::Order ? orders_ : kind == Kind::Batch ? batches_ : jobs_;
+    auto it = table.find(id);
+    if (it == table.end()) return kind == Kind::Job ? "服务不存在" : "订单不存在";
+    QJsonObject copy = it->second;
+    std::string refusal = edit(copy);
+    if (refusal.empty()) it->second = copy;
+    return refusal;
+}
+
 }  // namespace service

@@ -7,6 +7,7 @@
 // delivered (5); a job is open (2), grabbed (3), confirmed (4), finished (5).
 #include <QJsonObject>
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -44,6 +45,11 @@ class OrderBook {
     // The courier's orders: accepted (states 3, 4) or finished (5).
     Page ofCourier(const std::string& courierId, bool finished, int page, int limit) const;
     std::vector<QJsonObject> jobs(const std::vector<std::string>& ids) const;
+
+    // Changes a stored record under the lock: `edit` returns "" when it changed it, else the
+    // reason to refuse (and must then leave it as it was). "" when changed.
+    std::string change(Kind kind, const std::string& id,
+                       const std::function<std::string(QJsonObject&)>& edit);
 
   private:
     QJsonObject makeOrder(QJsonObject fields, double latitude, double longitude);

@@ -60,6 +60,7 @@ struct LocalService::Impl {
 
     void installRoutes();
     void addApiRoutes();
+    void addTaskRoutes();  // TaskRoutes.cpp: the steps of an errand task
     void addAdminRoutes();
     void addMoneyRoutes();
     void addWebPages();  // the web host's pages (WebPages.cpp)

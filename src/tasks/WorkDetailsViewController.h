@@ -1,14 +1,142 @@
 #pragma once
-// The task screen of the current errand order.
-// So far only what the home screen and the order lists rely on.
+// The task screen of the current errand order ("任务详情"). It hosts the current-task page
+// (NowWorkTableViewController) above its bottom action button and owns everything around
+// it: the bottom button, the cancel pop-up with POST "/postman/order/cancel", the
+// receiver-code pop-up with the code request (type 1), its 60 s resend countdown and
+// POST "/postman/order/sendto", the request watchdog and the warning view.
+//
+// Bottom title on each appearance, from OrderDetailHelper (arrival null: not recorded):
+//   no arrival -> "已到达取货地点"; arrived, state 3: type 1/3 "已取货", type 2 "已采购";
+//   state 4 -> "已送达"; state 5 -> "继续接单"; anything else keeps the title.
+// A tap acts by the title it reads: "已到达取货地点" posts "FinishArrive", "已取货"/"已采购"
+// posts "HasBeenPurchasing", "已送达" opens the code pop-up, "继续接单" posts "imageClear"
+// and pushes a fresh home screen.
+//
+// The frame and its page talk through the frame's notification scope (NotificationScope):
+// the page acts on the frame's posts and, on sender-less posts ("GoHomepage" from the
+// application delegate), only while this frame is on top of its navigation stack. The
+// frame takes "buttonHide", "stateChange", "stateChange2" and "arriveSuceess" under the same
+// rule (its own page posts them through the scope). "code" stays a broadcast: every code screen alive starts its countdown.
+//
+// The receiver's code goes only to OrderDetailHelper::receiverPhone; with none, nothing
+// is sent and the courier is told so.
+//
+// Widget names: NowWorkTotalButton, rightBarButtonItem ("取消订单"), leftBarButtonItem,
+// maskingView, VerificationCodePopUpView, codeRemindLabel, getVerificationCodeTextField,
+// getCodeButton, verificationCodeActivityIndicatorView, timeDownLabel, bottomLabel,
+// certainButton, cancelImageView, daohangPopUpView, daohangQuView, daohangShouView,
+// daohangCancelImageView; the cancel pop-up's viewE, cancelOrderRemindLabel, textView,
+// submitButton, cancelButton1; warningView / warningText.
 
-#include "platform/ui/ViewController.h"
+#include <QPointer>
 
-class WorkDetailsViewController : public platform::ui::ViewController {
+#include "core/RequestScreen.h"
+#include "platform/clock/Clock.h"
+
+class NowWorkTableViewController;
+class QLabel;
+class QLineEdit;
+class QTextEdit;
+
+namespace platform {
+class NotificationScope;
+}
+namespace platform::ui {
+class BarButtonItem;
+class Button;
+class CustomAlertView;
+class ImageView;
+class Label;
+class View;
+}  // namespace platform::ui
+
+class WorkDetailsViewController : public RequestScreen {
     Q_OBJECT
   public:
+    static constexpr int kResendSeconds = 60;
+    static constexpr int kWatchdogSeconds = 30;
+    static constexpr int kBottomHeight = 60;
+
     explicit WorkDetailsViewController(QObject* parent = nullptr);
+    ~WorkDetailsViewController() override;
+
+    // The page, created on first use as the frame's child.
+    NowWorkTableViewController* nowWorkVC();
+
+    // The bottom button.
+    void NowWorkTotalClick();
+    void backClick();
+    // Notifications from the page and the code screens.
+    void buttonHide();
+    void stateChange();
+    void stateChange2();
+    void arriveSuccess();
+    void codeWithGetCode1();
+    void countDown();
+    // The cancel pop-up.
+    void cancelOrderBtn();
+    void cancelButton();
+    void cancelOrderButton();
+    // The receiver-code pop-up.
+    void changeMaskingView();
+    void CanceltapClick();
+    void tapGoDaoHangCancel();
+    void getVerificationCode();
+    void certainButton();
+    void setupNetWork();
+    void GoDaohangQuButton();
+    void GoDaohangShouButton();
+
+    qint64 secondsCountDown() const { return secondsCountDown_; }
+    bool isCountingDown() const { return countDownTimer.isActive(); }
+    platform::NotificationScope* scope() const { return scope_; }
+
+    platform::ui::Button* NowWorkTotalButton = nullptr;
+    platform::ui::BarButtonItem* cancelOrderItem = nullptr;
+    platform::ui::View* maskingView = nullptr;
+    platform::ui::View* VerificationCodePopUpView = nullptr;
+    QLabel* codeRemindLabel = nullptr;
+    QLineEdit* getVerificationCodeTextField = nullptr;
+    platform::ui::Button* getCodeButton = nullptr;
+    platform::ui::ImageView* verificationCodeActivityIndicatorView = nullptr;
+    platform::ui::Label* timeDownLabel = nullptr;
+    platform::ui::Label* bottomLabel = nullptr;
+    platform::ui::Button* certainButtonView = nullptr;
+    platform::ui::ImageView* cancelImageView = nullptr;
+    platform::ui::View* daohangPopUpView = nullptr;
+    platform::ui::View* daohangQuView = nullptr;
+    platform::ui::View* daohangShouView = nullptr;
+    platform::ui::ImageView* daohangCancelImageView = nullptr;
+
+    QPointer<platform::ui::CustomAlertView> alert2;
+    QPointer<platform::ui::View> viewE;
+    QLabel* cancelOrderRemindLabel = nullptr;
+    QTextEdit* textView = nullptr;
+    platform::ui::Button* submitButton = nullptr;
+    platform::ui::Button* cancelButton1 = nullptr;
 
   protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    QList<platform::ui::ViewController*> childViewControllersForAppearance() const override;
+
+  private:
+    void configuration();
+    void buildBottomAndPopUps();
+    void setCancelOrderView();
+    void setTitleByType();
+    void setCountdownShown(bool counting);
+    void sendCancel();
+    void cancelReplied(const QJsonValue& reply);
+    void codeReplied(const QJsonValue& reply);
+    void sendToReplied(const QJsonValue& reply);
+    void post(const char* name);
+
+    NowWorkTableViewController* nowWorkVC_ = nullptr;
+    platform::NotificationScope* scope_ = nullptr;
+    platform::RequestManager* netManager = nullptr;
+    platform::RequestManager* manger = nullptr;
+    platform::RequestManager* manager = nullptr;
+    platform::Timer countDownTimer;
+    qint64 secondsCountDown_ = 0;
 };

@@ -180,8 +180,8 @@ TEST_F(NavigationTest, ReviewPassed) {
     EXPECT_EQ(platform::ui::WidgetTree::find(window.get(), "verificationButton"), nullptr);
 }
 
-// The current-task page pushes a new home screen on every "GoHomepage"; the job container
-// pops one level.
+// The current-task page pushes a new home screen on "GoHomepage" while it is on top, and
+// only then (a page under a home screen stays quiet); the job container pops one level.
 TEST_F(NavigationTest, TaskScreensOnGoHomepage) {
     addSignedInCourier("13800000095", 2);
     showHome();
@@ -189,8 +189,8 @@ TEST_F(NavigationTest, TaskScreensOnGoHomepage) {
     post("GoHomepage");
     post("GoHomepage");
     EXPECT_EQ(topClass(), "HomePageViewController");
-    EXPECT_EQ(nav->viewControllers().size(), 4);
-    ASSERT_TRUE(waitForRequests("/profile", 3)) << "each new home screen signs in";
+    EXPECT_EQ(nav->viewControllers().size(), 3);
+    ASSERT_TRUE(waitForRequests("/profile", 2)) << "the new home screen signs in";
 
     backToHome();
     nav->pushViewController(new BusinessDetailViewController, false);

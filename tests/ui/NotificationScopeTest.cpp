@@ -86,15 +86,14 @@ TEST_F(NotificationScopeTest, OnlyTheTopScreenAndItsChildActOnSenderlessPosts) {
     EXPECT_EQ(log, (QStringList{"older.child:FinishArrive", "older:FinishArrive"}));
 }
 
-TEST_F(NotificationScopeTest, ScopedPostsReachOnlyTheirOwnScopeWhereverItStands) {
+TEST_F(NotificationScopeTest, ScopedPostsReachOnlyTheirOwnLiveScope) {
     HostScreen* older = push("older");
     HostScreen* newer = push("newer");
     log.clear();
 
-    // A post from the covered screen's scope still reaches its own child, and nobody else.
+    // A post from the covered screen's scope reaches nobody, not even its own child.
     older->scope->post("FinishArrive");
-    EXPECT_EQ(log, (QStringList{"older.child:FinishArrive", "older:FinishArrive"}));
-    log.clear();
+    EXPECT_TRUE(log.isEmpty()) << log.join(", ").toStdString();
     newer->scope->post("FinishArrive");
     EXPECT_EQ(log, (QStringList{"newer.child:FinishArrive", "newer:FinishArrive"}));
     log.clear();

@@ -22,8 +22,7 @@ bool NotificationScope::isLive() const {
 }
 
 bool NotificationScope::accepts(const Notification& note) const {
-    if (note.sender == this) return true;
-    return note.sender == nullptr && isLive();
+    return (note.sender == this || note.sender == nullptr) && isLive();
 }
 
 void NotificationScope::observe(QObject* observer, const QString& name,

@@ -4,9 +4,10 @@
 // newer ones would act on what was meant for the screen on top. A scope fixes that:
 //
 //   - post() sends a notification on the default centre with the scope as its sender;
-//   - observe() handles a name only when the post came from the same scope, or came
-//     without a sender (the application delegate, a test) while the scope is live;
-//     posts from another scope or any other sender are ignored;
+//   - observe() handles a name only while the scope is live, and only when the post came
+//     from the same scope or without a sender (the application delegate, a test); posts
+//     from another scope or any other sender are ignored, and so is everything while the
+//     scope is not live (a screen covered by newer ones does nothing, even on its own posts);
 //   - a scope is live while its anchor screen is the top screen of its navigation stack
 //     (outside any stack: while the anchor is in view).
 //

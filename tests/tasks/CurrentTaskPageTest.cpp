@@ -1,0 +1,393 @@
+// The current-task page: the detail and its offline copy, the arrival check, the take with
+// its uploads, the scoping of the task notifications, the card's calls and the share.
+
+#include "TaskScreenEnv.h"
+
+#include <QJsonDocument>
+#include <QUrl>
+#include <algorithm>
+
+#include "core/OrderDetailHelper.h"
+#include "core/records/OrderArchive.h"
+#include "core/records/OrderDetailModel.h"
+#include "platform/dial/Dialler.h"
+#include "platform/log/Log.h"
+#include "platform/notify/NotificationCenter.h"
+#include "platform/notify/NotificationScope.h"
+#include "platform/share/ShareSheet.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Mylabel.h"
+#include "platform/ui/WidgetTree.h"
+#include "tasks/NowWorkCardCell.h"
+#include "tasks/NowWorkTableViewController.h"
+#include "tasks/TaskPictures.h"
+#include "tasks/WorkDetailsViewController.h"
+
+using Card = NowWorkTableViewController::Card;
+
+namespace {
+
+class CurrentTaskPageTest : public TaskScreenEnv {
+  protected:
+    NowWorkTableViewController* page() { return frame->nowWorkVC(); }
+    auto& task() { return OrderDetailHelper::shareOrderDefault(); }
+    QJsonObject takeBody(size_t index) const {
+        const auto all = service->requestsTo("/postman/order/take");
+        return QJsonDocument::fromJson(QByteArray::fromStdString(all.at(index).body)).object();
+    }
+    // An arrived order at the pick-up point with the at-pick-up card built.
+    QJsonObject atPickUp(QJsonObject fields = {}) {
+        fields.insert("arriveAt", "2026-06-14 11:00:00");
+        const QJsonObject order = grabOrder(fields);
+        openTask();
+        EXPECT_EQ(page()->card(), Card::Buy);
+        return order;
+    }
+    static bool logged(const QString& part) {
+        for (const QString& line : platform::Log::captured())
+            if (line.contains(part)) return true;
+        return false;
+    }
+};
+
+TEST_F(CurrentTaskPageTest, CardFollowsStateAndArrival) {
+    const struct {
+        qint64 state;
+        bool arrived;
+        Card card;
+        int height;
+    } cases[] = {
+        {3, false, Card::Pick, 540},    {4, false, Card::Pick, 540},
+        {5, false, Card::Pick, 554},    {3, true, Card::Buy, 540},
+        {4, true, Card::Distribution, 540}, {5, true, Card::Finish, 554},
+        {6, true, Card::None, 554},
+    };
+    for (const auto& c : cases) {
+        // An empty arrival text counts as arrived.
+        EXPECT_EQ(NowWorkTableViewController::cardFor(c.state, c.arrived ? "" : QString()), c.card);
+        EXPECT_EQ(NowWorkTableViewController::heightFor(c.state, 375), c.height);
+    }
+    EXPECT_EQ(NowWorkTableViewController::heightFor(3, 320), 454);
+}
+
+TEST_F(CurrentTaskPageTest, DetailFillsTheCardAndKeepsAnOfflineCopyOfThisOrderOnly) {
+    const QJsonObject order = grabOrder({{"type", 2}, {"price", 25.5}, {"remark", "小心轻放"}});
+    task().receiverPhone = "13000000000";
+    openTask();
+    auto* card = page()->arriveAtCell.data();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->skuLabel->text(), order.value("sku").toString());
+    EXPECT_EQ(card->priceLabel->text(), "25.50元");
+    EXPECT_EQ(card->remarkLabel->text(), "小心轻放");
+    EXPECT_EQ(card->takeGoodsDistanceLabel->text(), "0.12km");
+    EXPECT_EQ(task().receiverPhone, order.value("phone").toString());
+    const auto copy = OrderArchive::unarchiveOrderDetail(
+        platform::UserDefaults::standard().dataForKey("DataOrderDetail"));
+    ASSERT_TRUE(copy && copy->order);
+    EXPECT_EQ(copy->order->ID, order.value("id").toString());
+
+    // A refused detail replaces nothing: card, copy, receiver and arrival stay.
+    frame.clear();
+    nav->popToRootViewControllerAnimated(false);
+    processEvents();
+    grabOrder({{"id", order.value("id")}});
+    task().OrderId = order.value("id").toString();
+    task().receiverPhone = "13111111111";
+    service->scriptJson("/order/detailWithPostman", R"({"state":1,"msg":"订单不存在"})");
+    openTask();
+    EXPECT_FALSE(page()->NowWorkOrderModel);
+    EXPECT_EQ(task().receiverPhone, "13111111111");
+    EXPECT_TRUE(task().PostmanArriveAt.isNull());
+    EXPECT_EQ(page()->arriveAtCell->skuLabel->text(), "");
+
+    // A failed load shows the copy of this order...
+    service->scriptStatus("/order/detailWithPostman", 500);
+    openTask();
+    ASSERT_TRUE(page()->NowWorkOrderModel);
+    EXPECT_EQ(page()->arriveAtCell->skuLabel->text(), order.value("sku").toString());
+    // ...and never another order's.
+    grabOrder();
+    service->scriptStatus("/order/detailWithPostman", 500);
+    openTask();
+    EXPECT_FALSE(page()->NowWorkOrderModel);
+    EXPECT_EQ(page()->arriveAtCell->skuLabel->text(), "");
+}
+
+TEST_F(CurrentTaskPageTest, ArrivalWithin300MetresIsReported) {
+    struct Case {
+        double metres;
+        bool sent;
+    };
+    // 300.0 m (to within a micrometre, the geodesic's own rounding) is near enough.
+    for (const Case c : {Case{300.1, false}, Case{300.0 - 1e-6, true}}) {
+        SCOPED_TRACE(c.metres);
+        nav->popToRootViewControllerAnimated(false);
+        processEvents();
+        const size_t before = service->requestsTo("/postman/order/arrive").size();
+        const QJsonObject order = grabOrder({}, c.metres);
+        openTask();
+        ASSERT_TRUE(tap("NowWorkTotalButton"));
+        if (!c.sent) {
+            EXPECT_EQ(alertTitles(), QStringList{"您距离取货点还有300.1米"});
+            advance(3000);
+            EXPECT_TRUE(alertTitles().isEmpty()) << "the alert closes itself after 3 s";
+            settle();
+            EXPECT_EQ(service->requestsTo("/postman/order/arrive").size(), before);
+            EXPECT_EQ(title(), "已到达取货地点");
+            continue;
+        }
+        ASSERT_TRUE(waitSent("/postman/order/arrive", before + 1));
+        EXPECT_EQ(lastBody("/postman/order/arrive"), (QJsonObject{{"id", order.value("id")}}));
+        ASSERT_TRUE(waitFor([&] { return page()->card() == Card::Buy; }, 60000));
+        EXPECT_TRUE(alertTitles().contains("已到达取货地点"));
+        EXPECT_EQ(title(), "已取货");
+        EXPECT_FALSE(task().PostmanArriveAt.isEmpty());
+        EXPECT_EQ(task().PostmanArriveAt, service->service()
+                                              .order(order.value("id").toString().toStdString())
+                                              ->value("arriveAt")
+                                              .toString());
+        // Refused the second time: the service's message, nothing changes.
+        advance(1000);
+        frame->NowWorkTotalButton->setTitle("已到达取货地点");
+        service->scriptJson("/postman/order/arrive", R"({"state":1,"msg":"订单状态不正确"})");
+        ASSERT_TRUE(tap("NowWorkTotalButton"));
+        ASSERT_TRUE(waitSent("/postman/order/arrive", before + 2));
+        settle();
+        EXPECT_TRUE(alertTitles().contains("订单状态不正确"));
+        EXPECT_EQ(title(), "已到达取货地点");
+    }
+}
+
+TEST_F(CurrentTaskPageTest, TakeWaitsForEveryUploadWhateverTheOrderTheyAnswerIn) {
+    const int orders[][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    size_t takes = 0, uploads = 0;
+    for (const auto& order : orders) {
+        SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2]);
+        atPickUp();
+        putPhotos(page(), {photoFile("a.png"), photoFile("b.png", Qt::red),
+                           photoFile("c.png", Qt::blue)});
+        // The uploads are answered late, each after its own delay, so they come back in
+        // different orders; the take itself is scripted (the service would check the files).
+        for (int i = 0; i < 3; ++i)
+            service->scriptDelay("/img/upload", 100 + 150 * order[i], R"({"state":0})");
+        service->scriptJson("/postman/order/take", R"({"state":0})");
+        ASSERT_TRUE(tap("NowWorkTotalButton"));
+        EXPECT_TRUE(page()->isTaking());
+        ASSERT_TRUE(waitSent("/postman/order/take", takes + 1));
+        uploads += 3;
+        settle();
+        EXPECT_EQ(service->requestsTo("/img/upload").size(), uploads);
+        EXPECT_EQ(service->requestsTo("/postman/order/take").size(), ++takes);
+        const QJsonObject body = takeBody(takes - 1);
+        EXPECT_EQ(body.value("id"), task().OrderId);
+        const QJsonObject photo = body.value("photo").toObject();
+        EXPECT_EQ(photo.value("count").toInt(), 3);
+        const QJsonArray list = photo.value("list").toArray();
+        ASSERT_EQ(list.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const QString url = list[i].toObject().value("url").toString();
+            EXPECT_TRUE(url.endsWith(QString("_%1.png").arg(i))) << url.toStdString();
+            EXPECT_TRUE(url.startsWith(QString::fromStdString(service->baseUrl()) +
+                                       "/img/410100/icon/postman/"));
+            EXPECT_FALSE(list[i].toObject().value("createAt").toString().isEmpty());
+        }
+        // Each upload carried its own photo as "file<i>" and the folder.
+        const auto sent = service->requestsTo("/img/upload");
+        QStringList parts;
+        for (size_t k = sent.size() - 3; k < sent.size(); ++k) {
+            EXPECT_EQ(sent[k].form.at("path"), "410100/icon/postman");
+            ASSERT_EQ(sent[k].files.size(), 1u);
+            const auto& part = sent[k].files[0];
+            EXPECT_EQ(part.contentType, "image/png");
+            EXPECT_GT(part.size, 0u);
+            parts << QString::fromStdString(part.name);
+            EXPECT_TRUE(QString::fromStdString(part.filename)
+                            .endsWith(QString::fromStdString(part.name).mid(4) + ".png"));
+        }
+        std::sort(parts.begin(), parts.end());
+        EXPECT_EQ(parts, (QStringList{"file0", "file1", "file2"}));
+        EXPECT_EQ(task().orderState, 4);
+        EXPECT_EQ(page()->card(), Card::Distribution);
+        EXPECT_EQ(title(), "已送达");
+        EXPECT_TRUE(frame->cancelOrderItem->isHidden());
+        EXPECT_TRUE(alertTitles().contains("已采购成功"));
+        advance(1000);
+        nav->popToRootViewControllerAnimated(false);
+        processEvents();
+    }
+}
+
+TEST_F(CurrentTaskPageTest, AFailedTakeKeepsTheTaskAtThePickUpPointAndCanBeTriedAgain) {
+    struct Failure {
+        const char* what;
+        std::function<void(LocalServiceFixture&)> script;
+        const char* shown;
+        size_t takes;  // takes sent by the failed attempt
+    };
+    const Failure failures[] = {
+        {"an upload refused",
+         [](LocalServiceFixture& s) { s.scriptJson("/img/upload", R"({"state":1,"msg":"存储已满"})"); },
+         "存储已满", 0},
+        {"an upload lost",
+         [](LocalServiceFixture& s) { s.scriptStatus("/img/upload", 500); }, "照片上传失败，请重试",
+         0},
+        {"the take refused",
+         [](LocalServiceFixture& s) {
+             s.scriptJson("/postman/order/take", R"({"state":1,"msg":"订单已取消"})");
+         },
+         "订单已取消", 1},
+        {"the take lost",
+         [](LocalServiceFixture& s) { s.scriptStatus("/postman/order/take", 502); },
+         "照片上传失败，请重试", 1},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.what);
+        const QJsonObject order = atPickUp();
+        putPhotos(page(), {photoFile("a.png"), photoFile("b.png", Qt::red)});
+        const size_t takes = service->requestsTo("/postman/order/take").size();
+        f.script(*service);
+        ASSERT_TRUE(tap("NowWorkTotalButton"));
+        ASSERT_TRUE(waitFor([&] { return !page()->isTaking(); }, 60000));
+        settle();
+        EXPECT_EQ(service->requestsTo("/postman/order/take").size(), takes + f.takes);
+        EXPECT_TRUE(alertTitles().contains(QString::fromUtf8(f.shown))) << alertTitles().join(",").toStdString();
+        EXPECT_FALSE(alertTitles().contains("已采购成功"));
+        EXPECT_EQ(task().orderState, 3);
+        EXPECT_EQ(page()->card(), Card::Buy);
+        EXPECT_EQ(title(), "已取货");
+        EXPECT_FALSE(frame->cancelOrderItem->isHidden());
+        advance(1000);
+
+        // Tapped again: the real uploads, the take with the stored photos, state 4 here and
+        // on the service.
+        ASSERT_TRUE(tap("NowWorkTotalButton"));
+        ASSERT_TRUE(waitFor([&] { return task().orderState == 4; }, 60000));
+        settle();
+        const auto stored = *service->service().order(order.value("id").toString().toStdString());
+        EXPECT_EQ(stored.value("state").toInt(), 4);
+        EXPECT_EQ(stored.value("postmanPics").toArray(),
+                  lastBody("/postman/order/take").value("photo").toObject().value("list").toArray());
+        advance(1000);
+        nav->popToRootViewControllerAnimated(false);
+        processEvents();
+    }
+}
+
+TEST_F(CurrentTaskPageTest, ATakeSendsOnceHoweverOftenItIsTapped) {
+    atPickUp({{"type", 2}});
+    EXPECT_EQ(page()->cell->instructionLabel->text(), "请采购商品, 并拍摄商品图片, 本次需垫付");
+    // No photo in the first slot: refused, the title set again by type.
+    frame->NowWorkTotalButton->setTitle("已取货");
+    ASSERT_TRUE(tap("NowWorkTotalButton"));
+    EXPECT_TRUE(alertTitles().contains("请至少上传一张照片"));
+    EXPECT_EQ(title(), "已采购");
+    advance(1000);
+
+    putPhotos(page(), {photoFile("a.png")});
+    service->scriptDelay("/postman/order/take", 300, R"({"state":0})");
+    ASSERT_TRUE(tap("NowWorkTotalButton"));
+    ASSERT_TRUE(waitSent("/postman/order/take"));
+    ASSERT_TRUE(tap("NowWorkTotalButton"));
+    platform::NotificationCenter::defaultCenter().post("HasBeenPurchasing");
+    ASSERT_TRUE(waitFor([&] { return task().orderState == 4; }, 60000));
+    settle();
+    EXPECT_EQ(service->requestsTo("/img/upload").size(), 1u);
+    EXPECT_EQ(service->requestsTo("/postman/order/take").size(), 1u);
+
+    // After "imageClear" the first slot shows the placeholder and the list is empty.
+    platform::NotificationCenter::defaultCenter().post("imageClear");
+    EXPECT_TRUE(page()->photoArray.isEmpty());
+    EXPECT_EQ(page()->imagePath1, "");
+}
+
+TEST_F(CurrentTaskPageTest, OnlyTheTaskScreenOnTopActsOnTaskNotifications) {
+    const QJsonObject first = grabOrder();
+    WorkDetailsViewController* older = openTask();
+    // The app goes to the background: one fresh home screen over the task screen.
+    platform::NotificationCenter::defaultCenter().post("GoHomepage");
+    processEvents();
+    ASSERT_EQ(nav->viewControllers().size(), 3);
+    EXPECT_EQ(nav->topViewController()->metaObject()->className(),
+              QByteArray("HomePageViewController"));
+    platform::NotificationCenter::defaultCenter().post("GoHomepage");
+    processEvents();
+    EXPECT_EQ(nav->viewControllers().size(), 3) << "the covered page pushes no second home";
+
+    const QJsonObject second = grabOrder({}, 50);
+    WorkDetailsViewController* newer = openTask();
+    older->nowWorkVC()->photoArray = {photoFile("old.png")};
+    const size_t details = service->requestsTo("/order/detailWithPostman").size();
+
+    // A sender-less post and the newer frame's own tap: only the newer page acts.
+    platform::NotificationCenter::defaultCenter().post("FinishArrive");
+    ASSERT_TRUE(waitSent("/postman/order/arrive"));
+    ASSERT_TRUE(waitFor([&] { return newer->nowWorkVC()->card() == Card::Buy; }, 60000));
+    settle();
+    EXPECT_EQ(service->requestsTo("/postman/order/arrive").size(), 1u);
+    EXPECT_EQ(lastBody("/postman/order/arrive"), (QJsonObject{{"id", second.value("id")}}));
+    EXPECT_EQ(older->NowWorkTotalButton->title(), "已到达取货地点");
+    EXPECT_EQ(newer->NowWorkTotalButton->title(), "已取货");
+
+    // The older page's photos never go out; neither does its end-of-task detail, even on
+    // a late post of its own frame.
+    platform::NotificationCenter::defaultCenter().post("HasBeenPurchasing");
+    platform::NotificationCenter::defaultCenter().post("VerificationCode", {}, older->scope());
+    settle();
+    EXPECT_TRUE(service->requestsTo("/img/upload").empty());
+    EXPECT_EQ(service->requestsTo("/order/detailWithPostman").size(), details + 1)
+        << "only the newer page's detail after its arrival";
+    // Another screen's "VerificationCode" (the batch screen's) reaches no errand page.
+    QObject batchScreen;
+    platform::NotificationCenter::defaultCenter().post("VerificationCode", {}, &batchScreen);
+    settle();
+    EXPECT_EQ(service->requestsTo("/order/detailWithPostman").size(), details + 1);
+    Q_UNUSED(first);
+}
+
+TEST_F(CurrentTaskPageTest, CardCallsThePartiesAndTheFinishedCardShares) {
+    platform::Dialler::resetForTests();
+    const QJsonObject order = grabOrder({{"fromPhone", "0371-6552 9988"}});
+    openTask();
+    ASSERT_TRUE(tap("nowWorkPickReceiverView"));
+    ASSERT_TRUE(tap("nowWorkPickAddresserPhoneView"));
+    EXPECT_EQ(platform::Dialler::dialled(), QStringList{"tel://" + order.value("phone").toString()})
+        << "the sender's number with a space is refused";
+    EXPECT_TRUE(logged("dial: refused"));
+
+    grabOrder({{"state", 5}, {"arriveAt", "2026-06-14 11:00:00"}});
+    openTask();
+    EXPECT_TRUE(frame->cancelOrderItem->isHidden());
+    ASSERT_TRUE(tap("NowWorkFinishReceiverView"));
+    EXPECT_TRUE(alertTitles().contains("该订单已完成"));
+    EXPECT_EQ(platform::Dialler::dialled().size(), 1);
+    advance(1000);
+
+    platform::ShareSheet::resetForTests();
+    platform::ShareResult ok;
+    ok.state = platform::ShareState::Success;
+    platform::ShareSheet::scriptNextResult(ok);
+    ASSERT_TRUE(tap("NowWorkFinishShareButton"));
+    EXPECT_TRUE(logged("分享成功"));
+    ASSERT_EQ(platform::ShareSheet::offered().size(), 1);
+    const auto content = platform::ShareSheet::offered()[0];
+    EXPECT_EQ(content.title, "Brisko");
+    EXPECT_EQ(content.text,
+              "懒人神器，帮你送、帮你取、帮你买，同城60分钟送达！随时随地，随叫随到。");
+    EXPECT_EQ(content.url, QUrl("http://127.0.0.1:9/views/webview/share.html"));
+    EXPECT_EQ(content.mediaType, 2);
+    EXPECT_FALSE(content.image.isNull());
+
+    platform::ShareResult failed;
+    failed.state = platform::ShareState::Fail;
+    failed.errorCode = 204;
+    failed.errorDescription = "用户未安装";
+    platform::ShareSheet::scriptNextResult(failed);
+    ASSERT_TRUE(tap("NowWorkFinishShareButton"));
+    EXPECT_TRUE(logged("分享失败,错误码:204,错误描述:用户未安装"));
+}
+
+}  // namespace
