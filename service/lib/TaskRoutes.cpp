@@ -43,14 +43,14 @@ void LocalService::Impl::addTaskRoutes() {
         if (!me) return;
         auto body = json::body(req);
         if (!body) return json::fail(res, "arrive", 1, "请求格式错误");
-        std::string refusal = orders.change(
-            OrderBook::Kind::Order, json::text(body->value("id")), [&](QJsonObject& order) {
-                std::string why = checkOwnOrder(order, me->id, 3);
-                if (!why.empty()) return why;
-                if (order.value("arriveAt").toString().isEmpty())
-                    order.insert("arriveAt", nowText());
-                return std::string();
-            });
+        std::string refusal = orders.change(OrderBook::Kind::Order, json::text(body->value("id")),
+                                            [&](QJsonObject& order) {
+                                                std::string why = checkOwnOrder(order, me->id, 3);
+                                                if (!why.empty()) return why;
+                                                if (order.value("arriveAt").toString().isEmpty())
+                                                    order.insert("arriveAt", nowText());
+                                                return std::string();
+                                            });
         if (!refusal.empty()) return json::fail(res, "arrive", 1, refusal);
         json::ok(res, "arrive");
     });
@@ -72,16 +72,17 @@ void LocalService::Impl::addTaskRoutes() {
             if (url.rfind(stored, 0) != 0 || !uploads->read(url.substr(stored.size())))
                 return json::fail(res, "take", 1, "照片未上传");
         }
-        std::string refusal = orders.change(
-            OrderBook::Kind::Order, json::text(body->value("id")), [&](QJsonObject& order) {
-                std::string why = checkOwnOrder(order, me->id, 3);
-                if (!why.empty()) return why;
-                if (order.value("arriveAt").toString().isEmpty()) return std::string("请先到达取货地点");
-                order.insert("state", 4);
-                order.insert("takeingAt", nowText());
-                order.insert("postmanPics", list);
-                return std::string();
-            });
+        std::string refusal = orders.change(OrderBook::Kind::Order, json::text(body->value("id")),
+                                            [&](QJsonObject& order) {
+                                                std::string why = checkOwnOrder(order, me->id, 3);
+                                                if (!why.empty()) return why;
+                                                if (order.value("arriveAt").toString().isEmpty())
+                                                    return std::string("请先到达取货地点");
+                                                order.insert("state", 4);
+                                                order.insert("takeingAt", nowText());
+                                                order.insert("postmanPics", list);
+                                                return std::string();
+                                            });
         if (!refusal.empty()) return json::fail(res, "take", 1, refusal);
         json::ok(res, "take");
     });

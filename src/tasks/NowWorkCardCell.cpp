@@ -224,14 +224,14 @@ NowWorkCardCell::NowWorkCardCell(Kind kind, const QString& reuseIdentifier, QWid
     stepLabel = label(body, "nowWorkStepLabel", QRect(15, 158, 345, 22), 13, QColor(80, 80, 80));
 
     if (kind == Kind::Pick) {
-        arriveGetGoodsLabel = label(body, "NowWorkFinishArriveGetGoodsLabel",
-                                    QRect(15, 182, 345, 40), 13, kGrey);
+        arriveGetGoodsLabel =
+            label(body, "NowWorkFinishArriveGetGoodsLabel", QRect(15, 182, 345, 40), 13, kGrey);
         arriveGetGoodsLabel->setNumberOfLines(2);
     }
     if (kind == Kind::Buy) {
         instructionLabel = label(body, "NowWorkOrderBuyShuomingLabel", QRect(15, 154, 270, 22), 13);
-        advanceLabel = label(body, "NowWorkBuyDianFuLabel", QRect(285, 154, 75, 22), 13,
-                             QColor(230, 60, 50));
+        advanceLabel =
+            label(body, "NowWorkBuyDianFuLabel", QRect(285, 154, 75, 22), 13, QColor(230, 60, 50));
         advanceLabel->setTextAlignment(Qt::AlignRight);
         informationView = new View(body);
         informationView->setObjectName(QStringLiteral("informationView"));
@@ -239,7 +239,8 @@ NowWorkCardCell::NowWorkCardCell(Kind kind, const QString& reuseIdentifier, QWid
         informationView->setCornerRadius(5);
         informationView->setBorder(2, kBorder);
         informationView->setClipsToBounds(true);
-        platform::ui::ImageView** slotViews[] = {&firstImageView, &secondImageView, &thirdImageView};
+        platform::ui::ImageView** slotViews[] = {&firstImageView, &secondImageView,
+                                                 &thirdImageView};
         const char* names[] = {"firstImageView", "secondImageView", "thirdImageView"};
         for (int i = 0; i < 3; ++i) {
             auto* slot = new platform::ui::ImageView(informationView);

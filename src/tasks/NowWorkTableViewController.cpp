@@ -206,15 +206,16 @@ NowWorkCardCell* NowWorkTableViewController::cellForRow() {
     auto* card = static_cast<NowWorkCardCell*>(
         table_->dequeueReusableCell(NowWorkCardCell::reuseIdentifierFor(kind)));
     fillCard(card);
-    QMetaObject::invokeMethod(this, [this] { layoutMap(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { layoutMap(); }, Qt::QueuedConnection);
     return card;
 }
 
 void NowWorkTableViewController::fillCard(NowWorkCardCell* card) {
     const auto& t = task();
-    const InOrderDetailModel o =
-        NowWorkOrderModel && NowWorkOrderModel->order ? *NowWorkOrderModel->order
-                                                      : InOrderDetailModel();
+    const InOrderDetailModel o = NowWorkOrderModel && NowWorkOrderModel->order
+                                     ? *NowWorkOrderModel->order
+                                     : InOrderDetailModel();
     const double toPickUp =
         LocationHelper::distanceFromCourier(t.orderStartLatitude, t.orderStartLongitude);
     const QString toPickUpText =
@@ -268,8 +269,8 @@ void NowWorkTableViewController::fillCard(NowWorkCardCell* card) {
                 card->advanceLabel->setText(QString::asprintf("%.2f元", o.price));
             }
             card->onPhotoSlot = [this](int slot) { usingPhoto(slot); };
-            imageDocPath = QDir(platform::DataDirectory::documents())
-                               .filePath(QStringLiteral("ImageFile"));
+            imageDocPath =
+                QDir(platform::DataDirectory::documents()).filePath(QStringLiteral("ImageFile"));
             platform::DataDirectory::makeDir(imageDocPath);
             break;
         case NowWorkCardCell::Kind::Distribution:
@@ -316,8 +317,8 @@ void NowWorkTableViewController::setNewNetWork() {
 
 void NowWorkTableViewController::detailReplied(const QJsonValue& reply, bool afterArrival) {
     Log::line(QStringLiteral("订单详情: %1").arg(Log::compact(reply)));
-    auto detail = std::make_shared<OrderDetailModel>(
-        platform::Mapper::toRecord<OrderDetailModel>(reply));
+    auto detail =
+        std::make_shared<OrderDetailModel>(platform::Mapper::toRecord<OrderDetailModel>(reply));
     if (!reply.isObject() || detail->state != 0 || !detail->order) {
         // A refused or unreadable detail replaces nothing.
         Log::line(QStringLiteral("订单详情未更新: %1").arg(RequestScreen::messageOf(reply)));
@@ -357,7 +358,8 @@ void NowWorkTableViewController::detailFailed(const QString& error) {
 
 void NowWorkTableViewController::FinishArrive() {
     const auto& t = task();
-    const double d = LocationHelper::distanceFromCourier(t.orderStartLatitude, t.orderStartLongitude);
+    const double d =
+        LocationHelper::distanceFromCourier(t.orderStartLatitude, t.orderStartLongitude);
     if (std::isnan(d)) {
         Log::line(QStringLiteral("到达: 位置无效"));
         return;
@@ -397,7 +399,8 @@ void NowWorkTableViewController::nowWorkBuyClick() {
         Log::line(QStringLiteral("取货: 上一次提交尚未完成"));
         return;
     }
-    if (cell && tasks::pictureOf(cell->firstImageView) == QLatin1String(tasks::kCameraPlaceholder)) {
+    if (cell &&
+        tasks::pictureOf(cell->firstImageView) == QLatin1String(tasks::kCameraPlaceholder)) {
         toast(QStringLiteral("请至少上传一张照片"));
         post("stateChange2");
         return;
@@ -554,8 +557,8 @@ void NowWorkTableViewController::showPickedPhoto() {
         platform::ui::ImageView* slot;
         QString path;
     } slotViews[] = {{"photo1", cell->firstImageView, imagePath1},
-                 {"photo2", cell->secondImageView, imagePath2},
-                 {"photo3", cell->thirdImageView, imagePath3}};
+                     {"photo2", cell->secondImageView, imagePath2},
+                     {"photo3", cell->thirdImageView, imagePath3}};
     for (const auto& s : slotViews) {
         if (photoMark != QLatin1String(s.mark)) continue;
         image = QImage();
@@ -578,9 +581,10 @@ void NowWorkTableViewController::usingPhoto(int slot) {
             if (self) self->storePickedPhoto(picked);
         });
     };
-    auto* sheet = new platform::ui::AlertController(QString(), QString(),
-                                                    platform::ui::AlertController::Style::ActionSheet);
-    sheet->addAction(QStringLiteral("从相册选择"), platform::ui::AlertController::ActionStyle::Default,
+    auto* sheet = new platform::ui::AlertController(
+        QString(), QString(), platform::ui::AlertController::Style::ActionSheet);
+    sheet->addAction(QStringLiteral("从相册选择"),
+                     platform::ui::AlertController::ActionStyle::Default,
                      [open] { open(platform::ui::PhotoSource::SourceType::PhotoLibrary); });
     sheet->addAction(QStringLiteral("拍照"), platform::ui::AlertController::ActionStyle::Default,
                      [open] { open(platform::ui::PhotoSource::SourceType::Camera); });
@@ -663,8 +667,8 @@ void NowWorkTableViewController::shareClick() {
         QStringLiteral("懒人神器，帮你送、帮你取、帮你买，同城60分钟送达！随时随地，随叫随到。");
     content.image = tasks::shareImage();
     content.title = QStringLiteral("Brisko");
-    content.url = QUrl(platform::Settings::shared().webBase() +
-                       QStringLiteral("/views/webview/share.html"));
+    content.url =
+        QUrl(platform::Settings::shared().webBase() + QStringLiteral("/views/webview/share.html"));
     content.mediaType = 2;
     platform::ShareSheet::show(view(), content, [](const platform::ShareResult& result) {
         if (result.state == platform::ShareState::Success) {

@@ -59,12 +59,12 @@ class NowWorkTableViewController : public RequestScreen {
     static int heightFor(qint64 orderState, int screenWidth);
 
     // Steps of the task.
-    void setNetWork();             // the detail on load
-    void FinishArrive();           // the arrival check
-    void setNewNetWork();          // the detail after the arrival
-    void nowWorkBuyClick();        // the take: uploads, then sss
-    void sss();                    // POST "/postman/order/take"
-    void finishVerificationCode(); // the detail at the end, state 5
+    void setNetWork();              // the detail on load
+    void FinishArrive();            // the arrival check
+    void setNewNetWork();           // the detail after the arrival
+    void nowWorkBuyClick();         // the take: uploads, then sss
+    void sss();                     // POST "/postman/order/take"
+    void finishVerificationCode();  // the detail at the end, state 5
     void imageClear();
     void notificationGoHomepage();
     void shareClick();

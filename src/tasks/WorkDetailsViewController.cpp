@@ -96,8 +96,7 @@ platform::ui::ImageView* picture(QWidget* parent, const char* name, const char* 
 
 }  // namespace
 
-WorkDetailsViewController::WorkDetailsViewController(QObject* parent)
-    : RequestScreen(parent) {
+WorkDetailsViewController::WorkDetailsViewController(QObject* parent) : RequestScreen(parent) {
     scope_ = new platform::NotificationScope(this);
 }
 
@@ -187,9 +186,10 @@ void WorkDetailsViewController::buildBottomAndPopUps() {
     codeTitle->setGeometry(0, 12, 310, 26);
     codeTitle->setTextAlignment(Qt::AlignHCenter);
     codeTitle->setFontSize(16, true);
-    cancelImageView =
-        picture(VerificationCodePopUpView, "cancelImageView", tasks::kCloseImage, {276, 10, 24, 24});
-    codeRemindLabel = richLabel(VerificationCodePopUpView, "codeRemindLabel", {15, 46, 280, 24}, 14);
+    cancelImageView = picture(VerificationCodePopUpView, "cancelImageView", tasks::kCloseImage,
+                              {276, 10, 24, 24});
+    codeRemindLabel =
+        richLabel(VerificationCodePopUpView, "codeRemindLabel", {15, 46, 280, 24}, 14);
     getVerificationCodeTextField = new QLineEdit(VerificationCodePopUpView);
     getVerificationCodeTextField->setObjectName(QStringLiteral("getVerificationCodeTextField"));
     getVerificationCodeTextField->setGeometry(15, 82, 170, 40);
@@ -203,9 +203,9 @@ void WorkDetailsViewController::buildBottomAndPopUps() {
     getCodeButton = yellowButton(VerificationCodePopUpView, "getCodeButton",
                                  QStringLiteral("获取验证码"), {195, 82, 100, 40}, 14);
     connect(getCodeButton, &QAbstractButton::clicked, this, [this] { getVerificationCode(); });
-    verificationCodeActivityIndicatorView = picture(
-        VerificationCodePopUpView, "verificationCodeActivityIndicatorView", tasks::kSpinner,
-        {198, 92, 20, 20});
+    verificationCodeActivityIndicatorView =
+        picture(VerificationCodePopUpView, "verificationCodeActivityIndicatorView", tasks::kSpinner,
+                {198, 92, 20, 20});
     timeDownLabel = new Label(VerificationCodePopUpView);
     timeDownLabel->setObjectName(QStringLiteral("timeDownLabel"));
     timeDownLabel->setGeometry(220, 82, 26, 40);
@@ -258,10 +258,11 @@ void WorkDetailsViewController::setCancelOrderView() {
     viewE->hide();
     cancelOrderRemindLabel = richLabel(viewE, "cancelOrderRemindLabel", {25, 17, 200, 70}, 15);
     // A bold italic face of this system stands in for the phone's Arial bold italic.
-    const QString red = QStringLiteral(
-        "color:#ff0000; font-family:'DejaVu Sans','%1'; font-size:17px; font-weight:bold; "
-        "font-style:italic")
-                            .arg(QLatin1String(platform::ui::kAppFontFamily));
+    const QString red =
+        QStringLiteral(
+            "color:#ff0000; font-family:'DejaVu Sans','%1'; font-size:17px; font-weight:bold; "
+            "font-style:italic")
+            .arg(QLatin1String(platform::ui::kAppFontFamily));
     cancelOrderRemindLabel->setText(
         styledRanges(QString::fromUtf8(kPenaltyText), {{8, 9}, {14, 14}, {19, 35}}, red));
     textView = new QTextEdit(viewE);
@@ -269,9 +270,11 @@ void WorkDetailsViewController::setCancelOrderView() {
     textView->setAcceptRichText(false);
     textView->setGeometry(25, 117, 200, 50);
     textView->setFont(platform::ui::systemFont(14));
-    textView->setStyleSheet(QStringLiteral("QTextEdit { background: rgb(229,229,229); border: 0; }"));
+    textView->setStyleSheet(
+        QStringLiteral("QTextEdit { background: rgb(229,229,229); border: 0; }"));
     textView->setPlainText(QStringLiteral("输入取消理由"));
-    submitButton = yellowButton(viewE, "submitButton", QStringLiteral("提交"), {25, 195, 75, 30}, 14);
+    submitButton =
+        yellowButton(viewE, "submitButton", QStringLiteral("提交"), {25, 195, 75, 30}, 14);
     cancelButton1 =
         yellowButton(viewE, "cancelButton1", QStringLiteral("取消"), {150, 195, 75, 30}, 14);
     connect(submitButton, &QAbstractButton::clicked, this, [this] { cancelOrderButton(); });
@@ -311,7 +314,8 @@ void WorkDetailsViewController::NowWorkTotalClick() {
     const QString title = NowWorkTotalButton->title();
     if (title == QString::fromUtf8(kTitleArrive)) {
         post("FinishArrive");
-    } else if (title == QString::fromUtf8(kTitleTaken) || title == QString::fromUtf8(kTitleBought)) {
+    } else if (title == QString::fromUtf8(kTitleTaken) ||
+               title == QString::fromUtf8(kTitleBought)) {
         post("HasBeenPurchasing");
     } else if (title == QString::fromUtf8(kTitleDelivered)) {
         changeMaskingView();
@@ -418,8 +422,9 @@ void WorkDetailsViewController::changeMaskingView() {
     const QString style = QStringLiteral("color: rgb(103,184,244)");
     codeRemindLabel->setText(QString::fromUtf8(kCodePrefix).toHtmlEscaped() +
                              QStringLiteral("<span style=\"%1\">%2</span>")
-                                 .arg(style, phone.isNull() ? QStringLiteral("(null)").toHtmlEscaped()
-                                                            : phone.toHtmlEscaped()));
+                                 .arg(style, phone.isNull()
+                                                 ? QStringLiteral("(null)").toHtmlEscaped()
+                                                 : phone.toHtmlEscaped()));
 }
 
 void WorkDetailsViewController::CanceltapClick() { setAlpha(maskingView, 0); }

@@ -16,7 +16,8 @@
 // the page acts on the frame's posts and, on sender-less posts ("GoHomepage" from the
 // application delegate), only while this frame is on top of its navigation stack. The
 // frame takes "buttonHide", "stateChange", "stateChange2" and "arriveSuceess" under the same
-// rule (its own page posts them through the scope). "code" stays a broadcast: every code screen alive starts its countdown.
+// rule (its own page posts them through the scope). "code" stays a broadcast: every code screen
+// alive starts its countdown.
 //
 // The receiver's code goes only to OrderDetailHelper::receiverPhone; with none, nothing
 // is sent and the courier is told so.

@@ -61,8 +61,8 @@ TEST_F(CurrentTaskPageTest, CardFollowsStateAndArrival) {
         Card card;
         int height;
     } cases[] = {
-        {3, false, Card::Pick, 540},    {4, false, Card::Pick, 540},
-        {5, false, Card::Pick, 554},    {3, true, Card::Buy, 540},
+        {3, false, Card::Pick, 540},        {4, false, Card::Pick, 540},
+        {5, false, Card::Pick, 554},        {3, true, Card::Buy, 540},
         {4, true, Card::Distribution, 540}, {5, true, Card::Finish, 554},
         {6, true, Card::None, 554},
     };
@@ -168,8 +168,8 @@ TEST_F(CurrentTaskPageTest, TakeWaitsForEveryUploadWhateverTheOrderTheyAnswerIn)
     for (const auto& order : orders) {
         SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2]);
         atPickUp();
-        putPhotos(page(), {photoFile("a.png"), photoFile("b.png", Qt::red),
-                           photoFile("c.png", Qt::blue)});
+        putPhotos(page(),
+                  {photoFile("a.png"), photoFile("b.png", Qt::red), photoFile("c.png", Qt::blue)});
         // The uploads are answered late, each after its own delay, so they come back in
         // different orders; the take itself is scripted (the service would check the files).
         for (int i = 0; i < 3; ++i)
@@ -230,11 +230,12 @@ TEST_F(CurrentTaskPageTest, AFailedTakeKeepsTheTaskAtThePickUpPointAndCanBeTried
     };
     const Failure failures[] = {
         {"an upload refused",
-         [](LocalServiceFixture& s) { s.scriptJson("/img/upload", R"({"state":1,"msg":"存储已满"})"); },
+         [](LocalServiceFixture& s) {
+             s.scriptJson("/img/upload", R"({"state":1,"msg":"存储已满"})");
+         },
          "存储已满", 0},
-        {"an upload lost",
-         [](LocalServiceFixture& s) { s.scriptStatus("/img/upload", 500); }, "照片上传失败，请重试",
-         0},
+        {"an upload lost", [](LocalServiceFixture& s) { s.scriptStatus("/img/upload", 500); },
+         "照片上传失败，请重试", 0},
         {"the take refused",
          [](LocalServiceFixture& s) {
              s.scriptJson("/postman/order/take", R"({"state":1,"msg":"订单已取消"})");
@@ -254,7 +255,8 @@ TEST_F(CurrentTaskPageTest, AFailedTakeKeepsTheTaskAtThePickUpPointAndCanBeTried
         ASSERT_TRUE(waitFor([&] { return !page()->isTaking(); }, 60000));
         settle();
         EXPECT_EQ(service->requestsTo("/postman/order/take").size(), takes + f.takes);
-        EXPECT_TRUE(alertTitles().contains(QString::fromUtf8(f.shown))) << alertTitles().join(",").toStdString();
+        EXPECT_TRUE(alertTitles().contains(QString::fromUtf8(f.shown)))
+            << alertTitles().join(",").toStdString();
         EXPECT_FALSE(alertTitles().contains("已采购成功"));
         EXPECT_EQ(task().orderState, 3);
         EXPECT_EQ(page()->card(), Card::Buy);
@@ -269,8 +271,9 @@ TEST_F(CurrentTaskPageTest, AFailedTakeKeepsTheTaskAtThePickUpPointAndCanBeTried
         settle();
         const auto stored = *service->service().order(order.value("id").toString().toStdString());
         EXPECT_EQ(stored.value("state").toInt(), 4);
-        EXPECT_EQ(stored.value("postmanPics").toArray(),
-                  lastBody("/postman/order/take").value("photo").toObject().value("list").toArray());
+        EXPECT_EQ(
+            stored.value("postmanPics").toArray(),
+            lastBody("/postman/order/take").value("photo").toObject().value("list").toArray());
         advance(1000);
         nav->popToRootViewControllerAnimated(false);
         processEvents();

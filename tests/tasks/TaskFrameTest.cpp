@@ -55,11 +55,16 @@ TEST_F(TaskFrameTest, BottomTitleFollowsTheTaskOnEveryAppearance) {
         qint64 state, type;
         const char* title;  // "" : unchanged
     } cases[] = {
-        {false, nullptr, 3, 1, "已到达取货地点"}, {false, nullptr, 5, 2, "已到达取货地点"},
-        {true, "", 3, 1, "已取货"},               {true, "2026-06-14 12:00:00", 3, 3, "已取货"},
-        {true, "2026-06-14 12:00:00", 3, 2, "已采购"}, {true, "2026-06-14 12:00:00", 3, 7, ""},
-        {true, "", 4, 9, "已送达"},               {true, "2026-06-14 12:00:00", 5, 1, "继续接单"},
-        {true, "2026-06-14 12:00:00", 6, 1, ""},  {true, "2026-06-14 12:00:00", 2, 1, ""},
+        {false, nullptr, 3, 1, "已到达取货地点"},
+        {false, nullptr, 5, 2, "已到达取货地点"},
+        {true, "", 3, 1, "已取货"},
+        {true, "2026-06-14 12:00:00", 3, 3, "已取货"},
+        {true, "2026-06-14 12:00:00", 3, 2, "已采购"},
+        {true, "2026-06-14 12:00:00", 3, 7, ""},
+        {true, "", 4, 9, "已送达"},
+        {true, "2026-06-14 12:00:00", 5, 1, "继续接单"},
+        {true, "2026-06-14 12:00:00", 6, 1, ""},
+        {true, "2026-06-14 12:00:00", 2, 1, ""},
     };
     grabOrder();
     openTask();
@@ -173,8 +178,10 @@ TEST_F(TaskFrameTest, CancelPopUpSendsTheReasonAndHandlesEachReply) {
     ASSERT_TRUE(waitFor([&] { return nav->topViewController() != frame; }, 60000));
     EXPECT_TRUE(alertTitles().contains("取消成功"));
     EXPECT_EQ(nav->viewControllers().at(1), frame.data());
-    EXPECT_EQ(service->service().order(order.value("id").toString().toStdString())
-                  ->value("state").toInt(),
+    EXPECT_EQ(service->service()
+                  .order(order.value("id").toString().toStdString())
+                  ->value("state")
+                  .toInt(),
               2);
 }
 
@@ -267,15 +274,15 @@ TEST_F(TaskFrameTest, DeliveryConfirmationTakesOnlyTheReceiversCode) {
                                                    QString::fromStdString(code)));
     ASSERT_TRUE(tap("certainButton"));
     ASSERT_TRUE(waitSent("/postman/order/sendto", 2));
-    EXPECT_EQ(lastBody("/postman/order/sendto"),
-              (QJsonObject{{"id", order.value("id")},
-                           {"dev", "0"},
-                           {"code", QString::fromStdString(code)}}));
+    EXPECT_EQ(
+        lastBody("/postman/order/sendto"),
+        (QJsonObject{
+            {"id", order.value("id")}, {"dev", "0"}, {"code", QString::fromStdString(code)}}));
     ASSERT_TRUE(waitFor([&] { return title() == "继续接单"; }, 60000));
     EXPECT_TRUE(alertTitles().contains("订单已完成"));
     EXPECT_EQ(alpha(frame->maskingView), 0);
-    ASSERT_TRUE(waitFor(
-        [&] { return OrderDetailHelper::shareOrderDefault().orderState == 5; }, 60000));
+    ASSERT_TRUE(
+        waitFor([&] { return OrderDetailHelper::shareOrderDefault().orderState == 5; }, 60000));
     settle();
     const auto& t = OrderDetailHelper::shareOrderDefault();
     const auto stored = *service->service().order(order.value("id").toString().toStdString());

@@ -149,6 +149,7 @@ void TaskScreenEnv::putPhotos(NowWorkTableViewController* page, const QStringLis
 
 QStringList TaskScreenEnv::alertTitles() const {
     QStringList titles;
-    for (auto* a : platform::ui::AlertController::presentedAlerts(window.get())) titles << a->title();
+    for (auto* a : platform::ui::AlertController::presentedAlerts(window.get()))
+        titles << a->title();
     return titles;
 }
