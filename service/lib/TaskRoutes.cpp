@@ -65,11 +65,14 @@ void LocalService::Impl::addTaskRoutes() {
         if (list.isEmpty()) return json::fail(res, "take", 1, "请至少上传一张照片");
         if (photo.value("count").toInt(-1) != list.size())
             return json::fail(res, "take", 1, "照片数量不正确");
-        // Every photo listed must be one this service stored.
+        // Every photo listed must be one this service stored for this courier.
         const std::string stored = baseUrl() + "/img/";
         for (const auto& entry : list) {
             const std::string url = entry.toObject().value("url").toString().toStdString();
-            if (url.rfind(stored, 0) != 0 || !uploads->read(url.substr(stored.size())))
+            const std::string relative = url.rfind(stored, 0) == 0 ? url.substr(stored.size()) : "";
+            if (relative.empty() ||
+                UploadStore::ownerOf(relative) != UploadStore::safeName(me->id) ||
+                !uploads->read(relative))
                 return json::fail(res, "take", 1, "照片未上传");
         }
         std::string refusal = orders.change(OrderBook::Kind::Order, json::text(body->value("id")),

@@ -163,18 +163,19 @@ TEST_F(CurrentTaskPageTest, ArrivalWithin300MetresIsReported) {
 }
 
 TEST_F(CurrentTaskPageTest, TakeWaitsForEveryUploadWhateverTheOrderTheyAnswerIn) {
-    const int orders[][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    // The service answers uploads on its own threads, in whatever order they finish; one
+    // run holds the first upload to arrive back for a while, so it answers last.
     size_t takes = 0, uploads = 0;
-    for (const auto& order : orders) {
-        SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2]);
-        atPickUp();
+    for (const bool firstAnswersLast : {true, false, false}) {
+        SCOPED_TRACE(firstAnswersLast ? "first upload answers last" : "as the service answers");
+        const QJsonObject order = atPickUp();
         putPhotos(page(),
                   {photoFile("a.png"), photoFile("b.png", Qt::red), photoFile("c.png", Qt::blue)});
-        // The uploads are answered late, each after its own delay, so they come back in
-        // different orders; the take itself is scripted (the service would check the files).
-        for (int i = 0; i < 3; ++i)
-            service->scriptDelay("/img/upload", 100 + 150 * order[i], R"({"state":0})");
-        service->scriptJson("/postman/order/take", R"({"state":0})");
+        if (firstAnswersLast) {
+            // Scripted replies store nothing: the take is scripted too.
+            service->scriptDelay("/img/upload", 400, R"({"state":0})");
+            service->scriptJson("/postman/order/take", R"({"state":0})");
+        }
         ASSERT_TRUE(tap("NowWorkTotalButton"));
         EXPECT_TRUE(page()->isTaking());
         ASSERT_TRUE(waitSent("/postman/order/take", takes + 1));
@@ -190,9 +191,10 @@ TEST_F(CurrentTaskPageTest, TakeWaitsForEveryUploadWhateverTheOrderTheyAnswerIn)
         ASSERT_EQ(list.size(), 3);
         for (int i = 0; i < 3; ++i) {
             const QString url = list[i].toObject().value("url").toString();
+            EXPECT_TRUE(url.startsWith(QString::fromStdString(service->baseUrl()) + "/img/"))
+                << url.toStdString();
+            EXPECT_TRUE(url.contains("410100/icon/postman/")) << url.toStdString();
             EXPECT_TRUE(url.endsWith(QString("_%1.png").arg(i))) << url.toStdString();
-            EXPECT_TRUE(url.startsWith(QString::fromStdString(service->baseUrl()) +
-                                       "/img/410100/icon/postman/"));
             EXPECT_FALSE(list[i].toObject().value("createAt").toString().isEmpty());
         }
         // Each upload carried its own photo as "file<i>" and the folder.
@@ -215,6 +217,11 @@ TEST_F(CurrentTaskPageTest, TakeWaitsForEveryUploadWhateverTheOrderTheyAnswerIn)
         EXPECT_EQ(title(), "已送达");
         EXPECT_TRUE(frame->cancelOrderItem->isHidden());
         EXPECT_TRUE(alertTitles().contains("已采购成功"));
+        if (!firstAnswersLast) {
+            const auto stored =
+                *service->service().order(order.value("id").toString().toStdString());
+            EXPECT_EQ(stored.value("state").toInt(), 4) << "the service took the stored photos";
+        }
         advance(1000);
         nav->popToRootViewControllerAnimated(false);
         processEvents();
