@@ -289,6 +289,7 @@ void LocalService::Impl::dispatch(const httplib::Request& req, httplib::Response
 void LocalService::Impl::installRoutes() {
     addApiRoutes();
     addTaskRoutes();
+    addReportRoutes();
     addAdminRoutes();
     addMoneyRoutes();
     addWebPages();

@@ -5,6 +5,7 @@
 #include "MoneyBook.h"
 #include "OrderBook.h"
 #include "PushPublisher.h"
+#include "ReportBook.h"
 #include "RequestJournal.h"
 #include "UploadStore.h"
 
@@ -45,6 +46,7 @@ struct LocalService::Impl {
     CourierDirectory couriers;
     OrderBook orders;
     MoneyBook money;
+    ReportBook reports;
     PushPublisher push;
     std::unique_ptr<UploadStore> uploads;
     std::filesystem::path ownedDataDir;  // a temp folder we made and remove
@@ -64,6 +66,7 @@ struct LocalService::Impl {
     void addAdminRoutes();
     void addMoneyRoutes();
     void addWebPages();  // the web host's pages (WebPages.cpp)
+    void addReportRoutes();  // monthly figures, notices, feedback (ReportRoutes.cpp)
     void dispatch(const httplib::Request& req, httplib::Response& res);
     void applyScript(const ScriptedReply& script, httplib::Response& res);
     // Waits for the given time, or until the service stops; true when it stopped.

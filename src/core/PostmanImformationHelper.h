@@ -2,9 +2,11 @@
 // The courier's live position and the profile figures that decide what screens show.
 // Created on first use, kept for the process, never cleared.
 
+#include <QList>
 #include <QString>
-#include <QVariantList>
 #include <memory>
+
+struct NoticeContent;
 
 class PostmanImformationHelper {
   public:
@@ -20,7 +22,9 @@ class PostmanImformationHelper {
     qint64 mineTypeId = 0;
     double postmanPoints = 0;
     double postmanCredit = 0;
-    QVariantList noticesArray;
+    // The notices of the last notice-list reply, shared by every notice page; the records
+    // carry the pages' fold state. Empty until the first reply.
+    QList<std::shared_ptr<NoticeContent>> noticesArray;
     QString postmanBankNumbers;
     QString postmanCity;
 

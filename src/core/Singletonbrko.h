@@ -29,6 +29,8 @@ class Singletonbrko {
     QPointer<QWidget> currentImageView;      // photo slot the picker fills
     QString urlsZM, urlsFM, urlsSC, urlsTX;  // uploaded identity photo URLs
     qint64 aptitudeState = 0;
+    // The month the statistics page shows: its first day and the first day of the next
+    // month ("2026-3-1", "2026-4-1"). Written only by that page; null until a month is chosen.
     QString dateStartFrom, dateEndTo;
 
   private:

@@ -136,7 +136,10 @@ void Label::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     painter.setPen(textColor_);
     painter.setClipRect(rect());
-    painter.drawText(QRect(0, top, width(), textHeight), int(hAlign_) | Qt::AlignTop, shown);
+    // Lines are laid out at the font's real line spacing, a fraction more than the whole
+    // points counted above: the label's bounds clip, not the text rectangle.
+    painter.drawText(QRect(0, top, width(), textHeight),
+                     int(hAlign_) | Qt::AlignTop | Qt::TextDontClip, shown);
 }
 
 }  // namespace platform::ui

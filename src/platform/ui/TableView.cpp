@@ -64,6 +64,42 @@ void TableView::setRowHeight(int height) {
     reloadData();
 }
 
+void TableView::setHeightForRow(std::function<int(int row)> height) {
+    heightFn_ = std::move(height);
+    reloadData();
+}
+
+void TableView::measureRows() {
+    tops_.clear();
+    if (!heightFn_) return;
+    tops_.reserve(size_t(rowCount_) + 1);
+    int y = 0;
+    for (int row = 0; row < rowCount_; ++row) {
+        tops_.push_back(y);
+        y += std::max(1, heightFn_(row));
+    }
+    tops_.push_back(y);
+}
+
+int TableView::rowTop(int row) const {
+    row = std::clamp(row, 0, rowCount_);
+    if (!tops_.empty()) return tops_[size_t(row)];
+    return row * rowHeight_;
+}
+
+int TableView::heightOfRow(int row) const {
+    if (row < 0 || row >= rowCount_) return 0;
+    return rowTop(row + 1) - rowTop(row);
+}
+
+int TableView::rowAtContentY(int y) const {
+    if (rowCount_ <= 0) return -1;
+    if (tops_.empty()) return std::clamp(y / rowHeight_, 0, rowCount_ - 1);
+    // The last row whose top is at or above y.
+    const auto it = std::upper_bound(tops_.begin(), tops_.end() - 1, y);
+    return std::clamp(int(it - tops_.begin()) - 1, 0, rowCount_ - 1);
+}
+
 void TableView::registerCell(const QString& reuseIdentifier, CellFactory factory) {
     factories_.insert(reuseIdentifier, std::move(factory));
 }
@@ -93,8 +129,20 @@ void TableView::enqueue(TableViewCell* cell) {
 
 void TableView::reloadData() {
     rowCount_ = countFn_ ? std::max(0, countFn_()) : 0;
+    measureRows();
     clampOffset();
     layoutCells(true);
+}
+
+void TableView::reloadRow(int row) {
+    if (row < 0 || row >= rowCount_) return;
+    if (heightFn_) {
+        const int delta = std::max(1, heightFn_(row)) - heightOfRow(row);
+        for (size_t i = size_t(row) + 1; i < tops_.size(); ++i) tops_[i] += delta;
+    }
+    if (TableViewCell* cell = visible_.take(row)) enqueue(cell);
+    clampOffset();
+    layoutCells(false);
 }
 
 TableViewCell* TableView::cellForRow(int row) const { return visible_.value(row, nullptr); }
@@ -143,8 +191,8 @@ void TableView::setContentOffset(int y) {
 
 void TableView::scrollToRow(int row) {
     if (row < 0 || row >= rowCount_) return;
-    const int top = row * rowHeight_;
-    const int bottom = top + rowHeight_;
+    const int top = rowTop(row);
+    const int bottom = top + heightOfRow(row);
     int y = offset_;
     if (top < offset_)
         y = top;
@@ -181,8 +229,8 @@ void TableView::layoutCells(bool refill) {
     const int w = width();
     int first = 0, last = -1;
     if (rowCount_ > 0 && height() > 0) {
-        first = std::clamp(std::max(offset_, 0) / rowHeight_, 0, rowCount_ - 1);
-        last = std::clamp((offset_ + height() - 1) / rowHeight_, -1, rowCount_ - 1);
+        first = rowAtContentY(std::max(offset_, 0));
+        last = offset_ + height() - 1 < 0 ? -1 : rowAtContentY(offset_ + height() - 1);
     }
     // Cells of rows that left the view (or all of them on a reload) go back to the pool.
     for (auto it = visible_.begin(); it != visible_.end();) {
@@ -212,7 +260,7 @@ void TableView::layoutCells(bool refill) {
             // It may have been pooled under its identifier: it is in use now.
             pool_[cell->reuseIdentifier()].removeAll(cell);
         }
-        cell->setGeometry(0, row * rowHeight_ - offset_, w, rowHeight_);
+        cell->setGeometry(0, rowTop(row) - offset_, w, heightOfRow(row));
         cell->show();
     }
     // The first row in view ends up as the topmost sibling.

@@ -1,14 +1,17 @@
 #pragma once
-// A table of one section of fixed-height rows that reuses its cells, as a phone's table
-// does: only the rows in view have a cell; a cell scrolled out goes back to a pool and is
-// handed out again by dequeueReusableCell, still showing what it showed last (the data
-// source sets everything a row needs). So a table of ten thousand rows holds a handful of
-// widgets, and every row on screen is a real widget tree that tests and drive scripts can
-// find by name, read and tap.
+// A table of one section of rows that reuses its cells, as a phone's table does: only the rows in
+// view have a cell; a cell scrolled out goes back to a pool and is handed out again by
+// dequeueReusableCell, still showing what it showed last (the data source sets everything a row
+// needs). So a table of ten thousand rows holds a handful of widgets, and every row on screen is a
+// real widget tree that tests and drive scripts can find by name, read and tap.
 //
 // Data source: setNumberOfRows and setCellForRow (which calls dequeueReusableCell with an
 // identifier registered by registerCell and fills the cell). reloadData asks again for the
 // count and refills every cell in view.
+//
+// Row heights: every row is rowHeight high, unless setHeightForRow gives each row its own
+// height; the heights are asked for on reloadData (every row) and on reloadRow (that row),
+// and kept until then. reloadRow also refills that row's cell, and the rows below move.
 //
 // Touch: a press and release on a row without moving selects it (didSelectRow); buttons
 // inside a cell take their own taps. Dragging scrolls, with a resisting overscroll at
@@ -23,6 +26,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 namespace platform::ui {
 
@@ -71,10 +75,14 @@ class TableView : public QWidget {
     void setCellForRow(CellForRow cellForRow);
     void setRowHeight(int height);
     int rowHeight() const { return rowHeight_; }
+    // Rows of their own heights (at least 1); an empty function: every row rowHeight high.
+    void setHeightForRow(std::function<int(int row)> height);
     void registerCell(const QString& reuseIdentifier, CellFactory factory);
     // A pooled cell with that identifier (prepareForReuse called), or a new one.
     TableViewCell* dequeueReusableCell(const QString& reuseIdentifier);
     void reloadData();
+    // Asks again for the height of one row and refills its cell if it is in view.
+    void reloadRow(int row);
 
     // The row count as of the last reload.
     int numberOfRows() const { return rowCount_; }
@@ -94,7 +102,12 @@ class TableView : public QWidget {
     // pulled down past the top).
     int contentOffset() const { return offset_; }
     void setContentOffset(int y);
-    int contentHeight() const { return rowCount_ * rowHeight_; }
+    int contentHeight() const { return rowTop(rowCount_); }
+    // Where a row lies in the content (top edge and height, as of the last reload).
+    int rowTop(int row) const;
+    int heightOfRow(int row) const;
+    // The row at a content y (clamped to the rows); -1 without rows.
+    int rowAtContentY(int y) const;
     // Brings the row fully into view (top aligned when it was above, bottom when below).
     void scrollToRow(int row);
     // Extra room above the first row and below the last (the refresh controls use it).
@@ -137,8 +150,12 @@ class TableView : public QWidget {
     void layoutCells(bool refill);
     void enqueue(TableViewCell* cell);
     void clampOffset();
+    void measureRows();
 
     std::function<int()> countFn_;
+    std::function<int(int)> heightFn_;
+    // With heightFn_: the top of each row in the content, and the content height last.
+    std::vector<int> tops_;
     CellForRow cellFn_;
     QHash<QString, CellFactory> factories_;
     QHash<QString, QList<TableViewCell*>> pool_;

@@ -1,0 +1,36 @@
+#pragma once
+// Pictures of the statistics, notice and feedback pages by their bundle names. A bundled
+// image wins; without one the pages draw their own (the drop-down arrow, the tick, the
+// notice badge, the tag ticks, the back chevron, the add sign), so nothing shows a hole.
+
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+#include "platform/ui/ImageView.h"
+
+namespace reports {
+
+QPixmap reportPicture(const QString& name, const QSize& size);
+
+// An image view that remembers the picture name it shows ("" for none), bundled or drawn.
+class PictureView : public platform::ui::ImageView {
+    Q_OBJECT
+  public:
+    explicit PictureView(QWidget* parent = nullptr);
+    void setPicture(const QString& name);
+    QString pictureName() const { return picture_; }
+    // Turns the picture by a multiple of 90 degrees (180: upside down).
+    void setRotation(int degrees);
+    int rotation() const { return rotation_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void refresh();
+    QString picture_;
+    int rotation_ = 0;
+};
+
+}  // namespace reports
