@@ -65,7 +65,7 @@ struct LocalService::Impl {
     void addTaskRoutes();  // TaskRoutes.cpp: the steps of an errand task
     void addAdminRoutes();
     void addMoneyRoutes();
-    void addWebPages();  // the web host's pages (WebPages.cpp)
+    void addWebPages();      // the web host's pages (WebPages.cpp)
     void addReportRoutes();  // monthly figures, notices, feedback (ReportRoutes.cpp)
     void dispatch(const httplib::Request& req, httplib::Response& res);
     void applyScript(const ScriptedReply& script, httplib::Response& res);
