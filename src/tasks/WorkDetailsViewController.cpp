@@ -124,8 +124,9 @@ void WorkDetailsViewController::viewDidLoad() {
     setAlpha(maskingView, 0);
     static_cast<View*>(maskingView)->setBackgroundColor(QColor(114, 115, 116));
     setTitle(QStringLiteral("任务详情"));
-    navigationItem()->setLeftBarButtonItem(platform::ui::BarButtonItem::withImage(
-        QLatin1String(tasks::kBackArrow), [this] { backClick(); }));
+    auto* back = new platform::ui::BarButtonItem(QString(), [this] { backClick(); });
+    back->setImage(tasks::taskPicture(QLatin1String(tasks::kBackArrow), QSize(22, 22)));
+    navigationItem()->setLeftBarButtonItem(back);
     for (View* panel : {daohangQuView, daohangShouView}) {
         panel->setCornerRadius(5);
         panel->setBorder(1, QColor(220, 220, 220));
