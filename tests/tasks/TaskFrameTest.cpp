@@ -106,6 +106,9 @@ TEST_F(TaskFrameTest, ATapActsByTheTitleItReads) {
         frame->NowWorkTotalButton->setTitle(QString::fromUtf8(c.title));
         ASSERT_TRUE(tap("NowWorkTotalButton"));
         EXPECT_EQ(posted, c.posted);
+        // What the page did with it (the arrival's reply and toast) is over before the next.
+        settle();
+        advance(1000);
         EXPECT_EQ(alpha(frame->maskingView) == 1 && alpha(frame->VerificationCodePopUpView) == 1,
                   c.codePopUp);
         EXPECT_EQ(nav->topViewController() != frame, c.homePushed);
