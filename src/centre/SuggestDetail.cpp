@@ -9,6 +9,7 @@
 #include "core/Endpoints.h"
 #include "core/SessionCookie.h"
 #include "core/records/PostmanSuggestionModel.h"
+#include "platform/clock/Clock.h"
 #include "platform/net/Mapper.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/TapGesture.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/View.h"
 
 namespace {
@@ -138,8 +140,14 @@ void SuggestDetail::submitSuggests() {
         suggestionN1 != 1 && suggestionN2 != 1 && suggestionN3 != 1 && suggestionN4 != 1;
     // Only spaces and line breaks say nothing either.
     const bool noText = textFieldSuggest->toPlainText().trimmed().isEmpty();
+    const QString askText = QString::fromUtf8("请输入您的宝贵意见");
     if (noTag) toast(QString::fromUtf8("请选择标签"));
-    if (noText) toast(QString::fromUtf8("请输入您的宝贵意见"));
+    if (noText && noTag) {
+        // One after the other: a second box at once would hide the first.
+        platform::after(platform::ui::Toast::kShortMs, this, [this, askText] { toast(askText); });
+    } else if (noText) {
+        toast(askText);
+    }
     if (!noTag && !noText) netWorkForFeedBackSuggestions();
 }
 

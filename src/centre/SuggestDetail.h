@@ -1,8 +1,9 @@
 #pragma once
 // The feedback form (title "提出意见"): four problem tags to tick and a free text. Sending
-// needs at least one tag ("请选择标签") and some text ("请输入您的宝贵意见"); both messages
-// show when both are missing. The text view's prompt is a placeholder: it is never sent,
-// and what the courier typed stays when editing begins again. The return key ends editing.
+// needs at least one tag ("请选择标签") and some text ("请输入您的宝贵意见"); when both are
+// missing both messages show, one after the other, each for 1 s. The text view's prompt is a
+// placeholder: it is never sent, and what the courier typed stays when editing begins again. The
+// return key ends editing.
 //
 // "/postman/suggestion" runs behind the 30 s request watchdog; "state" 0 closes the form
 // (the list then reloads), any other "state" shows its "msg" and keeps the input.

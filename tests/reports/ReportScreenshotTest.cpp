@@ -1,16 +1,14 @@
-// Screenshots of the statistics (figures, the month list open), the notices (folded and
-// unfolded), the feedback list, form and answer, written only when COURIER_SHOTS_DIR names
-// a folder:
+// The statistics, notice and feedback pages with data from the local service, driven by
+// tour/statistics.drive, tour/notices.drive and tour/suggestions.drive. Saves screenshots;
+// runs only when COURIER_SHOTS_DIR names a folder:
 //   COURIER_SHOTS_DIR=/tmp/shots build/tests/test_reports --gtest_filter='ReportScreenshots*'
 
-#include "centre/FiltrateView.h"
+#include <QDir>
+
+#include "app/DriveScript.h"
 #include "centre/MonthStatisticsViewController.h"
 #include "centre/NoticeTableViewController.h"
 #include "centre/SuggestController.h"
-#include "centre/TextListCell.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/WidgetTree.h"
 #include "ReportsTestEnv.h"
 
 namespace {
@@ -18,34 +16,26 @@ namespace {
 class ReportScreenshots : public ReportsTestEnv {
   protected:
     void SetUp() override {
-        if (qEnvironmentVariable("COURIER_SHOTS_DIR").isEmpty())
-            GTEST_SKIP() << "set COURIER_SHOTS_DIR to write screenshots";
+        out = qEnvironmentVariable("COURIER_SHOTS_DIR");
+        if (out.isEmpty()) GTEST_SKIP() << "set COURIER_SHOTS_DIR to write screenshots";
         ReportsTestEnv::SetUp();
+        QDir().mkpath(out);
         signInCourier();
     }
-    void transition() { advance(platform::ui::NavigationController::kTransitionMs); }
+    void run(const char* script) {
+        DriveScript drive(clock, out);
+        drive.setVariable("courierId", QString::fromStdString(courierId));
+        drive.setVariable("apiBase", QString::fromStdString(service->baseUrl()));
+        const auto result =
+            drive.runFile(QStringLiteral(COURIER_SOURCE_DIR "/tour/") + QLatin1String(script));
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+    }
+    QString out;
 };
 
 TEST_F(ReportScreenshots, Statistics) {
-    admin("/admin/situation", {{"courierId", QString::fromStdString(courierId)},
-                               {"year", 2026},
-                               {"month", 6},
-                               {"orders", 128},
-                               {"mileages", 356.48},
-                               {"cancels", 1},
-                               {"pushs", 3},
-                               {"takeout", 2}});
-    auto* page = open<MonthStatisticsViewController>();
-    waitForRequests("/postman/situation", 1);
-    shot("statistics.png");
-    tap(page->filtrateView->btnArr.first());
-    shot("statistics-months.png");
-    tap(QString::fromUtf8("btnArr"));
-    tap(page->filtrateView->btnArr.first());
-    tap(platform::ui::WidgetTree::findByText(window.get(), QString::fromUtf8("6月")));
-    waitForRequests("/postman/situation", 2);
-    tap(page->filtrateView->btnArr.first());
-    shot("statistics-months-chosen.png");
+    open<MonthStatisticsViewController>();
+    run("statistics.drive");
 }
 
 TEST_F(ReportScreenshots, Notices) {
@@ -62,13 +52,9 @@ TEST_F(ReportScreenshots, Notices) {
     admin("/admin/notices", {{"subject", "<b>天气提醒</b>"},
                              {"content", "明日有暴雨，请注意安全。"},
                              {"createAt", "2026-03-05 07:30:00"}});
-    QObject owner;
-    auto* page = new NoticeTableViewController(&owner);
-    open(page);
-    waitForRequests("/notice", 1);
-    shot("notices-folded.png");
-    tap(static_cast<TextListCell*>(page->tableView->cellForRow(0))->moreTextBtn);
-    shot("notices-unfolded.png");
+    QObject home;  // the notice page belongs to its home screen
+    open(new NoticeTableViewController(&home));
+    run("notices.drive");
 }
 
 TEST_F(ReportScreenshots, Suggestions) {
@@ -81,32 +67,10 @@ TEST_F(ReportScreenshots, Suggestions) {
                                  {"answerAt", "2026-05-02 09:40:00"}});
     admin("/admin/suggestions", {{"courierId", me},
                                  {"validation", 1},
-                                 {"other", 1},
                                  {"proposal", "验证码收不到"},
                                  {"createAt", "2026-05-03 19:05:00"}});
-    auto* list = open<SuggestController>();
-    waitForRequests("/postman/suggestion/list", 1);
-    shot("suggestions.png");
-    tap(list->collectionView->cellForRow(1));
-    transition();
-    shot("suggestion-answer.png");
-    tap(QStringLiteral("leftBarButtonItem"));
-    transition();
-    tap(QStringLiteral("addSuggestionView"));
-    transition();
-    shot("suggestion-form-empty.png");
-    tap(QStringLiteral("timeOut"));
-    tap(QStringLiteral("otherQuestions"));
-    platform::ui::WidgetTree::typeText(
-        find("textFieldSuggest"),
-        QString::fromUtf8("收件人留的电话是空号，联系不上，请帮忙核实。"));
-    processEvents();
-    shot("suggestion-form.png");
-    tap(QStringLiteral("submitSuggests"));
-    waitForRequests("/postman/suggestion", 1);
-    transition();
-    waitForRequests("/postman/suggestion/list", 2);
-    shot("suggestions-after-send.png");
+    open<SuggestController>();
+    run("suggestions.drive");
 }
 
 }  // namespace

@@ -128,28 +128,35 @@ TEST_F(SuggestionTest, TheFormRefusesToSendWithoutATagOrAText) {
     ASSERT_TRUE(form);
     const QString noTag = QString::fromUtf8("请选择标签");
     const QString noText = QString::fromUtf8("请输入您的宝贵意见");
+    // What shows in the first second and in the next one.
     struct Case {
         bool tag;
         const char* text;
-        bool noTagShown, noTextShown;
+        QStringList first, second;
     } cases[] = {
-        {false, "", true, true},
-        {true, "", false, true},
-        {false, "送不到", true, false},
-        {true, "  \n ", false, true},
+        {false, "", {noTag}, {noText}},
+        {true, "", {noText}, {}},
+        {false, "送不到", {noTag}, {}},
+        {true, "  \n ", {noText}, {}},
+    };
+    auto shownNow = [&] {
+        QStringList out;
+        for (const QString& t : {noTag, noText})
+            if (showing(t)) out << t;
+        return out;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tag ? "tag " : "no tag ") + c.text);
         if (c.tag != (form->suggestionN3 == 1)) tap(form->mannerDagradation);
         form->textFieldSuggest->setPlainText(QString::fromUtf8(c.text));
         tap(QStringLiteral("submitSuggests"));
-        EXPECT_EQ(showing(noTag), c.noTagShown);
-        EXPECT_EQ(showing(noText), c.noTextShown);
+        EXPECT_EQ(shownNow(), c.first);
         advance(999);
-        EXPECT_EQ(showing(noTag), c.noTagShown);
+        EXPECT_EQ(shownNow(), c.first);
         advance(1);
-        EXPECT_FALSE(showing(noTag));
-        EXPECT_FALSE(showing(noText));
+        EXPECT_EQ(shownNow(), c.second);
+        advance(1000);
+        EXPECT_EQ(shownNow(), QStringList());
     }
     settle();
     EXPECT_TRUE(service->requestsTo(kSend).empty());
