@@ -302,6 +302,9 @@ void LocalService::Impl::installRoutes() {
     server.Patch(".*", handler);
     server.Delete(".*", handler);
     server.Options(".*", handler);
+    // One request per connection ("Connection: close" on every reply): stopping the service
+    // then never waits for an idle keep-alive connection to time out.
+    server.set_keep_alive_max_count(1);
     server.set_keep_alive_timeout(1);
     server.set_read_timeout(10, 0);
     server.set_payload_max_length(32 * 1024 * 1024);

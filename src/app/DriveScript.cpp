@@ -139,8 +139,8 @@ DriveScript::Result DriveScript::run(const QString& script, const QString& name)
         QString error;
         if (!step(expand(line), result, &error)) {
             result.ok = false;
-            result.error =
-                QStringLiteral("%1 line %2: %3 (%4)").arg(name).arg(i + 1).arg(error, line);
+            result.error = QStringLiteral("%1 line %2: %3 (%4)")
+                               .arg(name, QString::number(i + 1), error, line);
             result.log << result.error;
             return result;
         }

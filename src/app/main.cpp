@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 #include <sys/resource.h>
@@ -49,7 +48,12 @@ int main(int argc, char** argv) {
     platform::Application::shared().setDelegate(&delegate);
     delegate.didFinishLaunchingWithOptions({});
 
-    if (!parser.isSet("drive")) return app.exec();
+    if (!parser.isSet("drive")) {
+        const int status = app.exec();
+        platform::Application::shared().terminate();
+        platform::Application::shared().setDelegate(nullptr);
+        return status;
+    }
 
     const QString out = QDir(parser.value("out")).absolutePath();
     // Keep each announcement as a WAV file beside "tts.pcm" and in the output folder.
@@ -60,10 +64,9 @@ int main(int argc, char** argv) {
                          const platform::EspeakBackend::Audio& audio) mutable {
                 const QByteArray wav = platform::EspeakBackend::wav(audio.pcm, audio.sampleRate);
                 const QString name = QString::asprintf("speech-%02d.wav", ++n);
-                for (const QString& dir : {QFileInfo(pcmPath).absolutePath(), out}) {
-                    QFile file(dir + "/" + name);
-                    if (file.open(QIODevice::WriteOnly)) file.write(wav);
-                }
+                // Owner-only and atomic, like every file the app writes.
+                for (const QString& dir : {QFileInfo(pcmPath).absolutePath(), out})
+                    platform::DataDirectory::writeFile(dir + "/" + name, wav);
             });
     }
     DriveScript drive(clock, out);
@@ -76,6 +79,7 @@ int main(int argc, char** argv) {
                  result.ok ? "ok" : "FAILED");
     if (!result.ok) std::fprintf(stdout, "drive: %s\n", result.error.toUtf8().constData());
     std::fflush(stdout);
+    platform::Application::shared().terminate();
     platform::Application::shared().setDelegate(nullptr);
     return result.ok ? 0 : 1;
 }

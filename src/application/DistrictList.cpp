@@ -195,8 +195,8 @@ DistrictList DistrictList::fromFile(const QString& path) {
         return {};
     }
     if (file.size() > kMaxBytes) {
-        platform::Log::line(
-            QStringLiteral("District list %1 is too large (%2 bytes)").arg(path).arg(file.size()));
+        platform::Log::line(QStringLiteral("District list %1 is too large (%2 bytes)")
+                                .arg(path, QString::number(file.size())));
         return {};
     }
     return parse(file.read(kMaxBytes + 1), path);
@@ -208,8 +208,8 @@ DistrictList DistrictList::fromXml(const QByteArray& xml) {
 
 DistrictList DistrictList::parse(const QByteArray& xml, const QString& origin) {
     if (xml.size() > kMaxBytes) {
-        platform::Log::line(
-            QStringLiteral("District list %1 is too large (%2 bytes)").arg(origin).arg(xml.size()));
+        platform::Log::line(QStringLiteral("District list %1 is too large (%2 bytes)")
+                                .arg(origin, QString::number(xml.size())));
         return {};
     }
     DistrictList list;

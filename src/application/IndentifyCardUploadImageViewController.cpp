@@ -189,7 +189,7 @@ void IndentifyCardUploadImageViewController::uploadButtonAction() {
             self->stopWatchdog();
             SessionCookie::copyToDefaults();
             const ShiYan envelope = platform::Mapper::toRecord<ShiYan>(reply);
-            if (envelope.state != 0) {
+            if (!isSuccess(reply)) {
                 self->showWarning(envelope.msg);
                 return;
             }
@@ -197,9 +197,9 @@ void IndentifyCardUploadImageViewController::uploadButtonAction() {
                 platform::Mapper::toRecord<UploadImageResponseModel>(reply);
             if (response.urls.size() < needed) {
                 // Fewer stored files than photos sent: no URL may land in another photo's field.
-                platform::Log::line(QStringLiteral("upload reply holds %1 urls for %2 photos")
-                                        .arg(response.urls.size())
-                                        .arg(needed));
+                platform::Log::line(
+                    QStringLiteral("upload reply holds %1 urls for %2 photos")
+                        .arg(QString::number(response.urls.size()), QString::number(needed)));
                 self->showWarning(QStringLiteral("照片上传失败，请重试"));
                 return;
             }

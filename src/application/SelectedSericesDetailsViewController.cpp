@@ -166,9 +166,9 @@ void SelectedSericesDetailsViewController::comfirmButtonAction() {
             self->hideProgress();
             self->stopWatchdog();
             const ShiYan envelope = platform::Mapper::toRecord<ShiYan>(reply);
-            if (envelope.state != 0) self->showWarning(envelope.msg);
-            const StateModel state = platform::Mapper::toRecord<StateModel>(reply);
-            if (state.state == 0) {
+            if (!isSuccess(reply)) {
+                self->showWarning(envelope.msg);
+            } else {
                 if (auto* nav = self->navigationController())
                     nav->pushViewController(new InderntifyInformationViewController, true);
             }

@@ -55,7 +55,7 @@ void SelectedServicesClassesViewController::getNetWorkDataSoure() {
             self->hideProgress();
             self->stopWatchdog();
             const ShiYan envelope = platform::Mapper::toRecord<ShiYan>(reply);
-            if (envelope.state != 0) self->showWarning(envelope.msg);
+            if (!isSuccess(reply)) self->showWarning(envelope.msg);
             SessionCookie::copyToDefaults();
             const MainServicesModel model = platform::Mapper::toRecord<MainServicesModel>(reply);
             self->dataSource =

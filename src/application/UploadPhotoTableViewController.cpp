@@ -222,7 +222,7 @@ void UploadPhotoTableViewController::setupNetWork() {
         const QList<platform::FormPart> parts{
             {QStringLiteral("path"), folder, QString(), QString()},
             {QStringLiteral("file%1").arg(int(slot)), bytes,
-             QStringLiteral("%1_%2.png").arg(courierId).arg(int(slot)),
+             QStringLiteral("%1_%2.png").arg(courierId, QString::number(int(slot))),
              QStringLiteral("image/png")},
         };
         requestStarted();
@@ -257,7 +257,7 @@ void UploadPhotoTableViewController::uploadReplied(Slot slot, int submission,
         url.clear();
     else
         url = envelope.urls.first();
-    if (envelope.state != 0) {
+    if (!isSuccess(reply)) {
         showWarning(envelope.msg);
         hideProgress();
     }

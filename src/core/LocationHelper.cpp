@@ -1,5 +1,7 @@
 #include "core/LocationHelper.h"
 
+#include <limits>
+
 #include "core/PostmanImformationHelper.h"
 #include "platform/location/Geodesy.h"
 #include "platform/log/Log.h"
@@ -87,6 +89,13 @@ void LocationHelper::onGetReverseGeoCodeResult(platform::ReverseGeocoder*,
 
 double LocationHelper::metresBetween(double latitude1, double longitude1, double latitude2,
                                      double longitude2) {
+    // 0, 0 is where a position that is not known reads (a courier without a fix, an order
+    // sent without coordinates): no distance is measured from or to it.
+    const auto unknown = [](double latitude, double longitude) {
+        return latitude == 0 && longitude == 0;
+    };
+    if (unknown(latitude1, longitude1) || unknown(latitude2, longitude2))
+        return std::numeric_limits<double>::quiet_NaN();
     return platform::geodesicDistanceMetres(latitude1, longitude1, latitude2, longitude2);
 }
 

@@ -39,8 +39,8 @@ class LocationHelper : public QObject {
 
     // Metres between the courier's position (nowLatitude, nowLongtitude) and a point.
     static double distanceFromCourier(double latitude, double longitude);
-    // Metres between two points (WGS-84 geodesic); NaN when a value is not finite or a
-    // latitude lies outside -90..90.
+    // Metres between two points (WGS-84 geodesic); NaN when a value is not finite, a
+    // latitude lies outside -90..90, or either point is 0, 0 (a position not known).
     static double metresBetween(double latitude1, double longitude1, double latitude2,
                                 double longitude2);
 

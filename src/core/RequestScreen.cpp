@@ -38,8 +38,21 @@ void RequestScreen::showProgress() { platform::ui::ProgressHUD::show(view(), tru
 void RequestScreen::hideProgress() { platform::ui::ProgressHUD::hide(view(), true); }
 
 bool RequestScreen::isSuccess(const QJsonValue& reply) {
-    // A missing "state" reads as 0, as the mapper leaves it.
-    return platform::Mapper::toRecord<ShiYan>(reply).state == 0;
+    // Only an envelope that says so is a success: a reply that is no object, or an object
+    // without a "state" (or with one that is no number), is a failure, never a "state" 0.
+    if (!reply.isObject()) return false;
+    const QJsonValue state = reply.toObject().value(QLatin1String("state"));
+    if (state.isDouble()) return state.toDouble() == 0;
+    if (state.isString()) {
+        bool ok = false;
+        const qlonglong value = state.toString().trimmed().toLongLong(&ok);
+        return ok && value == 0;
+    }
+    return false;
+}
+
+bool RequestScreen::hasEnvelope(const QJsonValue& reply) {
+    return reply.isObject() && reply.toObject().contains(QLatin1String("state"));
 }
 
 QString RequestScreen::messageOf(const QJsonValue& reply) {

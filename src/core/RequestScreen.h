@@ -31,9 +31,11 @@ class RequestScreen : public platform::ui::ViewController {
     void showProgress();
     void hideProgress();
 
-    // Reads the reply envelope; true when "state" is 0.
+    // Reads the reply envelope; true only for an object whose "state" is 0.
     static bool isSuccess(const QJsonValue& reply);
     static QString messageOf(const QJsonValue& reply);
+    // Whether the reply is an envelope at all: an object with a "state".
+    static bool hasEnvelope(const QJsonValue& reply);
 
   protected:
     // Builds the warning view; call from viewDidLoad. `topFromCentre`: -50 on most screens

@@ -229,14 +229,15 @@ void HomePageViewController::signInReplied(const QJsonValue& reply, const QStrin
     session.icon = registered.postman ? registered.postman->icon : QString();
 
     stopWatchdog();
-    if (envelope.state != 0) showWarning(envelope.msg);
+    const bool succeeded = isSuccess(reply);
+    if (!succeeded) showWarning(envelope.msg);
 
     if (envelope.state == 3) {
         platform::UserDefaults::standard().removeObjectForKey(SessionCookie::kDefaultsKey);
         if (!sentCookie.isNull())
             platform::CookieStore::shared().deleteCookiesWithValue(sentCookie);
         push(new RegisterViewController);
-    } else if (envelope.state == 0) {
+    } else if (succeeded) {
         setNetWorkPostmanInformation();
         sendPushId();
         const double currentOrders = registered.postman ? registered.postman->currentOrders : 0;
@@ -299,7 +300,7 @@ void HomePageViewController::setNetWorkPostmanInformation() {
 // so its message goes to the log only.
 void HomePageViewController::profileReplied(const QJsonValue& reply) {
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-    if (!reply.isObject() || envelope.state != 0) {
+    if (!isSuccess(reply)) {
         Log::line(QStringLiteral("个人信息: %1")
                       .arg(reply.isObject() ? envelope.msg : Log::compact(reply)));
         SessionCookie::copyToDefaults();
@@ -400,7 +401,7 @@ QString HomePageViewController::lastOfferAnnouncement() {
 }
 
 void HomePageViewController::addNSNotification(const QVariantMap& payload) {
-    received_.append(payload);
+    ++receivedCount_;
     loadViewIfNeeded();
     intake_->addNSNotification(payload);
 }

@@ -57,7 +57,8 @@ class HomePageViewController : public RequestScreen,
     // ---- push intake (the work is the PushIntake's)
     // A remote notification's payload, handed over by the application delegate.
     void addNSNotification(const QVariantMap& payload);
-    QList<QVariantMap> receivedNotifications() const { return received_; }
+    // How many were handed over; the payloads themselves are not kept.
+    int receivedNotificationCount() const { return receivedCount_; }
     // The push client's custom message (every live home screen observes it).
     void networkDidReceiveMessage(const platform::Notification& notification);
 
@@ -165,5 +166,5 @@ class HomePageViewController : public RequestScreen,
     offers::OfferPresenter* presenter_ = nullptr;
     offers::PushIntake* intake_ = nullptr;
     offers::DutyGrab* duty_ = nullptr;
-    QList<QVariantMap> received_;
+    int receivedCount_ = 0;
 };

@@ -13,7 +13,7 @@
 #include "core/records/RegisterInModel.h"
 #include "core/records/RegisterModel.h"
 #include "core/records/RegisterOutModel.h"
-#include "core/records/ShiYan.h"
+#include "core/records/RequestBodies.h"
 #include "core/records/returnCode.h"
 #include "core/records/returnRegisterModel.h"
 #include "dispatch/AgreementViewController.h"
@@ -227,8 +227,8 @@ void RegisterViewController::codeReplied(const QJsonValue& reply) {
             QLatin1String(kCodeNotification), {{QStringLiteral("code"), QStringLiteral("code")}});
         toast(QStringLiteral("已发送成功"), 1000);
     }
-    const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-    if (envelope.state != 0) toast(envelope.msg, 1000);
+    // A reply without an envelope is no answer to show: it is only logged.
+    if (!isSuccess(reply) && hasEnvelope(reply)) toast(messageOf(reply), 1000);
 }
 
 void RegisterViewController::setCountdownShown(bool counting) {
@@ -285,33 +285,22 @@ void RegisterViewController::userRegisterImformation() {
 }
 
 void RegisterViewController::setAllModel() {
-    model_ = std::make_shared<RegisterModel>();
-    model_->action = QStringLiteral("Login");
-
-    InModel = std::make_shared<RegisterInModel>();
-    InModel->mode = 1;
-    InModel->phone = typed(registerPhoneNumber);
-    InModel->code = typed(registerVerificationCode);
-    InModel->sessionId = QStringLiteral("");  // present and empty
-    InModel->clientType = 2;
-
-    OutModel = std::make_shared<RegisterOutModel>();
-    const auto& position = PostmanImformationHelper::manager();
-    OutModel->longitude = position.nowLongtitude;
-    OutModel->latitude = position.nowLatitude;
     // Nothing in the app writes "CityCode"; when it is missing the key is left out.
-    const QVariant cityCode =
+    const QVariant stored =
         platform::UserDefaults::standard().objectForKey(QStringLiteral("CityCode"));
-    if (cityCode.typeId() == QMetaType::QString)
-        OutModel->cityCode = cityCode.toString();
-    else if (cityCode.isValid() && cityCode.canConvert<double>() &&
-             cityCode.typeId() != QMetaType::Bool && cityCode.typeId() != QMetaType::QVariantList &&
-             cityCode.typeId() != QMetaType::QVariantMap)
-        OutModel->cityCode = platform::Mapper::numberText(QJsonValue(cityCode.toDouble()));
-    OutModel->mapType = 1;
-
-    model_->loginInfo = InModel;
-    model_->position = OutModel;
+    QString cityCode;
+    if (stored.typeId() == QMetaType::QString)
+        cityCode = stored.toString();
+    else if (stored.isValid() && stored.canConvert<double>() &&
+             stored.typeId() != QMetaType::Bool && stored.typeId() != QMetaType::QVariantList &&
+             stored.typeId() != QMetaType::QVariantMap)
+        cityCode = platform::Mapper::numberText(QJsonValue(stored.toDouble()));
+    const auto& position = PostmanImformationHelper::manager();
+    model_ = std::make_shared<RegisterModel>(
+        RequestBodies::smsSignIn(typed(registerPhoneNumber), typed(registerVerificationCode),
+                                 cityCode, position.nowLongtitude, position.nowLatitude));
+    InModel = model_->loginInfo;
+    OutModel = model_->position;
 }
 
 void RegisterViewController::setupNetWork() {
@@ -333,6 +322,13 @@ void RegisterViewController::setupNetWork() {
 
 void RegisterViewController::signInReplied(const QJsonValue& reply) {
     hideProgress();
+    if (!hasEnvelope(reply)) {
+        // No envelope: nothing to sign in with, and the stored phone stays as it is.
+        stopWatchdog();
+        platform::Log::line(QStringLiteral("登录: a reply without a state is a failure"));
+        SessionCookie::copyToDefaults();
+        return;
+    }
     const auto registered = platform::Mapper::toRecord<returnRegisterModel>(reply);
     Singletonbrko::shareSingletonbrko().postman = registered.postman;
     Singletonbrko::shareSingletonbrko().icon =
@@ -350,9 +346,8 @@ void RegisterViewController::signInReplied(const QJsonValue& reply) {
         defaults.setObject(QStringLiteral("phone"), phone);
     defaults.synchronize();
 
-    const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-    if (envelope.state != 0) {
-        toast(envelope.msg, 1000);
+    if (!isSuccess(reply)) {
+        toast(messageOf(reply), 1000);
         return;
     }
     if (auto* nav = navigationController())

@@ -162,7 +162,7 @@ TEST_F(AppDelegateTest, RemoteNotificationsReachTheKeptHomeScreenByState) {
     deliver();  // inactive
     Application::shared().enterBackground();
     deliver();  // background: only the push client sees it
-    EXPECT_EQ(home->receivedNotifications().size(), 2);
+    EXPECT_EQ(home->receivedNotificationCount(), 2);
     EXPECT_EQ(push->handledRemoteNotifications.size(), 3);
     EXPECT_EQ(completions, 3);
 }

@@ -185,3 +185,41 @@ TEST_F(AutoSignInTest, UnfinishedOrdersOpenTheListOncePerProcess) {
         EXPECT_EQ(alpha(qobject_cast<HomePageViewController*>(top())->NoFinishImageView), 0);
     }
 }
+
+// "state" 0 before the push client has registered: the profile and the position report go,
+// and, once every request of the screen has been answered, none went to "/postman/pushid".
+TEST_F(AutoSignInTest, SuccessWithoutARegistrationIdSendsNoPushId) {
+    addSignedInCourier(kPhone, 2);
+    ASSERT_TRUE(push->registrationID().isEmpty());
+    showHome();
+    ASSERT_TRUE(waitForRequests("/login"));
+    ASSERT_TRUE(waitForRequests("/profile"));
+    ASSERT_TRUE(waitForRequests("/postman/position"));
+    ASSERT_TRUE(waitFor([&] { return settled(); }));
+    EXPECT_TRUE(service->requestsTo("/postman/pushid").empty());
+}
+
+// Replies that carry no successful envelope — not an object, or an object without "state" —
+// are no sign-in: no profile, no push id, no position reports.
+TEST_F(AutoSignInTest, RepliesWithoutASuccessfulEnvelopeSignNobodyIn) {
+    addSignedInCourier(kPhone, 2);
+    push->setRegistrationID("reg-env");
+    const char* const bodies[] = {"[]", R"([{"state":0}])", "[1,2]", "{}",
+                                  R"({"error":"bad gateway"})"};
+    size_t sent = 0;
+    showHome();
+    ASSERT_TRUE(waitForRequests("/login", ++sent));
+    ASSERT_TRUE(waitFor([&] { return settled(); }));
+    service->clearRequests();
+    sent = 0;
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        service->scriptJson("/login", body);
+        home->useZiDongDenglu();
+        ASSERT_TRUE(waitForRequests("/login", ++sent));
+        ASSERT_TRUE(waitFor([&] { return settled(); }));
+        EXPECT_TRUE(service->requestsTo("/profile").empty());
+        EXPECT_TRUE(service->requestsTo("/postman/pushid").empty());
+        EXPECT_EQ(topClass(), "HomePageViewController");
+    }
+}

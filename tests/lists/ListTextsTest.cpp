@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/records/InBusinessDetailModel.h"
 #include "core/records/InOrderDetailModel.h"
 #include "dispatch/lists/ListTexts.h"
@@ -82,6 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
         NearbyCase{"other_buy_m", 0, 2, false, 5,
                    "全程共3.2公里, 据您5米, 本次收益: 12.80元, 本次需垫付金额25.50元",
                    "mai_zi_icon@3x"},
+        // A distance that cannot be computed (a position not known) is left out, never "nan".
+        NearbyCase{"batch_unknown_distance", 1, 1, false, std::nan(""), "全程共7.1公里, 共4个订单",
+                   "piliang_zi_icon@3x"},
+        NearbyCase{"fulltime_fetch_unknown_distance", 0, 3, true, std::nan(""), "全程共3.2公里",
+                   "qu_zi_icon@3x"},
+        NearbyCase{"other_buy_unknown_distance", 0, 2, false, std::nan(""),
+                   "全程共3.2公里, 本次收益: 12.80元, 本次需垫付金额25.50元", "mai_zi_icon@3x"},
         // Unknown kinds show their addresses only.
         NearbyCase{"batch_kind_3", 3, 1, false, 500, "", ""},
         NearbyCase{"single_type_4", 0, 4, false, 500, "", ""}),

@@ -205,6 +205,23 @@ TEST_F(NearbyListTest, RefusedGrabShowsTheMessageAndChangesNothing) {
     EXPECT_FALSE(showing(QString::fromUtf8("订单已被抢")));
 }
 
+// A row of a batch kind the list does not know (3) shows its grab button, and a tap on it
+// sends nothing: once every request of the list has been answered, no grab went out.
+TEST_F(NearbyListTest, AGrabOnABatchRowOfAnUnknownKindSendsNothing) {
+    signInCourier();
+    service->scriptJson("/order/list",
+                        R"({"action":"list","state":0,"orders":[{"id":"O3","batch":3,)"
+                        R"("batchId":"B3","type":1,"start":"花园路","end":"经三路"}]})",
+                        false);
+    auto* list = openList();
+    ASSERT_EQ(list->newHomelistAry().size(), 1);
+    grab(list, 0);
+    EXPECT_TRUE(service->requestsTo("/postman/order/catch").empty());
+    EXPECT_TRUE(service->requestsTo("/postman/order/batch/catch").empty());
+    EXPECT_TRUE(service->requestsTo("/postman/business/catch").empty());
+    EXPECT_EQ(nav->topViewController(), container);
+}
+
 TEST_F(NearbyListTest, ProviderWithoutStoredJobIdsAsksForNull) {
     signInCourier(1);
     openList();

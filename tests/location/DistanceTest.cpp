@@ -4,6 +4,7 @@
 
 #include "LocationTestSupport.h"
 #include "core/PostmanImformationHelper.h"
+#include "platform/location/Geodesy.h"
 
 TEST(MapPointDistance, MatchesReferenceValues) {
     // dms: degrees, minutes, seconds.
@@ -37,11 +38,17 @@ TEST(MapPointDistance, MatchesReferenceValues) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_NEAR(LocationHelper::metresBetween(c.from.lat, c.from.lon, c.to.lat, c.to.lon),
-                    c.metres, c.tolerance);
+        using platform::geodesicDistanceMetres;
+        EXPECT_NEAR(geodesicDistanceMetres(c.from.lat, c.from.lon, c.to.lat, c.to.lon), c.metres,
+                    c.tolerance);
         // Symmetric.
-        EXPECT_NEAR(LocationHelper::metresBetween(c.to.lat, c.to.lon, c.from.lat, c.from.lon),
-                    c.metres, c.tolerance);
+        EXPECT_NEAR(geodesicDistanceMetres(c.to.lat, c.to.lon, c.from.lat, c.from.lon), c.metres,
+                    c.tolerance);
+        // The app's distance is the same wherever both positions are known (not 0, 0).
+        const bool known = (c.from.lat != 0 || c.from.lon != 0) && (c.to.lat != 0 || c.to.lon != 0);
+        if (known)
+            EXPECT_NEAR(LocationHelper::metresBetween(c.from.lat, c.from.lon, c.to.lat, c.to.lon),
+                        c.metres, c.tolerance);
     }
 }
 
@@ -60,7 +67,12 @@ TEST(MapPointDistance, MeasuresFromTheCourierPosition) {
         const Point pickUp = moved(kZhengzhou, metres, 45);
         EXPECT_NEAR(LocationHelper::distanceFromCourier(pickUp.lat, pickUp.lon), metres, 1e-6);
     }
-    // Before the first fix the courier stands at 0, 0.
+    // Before the first fix the courier reads 0, 0: no distance, rather than one from the
+    // Gulf of Guinea.
     PostmanImformationHelper::resetForTests();
-    EXPECT_NEAR(LocationHelper::distanceFromCourier(0, 1), 111319.491, 0.001);
+    EXPECT_TRUE(std::isnan(LocationHelper::distanceFromCourier(kZhengzhou.lat, kZhengzhou.lon)));
+    // Likewise a point sent without coordinates, whatever the courier's fix.
+    PostmanImformationHelper::manager().nowLatitude = kZhengzhou.lat;
+    PostmanImformationHelper::manager().nowLongtitude = kZhengzhou.lon;
+    EXPECT_TRUE(std::isnan(LocationHelper::distanceFromCourier(0, 0)));
 }

@@ -136,6 +136,18 @@ TEST_F(RequestConventionsTest, RequestsCarryDefaultHeadersAndJsonBodies) {
     const QJsonObject body = QJsonDocument::fromJson(QByteArray::fromStdString(r.body)).object();
     EXPECT_EQ(body.value("pushId").toString(), "abc");
     EXPECT_TRUE(body.contains("n"));
+
+    // A GET to the API carries the same headers, "Content-Type" included.
+    done = false;
+    manager->GET(
+        base() + "/profile?id=1&type=2", [&](const QJsonValue&) { done = true; },
+        [&](const NetError&) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    ASSERT_EQ(service->requestsTo("/profile").size(), 1u);
+    const auto get = service->requestsTo("/profile").front();
+    EXPECT_EQ(get.header("Content-Type"), "application/json");
+    EXPECT_EQ(get.header("Accept-Language"), r.header("Accept-Language"));
+    EXPECT_EQ(get.header("User-Agent"), r.header("User-Agent"));
 }
 
 TEST_F(RequestConventionsTest, QueryValuesArePercentEncoded) {
@@ -284,5 +296,58 @@ TEST_F(RequestConventionsTest, LargeRepliesArriveParsedOnTheMainThread) {
     ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_TRUE(onMain);
     EXPECT_EQ(reply.toObject().value("orders").toArray().size(), 8000);
+    EXPECT_EQ(manager->inFlight(), 0);
+}
+
+// The log masks the whole reply before it keeps its first part: a secret that the cut
+// would halve never reaches the log, and customers' phone numbers keep only their last four
+// digits.
+TEST_F(RequestConventionsTest, RepliesAreMaskedBeforeTheLogCutsThem) {
+    const QByteArray secret = "S3CR3T-" + QByteArray(64, 'Z');
+    for (int shift : {-40, -8, 0, 8}) {
+        SCOPED_TRACE(shift);
+        // The secret's value starts just before the log's cut (4096 characters).
+        const QByteArray head = R"({"receiverPhone":"13812345678","pad":")";
+        const QByteArray tail = R"(","sessionId":")";
+        const int padding = int(RequestManager::kLoggedReplyChars) - 40 + shift - int(head.size()) -
+                            int(tail.size()) - 20;
+        const QByteArray body = head + QByteArray(padding, 'p') + tail + secret + R"(","state":0})";
+        service->scriptJson("/probe", body.toStdString());
+        platform::Log::startCapture();
+        bool done = false;
+        RequestManager::jsonManager(screen)->GET(
+            base() + "/probe", [&](const QJsonValue&) { done = true; },
+            [&](const NetError&) { done = true; });
+        ASSERT_TRUE(waitFor([&] { return done; }));
+        const QString log = platform::Log::captured().join('\n');
+        EXPECT_TRUE(log.contains("/probe -> 200")) << "the reply is logged";
+        EXPECT_FALSE(log.contains("S3CR3T")) << log.right(200).toStdString();
+        EXPECT_FALSE(log.contains("13812345678"));
+        EXPECT_TRUE(log.contains("*******5678"));
+    }
+}
+
+// A reply larger than 64 MB is refused: the failure routine runs, never the success one.
+TEST_F(RequestConventionsTest, RepliesOver64MegabytesAreRefused) {
+    std::string huge = R"({"state":0,"pad":")";
+    huge.append(size_t(RequestManager::kMaxReplyBytes) + 1024, 'x');
+    huge += R"("})";
+    service->scriptJson("/huge", huge);
+    huge = std::string();
+    int ok = 0;
+    NetError error;
+    bool failed = false;
+    RequestManager* manager = RequestManager::jsonManager(screen);
+    // Uncompressed, so the local service does not spend its time compressing 64 MB.
+    manager->setRequestHeader("Accept-Encoding", "identity");
+    manager->GET(
+        base() + "/huge", [&](const QJsonValue&) { ++ok; },
+        [&](const NetError& e) {
+            error = e;
+            failed = true;
+        });
+    ASSERT_TRUE(waitFor([&] { return failed || ok > 0; }));
+    EXPECT_EQ(ok, 0);
+    EXPECT_TRUE(error.text.contains("larger than")) << error.text.toStdString();
     EXPECT_EQ(manager->inFlight(), 0);
 }

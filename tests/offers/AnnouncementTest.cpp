@@ -9,6 +9,11 @@
 #include "core/PostmanImformationHelper.h"
 #include "dispatch/offers/OfferAnnouncement.h"
 #include "platform/net/Mapper.h"
+#include "platform/speech/EspeakBackend.h"
+#include "platform/speech/SpeechSynthesizer.h"
+#include "platform/ui/Label.h"
+
+#include <QFileInfo>
 
 using namespace offers;
 using platform::Mapper;
@@ -274,4 +279,91 @@ TEST_F(Announcement, WronglyTypedFieldsMapByTheRules) {
     EXPECT_EQ(c.priceText, QStringLiteral("跑腿费 8.00 元"));
     EXPECT_EQ(c.startText, QStringLiteral("12花园路1号"));
     EXPECT_TRUE(c.announcement.endsWith(QStringLiteral("大约1.0公里")));
+}
+
+// Amounts and mileages no errand can have are read as absent (0), never read out as numbers
+// hundreds of digits long; amounts within the limits stay as they are.
+TEST_F(Announcement, ImpossibleAmountsAreReadAsAbsent) {
+    struct Case {
+        const char* name;
+        std::function<OfferContent()> compose;
+        const char* spoken;  // a part of the announcement
+    };
+    const Case cases[] = {
+        {"fee 1e308",
+         [] {
+             return composeOrder(order(1, {{"shipping", 1e308}}), false);
+         },
+         "跑腿费用为0.00元"},
+        {"fee -1e12",
+         [] {
+             return composeOrder(order(3, {{"shipping", -1e12}}), false);
+         },
+         "跑腿费用为0.00元"},
+        {"mileage 1e300",
+         [] {
+             return composeOrder(order(1, {{"mileage", 1e300}}), true);
+         },
+         "大约0.0公里"},
+        {"advance at the limit",
+         [] {
+             return composeOrder(order(2, {{"price", kMaxAmountYuan}}), true);
+         },
+         "本次需垫付金额为 100000.00元"},
+        {"advance beyond it",
+         [] {
+             return composeOrder(order(2, {{"price", kMaxAmountYuan * 10}}), true);
+         },
+         "本次需垫付金额为 0.00元"},
+        {"job price 1e308",
+         [] {
+             return composeBusiness(job({{"price", 1e308}}), PushPath::CustomMessage);
+         },
+         "服务费用为0.0元"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OfferContent content = c.compose();
+        EXPECT_TRUE(content.announcement.contains(QString::fromUtf8(c.spoken)))
+            << content.announcement.toStdString();
+        EXPECT_LT(content.announcement.size(), 120);
+        EXPECT_LT(content.priceText.size(), 40);
+    }
+}
+
+// One announcement is bounded: a pushed offer with an address of 60 000 characters is cut
+// on the card, its audio stays within the bound (and so does what synthesis holds), and the
+// offer after it is announced as usual.
+TEST_F(Announcement, AnOverlongOfferStaysWithinTheBoundAndTheNextIsAnnounced) {
+    OfferHome* home = makeHome();
+    home->setOnDuty(true);
+    auto espeakOwned = std::make_unique<platform::EspeakBackend>();
+    platform::EspeakBackend* espeak = espeakOwned.get();
+    platform::SpeechSynthesizer::shared().setBackend(std::move(espeakOwned));
+    QList<qint64> durations;
+    espeak->setAudioWrittenHandler([&](const QString&, const platform::EspeakBackend::Audio& a) {
+        durations << a.durationMs();
+    });
+
+    sendCustom("ordernew",
+               orderRecord(1, {{"id", "LONG"}, {"start", QString(60000, QChar(0x8def))}}));
+    EXPECT_EQ(home->circle(), kTitleGrab);
+    EXPECT_LE(home->card->startPlaceLabel->text().size(), 80);
+    ASSERT_TRUE(waitFor([&] { return durations.size() == 1; }));
+    EXPECT_LE(durations[0], platform::EspeakBackend::kMaxDurationMs);
+    EXPECT_GT(durations[0], 10000) << "the long text is spoken up to the bound";
+    EXPECT_LE(QFileInfo(espeak->lastAudioPath()).size(),
+              platform::EspeakBackend::kMaxDurationMs * 8 * 2);
+
+    // The speech ends within the bound, the countdown runs out and the offer lapses.
+    advance(durations[0]);
+    advance(7000);
+    EXPECT_EQ(home->circle(), kTitleListening);
+
+    sendCustom("ordernew", orderRecord(1, {{"id", "NEXT"}}));
+    EXPECT_EQ(home->circle(), kTitleGrab);
+    EXPECT_TRUE(platform::SpeechSynthesizer::shared().currentText().contains("帮我送"));
+    ASSERT_TRUE(waitFor([&] { return durations.size() == 2; }));
+    EXPECT_GT(durations[1], 1000);
+    EXPECT_LT(durations[1], 30000);
 }

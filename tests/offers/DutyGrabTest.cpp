@@ -14,6 +14,7 @@
 #include "platform/net/RequestManager.h"
 #include "platform/settings/Settings.h"
 #include "platform/speech/FakeSpeechBackend.h"
+#include "platform/ui/WidgetTree.h"
 #include "tasks/BatchOrderDetailListViewController.h"
 #include "tasks/BusinessOrderDetailsTableViewController.h"
 #include "tasks/WorkDetailsViewController.h"
@@ -469,4 +470,129 @@ TEST_F(DutyGrabTest, GoingOffDutyWithAnOfferOpenWithdrawsItFirst) {
     EXPECT_FALSE(home->presenter->countdown().isRunning());
     advance(10000);
     EXPECT_EQ(home->circle(), kTitleStart);
+}
+
+// Replies that carry no successful envelope — not an object, or an object without "state" —
+// take each request's failure path: the service never said yes.
+TEST_F(DutyGrabTest, RepliesWithoutASuccessfulEnvelopeTakeTheFailurePath) {
+    const char* const bodies[] = {"[]", R"([{"state":0}])", "[1,2]", "{}",
+                                  R"({"error":"bad gateway"})"};
+    // Each request on a service of its own, with a fresh courier.
+    auto fresh = [this] {
+        stacks.clear();
+        svc.reset();
+        svc = std::make_unique<LocalServiceFixture>();
+        platform::Settings::shared().set("apiBase", QString::fromStdString(svc->baseUrl()));
+    };
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        {
+            SCOPED_TRACE("going on duty");
+            fresh();
+            OfferHome* home = courierHome(0, 2);
+            home->setOnDuty(false);
+            home->setStatus(QStringLiteral("今日完成订单0,赚取0.00元"));
+            svc->scriptJson("/postman/setup", body);
+            const qsizetype said = spoken().size();
+            home->duty->changeButton();
+            ASSERT_TRUE(waitSent("/postman/setup", 1));
+            ASSERT_TRUE(settle(home));
+            EXPECT_EQ(home->circle(), kTitleStart);
+            EXPECT_EQ(spoken().size(), said);
+        }
+        for (qint64 type : {0, 1}) {
+            SCOPED_TRACE(type == 0 ? "grabbing an order" : "grabbing a job");
+            fresh();
+            OfferHome* home = courierHome(type);
+            const char* path = type == 0 ? "/postman/order/catch" : "/postman/business/catch";
+            svc->scriptJson(path, body);
+            if (type == 0)
+                sendCustom("ordernew", offerOrder());
+            else
+                sendCustom("businessnew", svc->service().addJob({{"price", 60}}));
+            home->circleButton->click();
+            ASSERT_TRUE(waitSent(path, 1));
+            ASSERT_TRUE(settle(home));
+            EXPECT_EQ(topScreen(home), "OfferHome");
+            EXPECT_FALSE(home->toasts.contains("抢单成功"));
+            EXPECT_EQ(home->circle(), kTitleListening);
+        }
+        {
+            SCOPED_TRACE("refusing");
+            fresh();
+            OfferHome* home = courierHome(0);
+            svc->scriptJson("/postman/order/refuse", body);
+            sendCustom("ordernew", offerOrder());
+            home->stopWorkButton->click();
+            ASSERT_TRUE(waitSent("/postman/order/refuse", 1));
+            ASSERT_TRUE(settle(home));
+            EXPECT_FALSE(home->toasts.contains("拒绝成功"));
+        }
+        {
+            SCOPED_TRACE("going off duty");
+            fresh();
+            OfferHome* home = courierHome(0);
+            svc->scriptJson("/postman/setup", body);
+            const qsizetype said = spoken().size();
+            home->stopWorkButton->click();
+            ASSERT_TRUE(waitSent("/postman/setup", 1));
+            ASSERT_TRUE(settle(home));
+            EXPECT_EQ(home->circle(), kTitleListening);
+            EXPECT_EQ(platform::ui::alpha(home->stopWorkButton), 1.0);
+            EXPECT_EQ(spoken().size(), said);
+        }
+    }
+}
+
+// The key that keeps a second task screen from opening belongs to one offer: the same order
+// offered again later and grabbed again opens its task screen again.
+TEST_F(DutyGrabTest, TheSameOrderOfferedAgainOpensItsTaskScreenAgain) {
+    OfferHome* home = courierHome(0);
+    const QJsonObject order = offerOrder();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        svc->scriptJson("/postman/order/catch", R"({"state":0})");
+        sendCustom("ordernew", order);
+        home->circleButton->click();
+        ASSERT_TRUE(waitSent("/postman/order/catch", size_t(round)));
+        ASSERT_TRUE(settle(home));
+        EXPECT_EQ(topScreen(home), "WorkDetailsViewController");
+        home->navigationController()->popToRootViewControllerAnimated(false);
+        advance(400);
+    }
+}
+
+// While the grab is out the circle keeps the countdown's digit; the reply decides.
+TEST_F(DutyGrabTest, TheCountdownKeepsItsDigitDuringAGrabUntilTheReply) {
+    OfferHome* home = courierHome(0);
+    sendCustom("ordernew", offerOrder());
+    finishSpeech();
+    advance(2000);
+    const QString digit = home->circle();
+    ASSERT_TRUE(digit.toInt() > 0) << digit.toStdString();
+    svc->scriptNoAnswer("/postman/order/catch");
+    home->circleButton->click();
+    ASSERT_TRUE(waitSent("/postman/order/catch", 1));
+    EXPECT_EQ(home->circle(), digit);
+    advance(500);  // less than a tick: still the same digit
+    EXPECT_EQ(home->circle(), digit);
+    svc->clearScripts();
+    svc.reset();  // the held request is released with a refusal: a failure, no envelope
+    ASSERT_TRUE(settle(home));
+    EXPECT_EQ(home->presenter->mark, 0);
+}
+
+// An offer that arrives while the courier is off duty is announced with the second button
+// still hidden, so it cannot be refused.
+TEST_F(DutyGrabTest, AnOfferWhileOffDutyCannotBeRefused) {
+    OfferHome* home = courierHome(0, 2);
+    home->setOnDuty(false);
+    sendCustom("ordernew", offerOrder());
+    EXPECT_EQ(home->circle(), kTitleGrab);
+    EXPECT_EQ(platform::ui::alpha(home->stopWorkButton), 0.0);
+    EXPECT_FALSE(platform::ui::WidgetTree::tap(home->stopWorkButton, nullptr));
+    ASSERT_TRUE(settle(home));
+    // Every request the screen could have sent has been answered: none went to refuse.
+    EXPECT_TRUE(svc->requestsTo("/postman/order/refuse").empty());
+    EXPECT_TRUE(home->cardShown());
 }

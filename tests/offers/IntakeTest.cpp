@@ -170,7 +170,8 @@ TEST_F(Intake, BadPayloadsAreLoggedAndIgnored) {
     EXPECT_EQ(home->circle(), kTitleListening);
     EXPECT_FALSE(home->cardShown());
     EXPECT_TRUE(spoken().isEmpty());
-    EXPECT_EQ(cmd(), QStringLiteral("systemnotify"));
+    // Nothing is shown, but the content type past the gate is kept like any other.
+    EXPECT_EQ(cmd(), QStringLiteral("batchnew"));
     EXPECT_TRUE(logHas("record is not an object"));
 
     // A message without a content type, or with one that is not text, only sets CmdAction.

@@ -36,3 +36,31 @@ TEST_F(LogTest, CapturedLinesAreMasked) {
     ASSERT_EQ(platform::Log::captured().size(), 1);
     EXPECT_FALSE(platform::Log::captured().first().contains("S3CR3T"));
 }
+
+// Phone numbers, the courier's and the customers', keep their last four digits wherever they
+// stand; numbers of four digits or fewer stay as they are.
+TEST_F(LogTest, PhoneNumbersKeepOnlyTheirLastFourDigits) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {R"({"phone":"13812345678"})", R"({"phone":"*******5678"})"},
+        {R"({"userPhone": "13812345678","name":"王"})",
+         R"({"userPhone": "*******5678","name":"王"})"},
+        {R"({"fromPhone":13812345678})", R"({"fromPhone":*******5678})"},
+        {R"({"receiverMobile":"+86 138-1234-5678"})", R"({"receiverMobile":"+** ***-****-5678"})"},
+        {"GET http://h/code?phone=13812345678&type=1",
+         "GET http://h/code?phone=*******5678&type=1"},
+        {R"({"phone":"138"})", R"({"phone":"138"})"},
+        {R"({"phone":null})", R"({"phone":null})"},
+        {R"({"postmanPhone":"13812345678"})", R"({"postmanPhone":"*******5678"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(platform::Log::mask(QString::fromUtf8(c.in)), QString::fromUtf8(c.out));
+        // Masking twice changes nothing more.
+        EXPECT_EQ(platform::Log::mask(platform::Log::mask(QString::fromUtf8(c.in))),
+                  QString::fromUtf8(c.out));
+    }
+}

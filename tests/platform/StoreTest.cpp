@@ -1,9 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkCookie>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
 
+#include "platform/app/Application.h"
+#include "platform/log/Log.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/store/CookieStore.h"
 #include "platform/store/DataDirectory.h"
@@ -109,4 +119,115 @@ TEST_F(StoreTest, NotificationsReachObserversUntilTheirOwnerGoes) {
     center.removeObserver(&b, "code");
     center.post("code");
     EXPECT_EQ(got, QStringList({"b"}));
+}
+
+namespace {
+
+// A small file system that is full: a tmpfs of 64 KiB mounted for the test and filled up
+// (as root, as CI runs). Where mounting is not allowed, the process's file size limit is
+// set to 0 instead, so every write fails as on a full disk.
+class FullFileSystem {
+  public:
+    FullFileSystem() {
+        EXPECT_TRUE(dir_.isValid());
+        const QByteArray path = QFile::encodeName(dir_.path());
+        mounted_ = ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=64k,mode=0700") == 0;
+    }
+    ~FullFileSystem() {
+        if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+        if (limited_) ::setrlimit(RLIMIT_FSIZE, &saved_);
+    }
+    QString path() const { return dir_.path(); }
+    // Fills what is left: no further byte can be written.
+    void fill() {
+        if (!mounted_) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            ::getrlimit(RLIMIT_FSIZE, &saved_);
+            rlimit none = saved_;
+            none.rlim_cur = 0;
+            limited_ = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+            ASSERT_TRUE(limited_);
+            return;
+        }
+        QFile filler(dir_.path() + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        while (filler.write("x", 1) == 1) {
+        }
+    }
+
+  private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+    bool limited_ = false;
+    rlimit saved_{};
+};
+
+QVariantMap readDefaultsFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QDataStream in(&file);
+    in.setVersion(QDataStream::Qt_6_4);
+    quint32 magic = 0;
+    QVariantMap map;
+    in >> magic >> map;
+    return map;
+}
+
+}  // namespace
+
+// On a full disk a write fails, says so, and keeps the file it would have replaced: the
+// defaults (on their writer thread) and any other file of the data directory.
+TEST_F(StoreTest, AWriteToAFullDiskFailsAndKeepsTheOldFile) {
+    FullFileSystem disk;
+    platform::DataDirectory::set(disk.path());
+    auto& d = UserDefaults::standard();
+    d.reload();
+    d.setObject("phone", "13800000000");
+    ASSERT_TRUE(d.synchronize());
+    const QString other = platform::DataDirectory::filePath("archive.dat");
+    ASSERT_TRUE(platform::DataDirectory::writeFile(other, "good"));
+
+    disk.fill();
+    d.setObject("phone", "13900000000");
+    d.setObject("blob", QByteArray(8192, 'b'));
+    EXPECT_FALSE(d.synchronize());
+    EXPECT_EQ(d.stringForKey("phone"), "13900000000") << "the change holds in memory";
+    EXPECT_FALSE(platform::DataDirectory::writeFile(other, QByteArray(8192, 'n')));
+    EXPECT_FALSE(platform::DataDirectory::writeFile(other, "new"));
+
+    EXPECT_EQ(readDefaultsFile(d.filePath()).value("phone").toString(), "13800000000");
+    QFile kept(other);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "good");
+    EXPECT_TRUE(platform::Log::captured().join('\n').contains("defaults: write failed"));
+    EXPECT_TRUE(platform::Log::captured().join('\n').contains("the old file is kept"));
+}
+
+// A change made just before the application goes to the background is on disk when it
+// is there; one made just before the process returns from main is on disk after it ends.
+TEST_F(StoreTest, AChangeJustBeforeBackgroundOrExitIsOnDisk) {
+    auto& d = UserDefaults::standard();
+    for (int i = 0; i < 50; ++i) d.setObject("counter", i);  // coalesced as they come
+    d.setObject("phone", "13800000042");
+    platform::Application::shared().enterBackground();
+    EXPECT_EQ(readDefaultsFile(d.filePath()).value("phone").toString(), "13800000042");
+    EXPECT_EQ(readDefaultsFile(d.filePath()).value("counter").toInt(), 49);
+    platform::Application::shared().resetForTests();
+
+    QTemporaryDir child;
+    ASSERT_TRUE(child.isValid());
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(),
+                  {"--store-and-exit", child.path(), "phone", "13800000043"});
+    ASSERT_TRUE(process.waitForFinished(-1));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    const QString file = child.path() + "/defaults.dat";
+    EXPECT_EQ(readDefaultsFile(file).value("phone").toString(), "13800000043");
+    EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
 }

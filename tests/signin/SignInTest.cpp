@@ -254,3 +254,35 @@ TEST_F(SignInTest, FailedSignInWaitsForWatchdog) {
     EXPECT_FALSE(overlayUp());
     EXPECT_EQ(screen->warningView()->label()->text(), "请求超时，请检查网络");
 }
+
+// Replies that carry no successful envelope — not an object, or an object without "state" —
+// are failures for both requests of the screen: "/code" starts no countdown, and "/login"
+// pushes no home screen, sends no registration id and leaves the stored phone alone.
+TEST_F(SignInTest, RepliesWithoutASuccessfulEnvelopeAreFailures) {
+    push->setRegistrationID("reg-env");
+    const char* const bodies[] = {"[]", R"([{"state":0}])", "[1,2]", "{}",
+                                  R"({"error":"bad gateway"})"};
+    size_t sent = 0;
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        service->scriptJson("/code", body);
+        type("registerPhoneNumber", kPhone);
+        tap("getCodeButton");
+        ASSERT_TRUE(waitForRequests("/code", sent + 1));
+        EXPECT_FALSE(showing("已发送成功"));
+        EXPECT_EQ(alpha(widget("getCodeButton")), 1.0) << "no countdown";
+        advance(1000);
+
+        defaults().setObject("phone", "13800009999");
+        service->scriptJson("/login", body);
+        type("registerVerificationCode", "123456");
+        tap("loginButton");
+        ASSERT_TRUE(waitForRequests("/login", ++sent));
+        advance(1000);
+        EXPECT_EQ(nav->topViewController(), screen);
+        EXPECT_EQ(defaults().stringForKey("phone"), QStringLiteral("13800009999"));
+        EXPECT_TRUE(Singletonbrko::shareSingletonbrko().phone.isNull());
+    }
+    // Every reply has been handled (nothing in flight): none led to a registration id.
+    EXPECT_TRUE(service->requestsTo("/postman/pushid").empty());
+}

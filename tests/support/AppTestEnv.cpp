@@ -34,6 +34,8 @@ void AppTestEnv::SetUp() {
 
 void AppTestEnv::TearDown() {
     processEvents();
+    // What the test stored is written before its data directory goes.
+    platform::UserDefaults::standard().synchronize();
     platform::Log::stopCapture();
     platform::NotificationCenter::defaultCenter().resetForTests();
 }

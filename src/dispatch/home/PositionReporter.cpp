@@ -1,5 +1,7 @@
 #include "dispatch/home/PositionReporter.h"
 
+#include "core/RequestScreen.h"
+
 #include <QJsonObject>
 #include <QPointer>
 
@@ -61,7 +63,7 @@ void PositionReporter::replied(const QJsonValue& reply) {
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
     Log::line(QStringLiteral("位置上报: %1").arg(Log::compact(reply)));
     Log::line(QStringLiteral("位置上报 msg: %1").arg(envelope.msg));
-    if (!reply.isObject() || envelope.state != 0) {
+    if (!RequestScreen::isSuccess(reply)) {
         endChain();
         return;
     }

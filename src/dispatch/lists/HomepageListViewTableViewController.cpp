@@ -132,7 +132,7 @@ void HomepageListViewTableViewController::listReply(const QJsonValue& reply) {
          platform::Mapper::toRecords<InOrderDetailModel>(model.orders))
         rows_ << Row(order);
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-    if (envelope.state != 0)
+    if (!isSuccess(reply))
         platform::ui::Toast::show(view(), envelope.msg, QString(), platform::ui::Toast::kLongMs,
                                   QString::fromUtf8("取消"));
     table_->reloadData();
@@ -249,7 +249,7 @@ void HomepageListViewTableViewController::grabOrder(const InOrderDetailModel& or
                     if (!self) return;
                     self->hideProgress();
                     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-                    if (envelope.state == 0) {
+                    if (isSuccess(reply)) {
                         lists::takeAsCurrentTask(order, 3);
                         lists::pushFrom(self, new WorkDetailsViewController);
                     } else {
@@ -269,7 +269,7 @@ void HomepageListViewTableViewController::grabOrder(const InOrderDetailModel& or
                 if (!self) return;
                 self->hideProgress();
                 const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-                if (envelope.state == 0) {
+                if (isSuccess(reply)) {
                     auto& task = OrderDetailHelper::shareOrderDefault();
                     task.OrderId = order.batchId;
                     task.orderState = 3;
@@ -292,7 +292,7 @@ void HomepageListViewTableViewController::grabJob(const InBusinessDetailModel& j
                 if (!self) return;
                 self->hideProgress();
                 const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-                if (envelope.state == 0) {
+                if (isSuccess(reply)) {
                     self->toast(QString::fromUtf8("抢单成功"));
                     BusinessOrderDetailHelper::manager().businessId = job.ID;
                     // The grabbed job leaves the stored ids; the other ids stay, wherever they

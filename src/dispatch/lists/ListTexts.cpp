@@ -1,5 +1,6 @@
 #include "dispatch/lists/ListTexts.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -47,49 +48,31 @@ NearbyRow nearbyRow(const InOrderDetailModel& o, double d, bool fullTime) {
     row.start = addressLine("取货地址: ", o.start, o.startAddr2);
     row.end = addressLine("收货地址: ", o.end, o.endAddr2);
     row.grabbable = o.batch == 0 || o.batch == 1 || o.batch == 2;
-    // 100 m is the cut between the two forms, not 1 km.
+    // 100 m is the cut between the two forms, not 1 km. A distance that cannot be computed
+    // (a position not known) is left out of the line, as the offer card leaves it out.
+    const bool known = std::isfinite(d);
     const bool km = d >= 100;
     const double shown = km ? d / 1000 : d;
     const long cnt = long(o.batchCnt);
-    if (o.batch == 1) {
+    if (o.batch == 1 || o.batch == 2) {
+        const QString away = !known ? QString()
+                             : km   ? format(", 据您%.1f公里", shown)
+                                    : format(", 据您%.1f米", shown);
         row.picture = kindPicture(o);
-        row.priceLine =
-            km ? format("全程共%.1f公里, 共%ld个订单, 据您%.1f公里", o.batchMileage, cnt, shown)
-               : format("全程共%.1f公里, 共%ld个订单, 据您%.1f米", o.batchMileage, cnt, shown);
-        return row;
-    }
-    if (o.batch == 2) {
-        row.picture = kindPicture(o);
-        row.priceLine =
-            km ? format("全程%.1f公里, 共%ld个订单, 据您%.1f公里", o.batchMileage, cnt, shown)
-               : format("全程%.1f公里, 共%ld个订单, 据您%.1f米", o.batchMileage, cnt, shown);
+        row.priceLine = (o.batch == 1 ? format("全程共%.1f公里, 共%ld个订单", o.batchMileage, cnt)
+                                      : format("全程%.1f公里, 共%ld个订单", o.batchMileage, cnt)) +
+                        away;
         return row;
     }
     if (o.batch != 0 || o.type < 1 || o.type > 3) return row;
     row.picture = kindPicture(o);
     const bool buy = o.type == 2;
-    if (fullTime) {
-        if (buy)
-            row.priceLine = km ? format("全程共%.1f公里, 据您%.1f公里, 本次需垫付金额%.2f元",
-                                        o.mileage, shown, o.price)
-                               : format("全程共%.1f公里, 据您%.f米, 本次需垫付金额%.2f元",
-                                        o.mileage, shown, o.price);
-        else
-            row.priceLine = km ? format("全程共%.1f公里, 据您%.1f公里", o.mileage, shown)
-                               : format("全程共%.1f公里, 据您%.f米", o.mileage, shown);
-    } else {
-        if (buy)
-            row.priceLine =
-                km ? format("全程共%.1f公里, 据您%.1f公里, 本次收益: %.2f元, 本次需垫付金额%.2f元",
-                            o.mileage, shown, o.lucre, o.price)
-                   : format("全程共%.1f公里, 据您%.f米, 本次收益: %.2f元, 本次需垫付金额%.2f元",
-                            o.mileage, shown, o.lucre, o.price);
-        else
-            row.priceLine = km ? format("全程共%.1f公里, 据您%.1f公里, 本次收益: %.2f元", o.mileage,
-                                        shown, o.lucre)
-                               : format("全程共%.1f公里, 据您%.f米, 本次收益: %.2f元", o.mileage,
-                                        shown, o.lucre);
-    }
+    const QString away = !known ? QString()
+                         : km   ? format(", 据您%.1f公里", shown)
+                                : format(", 据您%.f米", shown);
+    row.priceLine = format("全程共%.1f公里", o.mileage) + away;
+    if (!fullTime) row.priceLine += format(", 本次收益: %.2f元", o.lucre);
+    if (buy) row.priceLine += format(", 本次需垫付金额%.2f元", o.price);
     return row;
 }
 

@@ -83,8 +83,9 @@ void OwnOrdersList::setNetWork() {
 void OwnOrdersList::handleReply(const QJsonValue& value) {
     // A refused reply is no list: the last good copy stays and is shown, as on a failure.
     const auto envelope = platform::Mapper::toRecord<ShiYan>(value);
-    if (envelope.state != 0) {
-        platform::Log::line(QStringLiteral("%1: refused (state %2)").arg(key_).arg(envelope.state));
+    if (!isSuccess(value)) {
+        platform::Log::line(
+            QStringLiteral("%1: refused (state %2)").arg(key_, QString::number(envelope.state)));
         showOfflineCopy();
         return;
     }

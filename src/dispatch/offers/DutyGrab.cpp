@@ -35,14 +35,16 @@ bool isGrabTitle(const QString& title) {
 
 }  // namespace
 
+// One offer as presented: the same order offered again later is another offer.
 QString DutyGrab::Grabbed::key() const {
+    const QString offer = QStringLiteral("#") + QString::number(serial);
     switch (kind) {
         case OfferKind::Order:
-            return QStringLiteral("order:") + order.ID;
+            return QStringLiteral("order:") + order.ID + offer;
         case OfferKind::Batch:
-            return QStringLiteral("batch:") + batch.ID;
+            return QStringLiteral("batch:") + batch.ID + offer;
         case OfferKind::Business:
-            return QStringLiteral("job:") + job.ID;
+            return QStringLiteral("job:") + job.ID + offer;
     }
     return QString();
 }

@@ -14,8 +14,8 @@
 //
 // Beyond the plain button rules:
 // - a grab is in flight until its reply, its failure or 15 s on the clock; a tap in
-//   between sends nothing. A success for an offer whose task screen is already open does
-//   not open a second one;
+//   between sends nothing. A second success for the offer (as presented) whose task screen
+//   is already open does not open a second one; the same order offered again does;
 // - going off duty sends first and acts on the reply: "state" 0 withdraws an open offer
 //   and then goes off duty; another state stays on duty and shows the reply's "msg"; a
 //   network failure shows nothing. A second "收工" while the request is out (at most

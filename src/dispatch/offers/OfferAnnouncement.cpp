@@ -46,6 +46,11 @@ QString convert(const QString& spec, const QVariant& arg) {
 
 double orZero(double value) { return std::isfinite(value) ? value : 0.0; }
 
+// An amount or a mileage beyond what any errand can have is read as absent (0), so it is
+// never read out as a number hundreds of digits long.
+double amount(double yuan) { return std::fabs(orZero(yuan)) <= kMaxAmountYuan ? orZero(yuan) : 0; }
+double mileageKm(double km) { return std::fabs(orZero(km)) <= kMaxMileageKm ? orZero(km) : 0; }
+
 }  // namespace
 
 bool offerKindOf(const QString& contentType, OfferKind* kind) {
@@ -124,9 +129,9 @@ void setDistance(OfferContent& content, double latitude, double longitude) {
 
 OfferContent composeOrder(const InOrderDetailModel& order, bool fullTime) {
     OfferContent c;
-    const double fee = orZero(order.shipping);
-    const double price = orZero(order.price);
-    const double mileage = orZero(order.mileage);
+    const double fee = amount(order.shipping);
+    const double price = amount(order.price);
+    const double mileage = mileageKm(order.mileage);
     const QVariantList route{order.start, order.startAddr2, order.end, order.endAddr2};
     switch (order.type) {
         case 1:
@@ -216,7 +221,7 @@ OfferContent composeBatch(const InBatchOrderDetailModel& batch,
     c.presentable = true;
     c.priceShown = false;
     c.remarkText =
-        fillFormat(QStringLiteral("共%ld单, 总共%.1f公里"), {batch.cnt, orZero(batch.mileage)});
+        fillFormat(QStringLiteral("共%ld单, 总共%.1f公里"), {batch.cnt, mileageKm(batch.mileage)});
     // An en-route order that came as a remote notification is measured to its first
     // member's start; everything else to the batch's own start.
     if (batch.type == 2 && path == PushPath::RemoteNotification && first)
@@ -226,8 +231,8 @@ OfferContent composeBatch(const InBatchOrderDetailModel& batch,
     c.startText = fillFormat(QStringLiteral("%@%@"), {batch.start, batch.startAddr2});
     c.endShown = true;
     c.endText = fillFormat(QStringLiteral("%@%@"), {toEnd, toEnd2});
-    c.announcement = fillFormat(
-        format, {batch.cnt, orZero(batch.mileage), batch.start, batch.startAddr2, toEnd, toEnd2});
+    c.announcement = fillFormat(format, {batch.cnt, mileageKm(batch.mileage), batch.start,
+                                         batch.startAddr2, toEnd, toEnd2});
     return c;
 }
 
@@ -240,7 +245,7 @@ OfferContent composeBusiness(const InBusinessDetailModel& job, PushPath path) {
     c.categoryText = job.categoryName;
     c.businessMarkShown = true;
     c.priceShown = true;
-    const double price = orZero(job.price);
+    const double price = amount(job.price);
     c.priceText = fillFormat(QStringLiteral("预付金额 : %.2f 元"), {price});
     c.remarkText = fillFormat(QStringLiteral("备注: %@"), {job.remark});
     setDistance(c, job.latitude, job.longitude);

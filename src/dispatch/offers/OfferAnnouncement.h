@@ -22,6 +22,10 @@
 namespace offers {
 
 enum class OfferKind { Order, Batch, Business };
+
+// Beyond these an amount (fee, advance, job price) or a mileage is taken as absent (0).
+inline constexpr double kMaxAmountYuan = 100000.0;
+inline constexpr double kMaxMileageKm = 10000.0;
 // Which intake the offer came by: a few card fields differ between the two.
 enum class PushPath { RemoteNotification, CustomMessage };
 

@@ -115,6 +115,14 @@ ImageView* makeImage(QWidget* parent, const char* name, const QRect& frame) {
 
 void setShown(QWidget* widget, bool shown) { platform::ui::setAlpha(widget, shown ? 1.0 : 0.0); }
 
+// No line of the card holds more than two lines' worth of text: an overlong text from a
+// record is cut, with "…" where it is cut, before any label lays it out.
+QString elided(const QString& text) {
+    constexpr qsizetype kMaxChars = 80;
+    if (text.size() <= kMaxChars) return text;
+    return text.left(kMaxChars - 1) + QChar(0x2026);
+}
+
 }  // namespace
 
 OfferCard::OfferCard(QWidget* parent) : View(parent) {
@@ -161,23 +169,23 @@ OfferCard::OfferCard(QWidget* parent) : View(parent) {
 
 void OfferCard::apply(const OfferContent& c) {
     setPicture(typeImageView, c.typeImage);
-    typeLabel->setText(c.typeText);  // laid out again below
+    typeLabel->setText(elided(c.typeText));  // laid out again below
     setShown(realTimeLabel, c.realTimeShown);
     setShown(categoryNameLabel, c.categoryShown);
-    if (c.categoryShown) categoryNameLabel->setText(c.categoryText);
+    if (c.categoryShown) categoryNameLabel->setText(elided(c.categoryText));
     setShown(businessConnectionImageView, c.businessMarkShown);
     setShown(priceLabel, c.priceShown);
-    if (c.priceShown) priceLabel->setText(c.priceText);
+    if (c.priceShown) priceLabel->setText(elided(c.priceText));
     jobLayout_ = c.businessMarkShown;
     layoutFields();
-    remarkLabel->setText(c.remarkText);
+    remarkLabel->setText(elided(c.remarkText));
     distanceLabel->setText(c.distance.number);
     milleageAndMeterLabel->setText(c.distance.unit);
     setPicture(homepageAddressImageView, c.startIcon.isEmpty() ? kOwnStartIcon : c.startIcon);
-    startPlaceLabel->setText(c.startText);
+    startPlaceLabel->setText(elided(c.startText));
     setPicture(addressOrPhoneImageView, c.endIcon.isEmpty() ? kOwnEndIcon : c.endIcon);
     setShown(endPlaceLabel, c.endShown);
-    if (c.endShown) endPlaceLabel->setText(c.endText);
+    if (c.endShown) endPlaceLabel->setText(elided(c.endText));
 }
 
 void OfferCard::resizeEvent(QResizeEvent* event) {

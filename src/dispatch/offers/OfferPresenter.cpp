@@ -49,8 +49,7 @@ bool OfferPresenter::presentOffer(OfferKind kind, const QJsonObject& record, Pus
             if (!content.presentable) {
                 platform::Log::line(
                     QStringLiteral("offer ordernew %1 of type %2 cannot be shown; ignored")
-                        .arg(newOrder.ID)
-                        .arg(newOrder.type));
+                        .arg(newOrder.ID, QString::number(newOrder.type)));
                 return false;
             }
             break;
@@ -61,8 +60,7 @@ bool OfferPresenter::presentOffer(OfferKind kind, const QJsonObject& record, Pus
             if (!content.presentable) {
                 platform::Log::line(
                     QStringLiteral("offer batchnew %1 of type %2 cannot be shown; ignored")
-                        .arg(newBatch.ID)
-                        .arg(newBatch.type));
+                        .arg(newBatch.ID, QString::number(newBatch.type)));
                 return false;
             }
             break;

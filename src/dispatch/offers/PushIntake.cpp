@@ -80,12 +80,12 @@ void PushIntake::take(PushPath path, const QVariant& contentTypeValue, const QVa
         act(contentType, record, path);  // status messages still act; CmdAction stays
         return;
     }
-    if (isOffer && !isObject(record)) {
-        platform::Log::line(QStringLiteral("push %1 ignored: its record is not an object: %2")
+    if (isOffer && !isObject(record))
+        platform::Log::line(QStringLiteral("push %1 not shown: its record is not an object: %2")
                                 .arg(contentType, describe(record)));
-        return;
-    }
-    act(contentType, record, path);
+    else
+        act(contentType, record, path);
+    // Past the gate the content type is kept, whatever it is and whatever was shown.
     Singletonbrko::shareSingletonbrko().CmdAction = contentType;
 }
 

@@ -13,7 +13,7 @@
 // Offers go to the presenter; status messages become the notifications "pass",
 // "orderCancel", "businessConfirm", "businessChange", "businessFinish", the failed-review
 // display, or system sound 1000. An offer whose record is not a JSON object is logged and
-// ignored.
+// not shown; its content type is still stored.
 
 #include <QObject>
 #include <QVariant>

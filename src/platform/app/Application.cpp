@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include "platform/store/UserDefaults.h"
+
 namespace platform {
 
 Application& Application::shared() {
@@ -59,6 +61,9 @@ void Application::enterBackground() {
     if (state_ == State::Active && delegate_) delegate_->applicationWillResignActive();
     state_ = State::Background;
     if (delegate_) delegate_->applicationDidEnterBackground();
+    // A phone may end an application in the background without a word: what it stored
+    // is on disk before that can happen.
+    UserDefaults::standard().synchronize();
 }
 
 void Application::enterForeground() {
@@ -86,6 +91,7 @@ void Application::becomeActive() {
 
 void Application::terminate() {
     if (delegate_) delegate_->applicationWillTerminate();
+    UserDefaults::standard().synchronize();
 }
 
 void Application::deliverRemoteNotification(const QVariantMap& payload) {

@@ -132,8 +132,8 @@ void NmeaReplaySource::startUpdates() {
         fail(QStringLiteral("%1 holds no fix").arg(path_));
         return;
     }
-    Log::line(
-        QStringLiteral("location: replaying %1 fixes from %2").arg(epochs_.size()).arg(path_));
+    Log::line(QStringLiteral("location: replaying %1 fixes from %2")
+                  .arg(QString::number(epochs_.size()), path_));
     const quint64 generation = ++generation_;
     after(0, this, [this, generation] { play(0, generation); });
 }

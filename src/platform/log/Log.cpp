@@ -4,14 +4,23 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
-#include <QSet>
 #include <cstdio>
 
 namespace platform {
 
 namespace {
+
+// The patterns as text; each thread compiles its own copy (see patterns()).
+struct PatternTexts {
+    QString json, query, cookieHeader, phoneJson, phoneQuery;
+    quint64 version = 0;
+};
+
 struct State {
+    QMutex mutex;
     bool capturing = false;
     QStringList lines;
     Log::Sink sink;
@@ -19,29 +28,88 @@ struct State {
         "sessionId",   "code",     "password", "passWord",     "pwd",        "oldPassword",
         "newPassword", "identity", "idCard",   "identityCard", "bankNumber", "bankCard",
         "cardNumber",  "card",     "cookie",   "JSESSIONID",   "rememberMe", "postmanBankNumbers"};
-    QRegularExpression json, query, cookieHeader;
+    PatternTexts texts;
     void rebuild() {
         QStringList escaped;
         for (const QString& k : keys) escaped << QRegularExpression::escape(k);
         const QString alt = escaped.join('|');
         // "key": "value"  or  "key": 123
-        json = QRegularExpression(
+        texts.json =
             QStringLiteral("(\"(?:%1)\"\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|-?[0-9][0-9.eE+-]*)")
-                .arg(alt),
-            QRegularExpression::CaseInsensitiveOption);
+                .arg(alt);
         // key=value in a query or a cookie string
-        query =
-            QRegularExpression(QStringLiteral("((?:^|[?&;,\\s])(?:%1)=)([^&;,\\s\"]*)").arg(alt),
-                               QRegularExpression::CaseInsensitiveOption);
-        cookieHeader = QRegularExpression(QStringLiteral("((?:Set-)?Cookie:\\s*)([^\\r\\n]*)"),
-                                          QRegularExpression::CaseInsensitiveOption);
+        texts.query = QStringLiteral("((?:^|[?&;,\\s])(?:%1)=)([^&;,\\s\"]*)").arg(alt);
+        texts.cookieHeader = QStringLiteral("((?:Set-)?Cookie:\\s*)([^\\r\\n]*)");
+        // Phone numbers (of couriers and of customers) under any key that names one.
+        texts.phoneJson = QStringLiteral(
+            "(\"[A-Za-z0-9_]*(?:phone|mobile)[A-Za-z0-9_]*\"\\s*:\\s*\"?)([^\",}\\]]*)");
+        texts.phoneQuery = QStringLiteral(
+            "((?:^|[?&;,\\s])[A-Za-z0-9_]*(?:phone|mobile)[A-Za-z0-9_]*=)([^&;,\\s\"]*)");
+        ++texts.version;
     }
     State() { rebuild(); }
 };
+
 State& state() {
     static State s;
     return s;
 }
+
+struct Patterns {
+    quint64 version = 0;
+    QRegularExpression json, query, cookieHeader, phoneJson, phoneQuery;
+};
+
+// Masking may run on any thread (large replies are masked where they are parsed): each
+// thread compiles the patterns once, and again after a secret key is added.
+const Patterns& patterns() {
+    thread_local Patterns compiled;
+    State& s = state();
+    PatternTexts texts;
+    {
+        QMutexLocker lock(&s.mutex);
+        if (compiled.version == s.texts.version) return compiled;
+        texts = s.texts;
+    }
+    const auto ci = QRegularExpression::CaseInsensitiveOption;
+    compiled.json = QRegularExpression(texts.json, ci);
+    compiled.query = QRegularExpression(texts.query, ci);
+    compiled.cookieHeader = QRegularExpression(texts.cookieHeader, ci);
+    compiled.phoneJson = QRegularExpression(texts.phoneJson, ci);
+    compiled.phoneQuery = QRegularExpression(texts.phoneQuery, ci);
+    compiled.version = texts.version;
+    return compiled;
+}
+
+// A phone number keeps its last four digits; the digits before them become '*'.
+QString maskPhone(const QString& value) {
+    QString out = value;
+    int kept = 0;
+    for (qsizetype i = out.size() - 1; i >= 0; --i) {
+        if (!out.at(i).isDigit()) continue;
+        if (kept < 4)
+            ++kept;
+        else
+            out[i] = QLatin1Char('*');
+    }
+    return out;
+}
+
+QString replacePhones(const QString& text, const QRegularExpression& pattern) {
+    QString out;
+    qsizetype from = 0;
+    auto it = pattern.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(from, m.capturedStart(2) - from);
+        out += maskPhone(m.captured(2));
+        from = m.capturedEnd(2);
+    }
+    if (from == 0) return text;
+    out += QStringView(text).mid(from);
+    return out;
+}
+
 }  // namespace
 
 QString Log::compact(const QJsonValue& value) {
@@ -58,20 +126,27 @@ QString Log::compact(const QVariantMap& map) {
 }
 
 QString Log::mask(const QString& text) {
-    State& s = state();
+    const Patterns& p = patterns();
     QString out = text;
-    out.replace(s.cookieHeader, QStringLiteral("\\1***"));
-    out.replace(s.json, QStringLiteral("\\1\"***\""));
-    out.replace(s.query, QStringLiteral("\\1***"));
+    out.replace(p.cookieHeader, QStringLiteral("\\1***"));
+    out.replace(p.json, QStringLiteral("\\1\"***\""));
+    out.replace(p.query, QStringLiteral("\\1***"));
+    out = replacePhones(out, p.phoneJson);
+    out = replacePhones(out, p.phoneQuery);
     return out;
 }
 
 void Log::line(const QString& text) {
-    State& s = state();
     const QString masked = mask(text);
-    if (s.capturing) s.lines << masked;
-    if (s.sink) {
-        s.sink(masked);
+    State& s = state();
+    Sink sink;
+    {
+        QMutexLocker lock(&s.mutex);
+        if (s.capturing) s.lines << masked;
+        sink = s.sink;
+    }
+    if (sink) {
+        sink(masked);
     } else {
         const QByteArray bytes = masked.toUtf8();
         std::fprintf(stderr, "%s\n", bytes.constData());
@@ -79,20 +154,29 @@ void Log::line(const QString& text) {
 }
 
 void Log::startCapture() {
+    QMutexLocker lock(&state().mutex);
     state().capturing = true;
     state().lines.clear();
 }
 
-QStringList Log::captured() { return state().lines; }
+QStringList Log::captured() {
+    QMutexLocker lock(&state().mutex);
+    return state().lines;
+}
 
 void Log::stopCapture() {
+    QMutexLocker lock(&state().mutex);
     state().capturing = false;
     state().lines.clear();
 }
 
-void Log::setSink(Sink sink) { state().sink = std::move(sink); }
+void Log::setSink(Sink sink) {
+    QMutexLocker lock(&state().mutex);
+    state().sink = std::move(sink);
+}
 
 void Log::addSecretKey(const QString& key) {
+    QMutexLocker lock(&state().mutex);
     if (state().keys.contains(key)) return;
     state().keys << key;
     state().rebuild();

@@ -1,7 +1,8 @@
 #pragma once
-// Plain log lines, without levels. Secrets are masked before a line is written:
-// session values, SMS codes, passwords, identity card and bank card numbers,
-// wherever they stand in a JSON body, a query or a cookie header.
+// Plain log lines, without levels, from any thread. Secrets are masked before a line is
+// written: session values, SMS codes, passwords, identity card and bank card numbers,
+// wherever they stand in a JSON body, a query or a cookie header; phone numbers (any key
+// that names a phone or mobile) keep only their last four digits.
 
 #include <QString>
 #include <QStringList>

@@ -12,6 +12,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QUrl>
+#include <memory>
 
 #include "platform/log/Log.h"
 #include "platform/settings/AppInfo.h"
@@ -120,10 +121,10 @@ bool RequestManager::acceptReply(int status, const QByteArray& contentType, cons
 }
 
 void RequestManager::GET(const QString& url, Success success, Failure failure) {
+    // Every request to the API carries the manager's headers, "Content-Type" included.
     QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
     for (auto it = headers_.begin(); it != headers_.end(); ++it)
-        if (it.key().compare("Content-Type", Qt::CaseInsensitive) != 0)
-            request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
     request.setRawHeader("Accept-Language", acceptLanguage().toUtf8());
     request.setRawHeader("User-Agent", userAgent().toUtf8());
     Log::line(QStringLiteral("GET %1").arg(url));
@@ -157,8 +158,8 @@ void RequestManager::POSTMultipart(const QString& url, const QList<FormPart>& pa
             QString safeName = p.fileName;
             safeName.replace('"', '_').replace('\r', '_').replace('\n', '_');
             disposition += QStringLiteral("; filename=\"%1\"").arg(safeName);
-            described
-                << QStringLiteral("%1=%2 (%3 bytes)").arg(p.name, safeName).arg(p.value.size());
+            described << QStringLiteral("%1=%2 (%3 bytes)")
+                             .arg(p.name, safeName, QString::number(p.value.size()));
         } else {
             described << QStringLiteral("%1=%2").arg(p.name, QString::fromUtf8(p.value));
         }
@@ -185,24 +186,43 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
     ++inFlight_;
     QPointer<RequestManager> self(this);
     const bool dropNulls = dropNulls_;
+    // A reply larger than any the API gives is refused before it is read whole.
+    auto tooLarge = std::make_shared<bool>(false);
+    // (What arrives and what it decompresses to are both counted.)
+    auto refuseOverLimit = [reply, tooLarge](qint64 received, qint64 total) {
+        if (*tooLarge || (received <= kMaxReplyBytes && total <= kMaxReplyBytes)) return;
+        *tooLarge = true;
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::downloadProgress, reply, refuseOverLimit);
+    connect(reply, &QIODevice::readyRead, reply,
+            [reply, refuseOverLimit] { refuseOverLimit(reply->bytesAvailable(), 0); });
     connect(reply, &QNetworkReply::finished, reply, [=] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (*tooLarge) {
+            const NetError error{status, QStringLiteral("Request failed: the reply is larger "
+                                                        "than %1 bytes")
+                                             .arg(kMaxReplyBytes)};
+            Log::line(QStringLiteral("%1 failed: %2").arg(label, error.text));
+            if (!self) return;
+            --self->inFlight_;
+            if (failure) failure(error);
+            return;
+        }
         const QByteArray body = reply->readAll();
         const QByteArray contentType =
             reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         const bool noReply = reply->error() != QNetworkReply::NoError && status == 0;
         const QString errorText = reply->errorString();
 
-        // Runs on the main thread with the checked reply.
-        auto deliver = [=](bool ok, const QJsonValue& parsed, const NetError& error) {
+        // Runs on the main thread with the checked reply and its log line.
+        auto deliver = [=](bool ok, const QJsonValue& parsed, const NetError& error,
+                           const QString& logged) {
             if (!self) return;  // the screen went away; nobody is left to handle the reply
             --self->inFlight_;
             if (ok) {
-                Log::line(QStringLiteral("%1 -> %2 %3")
-                              .arg(label)
-                              .arg(status)
-                              .arg(QString::fromUtf8(body.left(4096))));
+                Log::line(logged);
                 if (success) success(parsed);
             } else {
                 Log::line(QStringLiteral("%1 failed: %2").arg(label, error.text));
@@ -210,17 +230,25 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
             }
         };
         if (noReply) {
-            deliver(false, QJsonValue(), NetError{0, errorText});
+            deliver(false, QJsonValue(), NetError{0, errorText}, QString());
             return;
         }
-        auto check = [=](QJsonValue* parsed, NetError* error) {
-            return acceptReply(status, contentType, body, dropNulls, parsed, error);
+        // Secrets are masked in the whole body before it is cut for the log, so no part of
+        // one can reach the log.
+        auto check = [=](QJsonValue* parsed, NetError* error, QString* logged) {
+            const bool ok = acceptReply(status, contentType, body, dropNulls, parsed, error);
+            if (ok)
+                *logged = QStringLiteral("%1 -> %2 %3")
+                              .arg(label, QString::number(status),
+                                   Log::mask(QString::fromUtf8(body)).left(kLoggedReplyChars));
+            return ok;
         };
         if (body.size() < kParseOffThreadBytes) {
             QJsonValue parsed;
             NetError error;
-            const bool ok = check(&parsed, &error);
-            deliver(ok, parsed, error);
+            QString logged;
+            const bool ok = check(&parsed, &error, &logged);
+            deliver(ok, parsed, error, logged);
             return;
         }
         // A large body is parsed on a worker thread, as the platform's client does, and
@@ -228,9 +256,10 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
         QThreadPool::globalInstance()->start([=] {
             QJsonValue parsed;
             NetError error;
-            const bool ok = check(&parsed, &error);
+            QString logged;
+            const bool ok = check(&parsed, &error, &logged);
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [=] { deliver(ok, parsed, error); },
+                QCoreApplication::instance(), [=] { deliver(ok, parsed, error, logged); },
                 Qt::QueuedConnection);
         });
     });

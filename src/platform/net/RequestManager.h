@@ -37,10 +37,15 @@ class RequestManager : public QObject {
     using Failure = std::function<void(const NetError& error)>;
     // Bodies at least this large are parsed on a worker thread.
     static constexpr qsizetype kParseOffThreadBytes = 256 * 1024;
+    // Replies larger than this are refused (failure routine) before they are parsed.
+    static constexpr qint64 kMaxReplyBytes = 64 * 1024 * 1024;
+    // How much of a reply the log keeps (after its secrets are masked).
+    static constexpr qsizetype kLoggedReplyChars = 4096;
 
     explicit RequestManager(QObject* parent = nullptr);
 
-    // A manager as the screens make it: JSON request bodies, "Content-Type" "application/json".
+    // A manager as the screens make it: JSON request bodies, "Content-Type" "application/json"
+    // on every request (GET included).
     static RequestManager* jsonManager(QObject* owner);
 
     void setRequestHeader(const QString& name, const QString& value);

@@ -152,10 +152,9 @@ void MqttPushClient::connectToBroker() {
     if (loop != MOSQ_ERR_SUCCESS)
         Log::line(QStringLiteral("push: network loop did not start: %1")
                       .arg(QString::fromUtf8(mosquitto_strerror(loop))));
-    Log::line(QStringLiteral("push: connecting to %1:%2%3")
-                  .arg(url.host())
-                  .arg(port)
-                  .arg(tls ? " (TLS)" : ""));
+    Log::line(
+        QStringLiteral("push: connecting to %1:%2%3")
+            .arg(url.host(), QString::number(port), tls ? QStringLiteral(" (TLS)") : QString()));
 }
 
 void MqttPushClient::registerDeviceToken(const QByteArray& deviceToken) {
@@ -203,6 +202,18 @@ void MqttPushClient::onSubscribe(mosquitto*, void* obj, int, int count, const in
 void MqttPushClient::onMessage(mosquitto*, void* obj, const mosquitto_message* message) {
     auto* self = static_cast<MqttPushClient*>(obj);
     const QString topic = QString::fromUtf8(message->topic);
+    // The size is checked before anything is copied: an oversized payload is dropped here.
+    if (message->payloadlen < 0 || message->payloadlen > kMaxPayload) {
+        const qint64 size = message->payloadlen;
+        QMetaObject::invokeMethod(
+            self,
+            [size] {
+                Log::line(
+                    QStringLiteral("push: ignored a payload of %1 bytes (too large)").arg(size));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     const QByteArray payload(static_cast<const char*>(message->payload), message->payloadlen);
     QMetaObject::invokeMethod(
         self, [self, topic, payload] { self->handleMessage(topic, payload); },
@@ -246,17 +257,12 @@ void MqttPushClient::handleMessage(const QString& topic, const QByteArray& paylo
         Log::line(QStringLiteral("push: ignored a payload on a foreign topic"));
         return;
     }
-    if (payload.size() > kMaxPayload) {
-        Log::line(
-            QStringLiteral("push: ignored a payload of %1 bytes (too large)").arg(payload.size()));
-        return;
-    }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(payload, &error);
     if (!doc.isObject()) {
         Log::line(QStringLiteral("push: ignored a %1 that is not a JSON object (%2 bytes)")
-                      .arg(isMessage ? QStringLiteral("message") : QStringLiteral("notification"))
-                      .arg(payload.size()));
+                      .arg(isMessage ? QStringLiteral("message") : QStringLiteral("notification"),
+                           QString::number(payload.size())));
         return;
     }
     const QVariantMap map = doc.object().toVariantMap();

@@ -33,10 +33,16 @@ std::mutex& engineMutex() {
 }
 int engineRate = 0;  // espeak's own output rate; 0 before the first use, -1 when unusable
 std::vector<short>* engineSink = nullptr;
+size_t engineLimit = 0;  // samples at espeak's rate that one speech may hold
 
 int collect(short* samples, int count, espeak_EVENT*) {
-    if (samples && count > 0 && engineSink)
-        engineSink->insert(engineSink->end(), samples, samples + count);
+    if (!engineSink) return 1;
+    if (samples && count > 0) {
+        const size_t room = engineLimit > engineSink->size() ? engineLimit - engineSink->size() : 0;
+        const size_t taken = std::min(room, size_t(count));
+        engineSink->insert(engineSink->end(), samples, samples + taken);
+        if (taken < size_t(count)) return 1;  // the bound is reached: synthesis stops here
+    }
     return 0;
 }
 
@@ -93,7 +99,7 @@ bool EspeakBackend::synthesize(const QString& text, const QHash<QString, QString
     const int speed = intParameter(parameters, SpeechKey::Speed, 50, 0, 100);
     const int volume = intParameter(parameters, SpeechKey::Volume, 100, 0, 100);
     const int outRate = sampleRate(parameters);
-    const QByteArray utf8 = chineseNumerals(text).toUtf8();
+    const QByteArray utf8 = chineseNumerals(text.left(kMaxTextChars)).toUtf8();
 
     std::vector<short> raw;
     int inRate = 0;
@@ -104,10 +110,12 @@ bool EspeakBackend::synthesize(const QString& text, const QHash<QString, QString
         const int wordsPerMinute = int(std::lround(175.0 * std::pow(2.0, (speed - 50) / 50.0)));
         espeak_SetParameter(espeakRATE, std::clamp(wordsPerMinute, 80, 450), 0);
         engineSink = &raw;
+        engineLimit = size_t(qint64(inRate) * kMaxDurationMs / 1000);
+        raw.reserve(std::min(engineLimit, size_t(inRate) * 10));
         const espeak_ERROR rc = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0,
                                              POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
         engineSink = nullptr;
-        if (rc != EE_OK) {
+        if (rc != EE_OK && !(rc == EE_INTERNAL_ERROR && raw.size() >= engineLimit)) {
             if (error) *error = QStringLiteral("espeak-ng synthesis failed (%1)").arg(int(rc));
             return false;
         }

@@ -27,6 +27,11 @@ namespace platform {
 
 class EspeakBackend : public SpeechBackend {
   public:
+    // One speech is bounded: its text is cut after kMaxTextChars characters and its audio
+    // after kMaxDurationMs (synthesis stops there, so no more is ever held in memory).
+    static constexpr qsizetype kMaxTextChars = 400;
+    static constexpr qint64 kMaxDurationMs = 60 * 1000;
+
     struct Audio {
         QByteArray pcm;  // 16-bit little-endian mono samples
         int sampleRate = 0;

@@ -82,8 +82,7 @@ void SpeechSynthesizer::finished(quint64 utterance, const SpeechError& error) {
     speaking_ = false;
     if (error.isError())
         Log::line(QStringLiteral("speech: ended with error %1: %2")
-                      .arg(error.code)
-                      .arg(error.description));
+                      .arg(QString::number(error.code), error.description));
     if (auto* d = delegate()) d->onCompleted(error);
 }
 

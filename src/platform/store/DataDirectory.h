@@ -15,7 +15,10 @@ class DataDirectory {
     static QString documents();                    // "Documents" below path()
 
     // Writes `bytes` atomically with owner-only permissions, creating folders as needed.
+    // Any thread. A write that fails (a full disk) returns false, keeps the old file and is
+    // logged; the second form reports why in `error` instead of logging.
     static bool writeFile(const QString& path, const QByteArray& bytes);
+    static bool writeFile(const QString& path, const QByteArray& bytes, QString* error);
     // Makes a folder (and its parents) owner-only.
     static bool makeDir(const QString& path);
 };

@@ -2,6 +2,11 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include "platform/log/Log.h"
 #include "platform/store/DataDirectory.h"
@@ -9,19 +14,121 @@
 namespace platform {
 
 namespace {
+
 constexpr quint32 kMagic = 0x43554431;  // "CUD1"
-}
 
+// Set once the process is exiting: the last write then logs nothing, since the log may
+// already be gone.
+std::atomic<bool> g_exiting{false};
+
+}  // namespace
+
+// The writer thread: takes the latest snapshot of the values, serialises and writes it.
+// Snapshots that come while a write runs replace each other (only the newest is written
+// next); every snapshot has a number, and flush() waits for the number last submitted.
+class UserDefaults::Writer {
+  public:
+    Writer() : thread_([this] { run(); }) {}
+    ~Writer() {
+        {
+            std::lock_guard lock(mutex_);
+            quitting_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+    void submit(const QString& path, const QVariantMap& values) {
+        {
+            std::lock_guard lock(mutex_);
+            pending_ = Job{path, values};
+            hasPending_ = true;
+            ++submitted_;
+        }
+        wake_.notify_all();
+    }
+
+    // Waits until everything submitted so far is written; the result of that write.
+    bool flush() {
+        std::unique_lock lock(mutex_);
+        const quint64 target = submitted_;
+        done_.wait(lock, [&] { return written_ >= target; });
+        return lastOk_;
+    }
+
+  private:
+    struct Job {
+        QString path;
+        QVariantMap values;
+    };
+
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return hasPending_ || quitting_; });
+            if (!hasPending_) return;  // quitting with nothing left to write
+            Job job = std::move(pending_);
+            pending_ = Job{};
+            hasPending_ = false;
+            const quint64 number = submitted_;
+            lock.unlock();
+            const bool ok = write(job);
+            job = Job{};  // the snapshot's values are released off the caller's thread
+            lock.lock();
+            written_ = number;
+            lastOk_ = ok;
+            done_.notify_all();
+        }
+    }
+
+    static bool write(const Job& job) {
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_6_4);
+            out << kMagic << job.values;
+        }
+        QString error;
+        const bool ok = DataDirectory::writeFile(job.path, bytes, &error);
+        if (!ok && !g_exiting) Log::line(QStringLiteral("defaults: write failed: ") + error);
+        return ok;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    Job pending_;
+    bool hasPending_ = false;
+    bool quitting_ = false;
+    quint64 submitted_ = 0;
+    quint64 written_ = 0;
+    bool lastOk_ = true;
+    std::thread thread_;
+};
+
+// Process-wide objects are made on first use and never destroyed, so nothing of theirs runs
+// after the QApplication and the other statics are gone. The last change is written when
+// the process exits normally (and earlier, when the application goes to the background or
+// terminates).
 UserDefaults& UserDefaults::standard() {
-    static UserDefaults defaults;
-    return defaults;
+    static UserDefaults* defaults = [] {
+        auto* made = new UserDefaults;
+        std::atexit([] {
+            g_exiting = true;
+            UserDefaults::standard().synchronize();
+        });
+        return made;
+    }();
+    return *defaults;
 }
 
-UserDefaults::UserDefaults() { reload(); }
+UserDefaults::UserDefaults() : writer_(std::make_unique<Writer>()) { reload(); }
+
+UserDefaults::~UserDefaults() = default;
 
 QString UserDefaults::filePath() const { return DataDirectory::filePath("defaults.dat"); }
 
 void UserDefaults::reload() {
+    writer_->flush();
     values_.clear();
     QFile file(filePath());
     if (!file.open(QIODevice::ReadOnly)) return;
@@ -42,10 +149,7 @@ void UserDefaults::reload() {
     values_ = map;
 }
 
-void UserDefaults::resetForTests() {
-    values_.clear();
-    reload();
-}
+void UserDefaults::resetForTests() { reload(); }
 
 QVariant UserDefaults::objectForKey(const QString& key) const { return values_.value(key); }
 
@@ -74,25 +178,16 @@ void UserDefaults::setObject(const QString& key, const QVariant& value) {
         return;
     }
     values_.insert(key, value);
-    write();
+    changed();
 }
 
 void UserDefaults::removeObjectForKey(const QString& key) {
-    if (values_.remove(key) > 0) write();
+    if (values_.remove(key) > 0) changed();
 }
 
-bool UserDefaults::synchronize() { return lastWriteOk_ && write(); }
+// The snapshot is a shared copy of the map: taking it costs nothing on this thread.
+void UserDefaults::changed() { writer_->submit(filePath(), values_); }
 
-bool UserDefaults::write() {
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_6_4);
-        out << kMagic << values_;
-    }
-    lastWriteOk_ = DataDirectory::writeFile(filePath(), bytes);
-    if (!lastWriteOk_) Log::line("defaults: write failed");
-    return lastWriteOk_;
-}
+bool UserDefaults::synchronize() { return writer_->flush(); }
 
 }  // namespace platform

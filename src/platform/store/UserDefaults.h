@@ -1,11 +1,19 @@
 #pragma once
 // Persistent key-value settings of the courier (the platform's user defaults).
 // Values are QVariants: text, numbers, booleans, byte arrays and lists of them.
-// Every change is written through to "defaults.dat" in the data directory at once
-// (atomic write, owner-only), so a crash never leaves a half-written file.
+//
+// A change takes effect in memory at once; "defaults.dat" in the data directory follows on
+// a writer thread of its own, so the main thread never serialises or writes the file:
+// - writes happen in the order of the changes, each one atomic and owner-only (a crash
+//   never leaves a half-written file);
+// - changes that come while a write runs are coalesced into the next write;
+// - synchronize() waits until every change made so far is on disk and reports whether
+//   that write succeeded; the application calls it when it goes to the background and
+//   when it terminates, and the last pending change is written before the process exits.
 
 #include <QVariant>
 #include <QVariantMap>
+#include <memory>
 
 namespace platform {
 
@@ -21,19 +29,23 @@ class UserDefaults {
 
     void setObject(const QString& key, const QVariant& value);  // an invalid value removes
     void removeObjectForKey(const QString& key);
-    // Writes to storage now. Writes already happen on every change; this reports the result.
+    // Waits until every change made so far is written; false when that write failed.
     bool synchronize();
 
-    // Reads the file of the current data directory again (tests, after a restart).
+    // Reads the file of the current data directory again (tests, after a restart); pending
+    // changes are written first.
     void reload();
     void resetForTests();
     QString filePath() const;
 
   private:
     UserDefaults();
-    bool write();
+    ~UserDefaults();
+    void changed();
+
+    class Writer;
     QVariantMap values_;
-    bool lastWriteOk_ = true;
+    std::unique_ptr<Writer> writer_;
 };
 
 }  // namespace platform
