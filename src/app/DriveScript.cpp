@@ -218,7 +218,8 @@ QPair<QString, int> targetAndBudget(const QString& rest) {
 // wait-text TEXT [SECONDS]: handles events until TEXT is shown (10 s unless given).
 bool waitText(Step& s) {
     const auto [text, ms] = targetAndBudget(s.rest);
-    if (waitUntil([&] { return WidgetTree::visibleTexts(kKeyWindow).contains(text); }, ms))
+    const QString wanted = text;  // clang 14 cannot capture a structured binding
+    if (waitUntil([&] { return WidgetTree::visibleTexts(kKeyWindow).contains(wanted); }, ms))
         return true;
     return s.fail("not shown in time");
 }
@@ -226,7 +227,8 @@ bool waitText(Step& s) {
 // wait-name NAME [SECONDS]: handles events until a widget NAME is shown.
 bool waitName(Step& s) {
     const auto [name, ms] = targetAndBudget(s.rest);
-    if (waitUntil([&] { return WidgetTree::find(kKeyWindow, name) != nullptr; }, ms)) return true;
+    const QString wanted = name;
+    if (waitUntil([&] { return WidgetTree::find(kKeyWindow, wanted) != nullptr; }, ms)) return true;
     return s.fail("not shown in time");
 }
 
