@@ -12,11 +12,13 @@
 #include <QScrollArea>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "platform/app/Application.h"
 #include "platform/clock/Clock.h"
@@ -27,9 +29,12 @@
 #include "platform/speech/SpeechSynthesizer.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/PhoneWindow.h"
 #include "platform/ui/WidgetTree.h"
+#include "platform/web/WebView.h"
 
 using platform::ui::WidgetTree;
+using platform::web::WebView;
 
 namespace {
 
@@ -355,6 +360,77 @@ bool expectName(Step& s) {
     return s.fail("it shows \"" + WidgetTree::text(w) + "\"");
 }
 
+// The topmost web page shown in the key window (the newest view shown), or nullptr. Web
+// content is drawn by the engine, not by widgets: its text is read through the view.
+WebView* shownPage() {
+    const QWidget* window = platform::ui::PhoneWindow::keyWindow();
+    const QList<WebView*> views = WebView::liveViews();
+    for (auto it = views.crbegin(); it != views.crend(); ++it) {
+        WebView* view = *it;
+        if (view->isVisible() && view->state() != WebView::State::Empty &&
+            (!window || view->window() == window))
+            return view;
+    }
+    return nullptr;
+}
+
+// wait-page [SECONDS]: handles events until a web page is shown, has loaded and has drawn
+// (right after its load a page can still be white). 30 s unless given: the engine starts
+// with the first page.
+bool waitPage(Step& s) {
+    QElapsedTimer timer;
+    timer.start();
+    const int ms = budgetMs(s.rest, 30000);
+    WebView* view = nullptr;
+    const bool loaded = waitUntil(
+        [&] {
+            view = shownPage();
+            return view && view->state() != WebView::State::Loading;
+        },
+        ms);
+    if (!view) return s.fail("no web page shown");
+    if (!loaded) return s.fail("the page did not load in time");
+    if (view->state() == WebView::State::Failed) return s.fail("the page did not load");
+    const int left = std::max<int>(0, ms - int(timer.elapsed()));
+    if (!WebView::waitUntilPainted(view->window(), left)) return s.fail("the page did not draw");
+    return true;
+}
+
+// expect-page TEXT [SECONDS]: reads the shown web page's text until it contains TEXT
+// (10 s unless given); the text read last goes into ${pageText}.
+bool expectPage(Step& s) {
+    const auto [text, ms] = targetAndBudget(s.rest);
+    const QString wanted = text;
+    QString last;
+    bool any = false;
+    const bool found = waitUntil(
+        [&] {
+            WebView* view = shownPage();
+            if (!view) return false;
+            any = true;
+            // The engine answers later; an answer after this step gave up lands in its
+            // own copy of the state.
+            struct Reading {
+                QString text;
+                bool done = false;
+            };
+            auto reading = std::make_shared<Reading>();
+            QPointer<WebView> guard(view);
+            view->toPlainText([reading](const QString& t) {
+                reading->text = t;
+                reading->done = true;
+            });
+            waitUntil([&] { return reading->done || !guard; }, 5000);
+            if (reading->done) last = reading->text;
+            return reading->done && last.contains(wanted);
+        },
+        ms);
+    s.script.setVariable("pageText", last);
+    if (found) return true;
+    if (!any) return s.fail("no web page shown");
+    return s.fail("the page does not read that text");
+}
+
 // fetch VAR URL [KEY]: GETs URL (the local service's admin routes) and stores the body, or
 // the JSON value under KEY, in ${VAR}. Retries while the service has nothing yet (a code
 // still on its way).
@@ -441,6 +517,8 @@ const Verb kVerbs[] = {
     {"expect", expect},
     {"expect-not", expectNot},
     {"expect-name", expectName},
+    {"wait-page", waitPage},
+    {"expect-page", expectPage},
     {"fetch", fetch},
     {"post", post},
     {"set", set},

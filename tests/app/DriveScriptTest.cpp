@@ -6,7 +6,11 @@
 
 #include "app/DriveScript.h"
 #include "platform/clock/Clock.h"
+#include "platform/ui/PhoneWindow.h"
+#include "platform/web/WebEngine.h"
+#include "platform/web/WebView.h"
 #include "support/AppTestEnv.h"
+#include "support/LocalServiceFixture.h"
 
 class DriveScriptTest : public AppTestEnv {};
 
@@ -72,6 +76,51 @@ TEST_F(DriveScriptTest, MalformedStepsFailWithTheirReason) {
         const DriveScript::Result result = drive.run(QString::fromUtf8(c.line));
         EXPECT_FALSE(result.ok) << c.line;
         EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.reason)))
+            << result.error.toStdString();
+    }
+}
+
+// Web content is drawn by the engine, not by widgets: the page steps wait for a shown page
+// to load and draw and read its text through the engine; a page that does not load, a text
+// it does not hold and a window without a page each fail with their reason.
+TEST_F(DriveScriptTest, PageStepsWaitForTheShownPageAndReadItsText) {
+    LocalServiceFixture service;
+    platform::ui::PhoneWindow window;
+    window.makeKeyAndVisible();
+    {
+        DriveScript drive(clock, dataDir());
+        const DriveScript::Result result = drive.run(QStringLiteral("wait-page 0.2"));
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.contains(QStringLiteral("no web page shown")))
+            << result.error.toStdString();
+    }
+    auto* view = new platform::web::WebView(&window);
+    view->setGeometry(0, 0, window.width(), window.height());
+    view->show();
+    ASSERT_TRUE(view->load(QUrl(QString::fromStdString(service.baseUrl()) +
+                                QStringLiteral("/views/weixin/aboutus.html"))))
+        << platform::web::WebEngine::error().toStdString();
+    {
+        DriveScript drive(clock, dataDir());
+        const DriveScript::Result result = drive.run(QString::fromUtf8(
+            "wait-page 120\nexpect-page 同城即时跑腿服务平台 120\nsay read ${pageText}\n"
+            "expect-page 没有这几个字 0.5\nsay never\n"));
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.stepsRun, 3) << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(QStringLiteral("the page does not read that text")))
+            << result.error.toStdString();
+        ASSERT_GE(result.log.size(), 1);
+        EXPECT_TRUE(result.log.first().contains(QString::fromUtf8("关于我们")) ||
+                    result.log.first().contains(QString::fromUtf8("同城即时跑腿服务平台")));
+        EXPECT_TRUE(view->isPainted());
+    }
+    // Nothing listens on port 1 of the loopback: the load fails, and the step says so.
+    view->load(QUrl(QStringLiteral("http://127.0.0.1:1/")));
+    {
+        DriveScript drive(clock, dataDir());
+        const DriveScript::Result result = drive.run(QStringLiteral("wait-page 120"));
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.contains(QStringLiteral("the page did not load")))
             << result.error.toStdString();
     }
 }
