@@ -293,6 +293,7 @@ void LocalService::Impl::installRoutes() {
     addAdminRoutes();
     addMoneyRoutes();
     addWebPages();
+    addJobRoutes();
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
         dispatch(req, res);
     };

@@ -74,6 +74,16 @@ class LocalService {
     QJsonObject addBatch(const QJsonObject& fields);
     QJsonObject addJob(const QJsonObject& fields);
     std::optional<QJsonObject> order(const std::string& id) const;
+    std::optional<QJsonObject> job(const std::string& id) const;
+    // The customer's side of a job: "confirm" (3 -> 4), "finish" (4 -> 5, with the evaluation
+    // fields "evaluation", "attitude", "speed", "fee", "evaluationContent" when given),
+    // "evaluate" (a finished job), "change" (re-matched: open again) or "cancel"; the matching
+    // status ("businessconfirm", "businessfinish", "businesschange", "businesscancel") goes to
+    // the provider with the job record, as a custom message or a remote notification.
+    // "" when done, else why the job or the push did not go.
+    std::string moveJob(const std::string& id, const std::string& action,
+                        const QJsonObject& fields = {}, bool asNotification = false,
+                        bool push = true);
     // Offers a record as a push ("ordernew", "batchnew", "businessnew") to one courier, or to
     // every courier on duty (of the matching type) when courierId is empty. Returns the
     // number of devices reached.

@@ -155,6 +155,7 @@ QJsonObject OrderBook::addJob(QJsonObject j, double latitude, double longitude) 
     fill(j, "createAt", QString::fromStdString(nowText()));
     fill(j, "zone", "410100");
     jobs_[id] = j;
+    jobSequence_.push_back(id);
     return j;
 }
 
@@ -284,6 +285,19 @@ std::string OrderBook::change(Kind kind, const std::string& id,
     std::string refusal = edit(copy);
     if (refusal.empty()) it->second = copy;
     return refusal;
+}
+
+std::vector<QJsonObject> OrderBook::jobsOf(const std::string& courierId,
+                                          const std::function<bool(int state)>& wanted) const {
+    std::lock_guard lock(mutex_);
+    std::vector<QJsonObject> out;
+    for (const std::string& id : jobSequence_) {
+        const QJsonObject& job = jobs_.at(id);
+        if (job.value("postmanId").toString().toStdString() == courierId &&
+            wanted(job.value("state").toInt()))
+            out.push_back(job);
+    }
+    return out;
 }
 
 }  // namespace service

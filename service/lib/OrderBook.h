@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include <functional>
+
 #include <map>
 #include <mutex>
 #include <optional>
@@ -45,6 +46,9 @@ class OrderBook {
     // The courier's orders: accepted (states 3, 4) or finished (5).
     Page ofCourier(const std::string& courierId, bool finished, int page, int limit) const;
     std::vector<QJsonObject> jobs(const std::vector<std::string>& ids) const;
+    // A provider's jobs in creation order whose state passes `wanted`.
+    std::vector<QJsonObject> jobsOf(const std::string& courierId,
+                                    const std::function<bool(int state)>& wanted) const;
 
     // Changes a stored record under the lock: `edit` returns "" when it changed it, else the
     // reason to refuse (and must then leave it as it was). "" when changed.
@@ -61,6 +65,7 @@ class OrderBook {
     std::map<std::string, QJsonObject> batches_;
     std::map<std::string, QJsonObject> jobs_;
     std::vector<std::string> orderSequence_;                 // creation order
+    std::vector<std::string> jobSequence_;                   // creation order
     std::set<std::pair<std::string, std::string>> refused_;  // (courier, id)
 };
 

@@ -67,6 +67,7 @@ struct LocalService::Impl {
     void addMoneyRoutes();
     void addWebPages();      // the web host's pages (WebPages.cpp)
     void addReportRoutes();  // monthly figures, notices, feedback (ReportRoutes.cpp)
+    void addJobRoutes();     // local-service jobs after the grab (JobRoutes.cpp)
     void dispatch(const httplib::Request& req, httplib::Response& res);
     void applyScript(const ScriptedReply& script, httplib::Response& res);
     // Waits for the given time, or until the service stops; true when it stopped.
@@ -86,7 +87,19 @@ struct LocalService::Impl {
                              const std::string& sound, std::string* error);
     int offer(const std::string& contentType, const QJsonObject& record,
               const std::string& courierId, bool asNotification, std::string* error);
-    std::pair<double, double> defaultPosition() const;  // (lat, lon) to place new orders near
+    std::pair<double, double> defaultPosition() const;
+
+    // The customer's side of a job (JobRoutes.cpp): moves it and pushes the matching status
+    // to its provider.
+    struct JobMove {
+        bool ok = false;
+        std::string error;      // why the job was not moved
+        QJsonObject job;        // the job as moved
+        int pushed = 0;         // devices reached
+        std::string pushError;  // why the push did not go out
+    };
+    JobMove moveJob(const std::string& id, const std::string& action, const QJsonObject& fields,
+                    bool push, bool asNotification);  // (lat, lon) to place new orders near
 };
 
 // JSON helpers for the route files.

@@ -1,19 +1,37 @@
 #include "tasks/BusinessDetailViewController.h"
 
-#include <QWidget>
-
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
+#include "tasks/jobs/BusinessFinishTableViewController.h"
+#include "tasks/jobs/BusinessNowWorkTableViewController.h"
 
 BusinessDetailViewController::BusinessDetailViewController(QObject* parent)
-    : platform::ui::ViewController(parent) {}
+    : OrderListsContainer(QStringLiteral("订单详情"), parent) {}
+
+BusinessNowWorkTableViewController* BusinessDetailViewController::businessNowWorkVC() {
+    if (!nowWork_) nowWork_ = new BusinessNowWorkTableViewController(this);
+    return nowWork_;
+}
+
+BusinessFinishTableViewController* BusinessDetailViewController::businessFinishVC() {
+    if (!finish_) finish_ = new BusinessFinishTableViewController(this);
+    return finish_;
+}
 
 void BusinessDetailViewController::viewDidLoad() {
-    setTitle(QString::fromUtf8("订单详情"));
+    OrderListsContainer::viewDidLoad();
+    // The finished list first, the current list above it: the current list is in front.
+    finishButton_ = addTab(QStringLiteral("businessFinishButton"), QStringLiteral("完成任务"),
+                           businessFinishVC(), 1, 2);
+    nowWorkButton_ = addTab(QStringLiteral("businessNowWorkButton"), QStringLiteral("当前任务"),
+                            businessNowWorkVC(), 0, 2);
+    number = 0;
     platform::NotificationCenter::defaultCenter().addObserver(
         this, QStringLiteral("GoHomepage"),
         [this](const platform::Notification&) { notificationGoHomepage1(); });
 }
+
+void BusinessDetailViewController::didSwitchTo(int tabIndex) { number = tabIndex; }
 
 void BusinessDetailViewController::notificationGoHomepage1() {
     if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);

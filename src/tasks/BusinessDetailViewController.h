@@ -1,17 +1,39 @@
 #pragma once
-// The local-service provider's job container (title "订单详情").
-// So far only what the home screen relies on: once its view has loaded, every
-// "GoHomepage" (the app went to the background) pops its navigation stack one level.
+// The local-service provider's jobs (title "订单详情"): two tabs under the navigation bar,
+// "当前任务" (current jobs, in front at first) and "完成任务" (finished jobs), each a list
+// of its own. Each time the container comes into view both lists ask the server again,
+// whichever is in front; switching tabs asks nothing. "GoHomepage" (the app went to the
+// background) pops the top screen of its stack, as the back button does.
+//
+// Widget names: businessNowWorkButton, businessFinishButton and the lists' own
+// (BusinessJobList.h).
 
-#include "platform/ui/ViewController.h"
+#include "dispatch/lists/OrderListsContainer.h"
 
-class BusinessDetailViewController : public platform::ui::ViewController {
+class BusinessNowWorkTableViewController;
+class BusinessFinishTableViewController;
+
+class BusinessDetailViewController : public OrderListsContainer {
     Q_OBJECT
   public:
     explicit BusinessDetailViewController(QObject* parent = nullptr);
 
     void notificationGoHomepage1();
 
+    BusinessNowWorkTableViewController* businessNowWorkVC();
+    BusinessFinishTableViewController* businessFinishVC();
+    platform::ui::Button* businessNowWorkButton() const { return nowWorkButton_; }
+    platform::ui::Button* businessFinishButton() const { return finishButton_; }
+    // The tab in front: 0 current jobs, 1 finished jobs.
+    int number = 0;
+
   protected:
     void viewDidLoad() override;
+    void didSwitchTo(int tabIndex) override;
+
+  private:
+    BusinessNowWorkTableViewController* nowWork_ = nullptr;
+    BusinessFinishTableViewController* finish_ = nullptr;
+    platform::ui::Button* nowWorkButton_ = nullptr;
+    platform::ui::Button* finishButton_ = nullptr;
 };

@@ -1,97 +1,338 @@
 #include "tasks/BusinessOrderDetailsTableViewController.h"
 
-#include <QWidget>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
 
-#include "core/records/InBusinessDetailModel.h"
+#include "core/BusinessOrderDetailHelper.h"
+#include "core/Endpoints.h"
+#include "core/SessionCookie.h"
+#include "core/records/ShiYan.h"
+#include "dispatch/HomePageViewController.h"
+#include "dispatch/lists/ListPictures.h"
+#include "platform/log/Log.h"
+#include "platform/net/Mapper.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CustomAlertView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TapGesture.h"
 #include "platform/ui/View.h"
+#include "tasks/jobs/BusinessOrderDetailsCell.h"
 
 using platform::ui::Button;
-using platform::ui::Label;
 
-BusinessOrderDetailsTableViewController::BusinessOrderDetailsTableViewController(QObject* parent)
-    : platform::ui::ViewController(parent), business(std::make_shared<InBusinessDetailModel>()) {}
+namespace {
 
-BusinessOrderDetailsTableViewController::~BusinessOrderDetailsTableViewController() = default;
+const QString kConfirmedText = QStringLiteral(
+    "对方邀请您进行上门服务请致电客户服务完成后请客户点击按钮已完成,并对您的服务进行评价");
 
-void BusinessOrderDetailsTableViewController::viewDidLoad() {
-    cancelOrderItem = new platform::ui::BarButtonItem(QStringLiteral("取消订单"));
-    navigationItem()->setRightBarButtonItem(cancelOrderItem);
-    setTitle(QStringLiteral("订单详情"));
-
-    QWidget* root = view();
-    auto* card = new platform::ui::View(root);
-    card->setBackgroundColor(Qt::white);
-    card->setGeometry(0, 74, 375, 200);
-    businessChangeStateLabel = new Label(card);
-    businessChangeStateLabel->setObjectName(QStringLiteral("businessChangeStateLabel"));
-    businessChangeStateLabel->setFontSize(18, true);
-    businessChangeStateLabel->setGeometry(15, 10, 250, 30);
-    businessStateContentLabel = new Label(card);
-    businessStateContentLabel->setObjectName(QStringLiteral("businessStateContentLabel"));
-    businessStateContentLabel->setNumberOfLines(0);
-    businessStateContentLabel->setFontSize(14);
-    businessStateContentLabel->setGeometry(15, 44, 260, 80);
-    operationImageView = new platform::ui::ImageView(card);
-    operationImageView->setObjectName(QStringLiteral("operationImageView"));
-    operationImageView->setGeometry(290, 20, 70, 70);
-    const QColor yellow(253, 203, 14);
-    shareButton = new Button(QStringLiteral("分享"), card);
-    continueButton = new Button(QStringLiteral("继续接单"), card);
-    shareButton->setObjectName(QStringLiteral("shareButton"));
-    continueButton->setObjectName(QStringLiteral("continueButton"));
-    for (Button* b : {shareButton, continueButton}) {
-        b->setBorder(1, yellow);
-        b->setCornerRadius(6);
-        b->setFontSize(14);
-        platform::ui::setAlpha(b, 0);
-    }
-    shareButton->setGeometry(15, 140, 160, 40);
-    continueButton->setGeometry(200, 140, 160, 40);
-
-    auto& center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, QStringLiteral("businessConfirm"),
-                       [this](const platform::Notification&) { businessConfirm(); });
-    center.addObserver(this, QStringLiteral("businessChange"),
-                       [this](const platform::Notification&) { businessChange(); });
-    center.addObserver(this, QStringLiteral("businessFinish"),
-                       [this](const platform::Notification&) { businessFinish(); });
-    center.addObserver(this, QStringLiteral("orderCancel"),
-                       [this](const platform::Notification&) { businessOrderCancel(); });
+QString finishedText(double price) {
+    return QString::asprintf("已完成此次订单, 本次收益%.2f", price);
 }
 
-void BusinessOrderDetailsTableViewController::showState(const QString& line, const QString& text) {
-    businessChangeStateLabel->setText(line);
-    businessStateContentLabel->setText(text);
+}  // namespace
+
+BusinessOrderDetailsTableViewController::BusinessOrderDetailsTableViewController(QObject* parent)
+    : RequestScreen(parent) {}
+
+BusinessOrderDetailsTableViewController::~BusinessOrderDetailsTableViewController() {
+    // The pop-up lives over the window; it must not outlast the screen its buttons act on.
+    if (alert2) alert2->close();
+    delete viewE.data();
+}
+
+void BusinessOrderDetailsTableViewController::viewDidLoad() {
+    jobId_ = BusinessOrderDetailHelper::manager().businessId;
+
+    cancelOrderItem =
+        new platform::ui::BarButtonItem(QStringLiteral("取消订单"), [this] { cancelOrderBtn1(); });
+    navigationItem()->setRightBarButtonItem(cancelOrderItem);
+    setTitle(QStringLiteral("订单详情"));
+    auto* back = platform::ui::BarButtonItem::withImage(QStringLiteral("fanhui_btn_down@3x"), [this] {
+        if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
+    });
+    if (back->image().isNull())
+        back->setImage(lists::listPicture(QStringLiteral("fanhui_btn_down@3x"), QSize(22, 22)));
+    navigationItem()->setLeftBarButtonItem(back);
+
+    QWidget* root = view();
+    static_cast<platform::ui::View*>(root)->setBackgroundColor(QColor(232, 234, 235));
+    tableView = new platform::ui::TableView(root);
+    tableView->setObjectName(QStringLiteral("tableView"));
+    tableView->setBackgroundColor(QColor(232, 234, 235));
+    tableView->setGeometry(0, 64, root->width(), root->height() - 64);
+    tableView->registerCell(BusinessOrderDetailsCell::kReuseId,
+                            [] { return new BusinessOrderDetailsCell; });
+    tableView->setNumberOfRows([] { return 1; });
+    tableView->setRowHeight(kRowHeight);
+    tableView->setCellForRow([this](platform::ui::TableView* table, int) {
+        auto* card = static_cast<BusinessOrderDetailsCell*>(
+            table->dequeueReusableCell(BusinessOrderDetailsCell::kReuseId));
+        fillCard(card);
+        cell = card;
+        return card;
+    });
+
+    observe("businessConfirm", &BusinessOrderDetailsTableViewController::businessConfirm);
+    observe("businessChange", &BusinessOrderDetailsTableViewController::businessChange);
+    observe("businessFinish", &BusinessOrderDetailsTableViewController::businessFinish);
+    observe("orderCancel", &BusinessOrderDetailsTableViewController::businessOrderCancel);
+
+    setWarningView(-50, true);
+    setCancelOrderView();
+    tableView->reloadData();
+}
+
+void BusinessOrderDetailsTableViewController::viewWillAppear(bool) { setNetWork(); }
+
+void BusinessOrderDetailsTableViewController::observe(
+    const char* name, void (BusinessOrderDetailsTableViewController::*handler)()) {
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, QLatin1String(name), [this, handler](const platform::Notification& n) {
+            if (concernsThisJob(n)) (this->*handler)();
+        });
+}
+
+bool BusinessOrderDetailsTableViewController::concernsThisJob(
+    const platform::Notification& notification) const {
+    const QVariant named = notification.userInfo.value(QLatin1String(kJobIdKey));
+    const QString job = named.toString();
+    return job.isEmpty() || job == jobId_;
+}
+
+// ---- the detail
+
+void BusinessOrderDetailsTableViewController::setNetWork() {
+    QPointer<BusinessOrderDetailsTableViewController> self(this);
+    lazyManager(businessOrderDetailsManager)
+        ->GET(
+            api::businessDetail(jobId_),
+            [self](const QJsonValue& reply) {
+                if (!self) return;
+                // A refusal or a reply without its job says nothing about the job: the card
+                // keeps what it shows.
+                const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
+                const auto detail = platform::Mapper::toRecord<BusinessDetailModel>(reply);
+                if (envelope.state != 0 || !detail.business) {
+                    platform::Log::line(
+                        QStringLiteral("job detail: no job in the reply (state %1)")
+                            .arg(envelope.state));
+                    return;
+                }
+                self->model = detail;
+                const qint64 state = detail.business->state;
+                self->tableView->setRowHeight(state == 3 || state == 4 ? kWaitingRowHeight
+                                                                        : kRowHeight);
+                self->tableView->reloadData();
+            },
+            [](const platform::NetError& error) {
+                platform::Log::line(QStringLiteral("job detail: request failed: %1").arg(error.text));
+            });
+}
+
+void BusinessOrderDetailsTableViewController::fillCard(BusinessOrderDetailsCell* card) {
+    const InBusinessDetailModel job = model.business ? *model.business : InBusinessDetailModel{};
+    card->businessInPcategoryNameLabel->setText(job.pCategoryName);
+    card->businessCategoryNameLabel->setText(job.categoryName);
+    card->businessAddressLabel->setText(job.addr1.isNull() ? job.addr : job.addr + job.addr1);
+    card->businessContactPhoneLabel->setText(job.phone);
+    switch (job.state) {
+        case 3:
+            card->businessChangeStateLabel->setText(QStringLiteral("抢单成功"));
+            card->businessStateContentLabel->setText(
+                QStringLiteral("请致电客户, 详细咨询问题及已方报价"));
+            card->operationImageView->setImageNamed(QLatin1String(kCallPicture));
+            break;
+        case 4:
+            card->businessChangeStateLabel->setText(QStringLiteral("恭喜您"));
+            card->businessStateContentLabel->setText(kConfirmedText);
+            card->operationImageView->setImageNamed(QLatin1String(kCallPicture));
+            hideCancelButton();
+            break;
+        case 5:
+            showFinished(card, job.price);
+            break;
+        default:
+            break;  // the card keeps what it shows
+    }
+    if (!card->property("tapAttached").toBool()) {
+        card->setProperty("tapAttached", true);
+        platform::ui::TapGesture::attach(card->operationImageView, [this] { tapClick(); });
+    }
+    card->businessRemarkLabel->setText(job.remark);
+    card->businessPriceLabel->setText(QString::asprintf("￥ %.2f", job.price));
+}
+
+void BusinessOrderDetailsTableViewController::showFinished(BusinessOrderDetailsCell* card,
+                                                           double price) {
+    card->businessChangeStateLabel->setText(QStringLiteral("恭喜您"));
+    card->businessStateContentLabel->setText(finishedText(price));
+    card->operationImageView->setImageNamed(QLatin1String(kFinishedPicture));
+    platform::ui::setAlpha(card->shareButton, 1);
+    platform::ui::setAlpha(card->continueButton, 1);
+    if (!buttonsConnected_) {
+        buttonsConnected_ = true;
+        connect(card->continueButton, &QAbstractButton::clicked, this,
+                &BusinessOrderDetailsTableViewController::continueButtonClcik);
+        connect(card->shareButton, &QAbstractButton::clicked, this,
+                &BusinessOrderDetailsTableViewController::shareButtonClcik);
+    }
+    hideCancelButton();
+}
+
+void BusinessOrderDetailsTableViewController::hideCancelButton() {
     if (cancelOrderItem) cancelOrderItem->setHidden(true);
 }
 
-void BusinessOrderDetailsTableViewController::businessOrderCancel() {
-    showState(QStringLiteral("对不起"), QStringLiteral("客户已取消订单，此次服务已结束。"));
-    operationImageView->setImageNamed(QLatin1String(kReturnPicture));
+// ---- pushed statuses: the card is rewritten in place, the table is not reloaded
+
+void BusinessOrderDetailsTableViewController::showPushedState(const QString& title,
+                                                              const QString& text) {
+    hideCancelButton();
+    if (!cell) return;
+    cell->businessChangeStateLabel->setText(title);
+    cell->businessStateContentLabel->setText(text);
 }
 
 void BusinessOrderDetailsTableViewController::businessConfirm() {
-    showState(
-        QStringLiteral("恭喜您"),
-        QStringLiteral(
-            "对方邀请您进行上门服务请致电客户服务完成后请客户点击按钮已完成,并对您的服务进行评价"));
+    showPushedState(QStringLiteral("恭喜您"), kConfirmedText);
 }
 
 void BusinessOrderDetailsTableViewController::businessChange() {
-    showState(QStringLiteral("对不起"), QStringLiteral("客户已重新匹配服务商点击按钮停单页面"));
-    operationImageView->setImageNamed(QLatin1String(kReturnPicture));
+    showPushedState(QStringLiteral("对不起"), QStringLiteral("客户已重新匹配服务商点击按钮停单页面"));
+    if (cell) cell->operationImageView->setImageNamed(QLatin1String(kReturnPicture));
+}
+
+void BusinessOrderDetailsTableViewController::businessOrderCancel() {
+    showPushedState(QStringLiteral("对不起"), QStringLiteral("客户已取消订单，此次服务已结束。"));
+    if (cell) cell->operationImageView->setImageNamed(QLatin1String(kReturnPicture));
 }
 
 void BusinessOrderDetailsTableViewController::businessFinish() {
-    showState(QStringLiteral("恭喜您"),
-              QString::asprintf("已完成此次订单, 本次收益%.2f", business ? business->price : 0.0));
-    operationImageView->setImageNamed(QLatin1String(kFinishedPicture));
-    platform::ui::setAlpha(shareButton, 1);
-    platform::ui::setAlpha(continueButton, 1);
+    hideCancelButton();
+    if (!cell) return;
+    if (!model.business) {
+        // No job held yet, so no earnings to show: the finished card comes with the job.
+        setNetWork();
+        return;
+    }
+    showFinished(cell, model.business->price);
+}
+
+// ---- the card's actions
+
+void BusinessOrderDetailsTableViewController::tapClick() {
+    if (!cell) return;
+    const QString shown = cell->operationImageView->imageName();
+    if (shown == QLatin1String(kCallPicture))
+        callCustomer(model.business ? model.business->phone : QString());
+    else if (shown == QLatin1String(kReturnPicture))
+        pushHomeScreen();
+}
+
+void BusinessOrderDetailsTableViewController::continueButtonClcik() { pushHomeScreen(); }
+
+void BusinessOrderDetailsTableViewController::shareButtonClcik() {
+    platform::Log::line(QStringLiteral("job detail: share"));
+}
+
+void BusinessOrderDetailsTableViewController::callCustomer(const QString& phone) {
+    platform::Log::line(QStringLiteral("job detail: call ") + phone);
+}
+
+void BusinessOrderDetailsTableViewController::pushHomeScreen() {
+    if (auto* nav = navigationController()) nav->pushViewController(new HomePageViewController, true);
+}
+
+// ---- cancelling
+
+void BusinessOrderDetailsTableViewController::setCancelOrderView() {
+    auto* content = new platform::ui::View(view());
+    content->setObjectName(QStringLiteral("viewE"));
+    content->setBackgroundColor(Qt::white);
+    content->resize(250, 200);
+    content->hide();
+    viewE = content;
+
+    textView = new QPlainTextEdit(content);
+    textView->setObjectName(QStringLiteral("textView"));
+    textView->setGeometry(25, 47, 200, 50);
+    textView->setFrameShape(QFrame::NoFrame);
+    textView->setStyleSheet(QStringLiteral("background: rgb(229, 229, 229);"));
+    textView->setPlainText(QStringLiteral("输入取消理由"));
+
+    submitButton = new Button(QStringLiteral("提交"), content);
+    submitButton->setObjectName(QStringLiteral("submitButton"));
+    submitButton->setGeometry(25, 125, 75, 30);
+    cancelButton1 = new Button(QStringLiteral("取消"), content);
+    cancelButton1->setObjectName(QStringLiteral("cancelButton1"));
+    cancelButton1->setGeometry(150, 125, 75, 30);
+    for (Button* b : {submitButton, cancelButton1}) {
+        b->setBackgroundColor(QColor(255, 211, 7));
+        b->setCornerRadius(5);
+        b->setFontSize(14);
+    }
+    connect(submitButton, &QAbstractButton::clicked, this,
+            &BusinessOrderDetailsTableViewController::cancelOrderButton1);
+    connect(cancelButton1, &QAbstractButton::clicked, this,
+            &BusinessOrderDetailsTableViewController::cancelButton1Clicked);
+}
+
+void BusinessOrderDetailsTableViewController::cancelOrderBtn1() {
+    if (!viewE || (alert2 && alert2->isOpen())) return;
+    alert2 = new platform::ui::CustomAlertView(viewE, true);
+    // The content is built once and keeps the reason between openings: it comes back to
+    // this screen when the pop-up closes, however it closes.
+    connect(alert2, &platform::ui::CustomAlertView::closed, this, [this] {
+        if (!viewE) return;
+        viewE->hide();
+        viewE->setParent(view());
+    });
+    alert2->show(view());
+}
+
+void BusinessOrderDetailsTableViewController::cancelOrderButton1() {
+    if (!alert2) return;
+    alert2->close([self = QPointer<BusinessOrderDetailsTableViewController>(this)] {
+        if (self) self->sendCancel(self->textView->toPlainText());
+    });
+}
+
+void BusinessOrderDetailsTableViewController::cancelButton1Clicked() {
+    if (alert2) alert2->close();
+}
+
+void BusinessOrderDetailsTableViewController::sendCancel(const QString& reason) {
+    showProgress();
+    countDownTime(30);
+    QPointer<BusinessOrderDetailsTableViewController> self(this);
+    lazyManager(manager)->POST(
+        api::businessCancel(), QJsonObject{{"id", jobId_}, {"reason", reason}},
+        [self](const QJsonValue& reply) {
+            if (!self) return;
+            self->hideProgress();
+            self->stopWatchdog();
+            platform::Log::line(
+                QStringLiteral("job cancel: ") +
+                QString::fromUtf8(QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact)));
+            SessionCookie::copyToDefaults();
+            const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
+            if (envelope.state == 0) {
+                self->toast(QStringLiteral("服务取消成功"));
+                self->pushHomeScreen();
+            } else {
+                self->showWarning(envelope.msg);
+            }
+        },
+        [self](const platform::NetError& error) {
+            platform::Log::line(QStringLiteral("job cancel: request failed: %1").arg(error.text));
+            SessionCookie::copyToDefaults();
+            if (self) self->hideProgress();
+        });
 }

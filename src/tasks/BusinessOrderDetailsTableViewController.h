@@ -1,53 +1,103 @@
 #pragma once
-// The detail screen of a local-service job (title "订单详情").
-// So far only what the home screen relies on: for the life of the screen it answers the
-// four job status notifications ("orderCancel", "businessConfirm", "businessChange",
-// "businessFinish") by rewriting its job card's state line and text, the operation
-// picture and the buttons, and hides the right bar button ("取消订单").
+// The detail screen of a local-service job (title "订单详情"), one card in a table of one
+// row: 700 points high while the job waits for the customer (state 3) or is confirmed (4),
+// 750 otherwise. The card follows the last good detail reply and the four pushed job
+// statuses ("businessConfirm", "businessChange", "businessFinish", "orderCancel"); from it
+// the provider calls the customer, cancels the job with a reason (right bar button
+// "取消订单", hidden for good once the customer has confirmed or any status came), shares
+// the service's page and returns to a fresh home screen.
 //
-// Widget names: businessChangeStateLabel, businessStateContentLabel, operationImageView,
-// shareButton, continueButton, rightBarButtonItem.
+// The screen works on one job: the BusinessOrderDetailHelper::businessId of the moment it
+// loads. Its detail requests and its cancellation name that job, and a pushed status that
+// names another job is not for it (one that names no job is for every job detail).
+//
+// Widget names: the card's parts (BusinessOrderDetailsCell.h), tableView, rightBarButtonItem
+// and, in the cancel pop-up, viewE, textView, submitButton and cancelButton1.
 
-#include <memory>
+#include <QPointer>
 
-#include "platform/ui/ViewController.h"
+#include "core/RequestScreen.h"
+#include "core/records/BusinessDetailModel.h"
 
-struct InBusinessDetailModel;
+class BusinessOrderDetailsCell;
+class QPlainTextEdit;
+
+namespace platform {
+struct Notification;
+}
 
 namespace platform::ui {
 class BarButtonItem;
 class Button;
-class ImageView;
-class Label;
+class CustomAlertView;
+class TableView;
+class View;
 }  // namespace platform::ui
 
-class BusinessOrderDetailsTableViewController : public platform::ui::ViewController {
+class BusinessOrderDetailsTableViewController : public RequestScreen {
     Q_OBJECT
   public:
+    static inline const char* kCallPicture = "zhidiankehu_btn@3x";
     static inline const char* kReturnPicture = "fanhui_btn@3x";
     static inline const char* kFinishedPicture = "wancheng_icon@3x";
+    static constexpr int kWaitingRowHeight = 700;
+    static constexpr int kRowHeight = 750;
+    // The key of a job status notification's user info naming its job.
+    static inline const char* kJobIdKey = "businessId";
 
     explicit BusinessOrderDetailsTableViewController(QObject* parent = nullptr);
     ~BusinessOrderDetailsTableViewController() override;
 
-    void businessOrderCancel();
+    // The job this screen shows.
+    QString jobId() const { return jobId_; }
+
+    // The detail request (each appearance).
+    void setNetWork();
+    // The four pushed statuses.
     void businessConfirm();
     void businessChange();
     void businessFinish();
+    void businessOrderCancel();
+    // The card's actions.
+    void tapClick();
+    void continueButtonClcik();
+    void shareButtonClcik();
+    // The cancel pop-up: open it, "提交", "取消".
+    void cancelOrderBtn1();
+    void cancelOrderButton1();
+    void cancelButton1Clicked();
 
-    // The job last loaded (its price goes into the finished text).
-    std::shared_ptr<InBusinessDetailModel> business;
-
-    platform::ui::Label* businessChangeStateLabel = nullptr;
-    platform::ui::Label* businessStateContentLabel = nullptr;
-    platform::ui::ImageView* operationImageView = nullptr;
-    platform::ui::Button* shareButton = nullptr;
-    platform::ui::Button* continueButton = nullptr;
+    // The last good detail reply (no job until one came).
+    BusinessDetailModel model;
+    // The card the table was last given.
+    BusinessOrderDetailsCell* cell = nullptr;
     platform::ui::BarButtonItem* cancelOrderItem = nullptr;
+    platform::ui::TableView* tableView = nullptr;
+
+    QPointer<platform::ui::CustomAlertView> alert2;
+    QPointer<platform::ui::View> viewE;
+    QPlainTextEdit* textView = nullptr;
+    platform::ui::Button* submitButton = nullptr;
+    platform::ui::Button* cancelButton1 = nullptr;
 
   protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
   private:
-    void showState(const QString& line, const QString& text);
+    void observe(const char* name, void (BusinessOrderDetailsTableViewController::*handler)());
+    bool concernsThisJob(const platform::Notification& notification) const;
+    void fillCard(BusinessOrderDetailsCell* card);
+    void showPushedState(const QString& title, const QString& text);
+    void showFinished(BusinessOrderDetailsCell* card, double price);
+    void hideCancelButton();
+    void setCancelOrderView();
+    void sendCancel(const QString& reason);
+    void pushHomeScreen();
+    void callCustomer(const QString& phone);
+
+    QString jobId_;
+    platform::RequestManager* businessOrderDetailsManager = nullptr;
+    platform::RequestManager* manager = nullptr;
+    bool buttonsConnected_ = false;
 };

@@ -26,6 +26,7 @@
 #include "tasks/BusinessDetailViewController.h"
 #include "tasks/BusinessOrderDetailsTableViewController.h"
 #include "tasks/NowWorkTableViewController.h"
+#include "tasks/jobs/BusinessOrderDetailsCell.h"
 
 using platform::NotificationCenter;
 using platform::ui::alpha;
@@ -219,15 +220,17 @@ TEST_F(NavigationTest, JobDetailAnswersStatusNotifications) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.notification);
         auto* detail = new BusinessOrderDetailsTableViewController;
-        detail->business->price = 35.5;
+        detail->model.business = std::make_shared<InBusinessDetailModel>();
+        detail->model.business->price = 35.5;
         nav->pushViewController(detail, false);
         processEvents();
         EXPECT_FALSE(detail->navigationItem()->rightBarButtonItem()->isHidden());
         post(c.notification);
-        EXPECT_EQ(detail->businessChangeStateLabel->text(), c.line);
-        EXPECT_EQ(detail->businessStateContentLabel->text(), c.text);
-        EXPECT_EQ(detail->operationImageView->imageName(), c.picture);
-        EXPECT_EQ(alpha(detail->continueButton), c.buttonsShown ? 1 : 0);
+        ASSERT_NE(detail->cell, nullptr);
+        EXPECT_EQ(detail->cell->businessChangeStateLabel->text(), c.line);
+        EXPECT_EQ(detail->cell->businessStateContentLabel->text(), c.text);
+        EXPECT_EQ(detail->cell->operationImageView->imageName(), c.picture);
+        EXPECT_EQ(alpha(detail->cell->continueButton), c.buttonsShown ? 1 : 0);
         EXPECT_TRUE(detail->navigationItem()->rightBarButtonItem()->isHidden());
         backToHome();
     }

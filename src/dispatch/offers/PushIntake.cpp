@@ -10,6 +10,7 @@
 #include "platform/sound/SystemSound.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
+#include "tasks/BusinessOrderDetailsTableViewController.h"
 
 namespace offers {
 
@@ -41,6 +42,17 @@ bool isObject(const QVariant& value) {
 QJsonObject toObject(const QVariant& value) {
     if (value.typeId() == QMetaType::QJsonObject) return value.toJsonObject();
     return QJsonObject::fromVariantMap(value.toMap());
+}
+
+// The job a status message names: the "id" of its record (text or whole number), "" when
+// it names none.
+QString jobIdOf(const QVariant& record) {
+    if (!isObject(record)) return QString();
+    const QJsonValue id = toObject(record).value(QStringLiteral("id"));
+    if (id.isString()) return id.toString();
+    if (id.isDouble() && id.toDouble() == double(id.toInteger()))
+        return QString::number(id.toInteger());
+    return QString();
 }
 
 QString describe(const QVariant& record) {
@@ -91,6 +103,11 @@ void PushIntake::take(PushPath path, const QVariant& contentTypeValue, const QVa
 
 void PushIntake::act(const QString& contentType, const QVariant& record, PushPath path) {
     auto& center = platform::NotificationCenter::defaultCenter();
+    // A job status goes with the id of its job when the push names one, so that only the
+    // job detail of that job acts on it.
+    QVariantMap job;
+    if (const QString id = jobIdOf(record); !id.isEmpty())
+        job.insert(QLatin1String(BusinessOrderDetailsTableViewController::kJobIdKey), id);
     OfferKind kind;
     if (offerKindOf(contentType, &kind)) {
         presenter_->presentOffer(kind, toObject(record), path);
@@ -106,14 +123,14 @@ void PushIntake::act(const QString& contentType, const QVariant& record, PushPat
         }
         if (surface_->verificationButton) platform::ui::setAlpha(surface_->verificationButton, 1.0);
     } else if (contentType == QLatin1String("businesscancel")) {
-        center.post(QStringLiteral("orderCancel"));
+        center.post(QStringLiteral("orderCancel"), job);
     } else if (contentType == QLatin1String("businessconfirm")) {
-        center.post(QStringLiteral("businessConfirm"));
+        center.post(QStringLiteral("businessConfirm"), job);
     } else if (contentType == QLatin1String("businesschange")) {
-        center.post(QStringLiteral("businessChange"));
+        center.post(QStringLiteral("businessChange"), job);
         platform::SystemSound::play(kSystemSound);
     } else if (contentType == QLatin1String("businessfinish")) {
-        center.post(QStringLiteral("businessFinish"));
+        center.post(QStringLiteral("businessFinish"), job);
         platform::SystemSound::play(kSystemSound);
     } else if (contentType == QLatin1String("systemnotify")) {
         platform::SystemSound::play(kSystemSound);

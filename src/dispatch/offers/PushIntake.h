@@ -12,8 +12,9 @@
 //
 // Offers go to the presenter; status messages become the notifications "pass",
 // "orderCancel", "businessConfirm", "businessChange", "businessFinish", the failed-review
-// display, or system sound 1000. An offer whose record is not a JSON object is logged and
-// not shown; its content type is still stored.
+// display, or system sound 1000. The four job statuses carry the id of the record's job
+// (user info "businessId") when it has one. An offer whose record is not a JSON object is
+// logged and not shown; its content type is still stored.
 
 #include <QObject>
 #include <QVariant>
