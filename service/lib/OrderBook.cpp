@@ -288,7 +288,7 @@ std::string OrderBook::change(Kind kind, const std::string& id,
 }
 
 std::vector<QJsonObject> OrderBook::jobsOf(const std::string& courierId,
-                                          const std::function<bool(int state)>& wanted) const {
+                                           const std::function<bool(int state)>& wanted) const {
     std::lock_guard lock(mutex_);
     std::vector<QJsonObject> out;
     for (const std::string& id : jobSequence_) {

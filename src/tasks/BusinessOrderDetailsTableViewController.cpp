@@ -24,6 +24,7 @@
 #include "platform/ui/TapGesture.h"
 #include "platform/ui/View.h"
 #include "tasks/jobs/BusinessOrderDetailsCell.h"
+#include "tasks/jobs/JobImages.h"
 
 using platform::ui::Button;
 
@@ -48,15 +49,17 @@ BusinessOrderDetailsTableViewController::~BusinessOrderDetailsTableViewControlle
 }
 
 void BusinessOrderDetailsTableViewController::viewDidLoad() {
+    jobs::loadJobImages();
     jobId_ = BusinessOrderDetailHelper::manager().businessId;
 
     cancelOrderItem =
         new platform::ui::BarButtonItem(QStringLiteral("取消订单"), [this] { cancelOrderBtn1(); });
     navigationItem()->setRightBarButtonItem(cancelOrderItem);
     setTitle(QStringLiteral("订单详情"));
-    auto* back = platform::ui::BarButtonItem::withImage(QStringLiteral("fanhui_btn_down@3x"), [this] {
-        if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
-    });
+    auto* back =
+        platform::ui::BarButtonItem::withImage(QStringLiteral("fanhui_btn_down@3x"), [this] {
+            if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
+        });
     if (back->image().isNull())
         back->setImage(lists::listPicture(QStringLiteral("fanhui_btn_down@3x"), QSize(22, 22)));
     navigationItem()->setLeftBarButtonItem(back);
@@ -120,19 +123,19 @@ void BusinessOrderDetailsTableViewController::setNetWork() {
                 const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
                 const auto detail = platform::Mapper::toRecord<BusinessDetailModel>(reply);
                 if (envelope.state != 0 || !detail.business) {
-                    platform::Log::line(
-                        QStringLiteral("job detail: no job in the reply (state %1)")
-                            .arg(envelope.state));
+                    platform::Log::line(QStringLiteral("job detail: no job in the reply (state %1)")
+                                            .arg(envelope.state));
                     return;
                 }
                 self->model = detail;
                 const qint64 state = detail.business->state;
                 self->tableView->setRowHeight(state == 3 || state == 4 ? kWaitingRowHeight
-                                                                        : kRowHeight);
+                                                                       : kRowHeight);
                 self->tableView->reloadData();
             },
             [](const platform::NetError& error) {
-                platform::Log::line(QStringLiteral("job detail: request failed: %1").arg(error.text));
+                platform::Log::line(
+                    QStringLiteral("job detail: request failed: %1").arg(error.text));
             });
 }
 
@@ -205,7 +208,8 @@ void BusinessOrderDetailsTableViewController::businessConfirm() {
 }
 
 void BusinessOrderDetailsTableViewController::businessChange() {
-    showPushedState(QStringLiteral("对不起"), QStringLiteral("客户已重新匹配服务商点击按钮停单页面"));
+    showPushedState(QStringLiteral("对不起"),
+                    QStringLiteral("客户已重新匹配服务商点击按钮停单页面"));
     if (cell) cell->operationImageView->setImageNamed(QLatin1String(kReturnPicture));
 }
 
@@ -247,7 +251,8 @@ void BusinessOrderDetailsTableViewController::callCustomer(const QString& phone)
 }
 
 void BusinessOrderDetailsTableViewController::pushHomeScreen() {
-    if (auto* nav = navigationController()) nav->pushViewController(new HomePageViewController, true);
+    if (auto* nav = navigationController())
+        nav->pushViewController(new HomePageViewController, true);
 }
 
 // ---- cancelling

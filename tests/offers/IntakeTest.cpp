@@ -200,3 +200,45 @@ TEST_F(Intake, OfferWithATypeTheCardCannotShowChangesNothing) {
     EXPECT_EQ(home->circle(), kTitleGrab);
     EXPECT_TRUE(home->cardShown());
 }
+
+// A job status names its job when its record carries the job's id ("extras" on the custom
+// path, "data" on the remote path): the notification goes with it; otherwise with nothing.
+TEST_F(Intake, JobStatusesGoWithTheirJobsId) {
+    const struct {
+        const char* what;
+        QVariant record;
+        QVariant named;  // invalid: the notification names no job
+    } cases[] = {
+        {"text id", QVariantMap{{"id", "5008"}, {"state", 4}}, "5008"},
+        {"number id", QJsonObject{{"id", 5009}, {"state", 5}}, "5009"},
+        {"no id", QVariantMap{{"state", 4}}, QVariant()},
+        {"empty id", QVariantMap{{"id", ""}}, QVariant()},
+        {"fractional id", QVariantMap{{"id", 5.5}}, QVariant()},
+        {"record not an object", QVariant("5010"), QVariant()},
+        {"no record", QVariant(), QVariant()},
+    };
+    OfferHome* home = makeHome();
+    home->setOnDuty(true);
+    QList<platform::Notification> seen;
+    QObject watcher;
+    for (const char* name : {"orderCancel", "businessConfirm", "businessChange", "businessFinish"})
+        platform::NotificationCenter::defaultCenter().addObserver(
+            &watcher, QString::fromLatin1(name),
+            [&seen](const platform::Notification& n) { seen << n; });
+    for (bool remote : {true, false}) {
+        for (const auto& c : cases) {
+            for (const char* type :
+                 {"businesscancel", "businessconfirm", "businesschange", "businessfinish"}) {
+                SCOPED_TRACE(std::string(c.what) + " " + type + (remote ? " remote" : " custom"));
+                seen.clear();
+                if (remote)
+                    home->intake->addNSNotification(remoteNotification(type, c.record));
+                else
+                    sendCustom(type, c.record);
+                ASSERT_EQ(seen.size(), 1);
+                EXPECT_EQ(seen[0].userInfo.value("businessId"), c.named);
+                EXPECT_EQ(seen[0].userInfo.size(), c.named.isValid() ? 1 : 0);
+            }
+        }
+    }
+}

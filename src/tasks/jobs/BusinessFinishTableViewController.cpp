@@ -37,7 +37,8 @@ void BusinessFinishTableViewController::fillCell(platform::ui::TableViewCell* ce
     row->businessFinishPcategoryNameLabel->setText(job.pCategoryName);
     row->businessFinishCategoryNameLabel->setText(job.categoryName);
     row->creatTimeLabel->setText(QString(job.createAt).replace(QLatin1Char('-'), QLatin1Char('_')));
-    row->seeEvaluateButton->setTitle(job.evaluation == 0 ? QStringLiteral("未评价") : kSeeEvaluation);
+    row->seeEvaluateButton->setTitle(job.evaluation == 0 ? QStringLiteral("未评价")
+                                                         : kSeeEvaluation);
 }
 
 void BusinessFinishTableViewController::seeEvaluateButtonClick(platform::ui::Button* button) {

@@ -16,6 +16,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "tasks/BusinessOrderDetailsTableViewController.h"
+#include "tasks/jobs/JobImages.h"
 
 namespace {
 const QColor kListGrey(232, 234, 235);
@@ -30,6 +31,7 @@ platform::ui::TableView* BusinessJobList::tableView() {
 }
 
 void BusinessJobList::viewDidLoad() {
+    jobs::loadJobImages();
     auto* root = static_cast<platform::ui::View*>(view());
     root->setBackgroundColor(kListGrey);
     table_ = new platform::ui::TableView(root);

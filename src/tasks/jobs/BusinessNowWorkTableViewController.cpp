@@ -25,5 +25,6 @@ void BusinessNowWorkTableViewController::fillCell(platform::ui::TableViewCell* c
                                                       : QString());
     row->businessPcategoryNameLabel->setText(job.pCategoryName);
     row->businessCategoryNameLabel->setText(job.categoryName);
-    row->businessDownTimeLabel->setText(QString(job.createAt).replace(QLatin1Char('-'), QLatin1Char('_')));
+    row->businessDownTimeLabel->setText(
+        QString(job.createAt).replace(QLatin1Char('-'), QLatin1Char('_')));
 }

@@ -48,8 +48,8 @@ BusinessOrderDetailsCell::BusinessOrderDetailsCell(QWidget* parent)
     auto* info = new View(this);
     info->setBackgroundColor(Qt::white);
     info->setGeometry(0, 10, 375, 292);
-    businessInPcategoryNameLabel = label(info, "businessInPcategoryNameLabel", {15, 12, 345, 28}, 19,
-                                         true);
+    businessInPcategoryNameLabel =
+        label(info, "businessInPcategoryNameLabel", {15, 12, 345, 28}, 19, true);
     businessCategoryNameLabel = label(info, "businessCategoryNameLabel", {15, 42, 345, 22}, 15);
     businessCategoryNameLabel->setTextColor(QColor(102, 102, 102));
     line(info, 74);
@@ -73,7 +73,8 @@ BusinessOrderDetailsCell::BusinessOrderDetailsCell(QWidget* parent)
     auto* state = new View(this);
     state->setBackgroundColor(Qt::white);
     state->setGeometry(0, 312, 375, kContentHeight - 312);
-    businessChangeStateLabel = label(state, "businessChangeStateLabel", {15, 16, 345, 30}, 22, true);
+    businessChangeStateLabel =
+        label(state, "businessChangeStateLabel", {15, 16, 345, 30}, 22, true);
     businessChangeStateLabel->setTextAlignment(Qt::AlignHCenter);
     businessStateContentLabel = label(state, "businessStateContentLabel", {30, 50, 315, 66}, 15);
     businessStateContentLabel->setNumberOfLines(3);

@@ -18,9 +18,10 @@ ImageView* picture(QWidget* parent, const char* name, const char* image, QRect f
 }
 
 // Five pictures in a row from (x, y), `size` points each, `step` apart.
-void pictureRow(QWidget* parent, const char* const names[5], const char* image, int x, int y, int size,
-         int step, ImageView** out[5]) {
-    for (int i = 0; i < 5; ++i) *out[i] = picture(parent, names[i], image, {x + i * step, y, size, size});
+void pictureRow(QWidget* parent, const char* const names[5], const char* image, int x, int y,
+                int size, int step, ImageView** out[5]) {
+    for (int i = 0; i < 5; ++i)
+        *out[i] = picture(parent, names[i], image, {x + i * step, y, size, size});
 }
 
 Label* caption(QWidget* parent, const QString& text, int y) {
@@ -65,9 +66,9 @@ EvaluateListCell::EvaluateListCell(QWidget* parent)
     line->setBackgroundColor(QColor(232, 232, 232));
     line->setGeometry(15, 80, 345, 1);
 
-    static const char* const attitudeNames[5] = {"attitudeFirstImageView", "attitudeSecondImageView",
-                                                 "attitudeThirdImageView", "attitudeForthImageView",
-                                                 "attitudeFifthImageView"};
+    static const char* const attitudeNames[5] = {
+        "attitudeFirstImageView", "attitudeSecondImageView", "attitudeThirdImageView",
+        "attitudeForthImageView", "attitudeFifthImageView"};
     ImageView** attitudeSlots[5] = {&attitudeFirstImageView, &attitudeSecondImageView,
                                     &attitudeThirdImageView, &attitudeForthImageView,
                                     &attitudeFifthImageView};

@@ -13,6 +13,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "tasks/jobs/EvaluateListCell.h"
+#include "tasks/jobs/JobImages.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ EvaluateListTableViewController::EvaluateListTableViewController(QObject* parent
     : platform::ui::ViewController(parent) {}
 
 void EvaluateListTableViewController::viewDidLoad() {
+    jobs::loadJobImages();
     QWidget* root = view();
     static_cast<platform::ui::View*>(root)->setBackgroundColor(QColor(232, 234, 235));
     tableView = new platform::ui::TableView(root);
@@ -50,8 +52,8 @@ void EvaluateListTableViewController::viewDidLoad() {
     tableView->registerCell(EvaluateListCell::kReuseId, [] { return new EvaluateListCell; });
     tableView->setNumberOfRows([] { return 1; });
     tableView->setCellForRow([this](platform::ui::TableView* table, int) {
-        auto* c = static_cast<EvaluateListCell*>(
-            table->dequeueReusableCell(EvaluateListCell::kReuseId));
+        auto* c =
+            static_cast<EvaluateListCell*>(table->dequeueReusableCell(EvaluateListCell::kReuseId));
         fill(c);
         return c;
     });
@@ -74,8 +76,8 @@ void EvaluateListTableViewController::setNetWork() {
             const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
             const auto detail = platform::Mapper::toRecord<BusinessDetailModel>(reply);
             if (envelope.state != 0 || !detail.business) {
-                platform::Log::line(
-                    QStringLiteral("evaluation: no job in the reply (state %1)").arg(envelope.state));
+                platform::Log::line(QStringLiteral("evaluation: no job in the reply (state %1)")
+                                        .arg(envelope.state));
                 return;
             }
             self->businessDetailModel = detail;

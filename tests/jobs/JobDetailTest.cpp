@@ -1,0 +1,363 @@
+// The job detail against the local service: the card by the job's state, the pushed
+// statuses (each scoped to its job when the push names one), replies that say nothing,
+// the picture tap, continue, and cancelling with its pop-up and watchdog.
+
+#include <QJsonArray>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "JobsTestEnv.h"
+#include "core/BusinessOrderDetailHelper.h"
+#include "core/RequestWatchdog.h"
+#include "platform/notify/NotificationCenter.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CustomAlertView.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WarningView.h"
+#include "platform/ui/WidgetTree.h"
+#include "tasks/BusinessOrderDetailsTableViewController.h"
+#include "tasks/jobs/BusinessOrderDetailsCell.h"
+
+using platform::ui::alpha;
+using Detail = BusinessOrderDetailsTableViewController;
+
+namespace {
+
+const QString kConfirmed = QStringLiteral(
+    "对方邀请您进行上门服务请致电客户服务完成后请客户点击按钮已完成,并对您的服务进行评价");
+
+// What a card shows, to compare whole.
+struct Card {
+    QString title, text, picture;
+    bool buttons;
+    bool cancelShown;
+    int rowHeight;
+    bool operator==(const Card&) const = default;
+};
+void PrintTo(const Card& c, std::ostream* os) {
+    *os << "{" << c.title.toStdString() << " | " << c.text.toStdString() << " | "
+        << c.picture.toStdString() << " | buttons " << c.buttons << " | cancel " << c.cancelShown
+        << " | row " << c.rowHeight << "}";
+}
+
+class JobDetailTest : public JobsTestEnv {
+  protected:
+    static Card card(Detail* d) {
+        return {d->cell->businessChangeStateLabel->text(),
+                d->cell->businessStateContentLabel->text(),
+                d->cell->operationImageView->imageName(),
+                alpha(d->cell->shareButton) == 1 && alpha(d->cell->continueButton) == 1,
+                !d->cancelOrderItem->isHidden(),
+                d->tableView->rowHeight()};
+    }
+    static void post(const char* name, const QString& jobId = QString()) {
+        QVariantMap info;
+        if (!jobId.isNull()) info.insert(QLatin1String(Detail::kJobIdKey), jobId);
+        platform::NotificationCenter::defaultCenter().post(QLatin1String(name), info);
+    }
+    void moveJob(const QString& id, const char* action) {
+        ASSERT_EQ(service->service().moveJob(id.toStdString(), action, {}, false, false), "");
+    }
+};
+
+const Card kBlank{"", "", "", false, true, 750};
+const Card kWaiting{
+    "抢单成功", "请致电客户, 详细咨询问题及已方报价", "zhidiankehu_btn@3x", false, true, 700};
+const Card kConfirmedCard{"恭喜您", kConfirmed, "zhidiankehu_btn@3x", false, false, 700};
+
+}  // namespace
+
+TEST_F(JobDetailTest, CardByTheJobsState) {
+    const struct {
+        int state;
+        Card shown;
+    } cases[] = {
+        {3, kWaiting},
+        {4, kConfirmedCard},
+        {5, {"恭喜您", "已完成此次订单, 本次收益88.50", "wancheng_icon@3x", true, false, 750}},
+        {7, kBlank},  // another state: the card keeps what it showed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        const QString id = addJob({{"state", c.state},
+                                   {"pCategoryName", "家政服务"},
+                                   {"categoryName", "深度保洁"},
+                                   {"addr", "金水区经三路"},
+                                   {"addr1", "3号院2单元"},
+                                   {"phone", "13800000003"},
+                                   {"remark", "请带清洁工具"},
+                                   {"price", 88.5}});
+        Detail* d = openDetail(id);
+        EXPECT_EQ(d->title(), "订单详情");
+        EXPECT_EQ(d->jobId(), id);
+        EXPECT_EQ(card(d), c.shown);
+        EXPECT_EQ(d->cell->businessInPcategoryNameLabel->text(), "家政服务");
+        EXPECT_EQ(d->cell->businessCategoryNameLabel->text(), "深度保洁");
+        EXPECT_EQ(d->cell->businessAddressLabel->text(), "金水区经三路3号院2单元");
+        EXPECT_EQ(d->cell->businessContactPhoneLabel->text(), "13800000003");
+        EXPECT_EQ(d->cell->businessRemarkLabel->text(), "请带清洁工具");
+        EXPECT_EQ(d->cell->businessPriceLabel->text(), "￥ 88.50");
+        popTop();
+    }
+
+    // Without a second address part the address stands alone; an empty one adds nothing.
+    for (const QJsonValue addr1 : {QJsonValue(QJsonValue::Null), QJsonValue("")}) {
+        Detail* d = openDetail(addJob({{"addr", "二七区大学路"}, {"addr1", addr1}}));
+        EXPECT_EQ(d->cell->businessAddressLabel->text(), "二七区大学路");
+        popTop();
+    }
+}
+
+// Each status rewrites the card at once (no request) and hides the cancel button for good.
+// A status that names a job reaches only that job's detail; one that names none reaches
+// every live job detail.
+TEST_F(JobDetailTest, PushedStatusesActOnTheirOwnJob) {
+    const struct {
+        const char* name;
+        Card shown;  // from a waiting card
+    } cases[] = {
+        {"businessConfirm", {"恭喜您", kConfirmed, "zhidiankehu_btn@3x", false, false, 700}},
+        {"businessChange",
+         {"对不起", "客户已重新匹配服务商点击按钮停单页面", "fanhui_btn@3x", false, false, 700}},
+        {"businessFinish",
+         {"恭喜您", "已完成此次订单, 本次收益60.00", "wancheng_icon@3x", true, false, 700}},
+        {"orderCancel",
+         {"对不起", "客户已取消订单，此次服务已结束。", "fanhui_btn@3x", false, false, 700}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString first = addJob({{"price", 60}}), second = addJob({{"price", 60}});
+        Detail* a = openDetail(first);
+        Detail* b = openDetail(second);
+        const size_t detailRequests = count(kDetail);
+
+        post(c.name, second);
+        EXPECT_EQ(card(a), kWaiting) << "a status of another job";
+        EXPECT_EQ(card(b), c.shown);
+        post(c.name, first);
+        EXPECT_EQ(card(a), c.shown);
+        processEvents();
+        EXPECT_EQ(count(kDetail), detailRequests) << "the card is rewritten without a request";
+
+        // No job named: every job detail alive.
+        Detail* third = openDetail(addJob({{"price", 60}}));
+        Detail* fourth = openDetail(addJob({{"price", 60}}));
+        post(c.name);
+        EXPECT_EQ(card(third), c.shown);
+        EXPECT_EQ(card(fourth), c.shown);
+        nav->popToViewController(root, false);
+        processEvents();
+    }
+}
+
+// A status that comes before the first reply counts: the card is rewritten at once (and
+// the cancel button goes); the reply then draws the job's state. A finish that comes
+// before the job is known waits for the job's own earnings instead of showing 0.00.
+TEST_F(JobDetailTest, StatusBeforeTheFirstReply) {
+    const QString confirmed = addJob({{"state", 4}});
+    Detail* d = openDetail(confirmed, false);
+    ASSERT_NE(d->cell, nullptr);
+    ASSERT_FALSE(d->model.business) << "nothing handled after the push";
+    post("businessConfirm", confirmed);
+    EXPECT_EQ(d->cell->businessStateContentLabel->text(), kConfirmed);
+    EXPECT_TRUE(d->cancelOrderItem->isHidden());
+    settle();
+    EXPECT_EQ(card(d), kConfirmedCard);
+    popTop();
+
+    const QString finished = addJob({{"state", 5}, {"price", 42}});
+    d = openDetail(finished, false);
+    post("businessFinish", finished);
+    EXPECT_TRUE(d->cancelOrderItem->isHidden());
+    EXPECT_NE(d->cell->businessStateContentLabel->text(), "已完成此次订单, 本次收益0.00");
+    settle();
+    EXPECT_EQ(d->cell->businessStateContentLabel->text(), "已完成此次订单, 本次收益42.00");
+    EXPECT_EQ(alpha(d->cell->continueButton), 1);
+}
+
+// A refusal, a reply without a job and a failed request leave the card and the job held as
+// they were: a later finish still shows the job's earnings.
+TEST_F(JobDetailTest, RepliesWithoutTheJobChangeNothing) {
+    const struct {
+        const char* what;
+        int status;
+        const char* body;
+    } cases[] = {
+        {"refusal", 200, R"({"state":1,"msg":"服务不存在"})"},
+        {"refusal with a blank job", 200, R"({"state":2,"msg":"请重新登录","business":{}})"},
+        {"no job", 200, R"({"state":0})"},
+        {"job not an object", 200, R"({"state":0,"business":"17"})"},
+        {"server error", 500, R"({"state":0,"business":{"state":3}})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString id = addJob({{"state", 4}, {"price", 75}});
+        Detail* d = openDetail(id);
+        ASSERT_EQ(card(d), kConfirmedCard);
+        service->scriptStatus(kDetail, c.status, c.body);
+        const size_t before = count(kDetail);
+        coverAndUncover();
+        ASSERT_EQ(count(kDetail), before + 1) << "each appearance asks again";
+        EXPECT_EQ(card(d), kConfirmedCard);
+        ASSERT_TRUE(d->model.business);
+        EXPECT_EQ(d->model.business->price, 75);
+        post("businessFinish", id);
+        EXPECT_EQ(d->cell->businessStateContentLabel->text(), "已完成此次订单, 本次收益75.00");
+        popTop();
+    }
+}
+
+// After "businessChange" the card shows the pushed state until the next appearance; then a
+// reply in state 3, 4 or 5 draws that state, any other keeps the pushed texts. The cancel
+// button never comes back.
+TEST_F(JobDetailTest, PushedStateUntilTheNextAppearance) {
+    const QString id = addJob({{"state", 3}});
+    Detail* d = openDetail(id);
+    post("businessChange", id);
+    const Card changed{
+        "对不起", "客户已重新匹配服务商点击按钮停单页面", "fanhui_btn@3x", false, false, 700};
+    ASSERT_EQ(card(d), changed);
+
+    // The job is open again (state 2): the pushed texts stay, the row follows the state.
+    service->scriptJson(
+        kDetail,
+        QStringLiteral(R"({"state":0,"business":{"id":"%1","state":2}})").arg(id).toStdString());
+    coverAndUncover();
+    EXPECT_EQ(card(d), (Card{changed.title, changed.text, changed.picture, false, false, 750}));
+
+    service->scriptJson(
+        kDetail,
+        QStringLiteral(R"({"state":0,"business":{"id":"%1","state":3}})").arg(id).toStdString());
+    coverAndUncover();
+    EXPECT_EQ(card(d), (Card{kWaiting.title, kWaiting.text, kWaiting.picture, false, false, 700}))
+        << "state 3 again, the cancel button still hidden";
+}
+
+// The picture acts by what it shows: the call picture calls the customer, the return
+// picture opens a fresh home screen, the finished picture does nothing. Continue opens a
+// fresh home screen; the screen stays beneath it.
+TEST_F(JobDetailTest, PictureTapAndContinue) {
+    const QString id = addJob({{"state", 5}});
+    Detail* d = openDetail(id);
+    tap(d->cell->operationImageView);
+    EXPECT_EQ(nav->topViewController(), d) << "the finished picture does nothing";
+
+    tap("continueButton");
+    advance(400);
+    EXPECT_EQ(topClass(), "HomePageViewController");
+    EXPECT_EQ(nav->viewControllers().size(), 3);
+    popTop();
+    settle();
+
+    post("orderCancel", id);
+    ASSERT_EQ(d->cell->operationImageView->imageName(), "fanhui_btn@3x");
+    tap(d->cell->operationImageView);
+    advance(400);
+    EXPECT_EQ(topClass(), "HomePageViewController");
+    EXPECT_EQ(nav->viewControllers().at(1), d);
+}
+
+// "取消" and a tap on the cover close the pop-up and send nothing; "提交" sends the reason
+// as it stands ("输入取消理由" when untouched); an accepted cancellation says so and opens a
+// fresh home screen.
+TEST_F(JobDetailTest, CancelAccepted) {
+    const QString id = addJob({{"state", 3}});
+    Detail* d = openDetail(id);
+    tap("rightBarButtonItem");
+    ASSERT_EQ(platform::ui::CustomAlertView::presented(window.get()).size(), 1);
+    EXPECT_EQ(d->viewE->size(), QSize(250, 200));
+    EXPECT_EQ(d->textView->toPlainText(), "输入取消理由");
+    tap("cancelButton1");
+    EXPECT_TRUE(platform::ui::CustomAlertView::presented(window.get()).isEmpty());
+
+    tap("rightBarButtonItem");
+    auto* cover = platform::ui::CustomAlertView::presented(window.get()).value(0);
+    ASSERT_NE(cover, nullptr);
+    QTest::mouseClick(cover, Qt::LeftButton, {}, QPoint(5, 5));
+    processEvents();
+    EXPECT_TRUE(platform::ui::CustomAlertView::presented(window.get()).isEmpty());
+
+    tap("rightBarButtonItem");
+    tap("submitButton");
+    EXPECT_TRUE(platform::ui::ProgressHUD::isShown(d->view()));
+    settle();
+    EXPECT_EQ(count(kCancel), 1u);
+    EXPECT_EQ(lastBody(kCancel), (QJsonObject{{"id", id}, {"reason", "输入取消理由"}}));
+    EXPECT_TRUE(showing("服务取消成功"));
+    advance(400);
+    EXPECT_EQ(topClass(), "HomePageViewController");
+    EXPECT_EQ(service->service().job(id.toStdString())->value("state").toInt(), -1);
+    EXPECT_FALSE(platform::ui::ProgressHUD::isShown(d->view()));
+    advance(30000);
+    EXPECT_EQ(alpha(d->warningView()), 0) << "the watchdog was stopped";
+}
+
+// A refused cancellation shows the server's text in the warning view (150 x 40); the
+// screen stays and the reason typed is still there at the next opening.
+TEST_F(JobDetailTest, CancelRefusedKeepsTheReason) {
+    const QString id = addJob({{"state", 3}});
+    Detail* d = openDetail(id);
+    moveJob(id, "confirm");  // the customer confirmed meanwhile: the service refuses
+    tap("rightBarButtonItem");
+    ASSERT_TRUE(platform::ui::WidgetTree::typeText(d->textView, QStringLiteral("临时有事")));
+    tap("submitButton");
+    settle();
+    EXPECT_EQ(lastBody(kCancel).value("reason").toString(), "临时有事");
+    EXPECT_EQ(nav->topViewController(), d);
+    EXPECT_EQ(d->warningView()->label()->text(), "客户已确认的服务无法取消");
+    EXPECT_EQ(d->warningView()->size(), QSize(150, 40));
+    EXPECT_EQ(d->warningView()->label()->size(), QSize(200, 40));
+    EXPECT_EQ(d->warningView()->y(), 667 / 2 - 50);
+    advance(1000);
+    EXPECT_GT(alpha(d->warningView()), 0);
+    advance(1100);
+    EXPECT_EQ(alpha(d->warningView()), 0);
+
+    tap("rightBarButtonItem");
+    EXPECT_EQ(d->textView->toPlainText(), "临时有事");
+}
+
+// No answer: 30 s after the request the overlay goes and the time-out text shows; the
+// request is not cancelled.
+TEST_F(JobDetailTest, CancelTimesOut) {
+    const QString id = addJob({{"state", 3}});
+    Detail* d = openDetail(id);
+    service->scriptNoAnswer(kCancel);
+    tap("rightBarButtonItem");
+    tap("submitButton");
+    ASSERT_TRUE(waitFor([&] { return count(kCancel) == 1; }, 120000));
+    EXPECT_TRUE(platform::ui::ProgressHUD::isShown(d->view()));
+    advance(29000);
+    EXPECT_TRUE(platform::ui::ProgressHUD::isShown(d->view()));
+    EXPECT_EQ(alpha(d->warningView()), 0);
+    advance(1000);
+    EXPECT_FALSE(platform::ui::ProgressHUD::isShown(d->view()));
+    EXPECT_EQ(d->warningView()->label()->text(), QString::fromUtf8(RequestWatchdog::kTimeOutText));
+    advance(500);
+    EXPECT_GT(alpha(d->warningView()), 0);
+    EXPECT_EQ(nav->topViewController(), d);
+}
+
+// A detail under another one keeps the job it was opened for, though the holder names the
+// newer job: coming back into view it loads its own job, and it cancels its own job.
+TEST_F(JobDetailTest, AnEarlierDetailKeepsItsJob) {
+    const QString first = addJob({{"categoryName", "月嫂"}}), second = addJob();
+    Detail* a = openDetail(first);
+    openDetail(second);
+    popTop();
+    settle();
+    EXPECT_EQ(QString::fromStdString(service->requestsTo(kDetail).back().target),
+              "/business/detail?id=" + first);
+    EXPECT_EQ(a->cell->businessCategoryNameLabel->text(), "月嫂");
+    EXPECT_EQ(BusinessOrderDetailHelper::manager().businessId, second);
+    tap("rightBarButtonItem");
+    tap("submitButton");
+    settle();
+    EXPECT_EQ(lastBody(kCancel).value("id").toString(), first);
+}
