@@ -57,9 +57,9 @@ bool scoreOf(const QJsonObject& fields, const char* key, bool fraction, QJsonVal
 // is out of range.
 bool applyEvaluation(const QJsonObject& fields, QJsonObject& job, std::string* why) {
     QJsonObject scores;
-    for (const auto& [key, fraction] : {std::pair{"evaluation", false},
-                                        std::pair{"attitude", false}, std::pair{"speed", true},
-                                        std::pair{"fee", false}}) {
+    for (const auto& [key, fraction] :
+         {std::pair{"evaluation", false}, std::pair{"attitude", false}, std::pair{"speed", true},
+          std::pair{"fee", false}}) {
         QJsonValue score;
         if (!scoreOf(fields, key, fraction, &score, why)) return false;
         if (!score.isUndefined()) scores.insert(key, score);
@@ -78,18 +78,22 @@ bool applyEvaluation(const QJsonObject& fields, QJsonObject& job, std::string* w
 
 QJsonObject pageOf(int page, int limit, int total) {
     const int maxPage = std::max(1, (total + limit - 1) / limit);
-    return QJsonObject{{"page", page},         {"limit", limit},
-                       {"total", total},       {"maxPage", maxPage},
-                       {"offset", (page - 1) * limit}, {"previous", page > 1},
-                       {"next", page < maxPage}, {"ext", ""}};
+    return QJsonObject{{"page", page},
+                       {"limit", limit},
+                       {"total", total},
+                       {"maxPage", maxPage},
+                       {"offset", (page - 1) * limit},
+                       {"previous", page > 1},
+                       {"next", page < maxPage},
+                       {"ext", ""}};
 }
 
 }  // namespace
 
 LocalService::Impl::JobMove LocalService::Impl::moveJob(const std::string& id,
-                                                         const std::string& action,
-                                                         const QJsonObject& fields, bool pushIt,
-                                                         bool asNotification) {
+                                                        const std::string& action,
+                                                        const QJsonObject& fields, bool pushIt,
+                                                        bool asNotification) {
     struct Step {
         const char* action;
         std::vector<int> from;
@@ -114,39 +118,38 @@ LocalService::Impl::JobMove LocalService::Impl::moveJob(const std::string& id,
     std::string provider;
     double price = 0;
     QJsonObject moved;
-    move.error = orders.change(
-        OrderBook::Kind::Job, id, [&](QJsonObject& j) -> std::string {
-            const int state = j.value("state").toInt();
-            if (std::find(step->from.begin(), step->from.end(), state) == step->from.end())
-                return "the job is in state " + std::to_string(state);
-            std::string why;
-            provider = j.value("postmanId").toString().toStdString();
-            price = j.value("price").toDouble();
-            const QString now = QString::fromStdString(nowText());
-            if (action == "confirm") {
-                j.insert("state", 4);
-            } else if (action == "finish") {
-                if (!applyEvaluation(fields, j, &why)) return why;
-                j.insert("state", 5);
-                j.insert("finishAt", now);
-            } else if (action == "evaluate") {
-                if (!fields.contains("evaluation")) return "\"evaluation\" is required";
-                if (!applyEvaluation(fields, j, &why)) return why;
-            } else if (action == "change") {
-                // The customer chose another provider: the job is open again.
-                j.insert("state", 2);
-                j.remove("postmanId");
-                j.remove("postman");
-                j.remove("catchAt");
-            } else {
-                j.insert("state", kCancelled);
-                j.insert("cancelFrom", kCancelledByCustomer);
-                j.insert("cancelAt", now);
-            }
-            j.insert("updateAt", now);
-            moved = j;
-            return {};
-        });
+    move.error = orders.change(OrderBook::Kind::Job, id, [&](QJsonObject& j) -> std::string {
+        const int state = j.value("state").toInt();
+        if (std::find(step->from.begin(), step->from.end(), state) == step->from.end())
+            return "the job is in state " + std::to_string(state);
+        std::string why;
+        provider = j.value("postmanId").toString().toStdString();
+        price = j.value("price").toDouble();
+        const QString now = QString::fromStdString(nowText());
+        if (action == "confirm") {
+            j.insert("state", 4);
+        } else if (action == "finish") {
+            if (!applyEvaluation(fields, j, &why)) return why;
+            j.insert("state", 5);
+            j.insert("finishAt", now);
+        } else if (action == "evaluate") {
+            if (!fields.contains("evaluation")) return "\"evaluation\" is required";
+            if (!applyEvaluation(fields, j, &why)) return why;
+        } else if (action == "change") {
+            // The customer chose another provider: the job is open again.
+            j.insert("state", 2);
+            j.remove("postmanId");
+            j.remove("postman");
+            j.remove("catchAt");
+        } else {
+            j.insert("state", kCancelled);
+            j.insert("cancelFrom", kCancelledByCustomer);
+            j.insert("cancelAt", now);
+        }
+        j.insert("updateAt", now);
+        moved = j;
+        return {};
+    });
     if (!move.error.empty()) return move;
     move.ok = true;
     move.job = moved;
@@ -168,11 +171,10 @@ LocalService::Impl::JobMove LocalService::Impl::moveJob(const std::string& id,
         return move;
     }
     // The job record goes with the status, so the device knows which job it concerns.
-    const bool sent = asNotification ? publishNotification(courier->pushId, step->contentType,
-                                                           moved, "您的服务有新的状态", 1,
-                                                           "default", &move.pushError)
-                                     : publishMessage(courier->pushId, step->contentType, moved,
-                                                      &move.pushError);
+    const bool sent =
+        asNotification ? publishNotification(courier->pushId, step->contentType, moved,
+                                             "您的服务有新的状态", 1, "default", &move.pushError)
+                       : publishMessage(courier->pushId, step->contentType, moved, &move.pushError);
     move.pushed = sent ? 1 : 0;
     return move;
 }
@@ -234,8 +236,7 @@ void LocalService::Impl::addJobRoutes() {
         const std::size_t first = std::size_t(page - 1) * std::size_t(limit);
         for (std::size_t i = first; i < all.size() && i < first + std::size_t(limit); ++i)
             rows.append(all[i]);
-        json::ok(res, "list",
-                 {{"page", pageOf(page, limit, int(all.size()))}, {"business", rows}});
+        json::ok(res, "list", {{"page", pageOf(page, limit, int(all.size()))}, {"business", rows}});
     });
 
     // The customer's side of a job: {"action": "confirm" | "finish" | "evaluate" | "change" |
