@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "EndToEnd.h"
 
@@ -26,6 +29,22 @@ TEST_F(TourEndToEnd, TheTourRunsAndTheServiceSeesTheDayInOrder) {
                             << paths.join(' ').toStdString();
         at = next;
     }
+    // The grabbed errand is the one carried to the end: arrived at, photographed, taken and
+    // delivered with the receiver's code.
+    const auto catches = service->requestsTo("/postman/order/catch");
+    ASSERT_EQ(catches.size(), 1u);
+    const std::string grabbed = QJsonDocument::fromJson(QByteArray::fromStdString(catches[0].body))
+                                    .object()
+                                    .value("id")
+                                    .toString()
+                                    .toStdString();
+    const QJsonObject errand = *service->service().order(grabbed);
+    EXPECT_EQ(errand.value("state").toInt(), 5);
+    EXPECT_EQ(errand.value("postmanPics").toArray().size(), 1);
+    for (const char* path :
+         {"/postman/order/arrive", "/postman/order/take", "/postman/order/sendto"})
+        EXPECT_EQ(service->requestsTo(path).size(), 1u) << path;
+
     ASSERT_EQ(service->requestsTo("/postman/modify").size(), 1u);
     EXPECT_EQ(service->courier("30002").state, 1);
 }
