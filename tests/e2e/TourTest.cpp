@@ -17,7 +17,7 @@ TEST_F(TourEndToEnd, TheTourRunsAndTheServiceSeesTheDayInOrder) {
     launch();
     const auto result = drive(QString::fromUtf8(file.readAll()));
     ASSERT_TRUE(result.ok);
-    EXPECT_GE(result.screenshots.size(), 20);
+    EXPECT_GE(result.screenshots.size(), 40);
 
     QStringList paths;
     for (const auto& r : service->requests()) paths << QString::fromStdString(r.path);
@@ -44,6 +44,13 @@ TEST_F(TourEndToEnd, TheTourRunsAndTheServiceSeesTheDayInOrder) {
     for (const char* path :
          {"/postman/order/arrive", "/postman/order/take", "/postman/order/sendto"})
         EXPECT_EQ(service->requestsTo(path).size(), 1u) << path;
+
+    // The provider's first job ends finished with the customer's evaluation read back; the
+    // second waits for its customer.
+    EXPECT_EQ(service->requestsTo("/postman/business/catch").size(), 2u);
+    EXPECT_EQ(service->service().job("70001")->value("state").toInt(), 5);
+    EXPECT_EQ(service->service().job("70002")->value("state").toInt(), 3);
+    EXPECT_FALSE(service->requestsTo("/business/detail").empty());
 
     ASSERT_EQ(service->requestsTo("/postman/modify").size(), 1u);
     EXPECT_EQ(service->courier("30002").state, 1);
