@@ -1,6 +1,5 @@
 #include "tasks/BusinessDetailViewController.h"
 
-#include "platform/notify/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "tasks/jobs/BusinessFinishTableViewController.h"
 #include "tasks/jobs/BusinessNowWorkTableViewController.h"
@@ -26,9 +25,7 @@ void BusinessDetailViewController::viewDidLoad() {
     nowWorkButton_ = addTab(QStringLiteral("businessNowWorkButton"), QStringLiteral("当前任务"),
                             businessNowWorkVC(), 0, 2);
     number = 0;
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, QStringLiteral("GoHomepage"),
-        [this](const platform::Notification&) { notificationGoHomepage1(); });
+    observeGoHomepage([this] { notificationGoHomepage1(); });
 }
 
 void BusinessDetailViewController::didSwitchTo(int tabIndex) { number = tabIndex; }

@@ -3,7 +3,8 @@
 // "当前任务" (current jobs, in front at first) and "完成任务" (finished jobs), each a list
 // of its own. Each time the container comes into view both lists ask the server again,
 // whichever is in front; switching tabs asks nothing. "GoHomepage" (the app went to the
-// background) pops the top screen of its stack, as the back button does.
+// background) pops the top screen of its stack, as the back button does, when no other
+// container that pops on "GoHomepage" lies above it (OrderListsContainer.h).
 //
 // Widget names: businessNowWorkButton, businessFinishButton and the lists' own
 // (BusinessJobList.h).

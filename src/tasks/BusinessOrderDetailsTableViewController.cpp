@@ -9,10 +9,12 @@
 #include "core/SessionCookie.h"
 #include "core/records/ShiYan.h"
 #include "dispatch/HomePageViewController.h"
-#include "dispatch/lists/ListPictures.h"
+#include "platform/dial/Dialler.h"
 #include "platform/log/Log.h"
 #include "platform/net/Mapper.h"
 #include "platform/notify/NotificationCenter.h"
+#include "platform/settings/Settings.h"
+#include "platform/share/ShareSheet.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CustomAlertView.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGesture.h"
 #include "platform/ui/View.h"
+#include "tasks/TaskPictures.h"
 #include "tasks/jobs/BusinessOrderDetailsCell.h"
 #include "tasks/jobs/JobImages.h"
 
@@ -56,12 +59,11 @@ void BusinessOrderDetailsTableViewController::viewDidLoad() {
         new platform::ui::BarButtonItem(QStringLiteral("取消订单"), [this] { cancelOrderBtn1(); });
     navigationItem()->setRightBarButtonItem(cancelOrderItem);
     setTitle(QStringLiteral("订单详情"));
-    auto* back =
-        platform::ui::BarButtonItem::withImage(QStringLiteral("fanhui_btn_down@3x"), [this] {
-            if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
-        });
-    if (back->image().isNull())
-        back->setImage(lists::listPicture(QStringLiteral("fanhui_btn_down@3x"), QSize(22, 22)));
+    // backbarButtonClick:
+    auto* back = new platform::ui::BarButtonItem(QString(), [this] {
+        if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
+    });
+    back->setImage(tasks::taskPicture(QLatin1String(tasks::kBackArrow), QSize(22, 22)));
     navigationItem()->setLeftBarButtonItem(back);
 
     QWidget* root = view();
@@ -243,11 +245,27 @@ void BusinessOrderDetailsTableViewController::tapClick() {
 void BusinessOrderDetailsTableViewController::continueButtonClcik() { pushHomeScreen(); }
 
 void BusinessOrderDetailsTableViewController::shareButtonClcik() {
-    platform::Log::line(QStringLiteral("job detail: share"));
+    platform::ShareContent content;
+    content.title = QStringLiteral("Brisko");
+    content.text =
+        QStringLiteral("懒人神器，帮你送、帮你取、帮你买，同城60分钟送达！随时随地，随叫随到。");
+    content.image = tasks::shareImage();
+    content.url =
+        QUrl(platform::Settings::shared().webBase() + QStringLiteral("/views/webview/share.html"));
+    content.mediaType = 2;
+    platform::ShareSheet::show(view(), content, [](const platform::ShareResult& result) {
+        if (result.state == platform::ShareState::Success)
+            platform::Log::line(QStringLiteral("分享成功"));
+        else if (result.state == platform::ShareState::Fail)
+            platform::Log::line(QString::asprintf("分享失败,错误码:%ld,错误描述:%s",
+                                                  result.errorCode,
+                                                  result.errorDescription.toUtf8().constData()));
+    });
 }
 
 void BusinessOrderDetailsTableViewController::callCustomer(const QString& phone) {
-    platform::Log::line(QStringLiteral("job detail: call ") + phone);
+    // The dialler refuses anything but a phone number.
+    platform::Dialler::openUrl(QStringLiteral("tel://") + phone);
 }
 
 void BusinessOrderDetailsTableViewController::pushHomeScreen() {

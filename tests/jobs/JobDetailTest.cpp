@@ -9,7 +9,11 @@
 #include "JobsTestEnv.h"
 #include "core/BusinessOrderDetailHelper.h"
 #include "core/RequestWatchdog.h"
+#include "platform/dial/Dialler.h"
+#include "platform/log/Log.h"
 #include "platform/notify/NotificationCenter.h"
+#include "platform/settings/Settings.h"
+#include "platform/share/ShareSheet.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CustomAlertView.h"
@@ -61,6 +65,7 @@ class JobDetailTest : public JobsTestEnv {
         if (!jobId.isNull()) info.insert(QLatin1String(Detail::kJobIdKey), jobId);
         platform::NotificationCenter::defaultCenter().post(QLatin1String(name), info);
     }
+    static bool logged(const QString& line) { return platform::Log::captured().contains(line); }
     void moveJob(const QString& id, const char* action) {
         ASSERT_EQ(service->service().moveJob(id.toStdString(), action, {}, false, false), "");
     }
@@ -243,6 +248,18 @@ TEST_F(JobDetailTest, PushedStateUntilTheNextAppearance) {
 // picture opens a fresh home screen, the finished picture does nothing. Continue opens a
 // fresh home screen; the screen stays beneath it.
 TEST_F(JobDetailTest, PictureTapAndContinue) {
+    Detail* waiting = openDetail(addJob({{"state", 3}, {"phone", "13800000003"}}));
+    tap(waiting->cell->operationImageView);
+    EXPECT_EQ(platform::Dialler::dialled(), QStringList{"tel://13800000003"});
+    EXPECT_EQ(nav->topViewController(), waiting);
+    popTop();
+
+    // A phone that is no number is never dialled.
+    Detail* odd = openDetail(addJob({{"state", 4}, {"phone", "138 0000?x=1"}}));
+    tap(odd->cell->operationImageView);
+    EXPECT_EQ(platform::Dialler::dialled().size(), 1);
+    popTop();
+
     const QString id = addJob({{"state", 5}});
     Detail* d = openDetail(id);
     tap(d->cell->operationImageView);
@@ -261,6 +278,38 @@ TEST_F(JobDetailTest, PictureTapAndContinue) {
     advance(400);
     EXPECT_EQ(topClass(), "HomePageViewController");
     EXPECT_EQ(nav->viewControllers().at(1), d);
+    EXPECT_EQ(platform::Dialler::dialled().size(), 1);
+}
+
+// The finished job shares the service's page: title "Brisko", the service's words, the
+// share picture and the web host's share page as a link; the result is only logged.
+TEST_F(JobDetailTest, ShareTheServicesPage) {
+    platform::Settings::shared().set("webBase", "http://web.example");
+    Detail* d = openDetail(addJob({{"state", 5}}));
+    Q_UNUSED(d);
+    const struct {
+        platform::ShareResult result;
+        QString logged;
+    } cases[] = {
+        {{platform::ShareState::Success, platform::SharePlatform::WeChatSession, 0, ""},
+         "分享成功"},
+        {{platform::ShareState::Fail, platform::SharePlatform::QQFriend,
+          platform::ShareSheet::kNotConnected, "not connected"},
+         "分享失败,错误码:200101,错误描述:not connected"},
+    };
+    for (const auto& c : cases) {
+        platform::ShareSheet::scriptNextResult(c.result);
+        tap("shareButton");
+        EXPECT_TRUE(logged(c.logged)) << c.logged.toStdString();
+    }
+    const auto offered = platform::ShareSheet::offered();
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_EQ(offered[0].title, "Brisko");
+    EXPECT_EQ(offered[0].text,
+              "懒人神器，帮你送、帮你取、帮你买，同城60分钟送达！随时随地，随叫随到。");
+    EXPECT_EQ(offered[0].url, QUrl("http://web.example/views/webview/share.html"));
+    EXPECT_EQ(offered[0].mediaType, 2);
+    EXPECT_FALSE(offered[0].image.isNull());
 }
 
 // "取消" and a tap on the cover close the pop-up and send nothing; "提交" sends the reason

@@ -7,6 +7,8 @@
 
 #include "JobsTestEnv.h"
 #include "core/BusinessOrderDetailHelper.h"
+#include "core/OrderDetailHelper.h"
+#include "dispatch/lists/ListViewController.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/WidgetTree.h"
 #include "tasks/BusinessDetailViewController.h"
 #include "tasks/BusinessOrderDetailsTableViewController.h"
+#include "tasks/WorkDetailsViewController.h"
 #include "tasks/jobs/BusinessFinishCell.h"
 #include "tasks/jobs/BusinessFinishTableViewController.h"
 #include "tasks/jobs/BusinessNowWorkCell.h"
@@ -228,19 +231,52 @@ TEST_F(JobListsTest, AnEarlierReplyComingLateIsDropped) {
     EXPECT_EQ(ids(finished->businessFinishDataSourceAry()), (QStringList{"a", "b"}));
 }
 
-// "GoHomepage" pops the top screen of the container's stack: the container when it is on
-// top, else the screen above it (a job detail).
-TEST_F(JobListsTest, GoHomepagePopsTheTopScreen) {
+// "GoHomepage" pops the top screen of the stack once per trip to the background: the
+// topmost container that pops on it acts (a job detail above it goes), the others do
+// nothing, and a task screen popped so leaves no home screen behind.
+TEST_F(JobListsTest, GoHomepagePopsOneScreen) {
     addJob();
-    auto* lists = openLists();
+    auto background = [&] {
+        platform::NotificationCenter::defaultCenter().post(QStringLiteral("GoHomepage"));
+        advance(400);
+        settle();
+    };
+    auto stack = [&] {
+        QStringList out;
+        for (auto* screen : nav->viewControllers())
+            out << QString::fromLatin1(screen->metaObject()->className());
+        return out;
+    };
+    const QString root = "platform::ui::ViewController", jobs = "BusinessDetailViewController",
+                  detail = "BusinessOrderDetailsTableViewController";
+
+    openLists();
     tap("BusinessNowWorkCell");
     settle();
-    ASSERT_EQ(topClass(), "BusinessOrderDetailsTableViewController");
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("GoHomepage"));
-    advance(400);
-    EXPECT_EQ(nav->topViewController(), lists);
+    ASSERT_EQ(stack(), (QStringList{root, jobs, detail}));
+    openLists();
+    background();
+    EXPECT_EQ(stack(), (QStringList{root, jobs, detail})) << "two job containers: one pop";
+    background();
+    EXPECT_EQ(stack(), (QStringList{root, jobs}));
+    background();
+    EXPECT_EQ(stack(), QStringList{root});
+
+    // The errand courier's container below a job container: the job container goes alone.
+    nav->pushViewController(new ListViewController, false);
     settle();
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("GoHomepage"));
-    advance(400);
-    EXPECT_EQ(nav->topViewController(), root);
+    openLists();
+    background();
+    EXPECT_EQ(stack(), (QStringList{root, "ListViewController"}));
+    popTop();
+
+    // A task screen above a job container: the container pops it, its page pushes no home.
+    openLists();
+    OrderDetailHelper::shareOrderDefault().OrderId = QStringLiteral("777");
+    OrderDetailHelper::shareOrderDefault().orderState = 3;
+    nav->pushViewController(new WorkDetailsViewController, false);
+    settle();
+    background();
+    advance(1000);
+    EXPECT_EQ(stack(), (QStringList{root, jobs}));
 }

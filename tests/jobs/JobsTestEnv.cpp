@@ -9,11 +9,13 @@
 #include "core/PostmanImformationHelper.h"
 #include "core/SessionCookie.h"
 #include "dispatch/HomePageViewController.h"
+#include "platform/dial/Dialler.h"
 #include "platform/location/ScriptedLocationSource.h"
 #include "platform/net/RequestManager.h"
 #include "platform/push/FakePushClient.h"
 #include "platform/settings/AppInfo.h"
 #include "platform/settings/Settings.h"
+#include "platform/share/ShareSheet.h"
 #include "platform/speech/FakeSpeechBackend.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/ui/WidgetTree.h"
@@ -35,6 +37,9 @@ void JobsTestEnv::SetUp() {
     platform::installFakePushClient();
     platform::SpeechSynthesizer::shared().resetForTests();
     platform::installFakeSpeechBackend();
+    platform::Dialler::resetForTests();
+    platform::ShareSheet::resetForTests();
+    platform::ShareKit::shared().resetForTests();
 
     // An admitted provider signed in with a saved session (a pushed home screen signs in
     // with it too).

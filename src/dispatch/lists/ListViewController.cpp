@@ -3,7 +3,6 @@
 #include "dispatch/lists/AcceptListTableViewController.h"
 #include "dispatch/lists/FinishTableViewController.h"
 #include "dispatch/lists/ListSupport.h"
-#include "platform/notify/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 
@@ -28,9 +27,7 @@ void ListViewController::viewDidLoad() {
     acceptButton_ =
         addTab(QStringLiteral("acceptButton"), QString::fromUtf8("已接订单"), acceptListVC(), 0, 2);
     number_ = 0;
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, QStringLiteral("GoHomepage"),
-        [this](const platform::Notification&) { notificationGoHomepage(); });
+    observeGoHomepage([this] { notificationGoHomepage(); });
 }
 
 void ListViewController::didSwitchTo(int tabIndex) { number_ = tabIndex; }

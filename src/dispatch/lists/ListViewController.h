@@ -2,7 +2,8 @@
 // "我的订单": the courier's accepted and finished orders under the tabs "已接订单" and
 // "完成订单" ("已接订单" on top at first). While its view is loaded it observes
 // "GoHomepage" and pops its navigation stack one level each time, whatever screen is on
-// top (a task screen opened from one of its rows goes, not the container).
+// top (a task screen opened from one of its rows goes, not the container), unless another
+// container that pops on "GoHomepage" lies above it (OrderListsContainer.h).
 
 #include "dispatch/lists/OrderListsContainer.h"
 

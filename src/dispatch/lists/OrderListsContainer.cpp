@@ -4,6 +4,7 @@
 
 #include "dispatch/lists/ListPictures.h"
 #include "dispatch/lists/ListSupport.h"
+#include "platform/notify/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -96,6 +97,26 @@ QList<platform::ui::Button*> OrderListsContainer::tabButtons() const {
     QList<platform::ui::Button*> out;
     for (const Tab& tab : tabs_) out << tab.button.data();
     return out;
+}
+
+void OrderListsContainer::observeGoHomepage(std::function<void()> pop) {
+    observesGoHomepage_ = true;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, QStringLiteral("GoHomepage"),
+        [this, pop = std::move(pop)](const platform::Notification&) {
+            if (isTopmostGoHomepageContainer()) pop();
+        });
+}
+
+bool OrderListsContainer::isTopmostGoHomepageContainer() const {
+    auto* nav = navigationController();
+    if (!nav) return false;
+    const QList<platform::ui::ViewController*> stack = nav->viewControllers();
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it) {
+        auto* container = qobject_cast<OrderListsContainer*>(*it);
+        if (container && container->observesGoHomepage_) return container == this;
+    }
+    return false;  // not in the stack (popped, or on its way out)
 }
 
 void OrderListsContainer::backbarButtonClick() {

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <functional>
 
 #include "platform/ui/ViewController.h"
 
@@ -45,6 +46,12 @@ class OrderListsContainer : public platform::ui::ViewController {
     virtual platform::ui::ViewController* listForButton(QAbstractButton* tapped) const;
     // Called after a tab switch with the index of the list now on top.
     virtual void didSwitchTo(int tabIndex) { Q_UNUSED(tabIndex); }
+    // Observes "GoHomepage" (the app went to the background) for the life of the container
+    // and calls `pop` on it, but only in the topmost container of the stack that observes it:
+    // one trip to the background pops one screen, however many such containers are alive.
+    void observeGoHomepage(std::function<void()> pop);
+    // Whether no other container observing "GoHomepage" lies above this one in its stack.
+    bool isTopmostGoHomepageContainer() const;
     void bringToTop(platform::ui::ViewController* list);
 
   private:
@@ -56,4 +63,5 @@ class OrderListsContainer : public platform::ui::ViewController {
     };
     QList<Tab> tabs_;  // in tab order
     QPointer<platform::ui::ViewController> top_;
+    bool observesGoHomepage_ = false;
 };
