@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     gFinished = new ListOfRows<BusinessFinishTableViewController>();
     for (platform::ui::ViewController* screen :
          std::initializer_list<platform::ui::ViewController*>{gDetail, gEvaluation, gNow,
-                                                               gFinished})
+                                                              gFinished})
         screen->view()->resize(375, 667);
     return 0;
 }
@@ -77,8 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto batch = Mapper::toRecord<InBatchOrderDetailModel>(batchValue);
         const auto members = Mapper::toRecords<InOrderDetailModel>(batch.orders);
         (void)Mapper::toJson(batch);
-        for (int i = 0; i < members.size() && i < kRowsDrawn; ++i)
-            (void)Mapper::toJson(members[i]);
+        for (int i = 0; i < members.size() && i < kRowsDrawn; ++i) (void)Mapper::toJson(members[i]);
     }
 
     // The job detail: the card as the reply leaves it, then after each pushed status.
@@ -98,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     draw(gEvaluation->view());
 
     // The provider's lists.
-    const auto jobs =
-        Mapper::toRecords<InBusinessDetailModel>(Mapper::toRecord<BusinessHistoryModel>(value).business);
+    const auto jobs = Mapper::toRecords<InBusinessDetailModel>(
+        Mapper::toRecord<BusinessHistoryModel>(value).business);
     gNow->show(jobs);
     draw(gNow->view());
     gFinished->show(jobs);
