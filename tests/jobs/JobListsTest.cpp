@@ -160,6 +160,8 @@ TEST_F(JobListsTest, EmptyList) {
     EXPECT_EQ(now->noNumberImageView->geometry(), QRect(375 / 2 - 70, 667 - 400, 140, 120));
     EXPECT_EQ(now->noNumberLabel->geometry(), QRect(375 / 2 - 55, 667 - 275, 110, 50));
     EXPECT_TRUE(platform::ui::WidgetTree::findByText(window.get(), "没有订单信息"));
+    if (const QString shots = qEnvironmentVariable("COURIER_SHOTS_DIR"); !shots.isEmpty())
+        platform::ui::WidgetTree::saveScreenshot(window.get(), shots + "/jobs-empty.png");
 
     addJob();
     coverAndUncover();
