@@ -294,6 +294,7 @@ void LocalService::Impl::installRoutes() {
     addMoneyRoutes();
     addWebPages();
     addJobRoutes();
+    addReferralRoutes();
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
         dispatch(req, res);
     };
@@ -526,6 +527,7 @@ QJsonObject LocalService::addJob(const QJsonObject& fields) {
     return d->orders.addJob(fields, lat, lon);
 }
 MoneyBook& LocalService::money() { return d->money; }
+ReferralBook& LocalService::referrals() { return d->referrals; }
 
 std::optional<QJsonObject> LocalService::order(const std::string& id) const {
     return d->orders.find(OrderBook::Kind::Order, id);

@@ -15,6 +15,7 @@
 namespace service {
 
 class MoneyBook;
+class ReferralBook;
 
 struct ServiceOptions {
     int port = 0;           // 0: any free loopback port
@@ -93,6 +94,8 @@ class LocalService {
 
     // Bills, credit and points histories and withdrawal passwords (MoneyBook.h).
     MoneyBook& money();
+    // Referrals by SMS and the guard of the password check (ReferralBook.h).
+    ReferralBook& referrals();
 
     struct Impl;
 

@@ -6,6 +6,7 @@
 #include "OrderBook.h"
 #include "PushPublisher.h"
 #include "ReportBook.h"
+#include "ReferralBook.h"
 #include "RequestJournal.h"
 #include "UploadStore.h"
 
@@ -47,6 +48,7 @@ struct LocalService::Impl {
     OrderBook orders;
     MoneyBook money;
     ReportBook reports;
+    ReferralBook referrals;
     PushPublisher push;
     std::unique_ptr<UploadStore> uploads;
     std::filesystem::path ownedDataDir;  // a temp folder we made and remove
@@ -65,9 +67,10 @@ struct LocalService::Impl {
     void addTaskRoutes();  // TaskRoutes.cpp: the steps of an errand task
     void addAdminRoutes();
     void addMoneyRoutes();
-    void addWebPages();      // the web host's pages (WebPages.cpp)
-    void addReportRoutes();  // monthly figures, notices, feedback (ReportRoutes.cpp)
-    void addJobRoutes();     // local-service jobs after the grab (JobRoutes.cpp)
+    void addWebPages();        // the web host's pages (WebPages.cpp)
+    void addReportRoutes();    // monthly figures, notices, feedback (ReportRoutes.cpp)
+    void addJobRoutes();       // local-service jobs after the grab (JobRoutes.cpp)
+    void addReferralRoutes();  // referrals and the password check (ReferralRoutes.cpp)
     void dispatch(const httplib::Request& req, httplib::Response& res);
     void applyScript(const ScriptedReply& script, httplib::Response& res);
     // Waits for the given time, or until the service stops; true when it stopped.

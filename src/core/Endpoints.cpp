@@ -94,5 +94,6 @@ QString suggestionList() {
 }
 QString suggestion() { return url(QStringLiteral("/postman/suggestion")); }
 QString referPhone(const QString& phone) { return withId("/refer/phone?phone=", phone); }
+QString refer(const QString& postmanId) { return withId("/refer?postmanId=", postmanId); }
 
 }  // namespace api

@@ -65,5 +65,7 @@ QString notices();                                          // GET /notice?page=
 QString suggestionList();                  // GET /postman/suggestion/list?page=1&limit=1000000
 QString suggestion();                      // POST /postman/suggestion
 QString referPhone(const QString& phone);  // GET /refer/phone?phone=
+// The referral link a courier's QR code carries: /refer?postmanId= (nothing requests it).
+QString refer(const QString& postmanId);
 
 }  // namespace api

@@ -1,0 +1,111 @@
+#include "centre/SMSView.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include "centre/CentreWidgets.h"
+#include "centre/ReferralCode.h"
+#include "core/Endpoints.h"
+#include "core/SessionCookie.h"
+#include "core/records/SMSReturnModel.h"
+#include "core/records/ShiYan.h"
+#include "platform/log/Log.h"
+#include "platform/net/Mapper.h"
+#include "platform/net/RequestManager.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/WarningView.h"
+#include "platform/web/WebView.h"
+
+SMSView::SMSView(const QRect& frame, QWidget* parent)
+    : platform::ui::View(parent), watchdog(this, [this] {
+          platform::ui::ProgressHUD::hide(this, true);
+          warningView->showMessage(QString::fromUtf8(RequestWatchdog::kTimeOutText));
+      }) {
+    setObjectName(QStringLiteral("smsView"));
+    setGeometry(frame);
+    setSMS();
+    setBackgroundColor(QColor(229, 229, 229));
+}
+
+void SMSView::setSMS() {
+    const int w = width();
+    textField = centre::makeField(this, QStringLiteral("textField"),
+                                  QString::fromUtf8(kPlaceholder), 16, Qt::white);
+    textField->setGeometry(15, 80, w - 111, 40);
+    textField->installEventFilter(this);
+    connect(textField, &QLineEdit::returnPressed, this, [this] { textFieldShouldReturn(); });
+
+    sendButton = new platform::ui::Button(QString::fromUtf8("发送"), this);
+    sendButton->setObjectName(QStringLiteral("sendButton"));
+    sendButton->setBackgroundColor(QColor(253, 203, 14));
+    sendButton->setTitleColor(Qt::white);
+    sendButton->setFontSize(17);
+    sendButton->setGeometry(w - 88, 80, 80, 40);
+    connect(sendButton, &QAbstractButton::clicked, this, [this] { sendPhoneNumber(); });
+
+    SMSWebView = new platform::web::WebView(this);
+    SMSWebView->setObjectName(QStringLiteral("SMSWebView"));
+    SMSWebView->setGeometry(20, 150, w - 40, 143);
+    SMSWebView->load(QUrl(ReferralCode::rulesLink()));
+
+    warningView = platform::ui::WarningView::install(this);
+    warningText = warningView->label();
+    warningText->setTextColor(Qt::white);
+}
+
+bool SMSView::textFieldShouldReturn() {
+    textField->clearFocus();
+    return true;
+}
+
+void SMSView::mousePressEvent(QMouseEvent* event) {
+    textField->clearFocus();
+    event->accept();
+}
+
+bool SMSView::eventFilter(QObject* watched, QEvent* event) {
+    // Each time editing begins the field starts empty.
+    if (watched == textField && event->type() == QEvent::FocusIn) textField->clear();
+    return platform::ui::View::eventFilter(watched, event);
+}
+
+void SMSView::sendPhoneNumber() {
+    // The number as typed; an empty field sends an empty value (never "(null)").
+    QString phone = textField->text();
+    if (phone.isNull()) phone = QStringLiteral("");
+    textField->clearFocus();
+    platform::ui::ProgressHUD::show(this, true);
+    watchdog.countDownTime(30);
+    if (!manager) manager = platform::RequestManager::jsonManager(this);
+    QPointer<SMSView> self(this);
+    manager->GET(
+        api::referPhone(phone),
+        [self](const QJsonValue& reply) {
+            if (self) self->handleReply(reply);
+        },
+        [](const platform::NetError& error) {
+            platform::Log::line(QStringLiteral("短信推荐: %1").arg(error.text));
+            SessionCookie::copyToDefaults();
+        });
+}
+
+void SMSView::handleReply(const QJsonValue& reply) {
+    platform::ui::ProgressHUD::hide(this, true);
+    watchdog.stop();
+    if (platform::Mapper::toRecord<SMSReturnModel>(reply).result) {
+        auto* alert = new platform::ui::AlertController(QString::fromUtf8("注意"),
+                                                        QString::fromUtf8("推荐成功!"));
+        alert->addAction(QString::fromUtf8("退出"),
+                         platform::ui::AlertController::ActionStyle::Cancel);
+        alert->addAction(QString::fromUtf8("确定"));
+        alert->present(this);
+    }
+    SessionCookie::copyToDefaults();
+    const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
+    if (envelope.state != 0) warningView->showMessage(envelope.msg);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The SMS tab of the referral page: a phone number field, "发送", and the referral rules
+// page of the web host below. "发送" asks the service (GET "/refer/phone", the number
+// percent-encoded, otherwise as typed) to send that person the referral SMS, with a
+// progress overlay on this view and a 30 s watchdog of its own. The reply's `result` true
+// shows the alert "注意" / "推荐成功!" (both buttons only close it); a "state" other than 0
+// shows its "msg" in this view's warning view; a reply can show both. A failed request
+// shows nothing until the watchdog hides the overlay and shows "请求超时，请检查网络".
+// Both routines copy the session cookie to the saved "cookie".
+//
+// The field is emptied when editing begins; return, or a touch anywhere on the view, ends
+// editing.
+//
+// Widget names: smsView (the view), textField, sendButton, SMSWebView, warningView,
+// warningText; the alert's alertAction0 ("退出"), alertAction1 ("确定").
+
+#include "core/RequestWatchdog.h"
+#include "platform/ui/View.h"
+
+class QLineEdit;
+
+namespace platform {
+class RequestManager;
+}
+namespace platform::ui {
+class Button;
+class Label;
+class WarningView;
+}  // namespace platform::ui
+namespace platform::web {
+class WebView;
+}
+
+class SMSView : public platform::ui::View {
+    Q_OBJECT
+  public:
+    static inline const char* kPlaceholder = "请输入推荐的手机号码";
+
+    explicit SMSView(const QRect& frame, QWidget* parent = nullptr);
+
+    void setSMS();
+    void sendPhoneNumber();
+    bool textFieldShouldReturn();
+    // The success routine of the referral request, with the parsed reply.
+    void handleReply(const QJsonValue& reply);
+
+    QLineEdit* textField = nullptr;
+    platform::ui::Button* sendButton = nullptr;
+    platform::RequestManager* manager = nullptr;
+    platform::ui::WarningView* warningView = nullptr;
+    platform::ui::Label* warningText = nullptr;
+    platform::web::WebView* SMSWebView = nullptr;
+    RequestWatchdog watchdog;
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};

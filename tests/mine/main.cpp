@@ -1,0 +1,9 @@
+#include "support/QtTestMain.h"
+
+int main(int argc, char** argv) {
+    // The referral pages embed a web page; these tests check its address, not the page, so
+    // they leave the page engine unloaded (the screenshots load it).
+    if (qEnvironmentVariableIsEmpty("COURIER_SHOTS_DIR"))
+        qputenv("COURIER_WEBENGINE_MODULE", "/nonexistent/courier_webengine.so");
+    return runQtTests(argc, argv);
+}
