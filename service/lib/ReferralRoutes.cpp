@@ -84,10 +84,11 @@ void LocalService::Impl::addReferralRoutes() {
         auto body = json::body(req);
         const QJsonValue given = body ? body->value("password") : QJsonValue();
         const std::optional<bool> right =
-            given.isString()
-                ? accountPasswordMatches(*this, me->id, given.toString().toStdString())
-                : std::optional<bool>(false);
-        if (!right) return json::ok(res, "verify", {{"verify", 0}, {"msg", QString::fromUtf8("尚未设置密码")}});
+            given.isString() ? accountPasswordMatches(*this, me->id, given.toString().toStdString())
+                             : std::optional<bool>(false);
+        if (!right)
+            return json::ok(res, "verify",
+                            {{"verify", 0}, {"msg", QString::fromUtf8("尚未设置密码")}});
         referrals.verifyTried(me->id, *right);
         json::ok(res, "verify", {{"verify", *right ? 1 : 0}});
     });

@@ -14,13 +14,12 @@ ErWeiMaView::ErWeiMaView(const QRect& frame, QWidget* parent) : platform::ui::Vi
 
 void ErWeiMaView::setErWeiMaWithImage() {
     const int w = width(), h = height();
-    iconView = ReferralCode::addCard(this, QPoint(w / 2 - 76, h / 2 - 190),
-                                     ReferralCode::apiLink(),
+    iconView = ReferralCode::addCard(this, QPoint(w / 2 - 76, h / 2 - 190), ReferralCode::apiLink(),
                                      QStringLiteral("logo_program-app_@3x_180"), false);
 
-    auto* caption = centre::makeLabel(this, QStringLiteral("erWeiMaCaption"),
-                                      QString::fromUtf8("我的推荐二维码"), 17, Qt::black,
-                                      Qt::AlignHCenter);
+    auto* caption =
+        centre::makeLabel(this, QStringLiteral("erWeiMaCaption"),
+                          QString::fromUtf8("我的推荐二维码"), 17, Qt::black, Qt::AlignHCenter);
     caption->setNumberOfLines(0);
     caption->setGeometry((w - 120) / 2, h / 2 - 15, 120, 25);
 

@@ -48,9 +48,9 @@ MineDetailCell::MineDetailCell(QWidget* parent)
                                          QString(), 19, centre::darkText()));
     postmanNameLabel->setFontSize(19, true);
     postmanNameLabel->setGeometry(106, 34, 200, 28);
-    postmanLabel = passive(makeLabel(mineLoginView, QStringLiteral("postmanLabel"),
-                                     QString::fromUtf8("初级跑客"), 12, Qt::white,
-                                     Qt::AlignHCenter));
+    postmanLabel =
+        passive(makeLabel(mineLoginView, QStringLiteral("postmanLabel"),
+                          QString::fromUtf8("初级跑客"), 12, Qt::white, Qt::AlignHCenter));
     postmanLabel->setBackgroundColor(kBlueGrey);
     postmanLabel->setCornerRadius(10);
     postmanLabel->setGeometry(106, 68, 76, 20);
@@ -89,8 +89,8 @@ MineDetailCell::MineDetailCell(QWidget* parent)
     allOrderList->setFontSize(16);
     allOrderList->setContentAlignment(Qt::AlignLeft);
     allOrderList->setGeometry(12, 220, 351, 50);
-    passive(makeLabel(allOrderList, QStringLiteral("allOrderHint"),
-                      QString::fromUtf8("全部订单 ›"), 14, centre::greyText(), Qt::AlignRight))
+    passive(makeLabel(allOrderList, QStringLiteral("allOrderHint"), QString::fromUtf8("全部订单 ›"),
+                      14, centre::greyText(), Qt::AlignRight))
         ->setGeometry(231, 14, 104, 22);
 
     // The figures.

@@ -12,11 +12,11 @@ MineDownCell::MineDownCell(QWidget* parent)
     contentImageView = new platform::ui::ImageView(this);
     contentImageView->setObjectName(QStringLiteral("contentImageView"));
     contentImageView->setGeometry(20, 22, 30, 30);
-    nameLabel = centre::makeLabel(this, QStringLiteral("nameLabel"), QString(), 16,
-                                  centre::darkText());
+    nameLabel =
+        centre::makeLabel(this, QStringLiteral("nameLabel"), QString(), 16, centre::darkText());
     nameLabel->setGeometry(66, 0, 240, kHeight);
-    auto* chevron = centre::makeLabel(this, {}, QString::fromUtf8("›"), 26, centre::greyText(),
-                                      Qt::AlignRight);
+    auto* chevron =
+        centre::makeLabel(this, {}, QString::fromUtf8("›"), 26, centre::greyText(), Qt::AlignRight);
     chevron->setGeometry(320, 0, 36, kHeight);
 }
 

@@ -136,19 +136,19 @@ void MineTableViewController::viewDidLoad() {
     mineTableView->setNumberOfRows([] { return 1 + numberOfRowsInSection(1); });
     mineTableView->setHeightForRow(
         [](int row) { return heightForRowInSection(row == kHeaderRow ? 0 : 1); });
-    mineTableView->setCellForRow([this](platform::ui::TableView* table,
-                                        int row) -> platform::ui::TableViewCell* {
-        if (row == kHeaderRow) {
-            auto* header = static_cast<MineDetailCell*>(
-                table->dequeueReusableCell(QString::fromLatin1(MineDetailCell::kIdentifier)));
-            configureHeader(header);
-            return header;
-        }
-        auto* item = static_cast<MineDownCell*>(
-            table->dequeueReusableCell(QString::fromLatin1(MineDownCell::kIdentifier)));
-        configureRow(item, row - 1);
-        return item;
-    });
+    mineTableView->setCellForRow(
+        [this](platform::ui::TableView* table, int row) -> platform::ui::TableViewCell* {
+            if (row == kHeaderRow) {
+                auto* header = static_cast<MineDetailCell*>(
+                    table->dequeueReusableCell(QString::fromLatin1(MineDetailCell::kIdentifier)));
+                configureHeader(header);
+                return header;
+            }
+            auto* item = static_cast<MineDownCell*>(
+                table->dequeueReusableCell(QString::fromLatin1(MineDownCell::kIdentifier)));
+            configureRow(item, row - 1);
+            return item;
+        });
     connect(mineTableView, &platform::ui::TableView::didSelectRow, this, [this](int row) {
         if (row == kHeaderRow)
             didSelectRow(0, 0);
@@ -186,7 +186,8 @@ void MineTableViewController::configureHeader(MineDetailCell* header) {
         platform::ui::ImageCache::shared().setImage(header->userIconImageView, url);
     } else {
         platform::ui::ImageCache::shared().setImage(header->userIconImageView, QString());
-        header->userIconImageView->setImage(centre::picture(QStringLiteral("wode_touxiang_btn@3x")));
+        header->userIconImageView->setImage(
+            centre::picture(QStringLiteral("wode_touxiang_btn@3x")));
     }
 
     const QString account = QString::fromUtf8("我的账户");
@@ -331,9 +332,8 @@ void MineTableViewController::setGeoCodeSearch() {
                              : QString::fromUtf8("反geo检索发送失败"));
 }
 
-void MineTableViewController::onGetReverseGeoCodeResult(platform::ReverseGeocoder*,
-                                                        const platform::ReverseGeoCodeResult& result,
-                                                        int errorCode) {
+void MineTableViewController::onGetReverseGeoCodeResult(
+    platform::ReverseGeocoder*, const platform::ReverseGeoCodeResult& result, int errorCode) {
     if (errorCode != platform::kGeoCodeNoError) {
         platform::Log::line(QString::fromUtf8("抱歉，未找到结果"));
         return;
@@ -346,8 +346,9 @@ void MineTableViewController::tapMineLoginClick() {
     auto* alert = new platform::ui::AlertController(QString::fromUtf8("请您输入密码"));
     QLineEdit* field = alert->addTextField([](QLineEdit* f) {
         f->setEchoMode(QLineEdit::Password);
-        f->setStyleSheet(QStringLiteral(
-            "QLineEdit { background: white; border: 0.5px solid rgba(0,0,0,60); padding: 2px 4px; }"));
+        f->setStyleSheet(
+            QStringLiteral("QLineEdit { background: white; border: 0.5px solid rgba(0,0,0,60); "
+                           "padding: 2px 4px; }"));
     });
     alert->addAction(QString::fromUtf8("取消"), platform::ui::AlertController::ActionStyle::Cancel,
                      [] { platform::Log::line(QStringLiteral("11")); });

@@ -27,8 +27,8 @@ NewPrizeGivingRecommendCell::NewPrizeGivingRecommendCell(QWidget* parent)
                           QString::fromUtf8(rewards[i][0]), 16, centre::darkText())
             ->setGeometry(56, y + 12, 180, 36);
         auto* amount = centre::makeLabel(this, QStringLiteral("recommendAmountLabel%1").arg(i),
-                                         QString::fromUtf8(rewards[i][1]), 18,
-                                         QColor(240, 90, 40), Qt::AlignRight);
+                                         QString::fromUtf8(rewards[i][1]), 18, QColor(240, 90, 40),
+                                         Qt::AlignRight);
         amount->setFontSize(18, true);
         amount->setGeometry(220, y + 12, 100, 36);
     }
@@ -54,7 +54,8 @@ void NewPrizeGivingRecommendCell::paintEvent(QPaintEvent*) {
     p.drawEllipse(QRectF(188, 44, 28, 28));
     // Coins around it.
     p.setBrush(QColor(255, 236, 140));
-    for (const QPointF& c : {QPointF(95, 120), QPointF(282, 96), QPointF(300, 150), QPointF(78, 70)})
+    for (const QPointF& c :
+         {QPointF(95, 120), QPointF(282, 96), QPointF(300, 150), QPointF(78, 70)})
         p.drawEllipse(c, 12, 12);
 
     // White panels under the reward lines.

@@ -102,7 +102,8 @@ void RecommendControllerNew::shareButtonAction() {
         if (result.state == platform::ShareState::Success)
             platform::Log::line(QString::fromUtf8("分享成功"));
         else if (result.state == platform::ShareState::Fail)
-            platform::Log::line(QString::asprintf("分享失败,错误码:%ld,错误描述:%s", result.errorCode,
+            platform::Log::line(QString::asprintf("分享失败,错误码:%ld,错误描述:%s",
+                                                  result.errorCode,
                                                   qUtf8Printable(result.errorDescription)));
     });
 }

@@ -50,8 +50,7 @@ QString ReferralCode::rulesLink() {
     return platform::Settings::shared().webBase() + QStringLiteral("/views/webview/rule.html");
 }
 
-platform::ui::ImageView* ReferralCode::addCard(QWidget* parent, QPoint topLeft,
-                                               const QString& link,
+platform::ui::ImageView* ReferralCode::addCard(QWidget* parent, QPoint topLeft, const QString& link,
                                                const QString& fallbackPicture,
                                                bool fallbackWhileLoading) {
     using platform::ui::ImageView;
@@ -90,9 +89,9 @@ platform::ui::ImageView* ReferralCode::addRewardCode(QWidget* view, const QStrin
                                                      const QStringList& rewardLines) {
     const int w = view->width(), h = view->height();
     auto* icon = addCard(view, QPoint(w / 2 - 76, h / 2 - 176), link, QStringLiteral("logo"), true);
-    auto* caption = centre::makeLabel(view, QStringLiteral("erWeiMaCaption"),
-                                      QString::fromUtf8("我的二维码"), 17, Qt::black,
-                                      Qt::AlignHCenter);
+    auto* caption =
+        centre::makeLabel(view, QStringLiteral("erWeiMaCaption"), QString::fromUtf8("我的二维码"),
+                          17, Qt::black, Qt::AlignHCenter);
     caption->setNumberOfLines(0);
     caption->setGeometry((w - 104) / 2, h / 2 - 1, 104, 25);
     for (int i = 0; i < rewardLines.size(); ++i) {

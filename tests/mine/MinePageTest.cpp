@@ -82,13 +82,15 @@ TEST_F(MinePageTest, HeaderAndMoneyAreaByRole) {
          "BusinessDetailViewController"},
         {1, 1, "本地服务商", "我的账户", true, "BalanceAndCardViewController",
          "BusinessDetailViewController"},
-        {0, 1, "专职跑客", "本月统计", false, "MonthStatisticsViewController", "ListViewController"},
+        {0, 1, "专职跑客", "本月统计", false, "MonthStatisticsViewController",
+         "ListViewController"},
         {0, 0, "初级跑客", "我的账户", true, "BalanceAndCardViewController", "ListViewController"},
         {0, 2, "初级跑客", "我的账户", true, "", "ListViewController"},
     };
     signInCourier();
     for (const auto& c : cases) {
-        SCOPED_TRACE(QStringLiteral("type %1 profession %2").arg(c.type).arg(c.profession).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("type %1 profession %2").arg(c.type).arg(c.profession).toStdString());
         service->service().updateCourier(courierId, [&](service::Courier& courier) {
             courier.type = c.type;
             courier.profession = c.profession;
@@ -105,8 +107,7 @@ TEST_F(MinePageTest, HeaderAndMoneyAreaByRole) {
         EXPECT_EQ(h->postmanLabel->text(), QString::fromUtf8(c.role));
         EXPECT_EQ(h->mineMyMoneyLabel->text(), QString::fromUtf8(c.caption));
         EXPECT_EQ(alpha(h->mineBalanceLabel), c.balanceShown ? 1.0 : 0.0);
-        if (c.balanceShown)
-            EXPECT_EQ(h->mineBalanceLabel->text(), c.type == 1 ? "13.3" : "12.3");
+        if (c.balanceShown) EXPECT_EQ(h->mineBalanceLabel->text(), c.type == 1 ? "13.3" : "12.3");
         EXPECT_EQ(h->postmanNameLabel->text(), QString::fromUtf8("张三"));
         EXPECT_EQ(h->postmanPhoneLabel->text(), "13912345678");
         EXPECT_EQ(h->orderCountLabel->text(), "3");
@@ -148,13 +149,17 @@ TEST_F(MinePageTest, MenuRowsByTypeAndCity) {
         QStringList titles;
         QStringList opens;  // a class, or the web page asked for
     } cases[] = {
-        {0, 0, "郑州市",
+        {0,
+         0,
+         "郑州市",
          {"跑客手册", "使用须知", "服务条款", "常见问题", "有奖推荐", "建议反馈", "关于我们"},
          {page("/views/webview/sc.html", "跑客手册"), page("/views/weixin/usage.html", "使用须知"),
           page("/views/weixin/service.html", "服务条款"),
           page("/views/webview/faqcustomer.html", "常见问题"), "RecommendController",
           "SuggestController", page("/views/webview/abs.html", "关于我们")}},
-        {0, 0, "北京市",
+        {0,
+         0,
+         "北京市",
          {"跑客手册", "使用须知", "服务条款", "常见问题", "有奖推荐", "建议反馈", "关于我们"},
          {page("/views/webview/bsc.html", "跑客手册"),
           page("/views/webview/bnotes.html", "使用须知"),
@@ -162,17 +167,24 @@ TEST_F(MinePageTest, MenuRowsByTypeAndCity) {
           page("/views/webview/faqcustomer.html", "常见问题"),
           "NewPrizeGivingRecommendViewController", "SuggestController",
           page("/views/webview/abs.html", "关于我们")}},
-        {0, 0, "北京",  // not exactly "北京市"
+        {0,
+         0,
+         "北京",  // not exactly "北京市"
          {"跑客手册", "使用须知"},
-         {page("/views/webview/sc.html", "跑客手册"), page("/views/weixin/usage.html", "使用须知")}},
-        {1, 1, "北京市",
+         {page("/views/webview/sc.html", "跑客手册"),
+          page("/views/weixin/usage.html", "使用须知")}},
+        {1,
+         1,
+         "北京市",
          {"服务须知", "服务条款", "服务常见问题", "有奖推荐", "建议反馈", "关于我们"},
          {page("/views/webview/fuwuxuzhi.html", "服务须知"),
           page("/views/weixin/service.html", "服务条款"),
           page("/views/webview/fwfaq.html", "服务常见问题"), "RecommendController",
           "SuggestController", page("/views/webview/abs.html", "关于我们")}},
         // typeId 0 but a provider's record: seven rows, the last without a title or a target.
-        {0, 1, "郑州市",
+        {0,
+         1,
+         "郑州市",
          {"服务须知", "服务条款", "服务常见问题", "有奖推荐", "建议反馈", "关于我们", ""},
          {page("/views/webview/fuwuxuzhi.html", "服务须知"),
           page("/views/weixin/service.html", "服务条款"),
@@ -186,9 +198,8 @@ TEST_F(MinePageTest, MenuRowsByTypeAndCity) {
                          .arg(c.type)
                          .arg(QString::fromUtf8(c.city))
                          .toStdString());
-        service->service().updateCourier(courierId, [&](service::Courier& courier) {
-            courier.type = c.type;
-        });
+        service->service().updateCourier(courierId,
+                                         [&](service::Courier& courier) { courier.type = c.type; });
         PostmanImformationHelper::manager().typeId = c.typeId;
         PostmanImformationHelper::manager().postmanCity = QString::fromUtf8(c.city);
         PostmanImformationHelper::manager().nowLatitude = 0;  // no geocoding result changes it
@@ -211,9 +222,9 @@ TEST_F(MinePageTest, MenuRowsByTypeAndCity) {
     }
 }
 
-// Before the first good reply (here the first request fails) the page reads as a junior courier's with zero figures and the
-// courier's menu, its row count already by typeId; a refusal or a reply without a courier
-// changes nothing, on the page or in the holder.
+// Before the first good reply (here the first request fails) the page reads as a junior courier's
+// with zero figures and the courier's menu, its row count already by typeId; a refusal or a reply
+// without a courier changes nothing, on the page or in the holder.
 TEST_F(MinePageTest, RepliesThatChangeNothing) {
     signInCourier([](service::Courier& c) {
         c.type = 1;
@@ -237,10 +248,13 @@ TEST_F(MinePageTest, RepliesThatChangeNothing) {
               centre::picture(QStringLiteral("wode_touxiang_btn@3x")).toImage());
 
     // A good reply, then a refusal and a reply without a courier on later appearances.
-    page->handleProfile(QJsonObject{
-        {"state", 0},
-        {"postman", QJsonObject{{"id", "1"}, {"type", 1}, {"points", 70}, {"credit", 90},
-                                {"balance", 55}, {"name", "张三"}}}});
+    page->handleProfile(QJsonObject{{"state", 0},
+                                    {"postman", QJsonObject{{"id", "1"},
+                                                            {"type", 1},
+                                                            {"points", 70},
+                                                            {"credit", 90},
+                                                            {"balance", 55},
+                                                            {"name", "张三"}}}});
     auto& figures = PostmanImformationHelper::manager();
     const auto check = [&] {
         h = header(page);
@@ -251,9 +265,9 @@ TEST_F(MinePageTest, RepliesThatChangeNothing) {
         EXPECT_DOUBLE_EQ(figures.postmanCredit, 90);
     };
     check();
-    for (const char* reply : {R"({"state":3,"msg":"请重新登录"})",
-                              R"({"state":0,"action":"profile"})",
-                              R"({"state":1,"postman":{"type":0,"points":1,"credit":1}})"}) {
+    for (const char* reply :
+         {R"({"state":3,"msg":"请重新登录"})", R"({"state":0,"action":"profile"})",
+          R"({"state":1,"postman":{"type":0,"points":1,"credit":1}})"}) {
         SCOPED_TRACE(reply);
         service->scriptJson("/profile", reply);
         const std::size_t before = service->requestsTo("/profile").size();
@@ -278,7 +292,8 @@ TEST_F(MinePageTest, HeadPhotoAddressWithABlank) {
     const std::string base = service->baseUrl();
     signInCourier([&](service::Courier& c) { c.icon = base + "/img/410100/my face.png"; });
     auto* page = openMine();
-    ASSERT_TRUE(waitFor([&] { return !header(page)->userIconImageView->image().isNull(); }, 120000));
+    ASSERT_TRUE(
+        waitFor([&] { return !header(page)->userIconImageView->image().isNull(); }, 120000));
     EXPECT_EQ(header(page)->userIconImageView->image().toImage().pixel(5, 5),
               QColor(20, 60, 200).rgb());
     ASSERT_EQ(service->requestsTo("/img/410100/my face.png").size(), 1u);

@@ -97,7 +97,9 @@ void MineTestEnv::type(const QString& name, const QString& text) {
         << name.toStdString() << ": " << error.toStdString();
 }
 
-QWidget* MineTestEnv::find(const QString& name) const { return WidgetTree::find(window.get(), name); }
+QWidget* MineTestEnv::find(const QString& name) const {
+    return WidgetTree::find(window.get(), name);
+}
 
 QString MineTestEnv::textOf(const QString& name) const {
     QWidget* widget = find(name);

@@ -107,8 +107,8 @@ TEST_F(ReferralCodesTest, CodesReadBackAsTheirLinksWithTheReferralId) {
         auto* qrPage = open<RecommendController>();
         EXPECT_EQ(codeOf(qrPage->erWeiMa), base() + "/refer?postmanId=" + id);
         // Read off the card as it is drawn, head-photo square and shadow included.
-        EXPECT_EQ(decode(WidgetTree::screenshot(qrPage->erWeiMa->findChild<QWidget*>(
-                      QStringLiteral("erWeiMaCard")))),
+        EXPECT_EQ(decode(WidgetTree::screenshot(
+                      qrPage->erWeiMa->findChild<QWidget*>(QStringLiteral("erWeiMaCard")))),
                   base() + "/refer?postmanId=" + id);
         popTop();
 
@@ -162,15 +162,17 @@ TEST_F(ReferralCodesTest, HeadPhotoInTheMiddleOfTheCodes) {
     page = open<RecommendControllerNew>();
     QPixmap expected;
     expected.loadFromData(red);
-    ASSERT_TRUE(waitFor([&] {
-        return sameImage(page->smsView->iconView->image(), expected) &&
-               sameImage(page->erWeiMa->iconView->image(), expected) &&
-               sameImage(qrPage->erWeiMa->iconView->image(), expected);
-    }, 120000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return sameImage(page->smsView->iconView->image(), expected) &&
+                   sameImage(page->erWeiMa->iconView->image(), expected) &&
+                   sameImage(qrPage->erWeiMa->iconView->image(), expected);
+        },
+        120000));
     EXPECT_EQ(service->requestsTo("/img/icon/me.png").size(), 1u) << "one download, cached";
     // The code stays readable with the photo over its middle.
-    EXPECT_EQ(decode(WidgetTree::screenshot(page->smsView->findChild<QWidget*>(
-                  QStringLiteral("erWeiMaCard")))),
+    EXPECT_EQ(decode(WidgetTree::screenshot(
+                  page->smsView->findChild<QWidget*>(QStringLiteral("erWeiMaCard")))),
               base() + "/views/recommend/recommendWx.html?postmanId=" +
                   QString::fromStdString(courierId));
 }
@@ -199,7 +201,7 @@ TEST_F(ReferralCodesTest, QrPageTabsFollowTheTabInFrontAndTheTitleTapped) {
         QAbstractButton* tapped;
         bool qrAfter;
     } cases[] = {
-        {1, page->erWeiMaButton, true}, {1, page->SMSButton, false}, {1, &other, false},
+        {1, page->erWeiMaButton, true}, {1, page->SMSButton, false},    {1, &other, false},
         {0, page->SMSButton, false},    {0, page->erWeiMaButton, true}, {0, &other, true},
     };
     for (const auto& c : cases) {
@@ -224,8 +226,7 @@ TEST_F(ReferralCodesTest, QrPageTabsFollowTheTabInFrontAndTheTitleTapped) {
     expectQrInFront(true);
     // Both tabs embed the referral rules of the web host.
     EXPECT_EQ(page->erWeiMa->webView->requestedUrl(), QUrl(base() + "/views/webview/rule.html"));
-    EXPECT_EQ(page->smsView->SMSWebView->requestedUrl(),
-              QUrl(base() + "/views/webview/rule.html"));
+    EXPECT_EQ(page->smsView->SMSWebView->requestedUrl(), QUrl(base() + "/views/webview/rule.html"));
 }
 
 // The entry page's two buttons open the user and courier page on their tabs; the share sends
@@ -249,13 +250,13 @@ TEST_F(ReferralCodesTest, EntryButtonsChooseTheTabAndTheShareFollowsIt) {
     };
     auto expectShare = [&](const platform::ShareContent& shared, bool userPage) {
         EXPECT_EQ(shared.url, QUrl(userPage ? user : runner));
-        EXPECT_EQ(shared.title, QString::fromUtf8(userPage ? "Brisko帮你高效配送"
-                                                           : "Brisko百万现金招募跑客"));
-        EXPECT_EQ(shared.text,
-                  QString::fromUtf8(userPage ? "Brisko，效率担当！送你100元优惠劵，帮你买，帮你送，"
-                                               "帮你取，同城高效速达~！"
-                                             : "高薪自由兼职，月入万元，轻松赚大钱！点击加入Brisko，"
-                                               "开启赚钱之旅！"));
+        EXPECT_EQ(shared.title,
+                  QString::fromUtf8(userPage ? "Brisko帮你高效配送" : "Brisko百万现金招募跑客"));
+        EXPECT_EQ(shared.text, QString::fromUtf8(
+                                   userPage ? "Brisko，效率担当！送你100元优惠劵，帮你买，帮你送，"
+                                              "帮你取，同城高效速达~！"
+                                            : "高薪自由兼职，月入万元，轻松赚大钱！点击加入Brisko，"
+                                              "开启赚钱之旅！"));
         EXPECT_EQ(shared.mediaType, 2);
         EXPECT_FALSE(shared.image.isNull());
     };

@@ -22,6 +22,7 @@ TEST_F(EndpointsTest, OutsideValuesStayInsideTheirQueryValue) {
         {api::businessRefuse(QString()), "http://h:9/postman/business/refuse?id=(null)"},
         {api::orderDetail(hostile), "http://h:9/order/detailWithPostman?id=" + encoded},
         {api::referPhone(QStringLiteral("+86 1")), "http://h:9/refer/phone?phone=%2B86%201"},
+        {api::refer(hostile), "http://h:9/refer?postmanId=" + encoded},
         {api::situation(QStringLiteral("2024-01-01 00:00"), QString()),
          "http://h:9/postman/situation?from=2024-01-01%2000%3A00&to=(null)"},
         // Several job ids: each one encoded on its own, joined by plain commas.
