@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QBuffer>
 #include <QVBoxLayout>
 #include <QDir>
 #include <QScrollBar>
@@ -219,26 +218,6 @@ void TableView::layoutRows() {
     }
     content_->resize(w, y);
     placeIndicator();
-}
-
-QString imageFileFolder() {
-    const QString folder = platform::DataDirectory::documents() + QStringLiteral("/ImageFile");
-    platform::DataDirectory::makeDir(folder);
-    return folder;
-}
-
-QByteArray encodePhoto(const QImage& image) {
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (image.save(&buffer, "PNG")) return bytes;
-    }
-    bytes.clear();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 100);
-    return bytes;
 }
 
 }  // namespace application

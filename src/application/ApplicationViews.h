@@ -1,7 +1,7 @@
 #pragma once
 // Views shared by the application screens: the application's yellow, the bordered text
 // fields and labels of the forms, photo slots that draw a camera frame while they show
-// no picture, a plain table of fixed-height rows, and the photo files under "ImageFile".
+// no picture, and a plain table of fixed-height rows.
 
 #include <QColor>
 #include <QLineEdit>
@@ -89,10 +89,5 @@ class TableView : public QScrollArea {
     QList<QWidget*> rows_;
     QList<int> heights_;
 };
-
-// The folder "ImageFile" in the documents folder, created (with its parents) on demand.
-QString imageFileFolder();
-// The picture as PNG data, or JPEG data of quality 100 when PNG gives nothing.
-QByteArray encodePhoto(const QImage& image);
 
 }  // namespace application

@@ -4,7 +4,6 @@
 
 #include "application/ApplicationRecords.h"
 #include "application/ApplicationViews.h"
-#include "application/PhotoChoice.h"
 #include "application/UploadImageViewCell.h"
 #include "core/Endpoints.h"
 #include "core/SessionCookie.h"
@@ -12,6 +11,8 @@
 #include "core/records/ShiYan.h"
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
+#include "platform/store/PhotoFiles.h"
+#include "platform/ui/PhotoChoice.h"
 #include "platform/net/Mapper.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/ui/Button.h"
@@ -72,7 +73,7 @@ void IndentifyCardUploadImageViewController::viewDidLoad() {
     connect(uplaodButton_, &QAbstractButton::clicked, this,
             &IndentifyCardUploadImageViewController::uploadButtonAction);
 
-    imageDocPath = application::imageFileFolder();
+    imageDocPath = platform::PhotoFiles::folder();
     setWarningView();
 }
 
@@ -110,28 +111,17 @@ void IndentifyCardUploadImageViewController::tapGestureClick(int slot) {
     if (slot < 1 || slot > kSlots) return;
     photoMark = QStringLiteral("photo%1").arg(slot);
     QPointer<IndentifyCardUploadImageViewController> self(this);
-    application::choosePhoto(view(), [self](const QImage& picked) {
+    platform::ui::choosePhoto(view(), [self](const QImage& picked) {
         if (self) self->imagePickerDidFinishPickingImage(picked);
     });
-}
-
-QString IndentifyCardUploadImageViewController::uniqueFileName() const {
-    // Named by the time of picking; a second photo within the same second gets a suffix
-    // instead of overwriting the first.
-    const QString stamp =
-        platform::Clock::shared().now().toString(QStringLiteral("yyyyMMddHHmmss"));
-    QString name = stamp + QStringLiteral(".png");
-    for (int n = 1; QFile::exists(imageDocPath + QLatin1Char('/') + name); ++n)
-        name = QStringLiteral("%1-%2.png").arg(stamp).arg(n);
-    return name;
 }
 
 void IndentifyCardUploadImageViewController::imagePickerDidFinishPickingImage(
     const QImage& picked) {
     const int slot = photoMark.startsWith(QLatin1String("photo")) ? photoMark.mid(5).toInt() : 0;
     if (slot >= 1 && slot <= kSlots && !picked.isNull()) {
-        const QByteArray data = application::encodePhoto(picked);
-        const QString name = uniqueFileName();
+        const QByteArray data = platform::PhotoFiles::encode(picked);
+        const QString name = platform::PhotoFiles::newFileName(imageDocPath);
         image = picked;
         photoImage_[slot] = name;
         imagePath_[slot] = imageDocPath + QLatin1Char('/') + name;

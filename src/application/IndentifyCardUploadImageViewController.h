@@ -58,7 +58,6 @@ class IndentifyCardUploadImageViewController : public RequestScreen {
 
   private:
     void showPickedPhoto();
-    QString uniqueFileName() const;
 
     application::TableView* tableView_ = nullptr;
     platform::ui::Button* uplaodButton_ = nullptr;

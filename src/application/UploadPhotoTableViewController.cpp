@@ -5,7 +5,6 @@
 
 #include "application/ApplicationRecords.h"
 #include "application/ApplicationViews.h"
-#include "application/PhotoChoice.h"
 #include "application/UploadButtonCell.h"
 #include "application/UploadPhotoCell.h"
 #include "core/Endpoints.h"
@@ -14,6 +13,8 @@
 #include "core/records/ShiYan.h"
 #include "core/records/returnPostman.h"
 #include "platform/log/Log.h"
+#include "platform/store/PhotoFiles.h"
+#include "platform/ui/PhotoChoice.h"
 #include "platform/net/Mapper.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/ui/BarButtonItem.h"
@@ -81,7 +82,7 @@ void UploadPhotoTableViewController::requestEnded() {
 }
 
 void UploadPhotoTableViewController::setTheImagePath() {
-    const QString folder = application::imageFileFolder();
+    const QString folder = platform::PhotoFiles::folder();
     imagePathZM = folder + QStringLiteral("/imageZM.png");
     imagePathFM = folder + QStringLiteral("/imageFM.png");
     imagePathSC = folder + QStringLiteral("/imageSC.png");
@@ -161,7 +162,7 @@ void UploadPhotoTableViewController::tapGestureClick4() { choose(TX); }
 void UploadPhotoTableViewController::choose(Slot slot) {
     Singletonbrko::shareSingletonbrko().currentImageView = slotView(slot);
     QPointer<UploadPhotoTableViewController> self(this);
-    application::choosePhoto(view(), [self](const QImage& image) {
+    platform::ui::choosePhoto(view(), [self](const QImage& image) {
         if (self) self->imagePickerDidFinishPickingImage(image);
     });
 }
@@ -172,7 +173,7 @@ void UploadPhotoTableViewController::imagePickerDidFinishPickingImage(const QIma
     for (Slot slot : kUploadOrder) {
         if (slotView(slot) != current) continue;
         slotView(slot)->setPhoto(image);
-        if (!platform::DataDirectory::writeFile(slotPath(slot), application::encodePhoto(image)))
+        if (!platform::DataDirectory::writeFile(slotPath(slot), platform::PhotoFiles::encode(image)))
             platform::Log::line(QStringLiteral("photo not written: %1").arg(slotPath(slot)));
         return;
     }

@@ -1,155 +1,41 @@
 #include "tasks/NowWorkCardCell.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
+#include <QResizeEvent>
+#include <algorithm>
+
 #include "platform/ui/Label.h"
 #include "platform/ui/Mylabel.h"
 #include "platform/ui/TapGesture.h"
 #include "platform/ui/View.h"
+#include "tasks/NowWorkBuyCell.h"
+#include "tasks/NowWorkDistributionCell.h"
+#include "tasks/NowWorkFinishCell.h"
+#include "tasks/NowWorkPickCell.h"
 
 using platform::ui::Label;
 using platform::ui::View;
 
 namespace {
+const QColor kGrey(128, 132, 138);
+const QColor kBorder(232, 234, 235);
+const QColor kPage(245, 246, 247);
+const QColor kYellow(255, 211, 7);
+constexpr int kMargin = 15;
+}  // namespace
 
-// Widget names of each kind, by role, in the order of NamesByKind's fields.
-struct NamesByKind {
-    const char* receiverPhone;
-    const char* sku;
-    const char* orderTime;
-    const char* pickUp;
-    const char* destination;
-    const char* orderDistance;
-    const char* price;
-    const char* errandPrice;
-    const char* errandCaption;
-    const char* remark;
-    const char* takeGoodsDistance;
-    const char* arriveDistance;
-    const char* sender;
-    const char* receiver;
-    const char* change;
-    const char* title;
-};
-
-const NamesByKind& namesOf(NowWorkCardCell::Kind kind) {
-    static const NamesByKind pick{"NowWorkFinishArriveTakeGoodsPhone",
-                                  "NowWorkFinishArriveSku",
-                                  "NowWorkFinishArrivePayAtTime",
-                                  "NowWorkFinishArriveGetGoodsAddress",
-                                  "NowWorkFinishArriveTakeGoodsAddress",
-                                  "NowWorkFinishArriveDistancelabel",
-                                  "NowWorkFinishArrivePriceLabel",
-                                  "NowWorkFinishArriveRunPricelabel",
-                                  "NowWorkFinishRunTitleLabel",
-                                  "NowWorkFinishArriveRemarkLabel",
-                                  "pickTakeGoodsDistanceLabel",
-                                  "pickArriveDistanceLabel",
-                                  "nowWorkPickAddresserPhoneView",
-                                  "nowWorkPickReceiverView",
-                                  "NowWorkArriveChangeView",
-                                  "NowWorkAriveTitleView"};
-    static const NamesByKind buy{"NowWorkBuyReceivingPhoneLabel",
-                                 "NowWorkBuyOrderSku",
-                                 "NowWorkBuyplaceOrderTimeLabel",
-                                 "NowWorkBuytakeGoodsPlaceLabel",
-                                 "NowWorkBuyOrderEndLabel",
-                                 "NowWorkBuyDistanceLabel",
-                                 "NowWorkBuyPriceLabel",
-                                 "NowWorkBuyErrandPriceLabel",
-                                 "NowWorkOrderDeatlPaoPriceLabel",
-                                 "NowWorkBuyRemarkLabel",
-                                 "claimGoodsDistanceLabel",
-                                 "arriveDistanceLabel",
-                                 "contactAddresserView",
-                                 "contactRecipientsView",
-                                 "NowWorkChangeView",
-                                 "NowWorkBuyTitleView"};
-    static const NamesByKind distribution{"NowWorkDistributionReceivingPhoneLabel",
-                                          "NowWorkDistributionOrderSku",
-                                          "NowWorkDistributionplaceOrderTimeLabel",
-                                          "NowWorkDistributiontakeGoodsPlaceLabel",
-                                          "NowWorkDistributionOrderEndLabel",
-                                          "NowWorkDistributionDistanceLabel",
-                                          "NowWorkDistributionPriceLabel",
-                                          "NowWorkDistributionErrandPriceLabel",
-                                          "NowWorkDistributionOrderDeatlPaoPriceLabel",
-                                          "NowWorkDistributionRemarkLabel",
-                                          "distributionTakeGoodsDistanceLabel",
-                                          "distributionArriveDistanceLabel",
-                                          "NowWorkDistributionSenderView",
-                                          "NowWorkDistributionReceiverView",
-                                          "NowWorkDistributionChangeView",
-                                          "NowWorkDisTitleView"};
-    static const NamesByKind finish{"NowWorkFinishReceivingPhoneLabel",
-                                    "NowWorkFinishOrderSku",
-                                    "NowWorkFinishplaceOrderTimeLabel",
-                                    "NowWorkFinishtakeGoodsPlaceLabel",
-                                    "NowWorkFinishOrderEndLabel",
-                                    "NowWorkFinishDistanceLabel",
-                                    "NowWorkFinishPriceLabel",
-                                    "NowWorkFinishErrandPriceLabel",
-                                    "NowWorkFinishOrderDeatlPaoPriceLabel",
-                                    "NowWorkFinishRemarkLabel",
-                                    "finishTakeGoodsDistanceLabel",
-                                    "finishArriveDistanceLabel",
-                                    "NowWorkFinishSenderView",
-                                    "NowWorkFinishReceiverView",
-                                    "NowWorkFinishChangeView",
-                                    "NowWorkFinishTitleView"};
+NowWorkCardCell* NowWorkCardCell::create(Kind kind) {
     switch (kind) {
-        case NowWorkCardCell::Kind::Pick:
-            return pick;
-        case NowWorkCardCell::Kind::Buy:
-            return buy;
-        case NowWorkCardCell::Kind::Distribution:
-            return distribution;
-        case NowWorkCardCell::Kind::Finish:
+        case Kind::Pick:
+            return new NowWorkPickCell;
+        case Kind::Buy:
+            return new NowWorkBuyCell;
+        case Kind::Distribution:
+            return new NowWorkDistributionCell;
+        case Kind::Finish:
             break;
     }
-    return finish;
+    return new NowWorkFinishCell;
 }
-
-const QColor kGrey(120, 120, 120);
-const QColor kBorder(232, 234, 235);
-const QColor kYellow(255, 211, 7);
-
-Label* label(QWidget* parent, const char* name, const QRect& frame, qreal size,
-             const QColor& colour = Qt::black) {
-    auto* l = new Label(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(frame);
-    l->setFontSize(size);
-    l->setTextColor(colour);
-    return l;
-}
-
-Label* caption(QWidget* parent, const QString& text, const QRect& frame) {
-    auto* l = new Label(text, parent);
-    l->setGeometry(frame);
-    l->setFontSize(12);
-    l->setTextColor(kGrey);
-    return l;
-}
-
-View* box(QWidget* parent, const char* name, const QRect& frame, const QString& title,
-          int titleWidth) {
-    auto* v = new View(parent);
-    v->setObjectName(QLatin1String(name));
-    v->setGeometry(frame);
-    v->setBackgroundColor(Qt::white);
-    v->setCornerRadius(5);
-    v->setBorder(2, kBorder);
-    v->setClipsToBounds(true);
-    auto* l = new Label(title, v);
-    l->setGeometry(10, 0, titleWidth, frame.height());
-    l->setFontSize(13);
-    l->setTextAlignment(titleWidth < frame.width() - 20 ? Qt::AlignLeft : Qt::AlignHCenter);
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return v;
-}
-
-}  // namespace
 
 QString NowWorkCardCell::reuseIdentifierFor(Kind kind) {
     switch (kind) {
@@ -165,55 +51,73 @@ QString NowWorkCardCell::reuseIdentifierFor(Kind kind) {
     return QStringLiteral("NowWorkFinishCellId");
 }
 
-NowWorkCardCell::NowWorkCardCell(Kind kind, const QString& reuseIdentifier, QWidget* parent)
-    : platform::ui::TableViewCell(reuseIdentifier, parent), kind_(kind) {
-    const NamesByKind& n = namesOf(kind);
-    setBackgroundColor(QColor(245, 246, 247));
+Label* NowWorkCardCell::makeLabel(QWidget* parent, const char* name, qreal size,
+                                  const QColor& colour) {
+    auto* l = new Label(parent);
+    if (name) l->setObjectName(QLatin1String(name));
+    l->setFontSize(size);
+    l->setTextColor(colour);
+    return l;
+}
 
+Label* NowWorkCardCell::makeCaption(QWidget* parent, const QString& text) {
+    auto* l = new Label(text, parent);
+    l->setFontSize(12);
+    l->setTextColor(kGrey);
+    return l;
+}
+
+NowWorkCardCell::NowWorkCardCell(Kind kind, const Names& n, const QString& heading)
+    : platform::ui::TableViewCell(reuseIdentifierFor(kind)), kind_(kind) {
+    setBackgroundColor(kPage);
+    resize(375, 540);
+
+    // The title bar above the map: the courier's step.
     titleView = new View(this);
     titleView->setObjectName(QLatin1String(n.title));
     titleView->setBackgroundColor(Qt::white);
-    titleView->setGeometry(0, 270, 375, 36);
-    skuLabel = label(titleView, n.sku, QRect(15, 0, 190, 36), 14);
-    orderTimeLabel = label(titleView, n.orderTime, QRect(205, 0, 155, 36), 12, kGrey);
-    orderTimeLabel->setTextAlignment(Qt::AlignRight);
+    titleView->setGeometry(0, 0, 375, kTitleHeight);
+    auto* dot = new View(titleView);
+    dot->setBackgroundColor(kYellow);
+    dot->setCornerRadius(4);
+    dot->setGeometry(kMargin, 11, 8, 8);
+    headingLabel = makeLabel(titleView, nullptr, 14);
+    headingLabel->setFontSize(14, true);
+    headingLabel->setText(heading);
+    headingLabel->setGeometry(kMargin + 14, 0, 300, kTitleHeight);
 
+    // The movable body below the map.
     changeView = new View(this);
     changeView->setObjectName(QLatin1String(n.change));
     changeView->setBackgroundColor(Qt::white);
-    changeView->setGeometry(0, 307, 375, 233);
+    changeView->setGeometry(0, kBodyTop, 375, 540);
     QWidget* body = changeView;
 
-    caption(body, QStringLiteral("取"), QRect(15, 4, 16, 22));
-    pickUpAddressLabel = label(body, n.pickUp, QRect(34, 4, 326, 22), 14);
-    caption(body, QStringLiteral("送"), QRect(15, 28, 16, 22));
-    destinationLabel = label(body, n.destination, QRect(34, 28, 326, 22), 14);
+    skuLabel = makeLabel(body, n.sku, 14);
+    orderTimeLabel = makeLabel(body, n.orderTime, 12, kGrey);
+    orderTimeLabel->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    headerRule_ = new View(body);
+    static_cast<View*>(headerRule_)->setBackgroundColor(kBorder);
 
-    caption(body, QStringLiteral("距取货点"), QRect(15, 52, 52, 20));
-    takeGoodsDistanceLabel = label(body, n.takeGoodsDistance, QRect(67, 52, 60, 20), 12);
-    caption(body, QStringLiteral("路线"), QRect(130, 52, 28, 20));
-    arriveDistanceLabel = label(body, n.arriveDistance, QRect(158, 52, 62, 20), 12);
-    caption(body, QStringLiteral("订单"), QRect(225, 52, 28, 20));
-    orderDistanceLabel = label(body, n.orderDistance, QRect(253, 52, 107, 20), 12);
+    captions_ << makeCaption(body, QStringLiteral("取"));
+    pickUpAddressLabel = makeLabel(body, n.pickUp, 14);
+    captions_ << makeCaption(body, QStringLiteral("送"));
+    destinationLabel = makeLabel(body, n.destination, 14);
 
-    caption(body, QStringLiteral("商品"), QRect(15, 72, 28, 20));
-    priceLabel = label(body, n.price, QRect(45, 72, 80, 20), 12);
-    errandPriceCaption = caption(body, QStringLiteral("跑腿费"), QRect(130, 72, 40, 20));
-    errandPriceCaption->setObjectName(QLatin1String(n.errandCaption));
-    errandPriceLabel = label(body, n.errandPrice, QRect(172, 72, 80, 20), 12);
-
-    remarkLabel = new Mylabel(body);
-    remarkLabel->setObjectName(QLatin1String(n.remark));
-    remarkLabel->setGeometry(15, 92, 345, 20);
-    remarkLabel->setFontSize(12);
-    remarkLabel->setTextColor(kGrey);
-    remarkLabel->setNumberOfLines(0);
-    remarkLabel->setVerticalAlignment(0);
-
-    senderView = box(body, n.sender, QRect(15, 116, 168, 34), QStringLiteral("联系发件人"), 148);
-    receiverView = box(body, n.receiver, QRect(192, 116, 168, 34), QStringLiteral("收件人"), 44);
-    receiverPhoneLabel = label(receiverView, n.receiverPhone, QRect(56, 0, 106, 34), 13);
+    senderView = new View(body);
+    senderView->setObjectName(QLatin1String(n.sender));
+    senderTitle_ = new Label(QStringLiteral("联系发件人"), senderView);
+    senderTitle_->setFontSize(13);
+    senderTitle_->setTextAlignment(Qt::AlignCenter);
+    senderTitle_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    receiverView = new View(body);
+    receiverView->setObjectName(QLatin1String(n.receiver));
+    receiverTitle_ = new Label(QStringLiteral("收件人"), receiverView);
+    receiverTitle_->setFontSize(13);
+    receiverTitle_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    receiverPhoneLabel = makeLabel(receiverView, n.receiverPhone, 13);
     receiverPhoneLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (View* box : {senderView, receiverView}) box->setBackgroundColor(Qt::white);
     platform::ui::TapGesture::attach(senderView, [this] {
         if (onSender) onSender();
     });
@@ -221,52 +125,100 @@ NowWorkCardCell::NowWorkCardCell(Kind kind, const QString& reuseIdentifier, QWid
         if (onReceiver) onReceiver();
     });
 
-    stepLabel = label(body, "nowWorkStepLabel", QRect(15, 158, 345, 22), 13, QColor(80, 80, 80));
+    captions_ << makeCaption(body, QStringLiteral("距取货点"));
+    takeGoodsDistanceLabel = makeLabel(body, n.takeGoodsDistance, 12);
+    captions_ << makeCaption(body, QStringLiteral("路线"));
+    arriveDistanceLabel = makeLabel(body, n.arriveDistance, 12);
+    captions_ << makeCaption(body, QStringLiteral("订单"));
+    orderDistanceLabel = makeLabel(body, n.orderDistance, 12);
 
-    if (kind == Kind::Pick) {
-        arriveGetGoodsLabel =
-            label(body, "NowWorkFinishArriveGetGoodsLabel", QRect(15, 182, 345, 40), 13, kGrey);
-        arriveGetGoodsLabel->setNumberOfLines(2);
+    captions_ << makeCaption(body, QStringLiteral("商品"));
+    priceLabel = makeLabel(body, n.price, 12);
+    errandPriceCaption = makeCaption(body, QStringLiteral("跑腿费"));
+    errandPriceCaption->setObjectName(QLatin1String(n.errandCaption));
+    errandPriceLabel = makeLabel(body, n.errandPrice, 12, QColor(230, 80, 40));
+
+    remarkLabel = new Mylabel(body);
+    remarkLabel->setObjectName(QLatin1String(n.remark));
+    remarkLabel->setFontSize(12);
+    remarkLabel->setTextColor(kGrey);
+}
+
+void NowWorkCardCell::styleBox(View* box) {
+    box->setBorder(2, kBorder);
+    box->setCornerRadius(5);
+    box->setClipsToBounds(true);
+}
+
+void NowWorkCardCell::styleRemark() {
+    remarkLabel->setTextAlignment(Qt::AlignLeft);
+    remarkLabel->setNumberOfLines(0);
+    remarkLabel->setVerticalAlignment(0);
+}
+
+void NowWorkCardCell::sizeRemarkToFit() {
+    const int w = remarkLabel->width();
+    const int one = remarkLabel->fontMetrics().height();
+    remarkLabel->resize(w, std::max(one, remarkLabel->heightForWidth(w)));
+    layoutBody(width());
+}
+
+int NowWorkCardCell::layoutCommon(int top, int w) {
+    const int inner = w - 2 * kMargin;
+    // The order number and time, either side of the fold arrow.
+    skuLabel->setGeometry(kMargin, 0, w / 2 - 15 - kMargin - 6, 34);
+    orderTimeLabel->setGeometry(w / 2 + 21, 0, w - kMargin - (w / 2 + 21), 34);
+    headerRule_->setGeometry(0, 34, w, 1);
+
+    int y = top;
+    captions_[0]->setGeometry(kMargin, y, 16, 22);
+    pickUpAddressLabel->setGeometry(kMargin + 20, y, inner - 20, 22);
+    captions_[1]->setGeometry(kMargin, y + 24, 16, 22);
+    destinationLabel->setGeometry(kMargin + 20, y + 24, inner - 20, 22);
+    y += 52;
+
+    const int boxWidth = (inner - 9) / 2;
+    senderView->setGeometry(kMargin, y, boxWidth, 36);
+    senderTitle_->setGeometry(0, 0, boxWidth, 36);
+    receiverView->setGeometry(w - kMargin - boxWidth, y, boxWidth, 36);
+    receiverTitle_->setGeometry(10, 0, 44, 36);
+    receiverPhoneLabel->setGeometry(56, 0, boxWidth - 60, 36);
+    y += 44;
+
+    // Distances: courier to the pick-up point, the route, the order's own.
+    const int third = inner / 3;
+    const struct {
+        Label* caption;
+        Label* value;
+        int captionWidth;
+    } distances[] = {{captions_[2], takeGoodsDistanceLabel, 50},
+                     {captions_[3], arriveDistanceLabel, 26},
+                     {captions_[4], orderDistanceLabel, 26}};
+    for (int i = 0; i < 3; ++i) {
+        const int x = kMargin + i * third;
+        distances[i].caption->setGeometry(x, y, distances[i].captionWidth, 20);
+        distances[i].value->setGeometry(x + distances[i].captionWidth + 4, y,
+                                        third - distances[i].captionWidth - 6, 20);
     }
-    if (kind == Kind::Buy) {
-        instructionLabel = label(body, "NowWorkOrderBuyShuomingLabel", QRect(15, 154, 270, 22), 13);
-        advanceLabel =
-            label(body, "NowWorkBuyDianFuLabel", QRect(285, 154, 75, 22), 13, QColor(230, 60, 50));
-        advanceLabel->setTextAlignment(Qt::AlignRight);
-        informationView = new View(body);
-        informationView->setObjectName(QStringLiteral("informationView"));
-        informationView->setGeometry(15, 178, 345, 52);
-        informationView->setCornerRadius(5);
-        informationView->setBorder(2, kBorder);
-        informationView->setClipsToBounds(true);
-        platform::ui::ImageView** slotViews[] = {&firstImageView, &secondImageView,
-                                                 &thirdImageView};
-        const char* names[] = {"firstImageView", "secondImageView", "thirdImageView"};
-        for (int i = 0; i < 3; ++i) {
-            auto* slot = new platform::ui::ImageView(informationView);
-            slot->setObjectName(QLatin1String(names[i]));
-            slot->setGeometry(8 + i * 52, 4, 44, 44);
-            slot->setContentMode(platform::ui::ImageView::ContentMode::ScaleAspectFill);
-            slot->setCornerRadius(4);
-            platform::ui::TapGesture::attach(slot, [this, i] {
-                if (onPhotoSlot) onPhotoSlot(i + 1);
-            });
-            *slotViews[i] = slot;
-        }
-        // Slots 2 and 3 are revealed by the picks.
-        platform::ui::setAlpha(secondImageView, 0);
-        platform::ui::setAlpha(thirdImageView, 0);
-        stepLabel->hide();
-    }
-    if (kind == Kind::Finish) {
-        shareButton = new platform::ui::Button(QStringLiteral("分享给好友"), body);
-        shareButton->setObjectName(QStringLiteral("NowWorkFinishShareButton"));
-        shareButton->setGeometry(15, 184, 345, 38);
-        shareButton->setBorder(1, kYellow);
-        shareButton->setCornerRadius(5);
-        shareButton->setFontSize(14);
-        connect(shareButton, &QAbstractButton::clicked, this, [this] {
-            if (onShare) onShare();
-        });
-    }
+    y += 22;
+    captions_[5]->setGeometry(kMargin, y, 26, 20);
+    priceLabel->setGeometry(kMargin + 30, y, third - 32, 20);
+    errandPriceCaption->setGeometry(kMargin + third, y, 38, 20);
+    errandPriceLabel->setGeometry(kMargin + third + 42, y, third - 44, 20);
+    y += 24;
+    const int remarkHeight = remarkLabel->height() > 0 ? remarkLabel->height() : 20;
+    remarkLabel->setGeometry(kMargin, y, inner, remarkHeight);
+    return y + std::max(44, remarkHeight + 8);
+}
+
+void NowWorkCardCell::resizeEvent(QResizeEvent* event) {
+    platform::ui::TableViewCell::resizeEvent(event);
+    // The title bar and the body follow the card's width; their place and height are the
+    // fold's (NowWorkCardFolding).
+    const int w = width();
+    titleView->resize(w, titleView->height());
+    changeView->resize(w, changeView->height());
+    if (w == laidOutWidth_) return;
+    laidOutWidth_ = w;
+    layoutBody(w);
 }

@@ -1,6 +1,5 @@
 #include "tasks/NowWorkTableViewController.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
@@ -25,6 +24,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/share/ShareSheet.h"
 #include "platform/store/DataDirectory.h"
+#include "platform/store/PhotoFiles.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
@@ -32,12 +32,19 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Mylabel.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/PhotoSource.h"
+#include "platform/ui/PhoneWindow.h"
+#include "platform/ui/PhotoChoice.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGesture.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/View.h"
+#include "tasks/NowWorkBuyCell.h"
 #include "tasks/NowWorkCardCell.h"
+#include "tasks/NowWorkCardFolding.h"
+#include "tasks/NowWorkDistributionCell.h"
+#include "tasks/NowWorkFinishCell.h"
+#include "tasks/NowWorkPickCell.h"
 #include "tasks/TaskPictures.h"
 
 using platform::Log;
@@ -45,7 +52,6 @@ using platform::ui::setAlpha;
 
 namespace {
 
-constexpr int kScreenWidth = 375;
 constexpr int kBarHeight = 64;
 const char* kUploadFailed = "照片上传失败，请重试";
 
@@ -77,6 +83,11 @@ int NowWorkTableViewController::heightFor(qint64 orderState, int screenWidth) {
     return 554;
 }
 
+QString NowWorkTableViewController::distanceText(double latitude, double longitude) {
+    const double metres = LocationHelper::distanceFromCourier(latitude, longitude);
+    return std::isfinite(metres) ? QString::asprintf("%.2fkm", metres / 1000) : QString();
+}
+
 void NowWorkTableViewController::post(const char* name) {
     if (scope_)
         scope_->post(QLatin1String(name));
@@ -90,7 +101,7 @@ void NowWorkTableViewController::loadView() {
     auto* root = new platform::ui::View;
     root->setObjectName(QStringLiteral("NowWorkTableViewController"));
     root->setBackgroundColor(QColor(245, 246, 247));
-    root->resize(kScreenWidth, 667 - 60);
+    root->resize(platform::ui::PhoneWindow::kWidth, platform::ui::PhoneWindow::kHeight - 60);
     table_ = new platform::ui::TableView(root);
     table_->setObjectName(QStringLiteral("nowWorkTableView"));
     table_->setBackgroundColor(QColor(245, 246, 247));
@@ -104,13 +115,12 @@ void NowWorkTableViewController::viewDidLoad() {
 
     table_->setGeometry(0, kBarHeight, view()->width(), view()->height() - kBarHeight);
     table_->setNumberOfRows([] { return 1; });
-    for (auto kind : {NowWorkCardCell::Kind::Pick, NowWorkCardCell::Kind::Buy,
-                      NowWorkCardCell::Kind::Distribution, NowWorkCardCell::Kind::Finish}) {
-        const QString id = NowWorkCardCell::reuseIdentifierFor(kind);
-        table_->registerCell(id, [kind, id] { return new NowWorkCardCell(kind, id); });
-    }
     table_->setCellForRow([this](platform::ui::TableView*, int) { return cellForRow(); });
-    connect(table_, &platform::ui::TableView::contentOffsetChanged, this, [this] { layoutMap(); });
+    folding_ = new NowWorkCardFolding(this);
+    connect(table_, &platform::ui::TableView::willBeginDragging, this,
+            [this] { scrollViewWillBeginDragging(); });
+    connect(table_, &platform::ui::TableView::didEndDragging, this,
+            [this] { scrollViewDidEndDragging(); });
 
     setNetWork();
     const auto& t = task();
@@ -144,32 +154,28 @@ void NowWorkTableViewController::viewWillDisappear(bool) {
 // ---- the map's place
 
 void NowWorkTableViewController::setRouteMap() {
-    const int w = kScreenWidth;
-    routeMapHolder = new platform::ui::View(table_);
+    const int w = platform::ui::Screen::width();
+    const int mapHeight = w == 375 ? 230 : w == 320 ? 232 : 250;
+    routeMapHolder = new platform::ui::View;
     routeMapHolder->setObjectName(QStringLiteral("routeMapHolder"));
     static_cast<platform::ui::View*>(routeMapHolder)->setBackgroundColor(QColor(232, 236, 228));
     // Until the map view is built here, the holder shows where the map goes.
     auto* placeholder = new platform::ui::Label(QStringLiteral("骑行路线"), routeMapHolder);
     placeholder->setTextColor(QColor(150, 156, 150));
     placeholder->setTextAlignment(Qt::AlignHCenter);
-    placeholder->setGeometry(0, 0, w, 230);
+    placeholder->setGeometry(0, 0, w, mapHeight);
     routeMapView = placeholder;
-    imageUpAndDown = new platform::ui::ImageView(table_);
+    imageUpAndDown = new platform::ui::ImageView;
     imageUpAndDown->setObjectName(QStringLiteral("imageUpAndDown"));
     imageUpAndDown->resize(30, 30);
-    tasks::setPicture(imageUpAndDown, QLatin1String(tasks::kFoldArrow));
-    layoutMap();
-}
-
-void NowWorkTableViewController::layoutMap() {
-    if (!routeMapHolder) return;
+    // Both lie over the content and scroll with it; the arrow above the map.
+    table_->addContentSubview(routeMapHolder);
+    table_->addContentSubview(imageUpAndDown);
     const int offset = table_->contentOffset();
-    routeMapHolder->setGeometry(0, 30 - offset, kScreenWidth, 230);
-    imageUpAndDown->move(kScreenWidth / 2 - 15, 255 - offset);
-    routeMapHolder->show();
-    imageUpAndDown->show();
-    routeMapHolder->raise();
-    imageUpAndDown->raise();
+    routeMapHolder->setGeometry(0, 30 - offset, w, mapHeight);
+    imageUpAndDown->move(w / 2 - 15, NowWorkCardFolding::openArrowY(w) - offset);
+    tasks::setPicture(imageUpAndDown, QLatin1String(tasks::kFoldArrow));
+    platform::ui::TapGesture::attach(imageUpAndDown, [this] { imageUpAndDowntapClick(); });
 }
 
 // ---- the card
@@ -177,17 +183,22 @@ void NowWorkTableViewController::layoutMap() {
 void NowWorkTableViewController::registerNib() {
     const auto& t = task();
     card_ = cardFor(t.orderState, t.PostmanArriveAt);
-    table_->setRowHeight(heightFor(t.orderState, kScreenWidth));
-    table_->reloadData();
-    if (card_ != Card::Pick && card_ != Card::None && routeMapHolder) {
-        setAlpha(routeMapHolder, 1);
-        imageUpAndDown->move(kScreenWidth / 2 - 15, 255 - table_->contentOffset());
-        tasks::setPicture(imageUpAndDown, QLatin1String(tasks::kFoldArrow));
+    // This table builds its row as it reloads: the card is registered first.
+    if (card_ != Card::None) {
+        const auto kind = card_ == Card::Buy            ? NowWorkCardCell::Kind::Buy
+                          : card_ == Card::Distribution ? NowWorkCardCell::Kind::Distribution
+                          : card_ == Card::Finish       ? NowWorkCardCell::Kind::Finish
+                                                        : NowWorkCardCell::Kind::Pick;
+        table_->registerCell(NowWorkCardCell::reuseIdentifierFor(kind),
+                             [kind] { return NowWorkCardCell::create(kind); });
     }
-    layoutMap();
+    table_->setRowHeight(heightFor(t.orderState, platform::ui::Screen::width()));
+    table_->reloadData();
+    // A new card of an arrived task comes with the map open.
+    if (card_ != Card::Pick && card_ != Card::None) folding_->resetToOpen();
 }
 
-NowWorkCardCell* NowWorkTableViewController::cellForRow() {
+platform::ui::TableViewCell* NowWorkTableViewController::cellForRow() {
     NowWorkCardCell::Kind kind = NowWorkCardCell::Kind::Pick;
     switch (card_) {
         case Card::Buy:
@@ -200,14 +211,17 @@ NowWorkCardCell* NowWorkTableViewController::cellForRow() {
             kind = NowWorkCardCell::Kind::Finish;
             break;
         case Card::Pick:
-        case Card::None:
             break;
+        case Card::None: {
+            // Arrived with a state outside 3 to 5: an empty row.
+            auto* empty = table_->dequeueReusableCell(QStringLiteral("NowWorkEmptyCellId"));
+            empty->setBackgroundColor(QColor(245, 246, 247));
+            return empty;
+        }
     }
     auto* card = static_cast<NowWorkCardCell*>(
         table_->dequeueReusableCell(NowWorkCardCell::reuseIdentifierFor(kind)));
     fillCard(card);
-    QMetaObject::invokeMethod(
-        this, [this] { layoutMap(); }, Qt::QueuedConnection);
     return card;
 }
 
@@ -216,74 +230,88 @@ void NowWorkTableViewController::fillCard(NowWorkCardCell* card) {
     const InOrderDetailModel o = NowWorkOrderModel && NowWorkOrderModel->order
                                      ? *NowWorkOrderModel->order
                                      : InOrderDetailModel();
-    const double toPickUp =
-        LocationHelper::distanceFromCourier(t.orderStartLatitude, t.orderStartLongitude);
-    const QString toPickUpText =
-        std::isfinite(toPickUp) ? QString::asprintf("%.2fkm", toPickUp / 1000) : QString();
+    const QString toPickUp = distanceText(t.orderStartLatitude, t.orderStartLongitude);
+    const QString route = QString::asprintf("%.2fkm", t.orderMilleage);
 
-    card->receiverPhoneLabel->setText(o.phone);
-    card->skuLabel->setText(o.sku);
-    card->orderTimeLabel->setText(o.createAt);
-    card->pickUpAddressLabel->setText(o.start + o.startAddr2);
-    card->destinationLabel->setText(o.end + o.endAddr2);
-    card->orderDistanceLabel->setText(QString::asprintf("%.1f千米", o.mileage));
-    card->priceLabel->setText(QString::asprintf("%.2f元", o.price));
-    const bool feeHidden = PostmanImformationHelper::manager().professionId == 1;
-    if (feeHidden) {
-        card->errandPriceLabel->setText(QString());
-        setAlpha(card->errandPriceLabel, 0);
-        setAlpha(card->errandPriceCaption, 0);
-    } else {
-        card->errandPriceLabel->setText(QString::asprintf("%.2f元", o.shipping));
-        setAlpha(card->errandPriceLabel, 1);
-        setAlpha(card->errandPriceCaption, 1);
-    }
-    card->remarkLabel->setText(o.remark);
-    card->takeGoodsDistanceLabel->setText(toPickUpText);
-    card->arriveDistanceLabel->setText(QString::asprintf("%.2fkm", t.orderMilleage));
-
-    const bool finished = card->kind() == NowWorkCardCell::Kind::Finish;
-    card->onSender = [this, finished] { finished ? tapSenderFinishClick() : tapSenderClick(); };
-    card->onReceiver = [this, finished] {
-        finished ? tapRevericeFinishClick() : tapRevericeClick();
+    auto fillOrder = [&] {
+        card->receiverPhoneLabel->setText(o.phone);
+        card->skuLabel->setText(o.sku);
+        card->orderTimeLabel->setText(o.createAt);
+        card->pickUpAddressLabel->setText(o.start + o.startAddr2);
+        card->destinationLabel->setText(o.end + o.endAddr2);
+        card->orderDistanceLabel->setText(QString::asprintf("%.1f千米", o.mileage));
+        card->priceLabel->setText(QString::asprintf("%.2f元", o.price));
+        // A full-time courier's errand fees are not shown.
+        if (PostmanImformationHelper::manager().professionId == 1) {
+            card->errandPriceLabel->setText(QString());
+            setAlpha(card->errandPriceLabel, 0);
+            setAlpha(card->errandPriceCaption, 0);
+        } else {
+            card->errandPriceLabel->setText(QString::asprintf("%.2f元", o.shipping));
+            setAlpha(card->errandPriceLabel, 1);
+            setAlpha(card->errandPriceCaption, 1);
+        }
+        card->remarkLabel->setText(o.remark);
+    };
+    auto fillDistances = [&] {
+        card->takeGoodsDistanceLabel->setText(toPickUp);
+        card->arriveDistanceLabel->setText(route);
+    };
+    auto callParties = [&] {
+        card->onSender = [this] { tapSenderClick(); };
+        card->onReceiver = [this] { tapRevericeClick(); };
     };
 
     switch (card->kind()) {
-        case NowWorkCardCell::Kind::Pick:
-            if (card_ == Card::Pick) arriveAtCell = card;
-            card->stepLabel->setText(QStringLiteral("请前往取货地点"));
-            card->arriveGetGoodsLabel->setText(
+        case NowWorkCardCell::Kind::Distribution:
+            distributionCell = static_cast<NowWorkDistributionCell*>(card);
+            fillOrder();
+            fillDistances();
+            post("buttonHide");
+            callParties();
+            card->sizeRemarkToFit();
+            break;
+        case NowWorkCardCell::Kind::Finish: {
+            auto* finished = static_cast<NowWorkFinishCell*>(card);
+            finishCell = finished;
+            fillOrder();
+            fillDistances();
+            post("buttonHide");
+            finished->onShare = [this] { shareClick(); };
+            card->onSender = [this] { tapSenderFinishClick(); };
+            card->onReceiver = [this] { tapRevericeFinishClick(); };
+            break;
+        }
+        case NowWorkCardCell::Kind::Buy: {
+            auto* buy = static_cast<NowWorkBuyCell*>(card);
+            cell = buy;
+            fillDistances();
+            fillPhotoSlots(buy);
+            callParties();
+            fillOrder();
+            if (t.orderType == 1 || t.orderType == 3) {
+                buy->NowWorkOrderBuyShuomingLabel->setText(
+                    QStringLiteral("请联系发件人, 并拍摄商品图片"));
+                setAlpha(buy->NowWorkBuyDianFuLabel, 0);
+            } else if (t.orderType == 2) {
+                buy->NowWorkOrderBuyShuomingLabel->setText(
+                    QStringLiteral("请采购商品, 并拍摄商品图片, 本次需垫付"));
+                setAlpha(buy->NowWorkBuyDianFuLabel, 1);
+                buy->NowWorkBuyDianFuLabel->setText(QString::asprintf("%.2f元", o.price));
+            }
+            takingPhotos();
+            break;
+        }
+        case NowWorkCardCell::Kind::Pick: {
+            auto* pick = static_cast<NowWorkPickCell*>(card);
+            arriveAtCell = pick;
+            fillOrder();
+            fillDistances();
+            callParties();
+            pick->NowWorkFinishArriveGetGoodsLabel->setText(
                 QStringLiteral("取货地址: %1%2").arg(o.start, o.startAddr2));
             break;
-        case NowWorkCardCell::Kind::Buy:
-            cell = card;
-            for (auto* slot : {card->firstImageView, card->secondImageView, card->thirdImageView})
-                tasks::setPicture(slot, QLatin1String(tasks::kCameraPlaceholder));
-            if (t.orderType == 1 || t.orderType == 3) {
-                card->instructionLabel->setText(QStringLiteral("请联系发件人, 并拍摄商品图片"));
-                setAlpha(card->advanceLabel, 0);
-            } else if (t.orderType == 2) {
-                card->instructionLabel->setText(
-                    QStringLiteral("请采购商品, 并拍摄商品图片, 本次需垫付"));
-                setAlpha(card->advanceLabel, 1);
-                card->advanceLabel->setText(QString::asprintf("%.2f元", o.price));
-            }
-            card->onPhotoSlot = [this](int slot) { usingPhoto(slot); };
-            imageDocPath =
-                QDir(platform::DataDirectory::documents()).filePath(QStringLiteral("ImageFile"));
-            platform::DataDirectory::makeDir(imageDocPath);
-            break;
-        case NowWorkCardCell::Kind::Distribution:
-            distributionCell = card;
-            card->stepLabel->setText(QStringLiteral("配送中, 送达后请收件人提供验证码"));
-            post("buttonHide");
-            break;
-        case NowWorkCardCell::Kind::Finish:
-            finishCell = card;
-            card->stepLabel->setText(QStringLiteral("订单已完成"));
-            card->onShare = [this] { shareClick(); };
-            post("buttonHide");
-            break;
+        }
     }
 }
 
@@ -550,6 +578,35 @@ void NowWorkTableViewController::imageClear() {
     // The route drawing's two pin flags are cleared here too (the route map's part).
 }
 
+void NowWorkTableViewController::fillPhotoSlots(NowWorkBuyCell* card) {
+    // Each slot shows its photo while the photo is listed for the take, else the camera:
+    // the take never sends a photo the courier cannot see.
+    const struct {
+        platform::ui::ImageView* slot;
+        const QString& path;
+    } slotList[] = {{card->firstImageView, imagePath1},
+                 {card->secondImageView, imagePath2},
+                 {card->thirdImageView, imagePath3}};
+    for (const auto& s : slotList) {
+        const QPixmap photo = !s.path.isEmpty() && photoArray.contains(s.path) ? QPixmap(s.path)
+                                                                                : QPixmap();
+        if (photo.isNull())
+            tasks::setPicture(s.slot, QLatin1String(tasks::kCameraPlaceholder));
+        else
+            tasks::setPhoto(s.slot, photo);
+    }
+}
+
+void NowWorkTableViewController::takingPhotos() {
+    imageDocPath = platform::PhotoFiles::folder();
+    addGesture();
+}
+
+void NowWorkTableViewController::addGesture() {
+    // The slotList' own taps call onPhotoSlot: setting it again adds no second handler.
+    if (cell) cell->onPhotoSlot = [this](int slot) { usingPhoto(slot); };
+}
+
 void NowWorkTableViewController::showPickedPhoto() {
     if (!cell || image.isNull()) return;
     const struct {
@@ -570,29 +627,13 @@ void NowWorkTableViewController::showPickedPhoto() {
 void NowWorkTableViewController::usingPhoto(int slot) {
     photoMark = QStringLiteral("photo%1").arg(slot);
     QPointer<NowWorkTableViewController> self(this);
-    auto open = [self](platform::ui::PhotoSource::SourceType type) {
-        if (!self) return;
-        if (type == platform::ui::PhotoSource::SourceType::Camera &&
-            !platform::ui::PhotoSource::isSourceTypeAvailable(type)) {
-            Log::line(QStringLiteral("该设备无摄像头"));
-            return;
-        }
-        platform::ui::PhotoSource::present(self->view(), type, true, [self](const QImage& picked) {
-            if (self) self->storePickedPhoto(picked);
-        });
-    };
-    auto* sheet = new platform::ui::AlertController(
-        QString(), QString(), platform::ui::AlertController::Style::ActionSheet);
-    sheet->addAction(QStringLiteral("从相册选择"),
-                     platform::ui::AlertController::ActionStyle::Default,
-                     [open] { open(platform::ui::PhotoSource::SourceType::PhotoLibrary); });
-    sheet->addAction(QStringLiteral("拍照"), platform::ui::AlertController::ActionStyle::Default,
-                     [open] { open(platform::ui::PhotoSource::SourceType::Camera); });
-    sheet->addAction(QStringLiteral("取消"), platform::ui::AlertController::ActionStyle::Cancel);
-    if (!sheet->present(view())) delete sheet;
+    platform::ui::choosePhoto(view(), [self](const QImage& picked) {
+        if (self) self->imagePickerDidFinishPickingImage(picked);
+    });
 }
 
-void NowWorkTableViewController::storePickedPhoto(const QImage& picked) {
+void NowWorkTableViewController::imagePickerDidFinishPickingImage(const QImage& picked) {
+    // The next slot shows, whichever slot was tapped.
     if (cell) {
         if (platform::ui::alpha(cell->secondImageView) == 0 &&
             platform::ui::alpha(cell->thirdImageView) == 0)
@@ -600,38 +641,58 @@ void NowWorkTableViewController::storePickedPhoto(const QImage& picked) {
         else
             setAlpha(cell->thirdImageView, 1);
     }
-    QString* path = nullptr;
-    qint64* flag = nullptr;
-    int number = 0;
-    if (photoMark == QLatin1String("photo1")) {
-        path = &imagePath1, flag = &photoIndexNumber1, number = 1;
-    } else if (photoMark == QLatin1String("photo2")) {
-        path = &imagePath2, flag = &photoIndexNumber2, number = 2;
-    } else if (photoMark == QLatin1String("photo3")) {
-        path = &imagePath3, flag = &photoIndexNumber3, number = 3;
-    }
-    if (!picked.isNull() && path) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!picked.save(&buffer, "PNG")) picked.save(&buffer, "JPEG", 100);
-        if (imageDocPath.isEmpty())
-            imageDocPath =
-                QDir(platform::DataDirectory::documents()).filePath(QStringLiteral("ImageFile"));
-        const QString oldPath = *path;
-        image = picked;
-        *path = QDir(imageDocPath).filePath(now("yyyyMMddHHmmss") + QStringLiteral(".png"));
-        const qsizetype entry = oldPath.isEmpty() ? -1 : photoArray.indexOf(oldPath);
-        if (*flag == 0 || entry < 0) {
-            photoArray.append(*path);
-            *flag = number;
+    struct Slot {
+        const char* mark;
+        QString* name;
+        QString* path;
+        qint64* flag;
+        int number;
+    };
+    const Slot slotList[] = {{"photo1", &photoImage1, &imagePath1, &photoIndexNumber1, 1},
+                          {"photo2", &photoImage2, &imagePath2, &photoIndexNumber2, 2},
+                          {"photo3", &photoImage3, &imagePath3, &photoIndexNumber3, 3}};
+    const Slot* target = nullptr;
+    for (const Slot& s : slotList)
+        if (photoMark == QLatin1String(s.mark)) target = &s;
+    if (!picked.isNull() && target) {
+        if (imageDocPath.isEmpty()) imageDocPath = platform::PhotoFiles::folder();
+        const QByteArray bytes = platform::PhotoFiles::encode(picked);
+        const QString name = platform::PhotoFiles::newFileName(imageDocPath);
+        const QString path = QDir(imageDocPath).filePath(name);
+        if (bytes.isEmpty() || !platform::DataDirectory::writeFile(path, bytes)) {
+            // Not stored: not listed, and the slot keeps what it had.
+            Log::line(QStringLiteral("照片未保存: %1").arg(path));
+            toast(QStringLiteral("照片保存失败，请重试"));
         } else {
-            photoArray[entry] = *path;
+            const QString oldPath = *target->path;
+            image = picked;
+            *target->name = name;
+            *target->path = path;
+            const qsizetype entry = oldPath.isEmpty() ? -1 : photoArray.indexOf(oldPath);
+            if (*target->flag != 0 && entry >= 0) {
+                photoArray[entry] = path;
+            } else {
+                photoArray.append(path);
+                *target->flag = target->number;
+            }
         }
-        platform::DataDirectory::writeFile(*path, bytes);
     }
+    folding_->openAfterPhoto();
     post("stateChange2");
+    // The picker closes and the page shows again with the photo in its slot.
     showPickedPhoto();
+}
+
+// ---- folding
+
+void NowWorkTableViewController::imageUpAndDowntapClick() { folding_->tap(); }
+
+void NowWorkTableViewController::scrollViewWillBeginDragging() {
+    folding_->dragBegan(table_->contentOffset());
+}
+
+void NowWorkTableViewController::scrollViewDidEndDragging() {
+    folding_->dragEnded(table_->contentOffset());
 }
 
 // ---- home, contacts, share

@@ -20,8 +20,9 @@
 // The page posts "arriveSuceess", "stateChange", "stateChange2" and "buttonHide" to its frame
 // through that scope (scope()->post): what else builds on the page posts the same way.
 //
-// Widget names: the card's (NowWorkCardCell.h), "routeMapHolder" (where the map goes),
-// "imageUpAndDown" (the fold arrow).
+// Widget names: the cards' (NowWorkCardCell.h and the four cards), "routeMapHolder" (where
+// the map goes), "imageUpAndDown" (the fold arrow). Both lie over the table's content and
+// scroll with it.
 
 #include <QImage>
 #include <QJsonArray>
@@ -31,7 +32,12 @@
 
 #include "core/RequestScreen.h"
 
+class NowWorkBuyCell;
 class NowWorkCardCell;
+class NowWorkCardFolding;
+class NowWorkDistributionCell;
+class NowWorkFinishCell;
+class NowWorkPickCell;
 struct OrderDetailModel;
 
 namespace platform {
@@ -40,6 +46,7 @@ class NotificationScope;
 namespace platform::ui {
 class ImageView;
 class TableView;
+class TableViewCell;
 }  // namespace platform::ui
 
 class NowWorkTableViewController : public RequestScreen {
@@ -57,6 +64,9 @@ class NowWorkTableViewController : public RequestScreen {
     static Card cardFor(qint64 orderState, const QString& arriveAt);
     // The row height of a state on a screen `screenWidth` points wide.
     static int heightFor(qint64 orderState, int screenWidth);
+    // "%.2fkm" of the metres between the courier and a point; empty while either position
+    // is not known (0, 0).
+    static QString distanceText(double latitude, double longitude);
 
     // Steps of the task.
     void setNetWork();              // the detail on load
@@ -68,11 +78,24 @@ class NowWorkTableViewController : public RequestScreen {
     void imageClear();
     void notificationGoHomepage();
     void shareClick();
-    // A tap on photo slot 1, 2 or 3: the courier picks a photo from the library or camera;
-    // it is stored under `imageDocPath`, entered in `photoArray` and shown in its slot.
+    // The goods photos. takingPhotos (at every build of the at-pick-up card) makes the photo
+    // folder and gives the slots their taps; a tap on slot 1, 2 or 3 sets `photoMark` and
+    // offers the library or the camera; the picked photo is stored, the next slot revealed,
+    // the map open look brought back and "stateChange2" posted.
+    void takingPhotos();
+    void addGesture();
+    void usingPhoto1() { usingPhoto(1); }
+    void usingPhoto2() { usingPhoto(2); }
+    void usingPhoto3() { usingPhoto(3); }
     void usingPhoto(int slot);
-    void storePickedPhoto(const QImage& picked);
+    void imagePickerDidFinishPickingImage(const QImage& picked);
     void registerNib();  // chooses the card of the current state and reloads the table
+
+    // Folding: the arrow's tap and the table's drags.
+    void imageUpAndDowntapClick();
+    void scrollViewWillBeginDragging();
+    void scrollViewDidEndDragging();
+    NowWorkCardFolding* folding() const { return folding_; }
     // Builds the route map into `routeMapHolder` and starts the route searches.
     void setRouteMap();
 
@@ -92,21 +115,24 @@ class NowWorkTableViewController : public RequestScreen {
     // The stored goods photos to upload (full paths), and the photo entries of the last take.
     QStringList photoArray;
     QJsonArray photoPath;
-    // The photo just picked, the slot it is for ("photo1".."photo3") and each slot's file.
+    // The photo just picked, the slot it is for ("photo1".."photo3") and each slot's file
+    // (its name and its full path).
     QImage image;
     QString photoMark;
+    QString photoImage1, photoImage2, photoImage3;
     QString imagePath1, imagePath2, imagePath3;
     qint64 photoIndexNumber1 = 0, photoIndexNumber2 = 0, photoIndexNumber3 = 0;
     // The folder the goods photos are stored in ("ImageFile" in the documents folder).
     QString imageDocPath;
 
     // The card last built of each kind.
-    QPointer<NowWorkCardCell> arriveAtCell;
-    QPointer<NowWorkCardCell> cell;
-    QPointer<NowWorkCardCell> distributionCell;
-    QPointer<NowWorkCardCell> finishCell;
+    QPointer<NowWorkPickCell> arriveAtCell;
+    QPointer<NowWorkBuyCell> cell;
+    QPointer<NowWorkDistributionCell> distributionCell;
+    QPointer<NowWorkFinishCell> finishCell;
 
-    // Where the map goes (0, 30, W, 230 in the table's content) and the fold arrow.
+    // Where the map goes (0, 30, W, 230 in the table's content on a 375-point screen) and
+    // the fold arrow.
     QWidget* routeMapHolder = nullptr;
     QWidget* routeMapView = nullptr;
     platform::ui::ImageView* imageUpAndDown = nullptr;
@@ -118,9 +144,9 @@ class NowWorkTableViewController : public RequestScreen {
     void viewWillDisappear(bool animated) override;
 
   private:
-    NowWorkCardCell* cellForRow();
+    platform::ui::TableViewCell* cellForRow();
     void fillCard(NowWorkCardCell* card);
-    void layoutMap();
+    void fillPhotoSlots(NowWorkBuyCell* card);
     void showPickedPhoto();
     void detailReplied(const QJsonValue& reply, bool afterArrival);
     void detailFailed(const QString& error);
@@ -133,6 +159,7 @@ class NowWorkTableViewController : public RequestScreen {
 
     platform::ui::TableView* table_ = nullptr;
     platform::NotificationScope* scope_ = nullptr;
+    NowWorkCardFolding* folding_ = nullptr;
     Card card_ = Card::None;
 
     platform::RequestManager* OrderDetailManager = nullptr;

@@ -1,5 +1,6 @@
 #include "tasks/TaskPictures.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -40,22 +41,29 @@ QPixmap camera(const QSize& size) {
     return pixmap;
 }
 
-QPixmap chevron(const QSize& size, bool up, const QColor& colour, qreal width) {
+enum class Chevron { Up, Down, Back };
+
+QPixmap chevron(const QSize& size, Chevron kind, const QColor& colour, qreal width) {
     QPixmap pixmap = canvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal w = size.width(), h = size.height();
-    if (up) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 230));
+    if (kind != Chevron::Back) {
+        // The fold arrows sit on a round white button with a thin rim.
+        p.setPen(QPen(QColor(214, 216, 219), 1));
+        p.setBrush(QColor(255, 255, 255, 235));
         p.drawEllipse(QRectF(1, 1, w - 2, h - 2));
     }
     p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     QPainterPath path;
-    if (up) {
+    if (kind == Chevron::Up) {
         path.moveTo(w * 0.28, h * 0.6);
         path.lineTo(w * 0.5, h * 0.38);
         path.lineTo(w * 0.72, h * 0.6);
+    } else if (kind == Chevron::Down) {
+        path.moveTo(w * 0.28, h * 0.4);
+        path.lineTo(w * 0.5, h * 0.62);
+        path.lineTo(w * 0.72, h * 0.4);
     } else {
         path.moveTo(w * 0.7, h * 0.15);
         path.lineTo(w * 0.3, h * 0.5);
@@ -114,16 +122,32 @@ QImage shareImage() {
     return image;
 }
 
-QPixmap taskPicture(const QString& name, const QSize& size) {
+namespace {
+QPixmap drawPicture(const QString& name, const QSize& size) {
     const QPixmap bundled = platform::ui::imageNamed(name);
     if (!bundled.isNull()) return bundled;
     if (name == QLatin1String(kCameraPlaceholder)) return camera(size);
-    if (name == QLatin1String(kBackArrow)) return chevron(size, false, QColor(60, 60, 60), 2.4);
-    if (name == QLatin1String(kFoldArrow)) return chevron(size, true, QColor(90, 90, 90), 2.4);
+    if (name == QLatin1String(kBackArrow))
+        return chevron(size, Chevron::Back, QColor(60, 60, 60), 2.4);
+    if (name == QLatin1String(kFoldArrow))
+        return chevron(size, Chevron::Up, QColor(90, 90, 90), 2.4);
+    if (name == QLatin1String(kUnfoldArrow))
+        return chevron(size, Chevron::Down, QColor(240, 160, 0), 2.4);
     if (name == QLatin1String(kCloseImage)) return closeImage(size);
     if (name == QLatin1String(kSpinner)) return spinner(size);
     if (name == QLatin1String(kShareImage)) return QPixmap::fromImage(shareImage());
     return QPixmap();
+}
+}  // namespace
+
+QPixmap taskPicture(const QString& name, const QSize& size) {
+    static QHash<QString, QPixmap> cache;
+    const QString key = QStringLiteral("%1@%2x%3").arg(name).arg(size.width()).arg(size.height());
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd()) return *found;
+    const QPixmap picture = drawPicture(name, size);
+    if (!picture.isNull()) cache.insert(key, picture);
+    return picture;
 }
 
 void setPicture(QWidget* imageView, const QString& name) {

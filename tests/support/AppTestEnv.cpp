@@ -14,6 +14,7 @@
 #include "platform/store/CookieStore.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/UserDefaults.h"
+#include "platform/ui/Screen.h"
 
 void AppTestEnv::SetUp() {
     dir_ = std::make_unique<QTemporaryDir>();
@@ -24,6 +25,7 @@ void AppTestEnv::SetUp() {
     platform::UserDefaults::standard().resetForTests();
     platform::CookieStore::shared().resetForTests();
     platform::NotificationCenter::defaultCenter().resetForTests();
+    platform::ui::Screen::resetForTests();
     Singletonbrko::resetForTests();
     PostmanImformationHelper::resetForTests();
     OrderDetailHelper::resetForTests();

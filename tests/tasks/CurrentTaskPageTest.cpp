@@ -22,7 +22,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Mylabel.h"
 #include "platform/ui/WidgetTree.h"
-#include "tasks/NowWorkCardCell.h"
+#include "tasks/NowWorkBuyCell.h"
+#include "tasks/NowWorkPickCell.h"
 #include "tasks/NowWorkTableViewController.h"
 #include "tasks/TaskPictures.h"
 #include "tasks/WorkDetailsViewController.h"
@@ -289,7 +290,7 @@ TEST_F(CurrentTaskPageTest, AFailedTakeKeepsTheTaskAtThePickUpPointAndCanBeTried
 
 TEST_F(CurrentTaskPageTest, ATakeSendsOnceHoweverOftenItIsTapped) {
     atPickUp({{"type", 2}});
-    EXPECT_EQ(page()->cell->instructionLabel->text(), "请采购商品, 并拍摄商品图片, 本次需垫付");
+    EXPECT_EQ(page()->cell->NowWorkOrderBuyShuomingLabel->text(), "请采购商品, 并拍摄商品图片, 本次需垫付");
     // No photo in the first slot: refused, the title set again by type.
     frame->NowWorkTotalButton->setTitle("已取货");
     ASSERT_TRUE(tap("NowWorkTotalButton"));

@@ -17,7 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/WidgetTree.h"
-#include "tasks/NowWorkCardCell.h"
+#include "tasks/NowWorkBuyCell.h"
 #include "tasks/NowWorkTableViewController.h"
 #include "tasks/TaskPictures.h"
 #include "tasks/WorkDetailsViewController.h"

@@ -129,6 +129,7 @@ void TableView::enqueue(TableViewCell* cell) {
 
 void TableView::reloadData() {
     rowCount_ = countFn_ ? std::max(0, countFn_()) : 0;
+    contentHeight_ = -1;
     measureRows();
     clampOffset();
     layoutCells(true);
@@ -177,16 +178,39 @@ void TableView::clampOffset() {
     const int clamped =
         std::clamp(offset_, minimumOffset(), std::max(minimumOffset(), maximumOffset()));
     if (clamped != offset_) {
-        offset_ = clamped;
+        setOffset(clamped);
         emit contentOffsetChanged(offset_);
     }
 }
 
+void TableView::setOffset(int offset) {
+    // The views laid over the content move with it.
+    const int dy = offset_ - offset;
+    offset_ = offset;
+    for (const auto& view : std::as_const(contentSubviews_))
+        if (view) view->move(view->x(), view->y() + dy);
+}
+
 void TableView::setContentOffset(int y) {
     if (y == offset_) return;
-    offset_ = y;
+    setOffset(y);
     layoutCells(false);
     emit contentOffsetChanged(offset_);
+}
+
+void TableView::setContentHeight(int height) {
+    contentHeight_ = std::max(0, height);
+    if (!dragging_) clampOffset();
+    layoutCells(false);
+}
+
+void TableView::addContentSubview(QWidget* view) {
+    if (!view) return;
+    view->setParent(this);
+    contentSubviews_.removeAll(nullptr);
+    if (!contentSubviews_.contains(view)) contentSubviews_ << view;
+    view->show();
+    view->raise();
 }
 
 void TableView::scrollToRow(int row) {
@@ -243,6 +267,12 @@ void TableView::layoutCells(bool refill) {
     }
     for (int row = first; row <= last; ++row) {
         TableViewCell* cell = visible_.value(row, nullptr);
+        // A cell that stays in view only moves: a frame its data source gave it stays.
+        if (cell && cell->width() == w) {
+            cell->move(0, rowTop(row) - offset_);
+            cell->show();
+            continue;
+        }
         if (!cell) {
             if (!cellFn_) break;
             cell = cellFn_(this, row);
@@ -276,6 +306,8 @@ void TableView::layoutCells(bool refill) {
         footer_->setVisible(footer_->y() < height());
         footer_->raise();
     }
+    for (const auto& view : std::as_const(contentSubviews_))
+        if (view) view->raise();
     update();
 }
 
@@ -309,7 +341,10 @@ void TableView::touchMoved(const QPoint& pos) {
     if (!touching_) return;
     const int dy = pos.y() - touchStart_.y();
     if (!dragging_ && std::abs(dy) < kTapSlop) return;
-    dragging_ = true;
+    if (!dragging_) {
+        dragging_ = true;
+        emit willBeginDragging(offset_);
+    }
     const int raw = offsetAtTouch_ - dy;
     const int lo = minimumOffset(), hi = std::max(lo, maximumOffset());
     // Past either end the content follows the finger at half speed.

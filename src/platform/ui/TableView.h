@@ -102,7 +102,10 @@ class TableView : public QWidget {
     // pulled down past the top).
     int contentOffset() const { return offset_; }
     void setContentOffset(int y);
-    int contentHeight() const { return rowTop(rowCount_); }
+    int contentHeight() const { return contentHeight_ >= 0 ? contentHeight_ : rowTop(rowCount_); }
+    // Sets the content height apart from the rows (as setting a scroll view's content size
+    // does), until the next reloadData measures the rows again.
+    void setContentHeight(int height);
     // Where a row lies in the content (top edge and height, as of the last reload).
     int rowTop(int row) const;
     int heightOfRow(int row) const;
@@ -122,6 +125,9 @@ class TableView : public QWidget {
     // after the last row (the refresh controls put themselves there).
     void setHeaderAccessory(QWidget* widget);
     void setFooterAccessory(QWidget* widget);
+    // A view laid over the content (a map above the first row): its geometry is in table
+    // coordinates as set, and it scrolls with the content, above the cells.
+    void addContentSubview(QWidget* view);
 
     QColor backgroundColor() const { return background_; }
     void setBackgroundColor(const QColor& color);
@@ -134,6 +140,8 @@ class TableView : public QWidget {
 
   signals:
     void didSelectRow(int row);
+    // A drag begins with the content at `offset`.
+    void willBeginDragging(int offset);
     void contentOffsetChanged(int offset);
     // A drag has ended with the content at `offset` (before snapping back in bounds).
     void didEndDragging(int offset);
@@ -151,6 +159,7 @@ class TableView : public QWidget {
     void enqueue(TableViewCell* cell);
     void clampOffset();
     void measureRows();
+    void setOffset(int offset);
 
     std::function<int()> countFn_;
     std::function<int(int)> heightFn_;
@@ -166,6 +175,8 @@ class TableView : public QWidget {
     int offset_ = 0;
     int insetTop_ = 0, insetBottom_ = 0;
     QPointer<QWidget> header_, footer_;
+    QList<QPointer<QWidget>> contentSubviews_;
+    int contentHeight_ = -1;
     QColor background_ = Qt::white;
     // Touch tracking.
     bool touching_ = false, dragging_ = false;

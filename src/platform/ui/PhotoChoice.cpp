@@ -1,4 +1,4 @@
-#include "application/PhotoChoice.h"
+#include "platform/ui/PhotoChoice.h"
 
 #include <QPointer>
 
@@ -6,9 +6,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/PhotoSource.h"
 
-using namespace platform::ui;
-
-namespace application {
+namespace platform::ui {
 
 namespace {
 void openSource(QPointer<QWidget> presenter, PhotoSource::SourceType type,
@@ -29,7 +27,7 @@ void choosePhoto(QWidget* presenter, std::function<void(const QImage&)> picked) 
     sheet->addAction(QStringLiteral("拍照"), AlertController::ActionStyle::Default,
                      [guard, picked] {
                          if (!PhotoSource::isSourceTypeAvailable(PhotoSource::SourceType::Camera)) {
-                             platform::Log::line(QStringLiteral("该设备无摄像头"));
+                             Log::line(QStringLiteral("该设备无摄像头"));
                              return;
                          }
                          openSource(guard, PhotoSource::SourceType::Camera, picked);
@@ -38,4 +36,4 @@ void choosePhoto(QWidget* presenter, std::function<void(const QImage&)> picked) 
     if (!sheet->present(presenter)) delete sheet;
 }
 
-}  // namespace application
+}  // namespace platform::ui
