@@ -173,7 +173,8 @@ void UploadPhotoTableViewController::imagePickerDidFinishPickingImage(const QIma
     for (Slot slot : kUploadOrder) {
         if (slotView(slot) != current) continue;
         slotView(slot)->setPhoto(image);
-        if (!platform::DataDirectory::writeFile(slotPath(slot), platform::PhotoFiles::encode(image)))
+        if (!platform::DataDirectory::writeFile(slotPath(slot),
+                                                platform::PhotoFiles::encode(image)))
             platform::Log::line(QStringLiteral("photo not written: %1").arg(slotPath(slot)));
         return;
     }

@@ -52,8 +52,8 @@ class NowWorkCardCell : public platform::ui::TableViewCell {
     platform::ui::Label* arriveDistanceLabel = nullptr;     // route length
     platform::ui::View* senderView = nullptr;
     platform::ui::View* receiverView = nullptr;
-    platform::ui::View* changeView = nullptr;  // the movable body
-    platform::ui::View* titleView = nullptr;   // the title bar
+    platform::ui::View* changeView = nullptr;     // the movable body
+    platform::ui::View* titleView = nullptr;      // the title bar
     platform::ui::Label* headingLabel = nullptr;  // in the title bar: the courier's step
 
     std::function<void()> onSender, onReceiver;

@@ -78,9 +78,7 @@ void NowWorkCardFolding::tap() {
         open(false);
 }
 
-void NowWorkCardFolding::dragBegan(int contentOffsetY) {
-    dragStartOffsetY = float(contentOffsetY);
-}
+void NowWorkCardFolding::dragBegan(int contentOffsetY) { dragStartOffsetY = float(contentOffsetY); }
 
 void NowWorkCardFolding::dragEnded(int contentOffsetY) {
     if (!page_) return;
@@ -133,7 +131,8 @@ void NowWorkCardFolding::open(bool byDrag) {
     QWidget* map = page_->routeMapHolder;
     QList<QWidget*> views{map, page_->imageUpAndDown};
     if (card) views << card << card->changeView;
-    const bool tallPickUp = byDrag && w == 320 && card && card->kind() == NowWorkCardCell::Kind::Buy;
+    const bool tallPickUp =
+        byDrag && w == 320 && card && card->kind() == NowWorkCardCell::Kind::Buy;
     QPointer<QWidget> title = card ? card->titleView : nullptr;
     QPointer<QWidget> mapGuard = map;
     ViewAnimation::animate(
@@ -142,8 +141,7 @@ void NowWorkCardFolding::open(bool byDrag) {
             if (card) {
                 if (tallPickUp) setContentFrame(card, 0, 0, w, 620);
                 const QRect frame = contentFrame(card);
-                card->changeView->setGeometry(frame.x(), kOpenBodyY, frame.width(),
-                                              frame.height());
+                card->changeView->setGeometry(frame.x(), kOpenBodyY, frame.width(), frame.height());
             }
             setArrow(openArrowY(w), true);
         },

@@ -585,11 +585,11 @@ void NowWorkTableViewController::fillPhotoSlots(NowWorkBuyCell* card) {
         platform::ui::ImageView* slot;
         const QString& path;
     } slotList[] = {{card->firstImageView, imagePath1},
-                 {card->secondImageView, imagePath2},
-                 {card->thirdImageView, imagePath3}};
+                    {card->secondImageView, imagePath2},
+                    {card->thirdImageView, imagePath3}};
     for (const auto& s : slotList) {
-        const QPixmap photo = !s.path.isEmpty() && photoArray.contains(s.path) ? QPixmap(s.path)
-                                                                                : QPixmap();
+        const QPixmap photo =
+            !s.path.isEmpty() && photoArray.contains(s.path) ? QPixmap(s.path) : QPixmap();
         if (photo.isNull())
             tasks::setPicture(s.slot, QLatin1String(tasks::kCameraPlaceholder));
         else
@@ -649,8 +649,8 @@ void NowWorkTableViewController::imagePickerDidFinishPickingImage(const QImage& 
         int number;
     };
     const Slot slotList[] = {{"photo1", &photoImage1, &imagePath1, &photoIndexNumber1, 1},
-                          {"photo2", &photoImage2, &imagePath2, &photoIndexNumber2, 2},
-                          {"photo3", &photoImage3, &imagePath3, &photoIndexNumber3, 3}};
+                             {"photo2", &photoImage2, &imagePath2, &photoIndexNumber2, 2},
+                             {"photo3", &photoImage3, &imagePath3, &photoIndexNumber3, 3}};
     const Slot* target = nullptr;
     for (const Slot& s : slotList)
         if (photoMark == QLatin1String(s.mark)) target = &s;

@@ -290,7 +290,8 @@ TEST_F(CurrentTaskPageTest, AFailedTakeKeepsTheTaskAtThePickUpPointAndCanBeTried
 
 TEST_F(CurrentTaskPageTest, ATakeSendsOnceHoweverOftenItIsTapped) {
     atPickUp({{"type", 2}});
-    EXPECT_EQ(page()->cell->NowWorkOrderBuyShuomingLabel->text(), "请采购商品, 并拍摄商品图片, 本次需垫付");
+    EXPECT_EQ(page()->cell->NowWorkOrderBuyShuomingLabel->text(),
+              "请采购商品, 并拍摄商品图片, 本次需垫付");
     // No photo in the first slot: refused, the title set again by type.
     frame->NowWorkTotalButton->setTitle("已取货");
     ASSERT_TRUE(tap("NowWorkTotalButton"));

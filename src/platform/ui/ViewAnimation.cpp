@@ -21,7 +21,9 @@ int mix(int a, int b, qreal t) { return int(std::lround(a + (b - a) * t)); }
 int ViewAnimation::runningCount() { return running; }
 
 ViewAnimation::ViewAnimation(qint64 durationMs, std::function<void()> completion)
-    : duration_(durationMs), id_(nextId++), completion_(std::move(completion)),
+    : duration_(durationMs),
+      id_(nextId++),
+      completion_(std::move(completion)),
       timer_(std::make_unique<platform::Timer>()) {
     ++running;
 }
@@ -75,8 +77,8 @@ void ViewAnimation::step() {
         const QRect target = t >= 1 ? track.to : frame;
         if (view->geometry() != target) view->setGeometry(target);
         track.last = target;
-        const qreal a = t >= 1 ? track.alphaTo
-                               : track.alphaFrom + (track.alphaTo - track.alphaFrom) * eased;
+        const qreal a =
+            t >= 1 ? track.alphaTo : track.alphaFrom + (track.alphaTo - track.alphaFrom) * eased;
         if (alpha(view) != a) setAlpha(view, a);
         if (t >= 1) view->setProperty(kOwnerProperty, QVariant());
     }
