@@ -389,6 +389,8 @@ void LocalService::Impl::addApiRoutes() {
             return json::fail(res, "modify", 1, "您已通过审核");
         if (auto refusal = money::bankFieldsError(*body))
             return json::fail(res, "modify", 1, *refusal);
+        if (auto refusal = account::fieldsError(*body, *me, couriers))
+            return json::fail(res, "modify", 1, *refusal);
         // The application's own fields only; the rest of the record is not the courier's to set.
         QJsonObject fields;
         for (const char* key : {"name", "icon", "identity", "identityPic1", "identityPic2",
@@ -397,7 +399,7 @@ void LocalService::Impl::addApiRoutes() {
         couriers.update(me->id, [&](Courier& c) {
             json::applyCourierFields(fields, c);
             money::applyBankFields(*body, c);
-            // The password is not kept: this service has no password sign-in.
+            account::applyFields(*body, c, accounts);
             if (application) c.state = 1;
         });
         json::ok(res, "modify");

@@ -295,6 +295,7 @@ void LocalService::Impl::installRoutes() {
     addWebPages();
     addJobRoutes();
     addReferralRoutes();
+    addAccountRoutes();
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
         dispatch(req, res);
     };
@@ -528,6 +529,7 @@ QJsonObject LocalService::addJob(const QJsonObject& fields) {
 }
 MoneyBook& LocalService::money() { return d->money; }
 ReferralBook& LocalService::referrals() { return d->referrals; }
+AccountBook& LocalService::accounts() { return d->accounts; }
 
 std::optional<QJsonObject> LocalService::order(const std::string& id) const {
     return d->orders.find(OrderBook::Kind::Order, id);

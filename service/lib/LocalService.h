@@ -16,6 +16,7 @@ namespace service {
 
 class MoneyBook;
 class ReferralBook;
+class AccountBook;
 
 struct ServiceOptions {
     int port = 0;           // 0: any free loopback port
@@ -96,6 +97,8 @@ class LocalService {
     MoneyBook& money();
     // Referrals by SMS and the guard of the password check (ReferralBook.h).
     ReferralBook& referrals();
+    // Account passwords (AccountBook.h).
+    AccountBook& accounts();
 
     struct Impl;
 

@@ -35,9 +35,14 @@ std::string shownId(const std::string& id) {
 std::optional<bool> accountPasswordMatches(LocalService::Impl& service,
                                            const std::string& courierId,
                                            const std::string& password) {
-    (void)service;
-    (void)courierId;
-    (void)password;
+    switch (service.accounts.checkPassword(courierId, password)) {
+        case AccountBook::Check::Good:
+            return true;
+        case AccountBook::Check::Wrong:
+            return false;
+        case AccountBook::Check::NotSet:
+            break;
+    }
     return std::nullopt;
 }
 

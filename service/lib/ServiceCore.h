@@ -1,5 +1,6 @@
 #pragma once
 // Inside of LocalService, shared by its route files. Not part of the public interface.
+#include "AccountBook.h"
 #include "CourierDirectory.h"
 #include "LocalService.h"
 #include "MoneyBook.h"
@@ -49,6 +50,7 @@ struct LocalService::Impl {
     MoneyBook money;
     ReportBook reports;
     ReferralBook referrals;
+    AccountBook accounts;
     PushPublisher push;
     std::unique_ptr<UploadStore> uploads;
     std::filesystem::path ownedDataDir;  // a temp folder we made and remove
@@ -71,6 +73,7 @@ struct LocalService::Impl {
     void addReportRoutes();    // monthly figures, notices, feedback (ReportRoutes.cpp)
     void addJobRoutes();       // local-service jobs after the grab (JobRoutes.cpp)
     void addReferralRoutes();  // referrals and the password check (ReferralRoutes.cpp)
+    void addAccountRoutes();   // account password and phone (AccountRoutes.cpp)
     void dispatch(const httplib::Request& req, httplib::Response& res);
     void applyScript(const ScriptedReply& script, httplib::Response& res);
     // Waits for the given time, or until the service stops; true when it stopped.
@@ -122,5 +125,14 @@ namespace money {
 std::optional<std::string> bankFieldsError(const QJsonObject& body);
 void applyBankFields(const QJsonObject& body, Courier& courier);
 }  // namespace money
+
+// The account fields of "/postman/modify" (AccountRoutes.cpp): a refusal for an empty
+// password, a phone that is no mobile number or belongs to another courier; the change
+// (the password kept only as a hash).
+namespace account {
+std::optional<std::string> fieldsError(const QJsonObject& body, const Courier& me,
+                                       const CourierDirectory& couriers);
+void applyFields(const QJsonObject& body, Courier& courier, AccountBook& accounts);
+}  // namespace account
 
 }  // namespace service

@@ -3,29 +3,89 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "centre/BriskoViewController.h"
+#include "centre/CentreWidgets.h"
+#include "centre/SettingTableViewCell.h"
+#include "core/Endpoints.h"
 #include "core/PostmanImformationHelper.h"
 #include "core/SessionCookie.h"
+#include "dispatch/HomePageViewController.h"
 #include "dispatch/RegisterViewController.h"
+#include "platform/dial/Dialler.h"
+#include "platform/settings/Settings.h"
 #include "platform/store/CookieStore.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/View.h"
+
+namespace {
+constexpr int kBarBottom = 64;
+}  // namespace
 
 SettingTableViewController::SettingTableViewController(QObject* parent)
     : platform::ui::ViewController(parent) {}
 
 void SettingTableViewController::viewDidLoad() {
-    setTitle(QString::fromUtf8("设置"));
-    quitRegisterButton = new platform::ui::Button(QStringLiteral("退出登录"), view());
-    quitRegisterButton->setObjectName(QStringLiteral("quitRegisterButton"));
-    quitRegisterButton->setFontSize(17);
-    quitRegisterButton->setTitleColor(Qt::white);
-    quitRegisterButton->setBackgroundColor(QColor(253, 203, 14));
-    quitRegisterButton->setCornerRadius(5);
-    quitRegisterButton->setGeometry(15, 120, 345, 46);
-    QObject::connect(quitRegisterButton, &QAbstractButton::clicked, this,
-                     [this] { quitRegisterClick(); });
+    auto* root = static_cast<platform::ui::View*>(view());
+    root->setBackgroundColor(QColor(223, 223, 223));
+    cell = new SettingTableViewCell(root);
+    cell->setGeometry(0, kBarBottom, root->width(), root->height() - kBarBottom);
+    quitRegisterButton = cell->quitRegisterButton;
+    // On touch down, not on touch up.
+    connect(cell->commonProblemButton, &QAbstractButton::pressed, this,
+            [this] { commonProblemClick(); });
+    connect(cell->TermsOfService, &QAbstractButton::pressed, this,
+            [this] { TermsOfServiceClick(); });
+    connect(cell->aboutMeButton, &QAbstractButton::pressed, this, [this] { aboutMeClick(); });
+    connect(cell->ServiceTelButton, &QAbstractButton::pressed, this, [this] { ServiceTelClick(); });
+    connect(cell->quitRegisterButton, &QAbstractButton::pressed, this,
+            [this] { quitRegisterClick(); });
+    configureCell();
+}
+
+void SettingTableViewController::viewWillAppear(bool) { configureCell(); }
+
+void SettingTableViewController::configureCell() {
+    switch (PostmanImformationHelper::manager().mineTypeId) {
+        case 0:
+            cell->commonProblemButton->setTitle(QStringLiteral("   常见问题"));
+            break;
+        case 1:
+            cell->commonProblemButton->setTitle(QStringLiteral("   服务常见问题"));
+            break;
+        default:
+            break;
+    }
+}
+
+void SettingTableViewController::openPage(const QString& path) {
+    auto* page = new BriskoViewController;
+    page->urlStr = web::page(path);
+    centre::pushFrom(this, page);
+}
+
+void SettingTableViewController::commonProblemClick() {
+    switch (PostmanImformationHelper::manager().mineTypeId) {
+        case 0:
+            openPage(web::kFaq);
+            break;
+        case 1:
+            openPage(web::kServiceFaq);
+            break;
+        default:
+            break;
+    }
+}
+
+void SettingTableViewController::TermsOfServiceClick() { openPage(web::kTerms); }
+
+void SettingTableViewController::aboutMeClick() { openPage(web::kAboutUs); }
+
+void SettingTableViewController::ServiceTelClick() {
+    platform::Dialler::openUrl(
+        QString::asprintf("tel://%s", qUtf8Printable(platform::Settings::shared().hotline())));
 }
 
 void SettingTableViewController::quitRegisterClick() {
@@ -41,8 +101,13 @@ void SettingTableViewController::quitRegisterClick() {
 }
 
 void SettingTableViewController::signOut() {
-    if (auto* nav = navigationController())
+    if (auto* nav = navigationController()) {
+        // The screens below stay alive, but the home screens among them are done with
+        // offers: the next courier's sign-in brings a home screen of its own.
+        for (platform::ui::ViewController* screen : nav->viewControllers())
+            if (auto* home = qobject_cast<HomePageViewController*>(screen)) home->endSession();
         nav->pushViewController(new RegisterViewController, true);
+    }
     platform::CookieStore::shared().deleteCookiesNamed(SessionCookie::kName);
     auto& defaults = platform::UserDefaults::standard();
     defaults.setObject(QStringLiteral("phone"), QStringLiteral("NO"));

@@ -97,3 +97,10 @@ QString referPhone(const QString& phone) { return withId("/refer/phone?phone=", 
 QString refer(const QString& postmanId) { return withId("/refer?postmanId=", postmanId); }
 
 }  // namespace api
+
+namespace web {
+
+QString base() { return platform::Settings::shared().webBase(); }
+QString page(const QString& path) { return base() + path; }
+
+}  // namespace web

@@ -69,3 +69,29 @@ QString referPhone(const QString& phone);  // GET /refer/phone?phone=
 QString refer(const QString& postmanId);
 
 }  // namespace api
+
+// The web host's pages, shown in the web view. The web host is the settings' "webBase"
+// (plain HTTP, no trailing slash); paths are kept apart so that screens can say which page.
+namespace web {
+
+QString base();
+// base() + path.
+QString page(const QString& path);
+
+// The personal centre's help pages.
+inline const QString kRunnerHandbookBeijing = QStringLiteral("/views/webview/bsc.html");
+inline const QString kRunnerHandbook = QStringLiteral("/views/webview/sc.html");
+inline const QString kUsageBeijing = QStringLiteral("/views/webview/bnotes.html");
+inline const QString kUsage = QStringLiteral("/views/weixin/usage.html");
+inline const QString kTerms = QStringLiteral("/views/weixin/service.html");
+inline const QString kCustomerFaq = QStringLiteral("/views/webview/faqcustomer.html");
+inline const QString kAbout = QStringLiteral("/views/webview/abs.html");
+inline const QString kServiceNotes = QStringLiteral("/views/webview/fuwuxuzhi.html");
+inline const QString kServiceFaq = QStringLiteral("/views/webview/fwfaq.html");
+inline const QString kFaq = QStringLiteral("/views/weixin/faq.html");
+inline const QString kAboutUs = QStringLiteral("/views/weixin/aboutus.html");
+// The referral rules, and the page the task screens share.
+inline const QString kReferralRules = QStringLiteral("/views/webview/rule.html");
+inline const QString kShare = QStringLiteral("/views/webview/share.html");
+
+}  // namespace web

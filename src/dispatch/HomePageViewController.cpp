@@ -410,6 +410,11 @@ void HomePageViewController::networkDidReceiveMessage(const platform::Notificati
     intake_->networkDidReceiveMessage(notification);
 }
 
+void HomePageViewController::endSession() {
+    surface_.sessionEnded = true;
+    if (presenter_ && surface_.offerOpen()) presenter_->withdrawOffer();
+}
+
 void HomePageViewController::notificationSpeechSynthesizer() {
     presenter_->notificationSpeechSynthesizer();
 }

@@ -115,6 +115,11 @@ class HomePageViewController : public RequestScreen,
     void onCompleted(const platform::SpeechError& error) override;
     void onSpeakBegin() override;
 
+    // The courier signed out on this device: this screen stays alive below the sign-in
+    // screen but ends an open offer and neither shows nor announces any other.
+    void endSession();
+    bool sessionEnded() const { return surface_.sessionEnded; }
+
     // The offer card counts as shown while its alpha is not 0.
     bool isOfferCardShown() const;
 

@@ -48,6 +48,10 @@ struct HomeSurface {
     QPointer<QWidget> verificationButton;
     QPointer<OfferCard> listSuceessView;
 
+    // The courier signed out on this device while the screen was alive: it takes no offer
+    // any more (a new sign-in brings a new home screen).
+    bool sessionEnded = false;
+
     // `state` and `type` of the courier in the last profile reply (0 when there is none).
     std::function<double()> courierState;
     std::function<qint64()> courierType;

@@ -83,6 +83,11 @@ void PushIntake::take(PushPath path, const QVariant& contentTypeValue, const QVa
         platform::Log::line(QStringLiteral("extras: ") + describe(record));
     const bool isOffer = offerKindOf(contentType, nullptr);
 
+    if (isOffer && surface_->sessionEnded) {
+        platform::Log::line(
+            QStringLiteral("push %1 dropped: signed out on this device").arg(contentType));
+        return;
+    }
     if (surface_->offerOpen()) {
         if (path == PushPath::RemoteNotification || isOffer) {
             platform::Log::line(

@@ -10,6 +10,9 @@
 // offer: status messages still act. Neither changes Singletonbrko::CmdAction then;
 // otherwise every message taken stores its content type there, whatever it is.
 //
+// After the courier signed out on this device (HomeSurface::sessionEnded) offers are
+// dropped on both paths.
+//
 // Offers go to the presenter; status messages become the notifications "pass",
 // "orderCancel", "businessConfirm", "businessChange", "businessFinish", the failed-review
 // display, or system sound 1000. The four job statuses carry the id of the record's job

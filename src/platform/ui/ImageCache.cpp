@@ -65,6 +65,13 @@ QPixmap ImageCache::cachedImage(const QString& url) {
     return pixmap;
 }
 
+void ImageCache::forget(const QString& url) {
+    const QString key = absoluteUrl(url);
+    if (key.isEmpty()) return;
+    memory_.remove(key);
+    QFile::remove(filePathFor(key));
+}
+
 void ImageCache::setImage(ImageView* view, const QString& url, const QPixmap& placeholder) {
     if (!view) return;
     const QString key = absoluteUrl(url);

@@ -34,6 +34,9 @@ class ImageCache : public QObject {
 
     // The picture of `url` from memory or the disk cache; null when neither has it.
     QPixmap cachedImage(const QString& url);
+    // Drops the picture of `url` from memory and disk, so that the next setImage downloads
+    // it again (a picture replaced on the server under the same address).
+    void forget(const QString& url);
     static QString absoluteUrl(const QString& url);
     // The cache file of a URL: a name made of the URL's hash, never of the URL itself.
     static QString filePathFor(const QString& url);

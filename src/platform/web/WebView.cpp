@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QThread>
 
+#include "platform/dial/Dialler.h"
 #include "platform/log/Log.h"
 #include "platform/web/WebEngine.h"
 #include "platform/web/WebEngineModule.h"
@@ -134,6 +135,12 @@ void WebView::resizeEvent(QResizeEvent* event) {
 }
 
 void WebView::externalLink(const QUrl& url, bool byUser) {
+    // A number a person taps is offered as a call (the dialler lets only phone numbers
+    // through); nothing else leaves the view.
+    if (byUser && url.scheme().compare(QLatin1String("tel"), Qt::CaseInsensitive) == 0) {
+        Dialler::openUrl(url.toString());
+        return;
+    }
     Log::line(QStringLiteral("web view: %1 not opened (%2)")
                   .arg(url.scheme(), byUser ? QStringLiteral("tapped") : QStringLiteral("script")));
 }

@@ -1,0 +1,379 @@
+#include "centre/PersonCenterTableViewController.h"
+
+#include <QFile>
+#include <QImage>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QUrl>
+
+#include "application/ApplicationViews.h"
+#include "centre/BalanceAndCardViewController.h"
+#include "centre/BindingCardsViewController.h"
+#include "centre/CentreWidgets.h"
+#include "centre/PersonCenterCell.h"
+#include "core/Endpoints.h"
+#include "core/PostmanImformationHelper.h"
+#include "core/SessionCookie.h"
+#include "core/Singletonbrko.h"
+#include "core/records/returnPostman.h"
+#include "platform/dial/Dialler.h"
+#include "platform/log/Log.h"
+#include "platform/net/Mapper.h"
+#include "platform/settings/Settings.h"
+#include "platform/store/DataDirectory.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CustomAlertView.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PhotoSource.h"
+#include "platform/ui/View.h"
+
+using platform::ui::PhotoSource;
+
+namespace {
+
+constexpr int kBarBottom = 64;
+constexpr int kProfileWatchdog = 30;
+constexpr int kUploadWatchdog = 60;
+
+}  // namespace
+
+PersonCenterTableViewController::PersonCenterTableViewController(QObject* parent)
+    : RequestScreen(parent) {}
+
+platform::RequestManager* PersonCenterTableViewController::manager() {
+    return lazyManager(manager_);
+}
+
+void PersonCenterTableViewController::viewDidLoad() {
+    setTitle(QStringLiteral("个人中心"));
+    centre::setBackButton(this, [this] { backClick(); });
+    auto* root = static_cast<platform::ui::View*>(view());
+    root->setBackgroundColor(QColor(232, 234, 235));
+    cell = new PersonCenterCell(root);
+    cell->setBackgroundColor(QColor(232, 234, 235));
+    cell->setGeometry(0, kBarBottom, root->width(), PersonCenterCell::kHeight);
+    connect(cell->personCenterIconButton, &QAbstractButton::clicked, this, [this] { iconClick(); });
+    connect(cell->changePasswordButton, &QAbstractButton::clicked, this,
+            [this] { passwordClick(); });
+    connect(cell->changePhoneButton, &QAbstractButton::clicked, this, [this] { phoneClick(); });
+    connect(cell->changeBankCardButton, &QAbstractButton::clicked, this, [this] { bankClick(); });
+    connect(cell->ServiceTelButton, &QAbstractButton::clicked, this, [this] { usePhoneClick(); });
+    setWarningView();
+    imagePath = application::imageFileFolder() + QStringLiteral("/image.png");
+    reloadData();
+
+    showProgress();
+    countDownTime(kProfileWatchdog);
+    getPostmanDetailsForNetWork();
+}
+
+void PersonCenterTableViewController::backClick() { centre::popFrom(this); }
+
+// ---- the profile
+
+void PersonCenterTableViewController::getPostmanDetailsForNetWork() {
+    QPointer<PersonCenterTableViewController> self(this);
+    manager()->GET(
+        api::profile(Singletonbrko::shareSingletonbrko().Id),
+        [self](const QJsonValue& reply) {
+            if (self) self->profileReplied(reply);
+        },
+        [self](const platform::NetError& error) {
+            platform::Log::line(QStringLiteral("个人中心: %1").arg(error.text));
+            if (!self) return;
+            self->hideProgress();
+            SessionCookie::copyToDefaults();
+        });
+}
+
+void PersonCenterTableViewController::profileReplied(const QJsonValue& reply) {
+    hideProgress();
+    stopWatchdog();
+    SessionCookie::copyToDefaults();
+    if (!isSuccess(reply)) {
+        // An expired session or another refusal: the record shown stays.
+        showWarning(messageOf(reply));
+        return;
+    }
+    auto model = std::make_shared<GetPostmanDetailsModel>(
+        platform::Mapper::toRecord<GetPostmanDetailsModel>(reply));
+    if (!model->postman) {
+        platform::Log::line(QStringLiteral("个人中心: 回复中没有跑客资料"));
+        return;
+    }
+    getModel = model;
+    platform::Log::line(
+        QStringLiteral("responseObject ==== %1").arg(platform::Log::compact(reply)));
+    reloadData();
+}
+
+void PersonCenterTableViewController::reloadData() {
+    const returnPostman* postman = getModel ? getModel->postman.get() : nullptr;
+    const QPixmap placeholder = PersonCenterCell::headPlaceholder();
+    if (postman && !postman->icon.isEmpty())
+        platform::ui::ImageCache::shared().setImage(cell->postmanIcon, postman->icon, placeholder);
+    else
+        cell->postmanIcon->setImage(placeholder);
+
+    const auto& helper = PostmanImformationHelper::manager();
+    if (helper.professionId == 1 && helper.mineTypeId == 0) {
+        // A full-time courier: the hotline takes the bank card's row.
+        cell->changeBankCardButton->setTitle(QString::fromUtf8(kHotlineTitle));
+        platform::ui::setAlpha(cell->NewKefuPhoneLabel, 1);
+        platform::ui::setAlpha(cell->bankCardIamgeView, 0);
+        platform::ui::setAlpha(cell->ServiceTelButton, 0);
+        platform::ui::setAlpha(cell->kefuPhoneLabel, 0);
+    } else if (helper.mineTypeId == 1 || (helper.professionId == 0 && helper.mineTypeId == 0)) {
+        platform::ui::setAlpha(cell->NewKefuPhoneLabel, 0);
+        platform::ui::setAlpha(cell->bankCardIamgeView, 1);
+        platform::ui::setAlpha(cell->ServiceTelButton, 1);
+        platform::ui::setAlpha(cell->kefuPhoneLabel, 1);
+    }
+}
+
+// ---- the head photo
+
+void PersonCenterTableViewController::iconClick() {
+    platform::Log::line(QStringLiteral("更改头像"));
+    QPointer<PersonCenterTableViewController> self(this);
+    auto pick = [self](PhotoSource::SourceType type) {
+        if (!self) return;
+        PhotoSource::present(self->view(), type, true, [self](const QImage& image) {
+            if (self && !image.isNull()) self->imagePicked(image);
+        });
+    };
+    auto* sheet = new platform::ui::AlertController(
+        QString(), QString(), platform::ui::AlertController::Style::ActionSheet);
+    sheet->addAction(QStringLiteral("从相册选择"),
+                     platform::ui::AlertController::ActionStyle::Default,
+                     [pick] { pick(PhotoSource::SourceType::PhotoLibrary); });
+    sheet->addAction(
+        QStringLiteral("拍照"), platform::ui::AlertController::ActionStyle::Default, [pick] {
+            if (!PhotoSource::isSourceTypeAvailable(PhotoSource::SourceType::Camera)) {
+                platform::Log::line(QStringLiteral("模拟其中无法打开照相机,请在真机中使用"));
+                return;
+            }
+            pick(PhotoSource::SourceType::Camera);
+        });
+    sheet->addAction(QStringLiteral("取消"), platform::ui::AlertController::ActionStyle::Cancel);
+    if (!sheet->present(view())) delete sheet;
+}
+
+void PersonCenterTableViewController::imagePicked(const QImage& image) {
+    if (!platform::DataDirectory::writeFile(imagePath, application::encodePhoto(image))) {
+        platform::Log::line(QStringLiteral("个人中心: 头像未能保存"));
+        return;
+    }
+    auto* question = new platform::ui::AlertController(QStringLiteral("注意"),
+                                                       QStringLiteral("是否上传头像到服务器"));
+    question->addAction(QStringLiteral("取消"), platform::ui::AlertController::ActionStyle::Cancel);
+    QPointer<PersonCenterTableViewController> self(this);
+    question->addAction(QStringLiteral("确定"), platform::ui::AlertController::ActionStyle::Default,
+                        [self] {
+                            if (self) self->uploadImage();
+                        });
+    if (!question->present(view())) delete question;
+}
+
+void PersonCenterTableViewController::uploadImage() {
+    const QString fileName =
+        QString::asprintf("%s.png", qUtf8Printable(Singletonbrko::shareSingletonbrko().Id));
+    // The courier id is the server's text: percent-encoded, it stays one name in the address.
+    icon = api::storedFile(kUploadFolder, QString::fromUtf8(QUrl::toPercentEncoding(fileName)));
+    QFile file(imagePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        platform::Log::line(QStringLiteral("个人中心: 没有头像文件"));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    showProgress();
+    countDownTime(kUploadWatchdog);
+    QPointer<PersonCenterTableViewController> self(this);
+    manager()->POSTMultipart(
+        api::upload(),
+        {{QStringLiteral("path"), kUploadFolder.toUtf8(), {}, {}},
+         {QStringLiteral("file"), bytes, fileName, QStringLiteral("image/png")}},
+        [self](const QJsonValue& reply) {
+            if (!self) return;
+            self->hideProgress();
+            self->stopWatchdog();
+            SessionCookie::copyToDefaults();
+            if (!isSuccess(reply)) {
+                self->showWarning(messageOf(reply));
+                return;
+            }
+            self->uploadHeadView();
+        },
+        [self](const platform::NetError& error) {
+            // The session stays: a passing network fault must not sign the courier out of
+            // every screen. The watchdog reports the time-out.
+            platform::Log::line(QStringLiteral("头像上传失败: %1").arg(error.text));
+            if (self) self->hideProgress();
+        });
+}
+
+void PersonCenterTableViewController::uploadHeadView() {
+    QPointer<PersonCenterTableViewController> self(this);
+    const QString url = icon;
+    manager()->POST(
+        api::modify(), QJsonObject{{QStringLiteral("icon"), url}},
+        [self, url](const QJsonValue& reply) {
+            if (!self) return;
+            if (!isSuccess(reply)) {
+                self->showWarning(messageOf(reply));
+            } else {
+                self->showWarning(QStringLiteral("上传成功"));
+                Singletonbrko::shareSingletonbrko().icon = url;
+                // Same address, new picture: the cached one is stale.
+                platform::ui::ImageCache::shared().forget(url);
+                self->showProgress();
+                self->countDownTime(kProfileWatchdog);
+                self->getPostmanDetailsForNetWork();
+            }
+            SessionCookie::copyToDefaults();
+        },
+        [](const platform::NetError& error) {
+            platform::Log::line(QStringLiteral("头像记录失败: %1").arg(error.text));
+            SessionCookie::copyToDefaults();
+        });
+}
+
+// ---- password and phone
+
+void PersonCenterTableViewController::passwordClick() { alert1 = showDialog(Change::Password); }
+
+void PersonCenterTableViewController::phoneClick() { alert2 = showDialog(Change::Phone); }
+
+platform::ui::CustomAlertView* PersonCenterTableViewController::showDialog(Change change) {
+    auto* content = new platform::ui::View;
+    content->setObjectName(change == Change::Password ? QStringLiteral("passwordView")
+                                                      : QStringLiteral("phoneView"));
+    content->setBackgroundColor(Qt::white);
+    content->resize(250, 90);
+    auto* field = centre::makeField(
+        content,
+        change == Change::Password ? QStringLiteral("password") : QStringLiteral("changePhone"),
+        QString::fromUtf8(change == Change::Password ? kEmptyPassword : kEmptyPhone), 14,
+        QColor(229, 229, 229), Qt::AlignHCenter);
+    field->setGeometry(15, 10, 220, 30);
+    if (change == Change::Password) {
+        field->setEchoMode(QLineEdit::Password);
+        password = field;
+    } else {
+        field->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+        changePhone = field;
+    }
+    auto button = [content](const QString& name, const QString& title, int x) {
+        auto* b = new platform::ui::Button(title, content);
+        b->setObjectName(name);
+        b->setBackgroundColor(QColor(255, 211, 7));
+        b->setTitleColor(Qt::black);
+        b->setCornerRadius(5);
+        b->setFontSize(14);
+        b->setGeometry(x, 50, 105, 30);
+        return b;
+    };
+    auto* cancel = button(QStringLiteral("cancelButton"), QStringLiteral("取消"), 15);
+    auto* confirm = button(QStringLiteral("confirmButton"), QStringLiteral("确定"), 130);
+    auto* dialog = new platform::ui::CustomAlertView(content, true);
+    QPointer<platform::ui::CustomAlertView> guard(dialog);
+    connect(cancel, &QAbstractButton::clicked, this, [guard] {
+        if (guard) guard->close();
+    });
+    connect(confirm, &QAbstractButton::clicked, this, [this, change] { confirmDialog(change); });
+    dialog->show(view());
+    return dialog;
+}
+
+void PersonCenterTableViewController::confirmDialog(Change change) {
+    QPointer<platform::ui::CustomAlertView> dialog = change == Change::Password ? alert1 : alert2;
+    QPointer<QLineEdit> field = change == Change::Password ? password : changePhone;
+    const QString text = field ? field->text() : QString();
+    if (dialog) dialog->close();
+    if (text.isEmpty()) {
+        // Nothing to store: an empty password or phone is never sent.
+        showWarning(QString::fromUtf8(change == Change::Password ? kEmptyPassword : kEmptyPhone));
+        return;
+    }
+    const QString key =
+        change == Change::Password ? QStringLiteral("password") : QStringLiteral("phone");
+    usingNetWorkPostWithURL(api::modify(), QJsonObject{{key, text}});
+}
+
+void PersonCenterTableViewController::usingNetWorkPostWithURL(const QString& url,
+                                                              const QJsonObject& parameters) {
+    showProgress();
+    countDownTime(kProfileWatchdog);
+    QPointer<PersonCenterTableViewController> self(this);
+    manager()->POST(
+        url, parameters,
+        [self, parameters](const QJsonValue& reply) {
+            if (self) self->changeReplied(reply, parameters);
+        },
+        [self](const platform::NetError& error) {
+            platform::Log::line(QStringLiteral("个人中心: %1").arg(error.text));
+            if (!self) return;
+            self->hideProgress();
+            SessionCookie::copyToDefaults();
+        });
+}
+
+void PersonCenterTableViewController::changeReplied(const QJsonValue& reply,
+                                                    const QJsonObject& parameters) {
+    hideProgress();
+    stopWatchdog();
+    SessionCookie::copyToDefaults();
+    if (!isSuccess(reply)) {
+        showWarning(messageOf(reply));
+        return;
+    }
+    if (parameters.contains(QStringLiteral("phone"))) {
+        const QString value = parameters.value(QStringLiteral("phone")).toString();
+        // The new number is the courier's from now on: the mine page shows it and the
+        // saved-session sign-in sends it.
+        Singletonbrko::shareSingletonbrko().phone = value;
+        auto& defaults = platform::UserDefaults::standard();
+        defaults.setObject(QStringLiteral("phone"), value);
+        defaults.synchronize();
+        if (getModel && getModel->postman) getModel->postman->phone = value;
+    }
+    auto* done = new platform::ui::AlertController(QStringLiteral("温馨提示您："),
+                                                   QStringLiteral("修改成功！"));
+    done->addAction(QStringLiteral("确定"), platform::ui::AlertController::ActionStyle::Default);
+    if (!done->present(view())) delete done;
+}
+
+// ---- the bank row and the hotline
+
+void PersonCenterTableViewController::bankClick() {
+    const QString title = cell->changeBankCardButton->title();
+    if (title == QString::fromUtf8(kBindCardTitle)) {
+        auto* binding = new BindingCardsViewController;
+        const returnPostman* postman = getModel ? getModel->postman.get() : nullptr;
+        if (postman && postman->bankCards != 0) {
+            const QString masked =
+                BalanceAndCardViewController::maskedCardNumber(postman->bankNumber);
+            if (!masked.isNull()) {
+                binding->bankName = postman->bankName;
+                binding->bankNumber = masked;
+            }
+        }
+        centre::pushFrom(this, binding);
+    } else if (title == QString::fromUtf8(kHotlineTitle)) {
+        callHotline();
+    }
+}
+
+void PersonCenterTableViewController::usePhoneClick() {
+    platform::Log::line(QStringLiteral("拨打服务电话"));
+    callHotline();
+}
+
+void PersonCenterTableViewController::callHotline() {
+    platform::Dialler::openUrl(
+        QString::asprintf("tel://%s", qUtf8Printable(platform::Settings::shared().hotline())));
+}

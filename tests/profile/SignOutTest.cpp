@@ -1,0 +1,148 @@
+// Sign-out with two home screens alive below the settings page, through the real broker:
+// an offer pushed afterwards reaches the device but no home screen shows or announces it,
+// and the sign-in screen stays on top.
+
+#include <gtest/gtest.h>
+
+#include "centre/SettingTableViewController.h"
+#include "core/SessionCookie.h"
+#include "dispatch/HomePageViewController.h"
+#include "dispatch/offers/OfferCard.h"
+#include "dispatch/offers/OfferPresenter.h"
+#include "platform/log/Log.h"
+#include "platform/notify/NotificationCenter.h"
+#include "platform/push/MqttPushClient.h"
+#include "platform/push/PushClient.h"
+#include "platform/settings/AppInfo.h"
+#include "platform/settings/Settings.h"
+#include "platform/speech/FakeSpeechBackend.h"
+#include "platform/speech/SpeechSynthesizer.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PhoneWindow.h"
+#include "platform/ui/WidgetTree.h"
+#include "support/AppTestEnv.h"
+#include "support/BrokerFixture.h"
+#include "support/LocalServiceFixture.h"
+
+using platform::ui::WidgetTree;
+
+namespace {
+
+constexpr int kRealMs = 60000;
+
+class SignOutTest : public AppTestEnv {
+  protected:
+    void SetUp() override {
+        AppTestEnv::SetUp();
+        std::string error;
+        ASSERT_TRUE(broker.start(&error)) << error;
+        svc = std::make_unique<LocalServiceFixture>(broker.url());
+        ASSERT_TRUE(svc->started());
+        auto& settings = platform::Settings::shared();
+        const QString base = QString::fromStdString(svc->baseUrl());
+        settings.set("apiBase", base);
+        settings.set("webBase", base);
+        settings.set("geocoderBase", base);
+        settings.set("pushBroker", QString::fromStdString(broker.url()));
+        settings.set("position", "34.7466,113.6253");
+        HomePageViewController::resetProcessStateForTests();
+        platform::SpeechSynthesizer::shared().resetForTests();
+        speech = &platform::installFakeSpeechBackend();
+        offers::OfferPresenter::setLastOfferAnnouncement(QString());
+
+        platform::installPushClient(std::make_unique<platform::MqttPushClient>());
+        platform::pushClient().setupWithOption("0123456789abcdef01234567", "Publish channel", true);
+        ASSERT_TRUE(waitFor(
+            [] {
+                auto* mqtt = dynamic_cast<platform::MqttPushClient*>(&platform::pushClient());
+                return mqtt && mqtt->isRegistered();
+            },
+            kRealMs));
+
+        // A courier on duty who signed in before.
+        courierId = svc->addAdmittedCourier("13812345678", 3, 0);
+        auto& defaults = platform::UserDefaults::standard();
+        defaults.setObject("CFBundleVersion", platform::AppInfo::bundleVersion());
+        defaults.setObject("phone", "13812345678");
+        defaults.setObject("cookie", QString::fromStdString(svc->signIn(courierId)));
+    }
+    void TearDown() override {
+        window.reset();
+        processEvents();
+        platform::SpeechSynthesizer::shared().resetForTests();
+        platform::installPushClient(nullptr);
+        svc.reset();
+        AppTestEnv::TearDown();
+    }
+    bool onDuty(HomePageViewController* home) const {
+        return WidgetTree::text(home->circleButton) == QStringLiteral("听单中");
+    }
+
+    BrokerFixture broker;
+    std::unique_ptr<LocalServiceFixture> svc;
+    std::unique_ptr<platform::ui::PhoneWindow> window;
+    platform::FakeSpeechBackend* speech = nullptr;
+    std::string courierId;
+};
+
+}  // namespace
+
+TEST_F(SignOutTest, HomeScreensBelowTakeNoOfferAfterSignOut) {
+    window = std::make_unique<platform::ui::PhoneWindow>();
+    auto* first = new HomePageViewController;
+    auto* nav = new platform::ui::NavigationController(first);
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return onDuty(first) && svc->courier(courierId).pushId ==
+                                        platform::pushClient().registrationID().toStdString();
+        },
+        kRealMs));
+    // A second home screen on top, as the task screens push one.
+    auto* second = new HomePageViewController;
+    nav->pushViewController(second, false);
+    ASSERT_TRUE(waitFor([&] { return onDuty(second); }, kRealMs));
+
+    auto* settings = new SettingTableViewController;
+    nav->pushViewController(settings, false);
+    processEvents();
+    settings->quitRegisterClick();
+    auto alerts = platform::ui::AlertController::presentedAlerts(window.get());
+    ASSERT_EQ(alerts.size(), 1);
+    ASSERT_TRUE(WidgetTree::tap(alerts[0]->button(QStringLiteral("确定"))));
+    advance(400);
+    ASSERT_EQ(QString(nav->topViewController()->metaObject()->className()),
+              "RegisterViewController");
+    EXPECT_TRUE(first->sessionEnded());
+    EXPECT_TRUE(second->sessionEnded());
+
+    int delivered = 0;
+    QObject watcher;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &watcher, platform::PushNotification::DidReceiveMessage,
+        [&](const platform::Notification&) { ++delivered; });
+    const QJsonObject order = svc->service().addOrder({{"type", 1},
+                                                       {"start", "金水区"},
+                                                       {"end", "二七区"},
+                                                       {"shipping", 12.5},
+                                                       {"mileage", 3.2}});
+    std::string error;
+    ASSERT_EQ(svc->service().offer("ordernew", order, courierId, false, &error), 1) << error;
+    ASSERT_TRUE(waitFor([&] { return delivered == 1; }, kRealMs)) << "the push never arrived";
+    processEvents();
+    advance(1000);
+
+    for (HomePageViewController* home : {first, second}) {
+        EXPECT_FALSE(home->offerCard()->isCardShown());
+        EXPECT_EQ(WidgetTree::text(home->circleButton), QStringLiteral("听单中"));
+    }
+    EXPECT_TRUE(speech->spoken.isEmpty()) << speech->spoken.join(" | ").toStdString();
+    EXPECT_TRUE(offers::OfferPresenter::lastOfferAnnouncement().isEmpty());
+    EXPECT_EQ(QString(nav->topViewController()->metaObject()->className()),
+              "RegisterViewController");
+    EXPECT_EQ(platform::Log::captured().filter("dropped: signed out").size(), 2);
+}
