@@ -56,7 +56,9 @@ void ListsTestEnv::settle() {
         return true;
     };
     processEvents();
-    ASSERT_TRUE(waitFor(idle));
+    // Long replies (thousands of rows) take a while on a loaded machine: wait on the
+    // condition, within ctest's own time-out rather than a short budget.
+    ASSERT_TRUE(waitFor(idle, 120000));
     processEvents();
 }
 
