@@ -46,11 +46,21 @@ TEST_F(TourEndToEnd, TheTourRunsAndTheServiceSeesTheDayInOrder) {
         EXPECT_EQ(service->requestsTo(path).size(), 1u) << path;
 
     // The provider's first job ends finished with the customer's evaluation read back; the
-    // second waits for its customer.
+    // second is cancelled by the provider with the reason typed; the third was refused.
     EXPECT_EQ(service->requestsTo("/postman/business/catch").size(), 2u);
     EXPECT_EQ(service->service().job("70001")->value("state").toInt(), 5);
-    EXPECT_EQ(service->service().job("70002")->value("state").toInt(), 3);
+    const QJsonObject cancelled = *service->service().job("70002");
+    EXPECT_EQ(cancelled.value("state").toInt(), -1);
+    EXPECT_EQ(cancelled.value("cancelReason").toString(),
+              QString::fromUtf8("客户改约到下周, 无法按时上门"));
     EXPECT_FALSE(service->requestsTo("/business/detail").empty());
+    const auto jobRefusals = service->requestsTo("/postman/business/refuse");
+    ASSERT_EQ(jobRefusals.size(), 1u);
+    EXPECT_NE(jobRefusals[0].target.find("id=70003"), std::string::npos) << jobRefusals[0].target;
+    // An errand offer refused, and both kinds of nearby lists asked for.
+    EXPECT_EQ(service->requestsTo("/postman/order/refuse").size(), 1u);
+    EXPECT_FALSE(service->requestsTo("/order/list").empty());
+    EXPECT_FALSE(service->requestsTo("/business/details").empty());
 
     ASSERT_EQ(service->requestsTo("/postman/modify").size(), 1u);
     EXPECT_EQ(service->courier("30002").state, 1);
