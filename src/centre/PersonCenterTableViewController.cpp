@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QUrl>
 
-#include "application/ApplicationViews.h"
 #include "centre/BalanceAndCardViewController.h"
 #include "centre/BindingCardsViewController.h"
 #include "centre/CentreWidgets.h"
@@ -21,6 +20,7 @@
 #include "platform/net/Mapper.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/DataDirectory.h"
+#include "platform/store/PhotoFiles.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
@@ -63,7 +63,7 @@ void PersonCenterTableViewController::viewDidLoad() {
     connect(cell->changeBankCardButton, &QAbstractButton::clicked, this, [this] { bankClick(); });
     connect(cell->ServiceTelButton, &QAbstractButton::clicked, this, [this] { usePhoneClick(); });
     setWarningView();
-    imagePath = application::imageFileFolder() + QStringLiteral("/image.png");
+    imagePath = platform::PhotoFiles::folder() + QStringLiteral("/image.png");
     reloadData();
 
     showProgress();
@@ -164,7 +164,7 @@ void PersonCenterTableViewController::iconClick() {
 }
 
 void PersonCenterTableViewController::imagePicked(const QImage& image) {
-    if (!platform::DataDirectory::writeFile(imagePath, application::encodePhoto(image))) {
+    if (!platform::DataDirectory::writeFile(imagePath, platform::PhotoFiles::encode(image))) {
         platform::Log::line(QStringLiteral("个人中心: 头像未能保存"));
         return;
     }
