@@ -81,14 +81,14 @@ MineDetailCell::MineDetailCell(QWidget* parent)
         ->setGeometry(231, 28, 104, 22);
 
     // The order lists.
-    allOrderList = new platform::ui::Button(QString::fromUtf8("我的订单"), this);
+    allOrderList = new platform::ui::Button(this);
     allOrderList->setObjectName(QStringLiteral("allOrderList"));
     allOrderList->setBackgroundColor(Qt::white);
     allOrderList->setCornerRadius(8);
-    allOrderList->setTitleColor(centre::darkText());
-    allOrderList->setFontSize(16);
-    allOrderList->setContentAlignment(Qt::AlignLeft);
     allOrderList->setGeometry(12, 220, 351, 50);
+    passive(makeLabel(allOrderList, QStringLiteral("allOrderLabel"), QString::fromUtf8("我的订单"),
+                      16, centre::darkText()))
+        ->setGeometry(18, 0, 160, 50);
     passive(makeLabel(allOrderList, QStringLiteral("allOrderHint"), QString::fromUtf8("全部订单 ›"),
                       14, centre::greyText(), Qt::AlignRight))
         ->setGeometry(231, 14, 104, 22);

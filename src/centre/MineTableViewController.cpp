@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "centre/BalanceAndCardViewController.h"
+#include "centre/BriskoViewController.h"
 #include "centre/CentreWidgets.h"
 #include "centre/CentrePictures.h"
 #include "centre/CreditViewController.h"
@@ -13,6 +14,7 @@
 #include "centre/MineDownCell.h"
 #include "centre/MonthStatisticsViewController.h"
 #include "centre/NewPrizeGivingRecommendViewController.h"
+#include "centre/PersonCenterTableViewController.h"
 #include "centre/RecommendController.h"
 #include "centre/SettingTableViewController.h"
 #include "centre/SuggestController.h"
@@ -24,7 +26,6 @@
 #include "platform/log/Log.h"
 #include "platform/net/Mapper.h"
 #include "platform/net/RequestManager.h"
-#include "platform/settings/Settings.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -226,17 +227,14 @@ void MineTableViewController::didSelectRow(int section, int row) {
     if (recordType() == 0) {
         switch (row) {
             case 0:
-                return openWebPage(beijing ? QStringLiteral("/views/webview/bsc.html")
-                                           : QStringLiteral("/views/webview/sc.html"),
+                return openWebPage(beijing ? web::kRunnerHandbookBeijing : web::kRunnerHandbook,
                                    title);
             case 1:
-                return openWebPage(beijing ? QStringLiteral("/views/webview/bnotes.html")
-                                           : QStringLiteral("/views/weixin/usage.html"),
-                                   title);
+                return openWebPage(beijing ? web::kUsageBeijing : web::kUsage, title);
             case 2:
-                return openWebPage(QStringLiteral("/views/weixin/service.html"), title);
+                return openWebPage(web::kTerms, title);
             case 3:
-                return openWebPage(QStringLiteral("/views/webview/faqcustomer.html"), title);
+                return openWebPage(web::kCustomerFaq, title);
             case 4:
                 if (beijing)
                     push(new NewPrizeGivingRecommendViewController);
@@ -246,32 +244,34 @@ void MineTableViewController::didSelectRow(int section, int row) {
             case 5:
                 return push(new SuggestController);
             case 6:
-                return openWebPage(QStringLiteral("/views/webview/abs.html"), title);
+                return openWebPage(web::kAbout, title);
             default:
                 return;
         }
     }
     switch (row) {
         case 0:
-            return openWebPage(QStringLiteral("/views/webview/fuwuxuzhi.html"), title);
+            return openWebPage(web::kServiceNotes, title);
         case 1:
-            return openWebPage(QStringLiteral("/views/weixin/service.html"), title);
+            return openWebPage(web::kTerms, title);
         case 2:
-            return openWebPage(QStringLiteral("/views/webview/fwfaq.html"), title);
+            return openWebPage(web::kServiceFaq, title);
         case 3:
             return push(new RecommendController);
         case 4:
             return push(new SuggestController);
         case 5:
-            return openWebPage(QStringLiteral("/views/webview/abs.html"), title);
+            return openWebPage(web::kAbout, title);
         default:
             return;
     }
 }
 
 void MineTableViewController::openWebPage(const QString& path, const QString& title) {
-    platform::Log::line(QStringLiteral("web page %1 (%2)")
-                            .arg(platform::Settings::shared().webBase() + path, title));
+    auto* page = new BriskoViewController;
+    page->urlStr = web::page(path);
+    page->bigTitle = title;
+    push(page);
 }
 
 void MineTableViewController::tapBalanceClick() {
@@ -396,7 +396,7 @@ void MineTableViewController::verifyPassword(const QString& password) {
 
 void MineTableViewController::handleVerify(const QJsonValue& reply) {
     if (platform::Mapper::toRecord<ReturnPasswordModel>(reply).verify == 1) {
-        platform::Log::line(QStringLiteral("profile page"));
+        push(new PersonCenterTableViewController);
         return;
     }
     platform::ui::Toast::show(view(), QString::fromUtf8(kWrongPassword),

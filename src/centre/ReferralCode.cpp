@@ -9,7 +9,6 @@
 #include "core/records/returnPostman.h"
 #include "platform/net/RequestManager.h"
 #include "platform/qr/ErWeiMa.h"
-#include "platform/settings/Settings.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -17,8 +16,7 @@
 namespace {
 
 QString webLink(const char* pathAndQuery, const QString& value) {
-    return platform::Settings::shared().webBase() + QLatin1String(pathAndQuery) +
-           platform::urlValue(value);
+    return web::page(QLatin1String(pathAndQuery) + platform::urlValue(value));
 }
 
 }  // namespace
@@ -46,9 +44,7 @@ QString ReferralCode::courierLink() {
     return webLink("/views/recommend/recommendWx.html?postmanId=", referralId());
 }
 
-QString ReferralCode::rulesLink() {
-    return platform::Settings::shared().webBase() + QStringLiteral("/views/webview/rule.html");
-}
+QString ReferralCode::rulesLink() { return web::page(web::kReferralRules); }
 
 platform::ui::ImageView* ReferralCode::addCard(QWidget* parent, QPoint topLeft, const QString& link,
                                                const QString& fallbackPicture,

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "MineTestEnv.h"
+#include "centre/BriskoViewController.h"
 #include "centre/CentrePictures.h"
 #include "centre/MineDetailCell.h"
 #include "centre/MineDownCell.h"
@@ -36,12 +37,15 @@ class MinePageTest : public MineTestEnv {
     MineDetailCell* header(MineTableViewController* page) const {
         return static_cast<MineDetailCell*>(page->mineTableView->cellForRow(0));
     }
-    // The class of the screen a tap opened ("" when none), back on the mine page after.
+    // The class of the screen a tap opened ("" when none), or "web page <address> (<title>)"
+    // for the web page screen; back on the mine page after.
     QString opened(MineTableViewController* page, const std::function<void()>& tapIt) {
         tapIt();
         advance(400);
         if (top() == page) return QString();
-        const QString name = topClass();
+        QString name = topClass();
+        if (auto* web = qobject_cast<BriskoViewController*>(top()))
+            name = QStringLiteral("web page %1 (%2)").arg(web->urlStr, web->bigTitle);
         while (top() != page) nav->popViewControllerAnimated(false);
         settle();
         return name;
@@ -57,13 +61,6 @@ class MinePageTest : public MineTestEnv {
         page->mineTableView->scrollToRow(row + 1);
         processEvents();
         return static_cast<MineDownCell*>(page->mineTableView->cellForRow(row + 1));
-    }
-    // The web page the last row tap asked for.
-    QString lastWebPage() const {
-        for (auto it = platform::Log::captured().crbegin(); it != platform::Log::captured().crend();
-             ++it)
-            if (it->startsWith(QStringLiteral("web page "))) return *it;
-        return QString();
     }
 };
 
@@ -214,9 +211,7 @@ TEST_F(MinePageTest, MenuRowsByTypeAndCity) {
             ASSERT_NE(item, nullptr);
             EXPECT_EQ(item->nameLabel->text(), c.titles[row]);
             EXPECT_EQ(item->imageName().isEmpty(), c.titles[row].isEmpty());
-            platform::Log::startCapture();
-            const QString cls = tapRow(mine, row);
-            EXPECT_EQ(cls.isEmpty() ? lastWebPage() : cls, c.opens[row]);
+            EXPECT_EQ(tapRow(mine, row), c.opens[row]);
         }
         popTop();
     }

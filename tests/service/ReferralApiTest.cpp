@@ -51,3 +51,36 @@ TEST(ReferralApi, TheCodesLinkPageShowsOnlyAPlainId) {
 }
 
 }  // namespace
+
+namespace {
+
+// The account password check: not set, wrong, right; five wrong tries in a row lock the
+// check for a while, the right password included.
+TEST(ReferralApi, PasswordCheckAgainstTheAccountPasswordWithALockout) {
+    LocalServiceFixture local;
+    const std::string id = local.addAdmittedCourier("13812345678");
+    ServiceClient client(local.baseUrl());
+    client.session = local.signIn(id);
+    auto verify = [&](const std::string& body) {
+        return client.post("/postman/verify", body).json();
+    };
+    EXPECT_EQ(verify(R"({"password":"246810"})").value("verify").toInt(), 0) << "none set";
+    ServiceClient(local.baseUrl())
+        .post("/admin/account/password", R"({"courierId":")" + id + R"(","password":"246810"})");
+    EXPECT_EQ(verify(R"({"password":"246810"})").value("verify").toInt(), 1);
+    EXPECT_EQ(verify(R"({"password":"24681"})").value("verify").toInt(), 0);
+    EXPECT_EQ(verify(R"({"password":246810})").value("verify").toInt(), 0) << "not a text";
+    EXPECT_EQ(verify("{}").value("verify").toInt(), 0);
+    EXPECT_EQ(verify(R"({"password":"246810"})").value("verify").toInt(), 1) << "resets the count";
+    for (int i = 0; i < service::ReferralBook::kMaxWrongTries; ++i)
+        EXPECT_EQ(verify(R"({"password":"000000"})").value("verify").toInt(), 0);
+    const QJsonObject locked = verify(R"({"password":"246810"})");
+    EXPECT_EQ(locked.value("verify").toInt(), 0);
+    EXPECT_EQ(locked.value("state").toInt(), 1);
+    EXPECT_EQ(
+        ServiceClient(local.baseUrl()).post("/postman/verify", "{}").json().value("state").toInt(),
+        3)
+        << "a session is needed";
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The password pop-up in front of the profile page: the right password opens it, anything
+// else says so for a second, a network failure shows nothing, cancel sends nothing; the
+// password goes as typed and never reaches the log.
+
+#include <QJsonDocument>
+#include <QLineEdit>
+
+#include "MineTestEnv.h"
+#include "centre/MineDetailCell.h"
+#include "centre/MineTableViewController.h"
+#include "platform/log/Log.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
+
+using platform::ui::AlertController;
+
+namespace {
+
+class PasswordGateTest : public MineTestEnv {
+  protected:
+    void SetUp() override {
+        MineTestEnv::SetUp();
+        signInCourier();
+        page = open<MineTableViewController>();
+        waitForRequests("/profile", 1);
+        settle();
+    }
+    // Opens the pop-up, types, and chooses a button; waits for what that sent.
+    void answer(const QString& typed, const char* button) {
+        tap(static_cast<MineDetailCell*>(page->mineTableView->cellForRow(0))->mineLoginView);
+        ASSERT_NE(alert(), nullptr);
+        type("alertTextField0", typed);
+        tap(QString::fromLatin1(button));
+        settle();
+    }
+    AlertController* alert() const {
+        const auto alerts = AlertController::presentedAlerts(window.get());
+        return alerts.isEmpty() ? nullptr : alerts.last();
+    }
+    QString sentPassword(std::size_t index) const {
+        const auto requests = service->requestsTo("/postman/verify");
+        return QJsonDocument::fromJson(QByteArray::fromStdString(requests.at(index).body))
+            .object()
+            .value("password")
+            .toString();
+    }
+    MineTableViewController* page = nullptr;
+};
+
+TEST_F(PasswordGateTest, OnlyAConfirmedPasswordOpensTheProfilePage) {
+    // The pop-up: a password field, "取消" and a yellow "确定".
+    tap(static_cast<MineDetailCell*>(page->mineTableView->cellForRow(0))->mineLoginView);
+    AlertController* shown = alert();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->title(), QString::fromUtf8("请您输入密码"));
+    ASSERT_EQ(shown->textFields().size(), 1);
+    EXPECT_EQ(shown->textFields()[0]->echoMode(), QLineEdit::Password);
+    auto* ok = qobject_cast<platform::ui::Button*>(shown->button(QString::fromUtf8("确定")));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->backgroundColor(), QColor(253, 203, 14));
+    EXPECT_EQ(ok->titleColor(), QColor(Qt::white));
+    tap("alertAction0");
+    settle();
+    EXPECT_EQ(alert(), nullptr);
+    EXPECT_TRUE(platform::Log::captured().contains(QStringLiteral("11")));
+
+    const struct {
+        const char* typed;
+        const char* reply;  // null: a network failure
+        bool opens;
+        bool wrongShown;
+    } cases[] = {
+        {"secret 1", R"({"state":0,"verify":0})", false, true},
+        {"", R"({"state":0})", false, true},  // empty goes as empty; no verify is wrong
+        {"x", R"({"state":1,"verify":2,"msg":"?"})", false, true},
+        {"246810", nullptr, false, false},
+        {"246810", R"({"state":0,"verify":1})", true, false},
+    };
+    std::size_t sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (c.reply)
+            service->scriptJson("/postman/verify", c.reply);
+        else
+            service->scriptStatus("/postman/verify", 503, "down");
+        answer(QString::fromUtf8(c.typed), "alertAction1");
+        waitForRequests("/postman/verify", ++sent);
+        settle();
+        EXPECT_EQ(sentPassword(sent - 1), QString::fromUtf8(c.typed));
+        EXPECT_EQ(topClass(),
+                  c.opens ? "PersonCenterTableViewController" : "MineTableViewController");
+        AlertController* box = alert();
+        EXPECT_EQ(box != nullptr, c.wrongShown);
+        if (box) {
+            EXPECT_EQ(box->title(), QString::fromUtf8("密码错误, 请重新输入"));
+            EXPECT_TRUE(box->actionTitles().isEmpty());
+            advance(1000);
+            EXPECT_EQ(alert(), nullptr) << "gone after a second";
+        }
+    }
+    // Cancel sends nothing, once everything sent has been answered.
+    answer(QStringLiteral("246810"), "alertAction0");
+    EXPECT_EQ(service->requestsTo("/postman/verify").size(), sent);
+
+    for (const QString& line : platform::Log::captured()) {
+        EXPECT_FALSE(line.contains(QStringLiteral("246810"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("secret 1"))) << line.toStdString();
+    }
+}
+
+}  // namespace
