@@ -65,6 +65,8 @@ NowWorkBuyCell::NowWorkBuyCell()
         });
         *slotList[i] = slot;
     }
+    // The advance shows for a buy order only.
+    platform::ui::setAlpha(NowWorkBuyDianFuLabel, 0);
     // Slots 2 and 3 are revealed by the picks.
     platform::ui::setAlpha(secondImageView, 0);
     platform::ui::setAlpha(thirdImageView, 0);

@@ -116,6 +116,9 @@ void NowWorkTableViewController::viewDidLoad() {
     table_->setGeometry(0, kBarHeight, view()->width(), view()->height() - kBarHeight);
     table_->setNumberOfRows([] { return 1; });
     table_->setCellForRow([this](platform::ui::TableView*, int) { return cellForRow(); });
+    // The row's height, asked at every reload, by the task's state alone.
+    table_->setHeightForRow(
+        [](int) { return heightFor(task().orderState, platform::ui::Screen::width()); });
     folding_ = new NowWorkCardFolding(this);
     connect(table_, &platform::ui::TableView::willBeginDragging, this,
             [this] { scrollViewWillBeginDragging(); });
@@ -192,7 +195,6 @@ void NowWorkTableViewController::registerNib() {
         table_->registerCell(NowWorkCardCell::reuseIdentifierFor(kind),
                              [kind] { return NowWorkCardCell::create(kind); });
     }
-    table_->setRowHeight(heightFor(t.orderState, platform::ui::Screen::width()));
     table_->reloadData();
     // A new card of an arrived task comes with the map open.
     if (card_ != Card::Pick && card_ != Card::None) folding_->resetToOpen();

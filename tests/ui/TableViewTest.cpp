@@ -108,4 +108,40 @@ TEST_F(TableViewTest, WithoutHeightsEveryRowIsRowHeightHigh) {
     EXPECT_LE(table->cellCount(), 9);
 }
 
+TEST_F(TableViewTest, ViewsOverTheContentScrollWithItAndDragsReportTheirEnds) {
+    useHeights({200, 200, 200, 200});
+    auto* over = new QWidget;
+    table->addContentSubview(over);
+    over->setGeometry(10, 30, 100, 50);
+    QList<int> began, ended;
+    QObject::connect(table, &TableView::willBeginDragging, [&](int y) { began << y; });
+    QObject::connect(table, &TableView::didEndDragging, [&](int y) { ended << y; });
+
+    // A frame the data source gives a cell stays while the table scrolls.
+    table->cellForRow(0)->resize(375, 260);
+    table->setContentOffset(40);
+    EXPECT_EQ(over->geometry(), QRect(10, -10, 100, 50));
+    EXPECT_EQ(table->cellForRow(0)->geometry(), QRect(0, -40, 375, 260));
+    EXPECT_EQ(table->childAt(50, 0), over) << "above the cells";
+
+    // One drag: one begin (at the offset it starts from) and one end; a tap reports neither.
+    table->touchBegan(QPoint(100, 200));
+    for (int y : {190, 170, 150}) table->touchMoved(QPoint(100, y));
+    EXPECT_TRUE(table->touchEnded(QPoint(100, 140)) == false);
+    EXPECT_EQ(began, QList<int>{40});
+    EXPECT_EQ(ended, QList<int>{100});
+    EXPECT_EQ(over->geometry(), QRect(10, -70, 100, 50));
+    table->touchBegan(QPoint(100, 200));
+    EXPECT_TRUE(table->touchEnded(QPoint(100, 201)));
+    EXPECT_EQ(began.size(), 1);
+
+    // A content height set apart from the rows holds until the next reload.
+    table->setContentOffset(0);
+    table->setContentHeight(1000);
+    EXPECT_EQ(table->maximumOffset(), 700);
+    table->reloadData();
+    EXPECT_EQ(table->contentHeight(), 800);
+    EXPECT_EQ(table->cellForRow(0)->geometry(), QRect(0, 0, 375, 200)) << "refilled";
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -249,7 +250,7 @@ void TableView::setBackgroundColor(const QColor& color) {
     update();
 }
 
-void TableView::layoutCells(bool refill) {
+void TableView::layoutCells(bool refill, bool resized) {
     const int w = width();
     int first = 0, last = -1;
     if (rowCount_ > 0 && height() > 0) {
@@ -267,8 +268,9 @@ void TableView::layoutCells(bool refill) {
     }
     for (int row = first; row <= last; ++row) {
         TableViewCell* cell = visible_.value(row, nullptr);
-        // A cell that stays in view only moves: a frame its data source gave it stays.
-        if (cell && cell->width() == w) {
+        // A cell that stays in view only moves: a frame its data source gave it stays
+        // (until the table itself changes width).
+        if (cell && !resized) {
             cell->move(0, rowTop(row) - offset_);
             cell->show();
             continue;
@@ -316,9 +318,9 @@ void TableView::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), background_);
 }
 
-void TableView::resizeEvent(QResizeEvent*) {
+void TableView::resizeEvent(QResizeEvent* event) {
     clampOffset();
-    layoutCells(false);
+    layoutCells(false, event->size().width() != event->oldSize().width());
 }
 
 void TableView::wheelEvent(QWheelEvent* event) {

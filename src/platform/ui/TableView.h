@@ -155,7 +155,7 @@ class TableView : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
-    void layoutCells(bool refill);
+    void layoutCells(bool refill, bool resized = false);
     void enqueue(TableViewCell* cell);
     void clampOffset();
     void measureRows();

@@ -43,10 +43,14 @@ void ViewAnimation::animate(qint64 durationMs, const QList<QWidget*>& views,
         animation->tracks_ << track;
     }
     if (changes) changes();
+    // Every end first: putting one view back may move another (a cell lays out its body).
     for (Track& track : animation->tracks_) {
         if (!track.view) continue;
         track.to = track.view->geometry();
         track.alphaTo = alpha(track.view);
+    }
+    for (Track& track : animation->tracks_) {
+        if (!track.view) continue;
         track.owner = animation->id_;
         track.view->setProperty(kOwnerProperty, animation->id_);
         // Back to the start: the steps carry it to the end.
@@ -55,8 +59,11 @@ void ViewAnimation::animate(qint64 durationMs, const QList<QWidget*>& views,
         track.last = track.from;
     }
     animation->start_ = Clock::shared().nowMs();
-    animation->timer_->start(kFrameMs, true, [animation] { animation->step(); });
-    if (animation->duration_ == 0) animation->step();
+    if (animation->duration_ == 0)
+        animation->step();
+    else
+        animation->timer_->start(std::min(kFrameMs, animation->duration_), false,
+                                 [animation] { animation->step(); });
 }
 
 void ViewAnimation::step() {
@@ -82,7 +89,12 @@ void ViewAnimation::step() {
         if (alpha(view) != a) setAlpha(view, a);
         if (t >= 1) view->setProperty(kOwnerProperty, QVariant());
     }
-    if (t < 1) return;
+    if (t < 1) {
+        // The last step falls on the end exactly.
+        const qint64 left = duration_ - elapsed;
+        timer_->start(std::min(kFrameMs, left), false, [this] { step(); });
+        return;
+    }
     timer_->stop();
     auto completion = std::move(completion_);
     deleteLater();
