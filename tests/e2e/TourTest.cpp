@@ -62,6 +62,15 @@ TEST_F(TourEndToEnd, TheTourRunsAndTheServiceSeesTheDayInOrder) {
     EXPECT_FALSE(service->requestsTo("/order/list").empty());
     EXPECT_FALSE(service->requestsTo("/business/details").empty());
 
+    // The personal centre: the account password checked, the month's figures, credit and
+    // points asked for, a web page of the service shown.
+    ASSERT_EQ(service->requestsTo("/postman/verify").size(), 1u);
+    for (const char* path : {"/postman/situation", "/postman/credit", "/postman/points"})
+        EXPECT_FALSE(service->requestsTo(path).empty()) << path;
+    EXPECT_FALSE(service->requestsTo("/views/webview/rule.html").empty() &&
+                 service->requestsTo("/views/weixin/service.html").empty())
+        << "no web page asked for";
+
     ASSERT_EQ(service->requestsTo("/postman/modify").size(), 1u);
     EXPECT_EQ(service->courier("30002").state, 1);
 }
