@@ -65,8 +65,14 @@ TEST_F(TourEndToEnd, TheTourRunsAndTheServiceSeesTheDayInOrder) {
     // The personal centre: the account password checked, the month's figures, credit and
     // points asked for, a web page of the service shown.
     ASSERT_EQ(service->requestsTo("/postman/verify").size(), 1u);
-    for (const char* path : {"/postman/situation", "/postman/credit", "/postman/points"})
+    for (const char* path : {"/postman/situation", "/postman/credit", "/postman/points", "/notice",
+                             "/postman/suggestion/list", "/postman/bill"})
         EXPECT_FALSE(service->requestsTo(path).empty()) << path;
+    // The feedback sent and the SMS referral, each once.
+    ASSERT_EQ(service->requestsTo("/postman/suggestion").size(), 1u);
+    const auto referrals = service->requestsTo("/refer/phone");
+    ASSERT_EQ(referrals.size(), 1u);
+    EXPECT_NE(referrals[0].target.find("13800000399"), std::string::npos);
     EXPECT_FALSE(service->requestsTo("/views/webview/rule.html").empty() &&
                  service->requestsTo("/views/weixin/service.html").empty())
         << "no web page asked for";
