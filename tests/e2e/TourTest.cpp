@@ -32,7 +32,13 @@ TEST_F(TourEndToEnd, TheTourRunsAndTheServiceSeesTheDayInOrder) {
     // The grabbed errand is the one carried to the end: arrived at, photographed, taken and
     // delivered with the receiver's code.
     const auto catches = service->requestsTo("/postman/order/catch");
-    ASSERT_EQ(catches.size(), 1u);
+    ASSERT_EQ(catches.size(), 2u);
+    // The other grabbed order was cancelled with the courier's reason.
+    const auto cancels = service->requestsTo("/postman/order/cancel");
+    ASSERT_EQ(cancels.size(), 1u);
+    EXPECT_EQ(
+        QJsonDocument::fromJson(QByteArray::fromStdString(cancels[0].body)).object().value("id"),
+        QJsonDocument::fromJson(QByteArray::fromStdString(catches[1].body)).object().value("id"));
     const std::string grabbed = QJsonDocument::fromJson(QByteArray::fromStdString(catches[0].body))
                                     .object()
                                     .value("id")
