@@ -27,10 +27,13 @@
 #include "platform/settings/Settings.h"
 #include "platform/speech/EspeakBackend.h"
 #include "platform/speech/SpeechSynthesizer.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PhoneWindow.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/PhoneWindow.h"
 #include "platform/ui/WidgetTree.h"
+#include "tasks/BatchOrderDetailListViewController.h"
+#include "tasks/OrderDetailTableViewController.h"
 #include "platform/web/WebView.h"
 
 using platform::ui::WidgetTree;
@@ -488,6 +491,29 @@ bool say(Step& s) {
     return true;
 }
 
+// open CLASS: pushes a new screen of that class onto the key window's navigation stack
+// (for screens no other screen opens).
+bool open(Step& s) {
+    using Factory = platform::ui::ViewController* (*)();
+    static const QList<QPair<QString, Factory>> screens{
+        {QStringLiteral("OrderDetailTableViewController"),
+         []() -> platform::ui::ViewController* { return new OrderDetailTableViewController; }},
+        {QStringLiteral("BatchOrderDetailListViewController"),
+         []() -> platform::ui::ViewController* { return new BatchOrderDetailListViewController; }},
+    };
+    auto* window = platform::ui::PhoneWindow::keyWindow();
+    auto* nav = window ? qobject_cast<platform::ui::NavigationController*>(
+                             window->rootViewController())
+                       : nullptr;
+    if (!nav) return s.fail("no navigation stack in the key window");
+    for (const auto& [name, make] : screens) {
+        if (name != s.rest) continue;
+        nav->pushViewController(make(), false);
+        return true;
+    }
+    return s.fail("no screen class " + s.rest);
+}
+
 // Every verb a script may use. Adding one: a function above and a line here (and a row of
 // the README's table).
 struct Verb {
@@ -524,6 +550,7 @@ const Verb kVerbs[] = {
     {"set", set},
     {"setting", setting},
     {"say", say},
+    {"open", open},
 };
 
 }  // namespace

@@ -1,10 +1,549 @@
 #include "tasks/BatchOrderDetailListViewController.h"
 
-#include <QWidget>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QUrl>
+
+#include "core/Endpoints.h"
+#include "core/OrderDetailHelper.h"
+#include "core/SessionCookie.h"
+#include "core/records/ShiYan.h"
+#include "core/records/returnCode.h"
+#include "dispatch/HomePageViewController.h"
+#include "platform/dial/Dialler.h"
+#include "platform/log/Log.h"
+#include "platform/net/Mapper.h"
+#include "platform/notify/NotificationCenter.h"
+#include "platform/notify/NotificationScope.h"
+#include "platform/settings/Settings.h"
+#include "platform/share/ShareSheet.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
+#include "tasks/BatchOrderListCell.h"
+#include "tasks/BatchOrderListTakeCell.h"
+#include "tasks/OrderPictures.h"
+
+using platform::Log;
+using platform::ui::Button;
+using platform::ui::Label;
+using platform::ui::setAlpha;
+using platform::ui::View;
+
+namespace {
+
+const QColor kYellow(255, 211, 7);
+const QColor kDark(40, 40, 40);
+
+const char* kTitleTake = "已取货";
+const char* kTitleCallSender = "联系发件人";
+const char* kTitleCallService = "联系客服";
+const char* kTitleBackToWork = "去接单";
+const char* kTitleShare = "分享";
+const char* kTitleConfirm = "确认收货";
+const char* kTitleDelivered = "未评价";
+const char* kShareText =
+    "懒人神器，帮你送、帮你取、帮你买，同城60分钟送达！随时随地，随叫随到。";
+
+OrderDetailHelper& task() { return OrderDetailHelper::shareOrderDefault(); }
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+// printf of one text argument; an absent text prints as nothing.
+QString fill(const char* format, const QString& value) {
+    return QString::asprintf(format, qUtf8Printable(value));
+}
+
+Button* bottomButton(QWidget* parent, const char* name, const QString& title, const QRect& frame,
+                     const QColor& background) {
+    auto* b = new Button(title, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(frame);
+    b->setBackgroundColor(background);
+    b->setTitleColor(kDark);
+    b->setFontSize(17, true);
+    return b;
+}
+
+Label* popUpLabel(QWidget* parent, const char* name, const QString& text, const QRect& frame,
+                  qreal size, const QColor& colour) {
+    auto* l = new Label(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(frame);
+    l->setFontSize(size);
+    l->setTextColor(colour);
+    return l;
+}
+
+}  // namespace
 
 BatchOrderDetailListViewController::BatchOrderDetailListViewController(QObject* parent)
-    : platform::ui::ViewController(parent) {}
+    : RequestScreen(parent), countDownTimer(this) {
+    scope_ = new platform::NotificationScope(this);
+}
+
+BatchOrderDetailListViewController::~BatchOrderDetailListViewController() = default;
+
+// ---- loading
 
 void BatchOrderDetailListViewController::viewDidLoad() {
-    view()->setObjectName("BatchOrderDetailListViewController");
+    QWidget* root = view();
+    root->setObjectName(QStringLiteral("BatchOrderDetailListViewController"));
+    static_cast<View*>(root)->setBackgroundColor(QColor(232, 234, 235));
+    const int top = platform::ui::NavigationBar::kHeight;
+    batchOrderDetailListTableView = new platform::ui::TableView(root);
+    batchOrderDetailListTableView->setObjectName(QStringLiteral("batchOrderDetailListTableView"));
+    batchOrderDetailListTableView->setGeometry(0, top, root->width(),
+                                               root->height() - top - kBottomHeight);
+    batchOrderDetailListTableView->setBackgroundColor(QColor(232, 234, 235));
+    buildBottomButtons();
+    buildReceiptPopUp();
+
+    registerNib();
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, QStringLiteral("code"), [this](const platform::Notification&) { codeWithGetCode2(); });
+    batchOrderDetailListTableView->setNumberOfRows([this] { return int(batchOrderListAry_.size()); });
+    batchOrderDetailListTableView->setCellForRow(
+        [this](platform::ui::TableView* table, int row) { return cellForRow(table, row); });
+    reloadTable();
+}
+
+void BatchOrderDetailListViewController::buildBottomButtons() {
+    QWidget* root = view();
+    const int y = root->height() - kBottomHeight;
+    const int half = root->width() / 2;
+    batchLeftButton = bottomButton(root, "batchLeftButton", u(kTitleCallSender),
+                                   QRect(0, y, half, kBottomHeight), Qt::white);
+    batchLeftButton->setBorder(0.5, QColor(220, 220, 220));
+    batchRightButtonView = bottomButton(root, "batchRightButton", u(kTitleTake),
+                                        QRect(half, y, root->width() - half, kBottomHeight), kYellow);
+    connect(batchLeftButton, &QAbstractButton::clicked, this, [this] { BatchLeftButton(); });
+    connect(batchRightButtonView, &QAbstractButton::clicked, this, [this] { batchRightButton(); });
+}
+
+void BatchOrderDetailListViewController::buildReceiptPopUp() {
+    QWidget* root = view();
+    batchMaskingView = new View(root);
+    batchMaskingView->setObjectName(QStringLiteral("batchMaskingView"));
+    batchMaskingView->setGeometry(root->rect());
+    batchMaskingView->setBackgroundColor(QColor(114, 115, 116, int(0.7 * 255)));
+
+    auto* panel = new View(batchMaskingView);
+    panel->setObjectName(QStringLiteral("batchMaskingPanel"));
+    panel->setGeometry((root->width() - 315) / 2, 160, 315, 280);
+    panel->setBackgroundColor(Qt::white);
+    panel->setCornerRadius(10);
+    panel->setClipsToBounds(true);
+
+    batchMaskingImageView = new tasks::OrderPictureView(panel);
+    batchMaskingImageView->setObjectName(QStringLiteral("batchMaskingImageView"));
+    batchMaskingImageView->setGeometry(125, 14, 64, 64);
+    batchMaskingImageView->setPicture(QLatin1String(tasks::kReceiptParcel));
+
+    batchCancelButton = new Button(panel);
+    batchCancelButton->setObjectName(QStringLiteral("batchCancelButton"));
+    batchCancelButton->setGeometry(277, 10, 28, 28);
+    batchCancelButton->setImage(
+        tasks::orderPicture(QLatin1String(tasks::kReceiptClose), QSize(28, 28)));
+    connect(batchCancelButton, &QAbstractButton::clicked, this, [this] { cancelCodeButton(); });
+
+    batchRemindLabel = popUpLabel(panel, "batchRemindLabel", QString(), QRect(20, 86, 275, 48),
+                                  15, kDark);
+    batchRemindLabel->setNumberOfLines(0);
+    batchRemindLabel->setTextAlignment(Qt::AlignHCenter);
+
+    batchGetCodeTextField = new QLineEdit(panel);
+    batchGetCodeTextField->setObjectName(QStringLiteral("batchGetCodeTextField"));
+    batchGetCodeTextField->setGeometry(20, 146, 165, 42);
+    batchGetCodeTextField->setPlaceholderText(QStringLiteral("请输入验证码"));
+    batchGetCodeTextField->setMaxLength(12);
+    batchGetCodeTextField->setFont(platform::ui::systemFont(15));
+    batchGetCodeTextField->setStyleSheet(QStringLiteral(
+        "QLineEdit { border: 1px solid rgb(220,220,220); border-radius: 4px; padding: 0 6px; }"));
+    // The return key only hides the keyboard.
+    connect(batchGetCodeTextField, &QLineEdit::returnPressed, this,
+            [this] { batchGetCodeTextField->clearFocus(); });
+
+    batchGetCodeButton = new Button(QStringLiteral("获取验证码"), panel);
+    batchGetCodeButton->setObjectName(QStringLiteral("batchGetCodeButton"));
+    batchGetCodeButton->setGeometry(195, 146, 100, 42);
+    batchGetCodeButton->setBackgroundColor(kYellow);
+    batchGetCodeButton->setTitleColor(kDark);
+    batchGetCodeButton->setCornerRadius(5);
+    batchGetCodeButton->setFontSize(14);
+    connect(batchGetCodeButton, &QAbstractButton::clicked, this, [this] { senderCodeButton(); });
+
+    getTimeLeftLabel = popUpLabel(panel, "getTimeLeftLabel", QStringLiteral("还剩"),
+                                  QRect(197, 146, 28, 42), 13, QColor(120, 120, 120));
+    timeDownLabel = popUpLabel(panel, "timeDownLabel", QString(), QRect(225, 146, 24, 42), 15,
+                               QColor(230, 60, 50));
+    timeDownLabel->setTextAlignment(Qt::AlignHCenter);
+    getTimeRightLabel = popUpLabel(panel, "getTimeRightLabel", QStringLiteral("秒重发"),
+                                   QRect(250, 146, 45, 42), 13, QColor(120, 120, 120));
+    setCountdownShown(false);
+
+    batchMaskingSureButton = new Button(QStringLiteral("确定"), panel);
+    batchMaskingSureButton->setObjectName(QStringLiteral("batchMaskingSureButton"));
+    batchMaskingSureButton->setGeometry(20, 212, 275, 44);
+    batchMaskingSureButton->setBackgroundColor(kYellow);
+    batchMaskingSureButton->setTitleColor(kDark);
+    batchMaskingSureButton->setCornerRadius(5);
+    batchMaskingSureButton->setFontSize(16, true);
+    connect(batchMaskingSureButton, &QAbstractButton::clicked, this,
+            [this] { getCodeCertainButton(); });
+
+    setAlpha(batchMaskingView, 0);
+    batchMaskingView->raise();
+}
+
+void BatchOrderDetailListViewController::viewWillAppear(bool) {
+    reloadTable();
+    setNetWorkBatch();
+}
+
+// ---- the table
+
+void BatchOrderDetailListViewController::registerNib() {
+    if (!batchOrderDetailListTableView) return;
+    if (task().orderState == 3)
+        batchOrderDetailListTableView->registerCell(
+            BatchOrderListCell::kReuseId, [] { return new BatchOrderListCell; });
+    else
+        batchOrderDetailListTableView->registerCell(
+            BatchOrderListTakeCell::kReuseId, [] { return new BatchOrderListTakeCell; });
+}
+
+void BatchOrderDetailListViewController::reloadTable() {
+    if (!batchOrderDetailListTableView) return;
+    const qint64 state = task().orderState;
+    batchOrderDetailListTableView->setRowHeight(state == 4 || state == 5
+                                                    ? BatchOrderListTakeCell::kHeight
+                                                    : BatchOrderListCell::kHeight);
+    batchOrderDetailListTableView->reloadData();
+}
+
+platform::ui::TableViewCell* BatchOrderDetailListViewController::cellForRow(
+    platform::ui::TableView* table, int row) {
+    // The holder is shared: another screen may have moved the state since the last
+    // registration, so the kind of the state now is registered before it is asked for.
+    registerNib();
+    const InOrderDetailModel& m = batchOrderListAry_.at(row);
+    const QString sku = fill("订单号: %s", m.sku);
+    const QString start = fill("取货地址: %s", m.start);
+    const QString end = fill("收货地址: %s", m.end);
+    const QString phone = fill("收货电话: %s", m.phone);
+    const QString remark = fill("备注: %s", m.remark);
+    const QString mileage = QString::asprintf("全程%.1f公里", m.mileage);
+    if (task().orderState == 3) {
+        auto* cell = static_cast<BatchOrderListCell*>(
+            table->dequeueReusableCell(BatchOrderListCell::kReuseId));
+        cell->batchSkuLabel->setText(sku);
+        if (m.state == 3) cell->batchTypeLabel->setText(u("已接单"));
+        cell->batchOrderStartLabel->setText(start);
+        cell->batchOrderEndLabel->setText(end);
+        cell->batchPhoneLabel->setText(phone);
+        cell->batchRemarkLabel->setText(remark);
+        cell->batchCntAndMileageLabel->setText(mileage);
+        return cell;
+    }
+    auto* cell = static_cast<BatchOrderListTakeCell*>(
+        table->dequeueReusableCell(BatchOrderListTakeCell::kReuseId));
+    if (!cell->property("batchButtonsConnected").toBool()) {
+        // A cell is made once and reused: its buttons are connected once and find their
+        // member by the row the cell shows at the tap.
+        cell->setProperty("batchButtonsConnected", true);
+        Button* sure = cell->batchOrderSureButton;
+        Button* call = cell->contactReceiverPhoneButton;
+        connect(sure, &QAbstractButton::clicked, this, [this, sure] { SureClick(sure); });
+        connect(call, &QAbstractButton::clicked, this,
+                [this, call] { contactReceiverPhoneButtonClick(call); });
+    }
+    cell->batchOrderTakeIdLabel->setText(sku);
+    cell->batchOrderTakeStateLabel->setText(m.state == 5 ? u("已送达") : u("已取货"));
+    cell->batchOrderTakeStartLabel->setText(start);
+    cell->batchOrderTakeEndLabel->setText(end);
+    cell->batchOrderTakePhoneLabel->setText(phone);
+    cell->batchOrderTakeRemarkLabel->setText(remark);
+    cell->batchOrderTakeMileageAndShippingLabel->setText(mileage);
+    cell->batchOrderSureButton->setTitle(m.state == 5 ? u(kTitleDelivered) : u(kTitleConfirm));
+    return cell;
+}
+
+const InOrderDetailModel* BatchOrderDetailListViewController::memberOf(QWidget* button) const {
+    const int row = batchOrderDetailListTableView->rowForWidget(button);
+    if (row < 0 || row >= batchOrderListAry_.size()) return nullptr;
+    return &batchOrderListAry_.at(row);
+}
+
+// ---- the batch detail
+
+void BatchOrderDetailListViewController::setNetWorkBatch() {
+    QPointer<BatchOrderDetailListViewController> self(this);
+    lazyManager(batchManager)
+        ->GET(
+            api::batchDetail(task().OrderId),
+            [self](const QJsonValue& reply) {
+                if (self) self->batchDetailReplied(reply);
+            },
+            [](const platform::NetError& error) {
+                Log::line(QStringLiteral("批量单详情请求失败: %1").arg(error.text));
+            });
+}
+
+void BatchOrderDetailListViewController::batchDetailReplied(const QJsonValue& reply) {
+    Log::line(QStringLiteral("批量单详情: %1").arg(Log::compact(reply)));
+    if (!reply.isObject()) {
+        Log::line(QStringLiteral("批量单详情: 回复不是对象，已忽略"));
+        return;
+    }
+    // A refusal keeps what the screen shows and says why.
+    const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
+    if (envelope.state != 0) {
+        toast(envelope.msg);
+        return;
+    }
+    batchOrderDetailModel_ =
+        std::make_shared<BatchOrderDetailModel>(platform::Mapper::toRecord<BatchOrderDetailModel>(reply));
+    const auto& batch = batchOrderDetailModel_->batch;
+    batchOrderListAry_ = batch ? platform::Mapper::toRecords<InOrderDetailModel>(batch->orders)
+                               : QList<InOrderDetailModel>();
+    setButtonsByReply();
+    reloadTable();
+}
+
+void BatchOrderDetailListViewController::setButtonsByReply() {
+    const auto& batch = batchOrderDetailModel_->batch;
+    if (!batch) return;
+    if (batch->state == 3) {
+        batchRightButtonView->setTitle(u(kTitleTake));
+        batchLeftButton->setTitle(u(kTitleCallSender));
+    } else if (batch->state == 5) {
+        batchRightButtonView->setTitle(u(kTitleBackToWork));
+        batchLeftButton->setTitle(u(kTitleShare));
+        task().orderState = 5;
+        registerNib();
+    }
+    for (const InOrderDetailModel& member : batchOrderListAry_)
+        if (member.state == 4) batchRightButtonView->setTitle(u(kTitleCallService));
+}
+
+// ---- the bottom buttons
+
+void BatchOrderDetailListViewController::batchRightButton() {
+    const QString title = batchRightButtonView->title();
+    if (title == u(kTitleTake)) {
+        batchTake();
+    } else if (title == u(kTitleCallService)) {
+        const QString hotline = platform::Settings::shared().hotline();
+        if (hotline.isEmpty()) {
+            Log::line(QStringLiteral("联系客服: 未设置客服电话"));
+            return;
+        }
+        platform::Dialler::dial(hotline);
+    } else if (title == u(kTitleBackToWork)) {
+        if (auto* nav = navigationController())
+            nav->pushViewController(new HomePageViewController, true);
+    }
+}
+
+void BatchOrderDetailListViewController::BatchLeftButton() {
+    const QString title = batchLeftButton->title();
+    if (title == u(kTitleCallSender)) {
+        const auto& batch = batchOrderDetailModel_ ? batchOrderDetailModel_->batch : nullptr;
+        if (!batch) {
+            Log::line(QStringLiteral("联系发件人: 尚无批量单详情"));
+            return;
+        }
+        platform::Dialler::dial(batch->fromPhone);
+    } else if (title == u(kTitleShare)) {
+        share();
+    }
+}
+
+void BatchOrderDetailListViewController::share() {
+    platform::ShareContent content;
+    content.title = u(kShareText);
+    content.text = u(kShareText);
+    content.image = tasks::orderShareImage();
+    content.url = QUrl(platform::Settings::shared().webBase() +
+                       QStringLiteral("/views/webview/share.html"));
+    content.mediaType = 2;
+    platform::ShareSheet::show(view(), content, [](const platform::ShareResult& result) {
+        if (result.state == platform::ShareState::Success)
+            Log::line(QStringLiteral("分享成功"));
+        else if (result.state == platform::ShareState::Fail)
+            Log::line(QString::asprintf("分享失败,错误码:%ld,错误描述:%s", result.errorCode,
+                                        qUtf8Printable(result.errorDescription)));
+    });
+}
+
+// ---- the pick-up of the bundle
+
+void BatchOrderDetailListViewController::batchTake() {
+    // The batch is the one the last detail reply named; before any reply there is none.
+    const auto& batch = batchOrderDetailModel_ ? batchOrderDetailModel_->batch : nullptr;
+    if (!batch || batch->ID.isEmpty()) {
+        Log::line(QStringLiteral("批量取货: 尚无批量单详情，未发送"));
+        return;
+    }
+    QPointer<BatchOrderDetailListViewController> self(this);
+    lazyManager(batchTakeManager)
+        ->GET(
+            api::batchTake(batch->ID),
+            [self](const QJsonValue& reply) {
+                if (self) self->batchTakeReplied(reply);
+            },
+            [](const platform::NetError& error) {
+                Log::line(QStringLiteral("批量取货请求失败: %1").arg(error.text));
+            });
+}
+
+void BatchOrderDetailListViewController::batchTakeReplied(const QJsonValue& reply) {
+    const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
+    Log::line(envelope.msg);
+    if (reply.isObject() && envelope.state == 0) {
+        toast(u("取货成功"));
+        task().orderState = 4;
+        registerNib();
+        batchRightButtonView->setTitle(u(kTitleCallService));
+    }
+    reloadTable();
+}
+
+// ---- the receipt of one member
+
+void BatchOrderDetailListViewController::SureClick(QWidget* button) {
+    auto* sure = qobject_cast<Button*>(button);
+    if (!sure || sure->title() != u(kTitleConfirm)) return;
+    const InOrderDetailModel* member = memberOf(button);
+    if (!member) return;
+    task().batchReceiverPhone = member->phone;
+    task().batchCodeId = member->ID;
+    batchMaskingView->raise();
+    setAlpha(batchMaskingView, 1);
+    batchMaskingView->setBackgroundColor(QColor(114, 115, 116, int(0.7 * 255)));
+    batchRemindLabel->setText(
+        fill("本次收货手机号: %s 发送获取验证码后即可完成任务", member->phone));
+}
+
+void BatchOrderDetailListViewController::contactReceiverPhoneButtonClick(QWidget* button) {
+    const InOrderDetailModel* member = memberOf(button);
+    if (!member) return;
+    platform::Dialler::dial(member->phone);
+}
+
+void BatchOrderDetailListViewController::senderCodeButton() {
+    const QString phone = task().batchReceiverPhone;
+    if (phone.isEmpty()) {
+        // The code goes only to this member's receiver: with no number nobody is asked.
+        Log::line(QStringLiteral("收件人验证码: 订单没有收件人号码"));
+        toast(u("该订单没有收件人号码"));
+        return;
+    }
+    showProgress();
+    QPointer<BatchOrderDetailListViewController> self(this);
+    lazyManager(batchCodeManager)
+        ->GET(
+            api::code(phone, 1),
+            [self](const QJsonValue& reply) {
+                if (self) self->codeReplied(reply);
+            },
+            [self](const platform::NetError& error) {
+                Log::line(QStringLiteral("收件人验证码请求失败: %1").arg(error.text));
+                if (self) self->hideProgress();
+                SessionCookie::copyToDefaults();
+            });
+}
+
+void BatchOrderDetailListViewController::codeReplied(const QJsonValue& reply) {
+    hideProgress();
+    const auto code = platform::Mapper::toRecord<returnCode>(reply);
+    SessionCookie::copyToDefaults();
+    if (reply.isObject() && code.result)
+        platform::NotificationCenter::defaultCenter().post(
+            QStringLiteral("code"), {{QStringLiteral("code"), QStringLiteral("code")}});
+    const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
+    Log::line(envelope.msg);
+    if (envelope.state != 0) toast(envelope.msg);
+}
+
+void BatchOrderDetailListViewController::setCountdownShown(bool counting) {
+    setAlpha(batchGetCodeButton, counting ? 0 : 1);
+    for (QWidget* w : {static_cast<QWidget*>(getTimeLeftLabel), static_cast<QWidget*>(timeDownLabel),
+                       static_cast<QWidget*>(getTimeRightLabel)})
+        setAlpha(w, counting ? 1 : 0);
+}
+
+void BatchOrderDetailListViewController::codeWithGetCode2() {
+    loadViewIfNeeded();
+    setCountdownShown(true);
+    secondsCountDown_ = kResendSeconds;
+    // One countdown: a new start replaces the running one.
+    countDownTimer.start(1000, true, [this] { countDown(); });
+}
+
+void BatchOrderDetailListViewController::countDown() {
+    --secondsCountDown_;
+    timeDownLabel->setText(QString::asprintf("%lld", static_cast<long long>(secondsCountDown_)));
+    if (secondsCountDown_ <= 0) {
+        batchGetCodeButton->setTitle(QStringLiteral("获取验证码"));
+        setCountdownShown(false);
+        countDownTimer.stop();
+    }
+}
+
+void BatchOrderDetailListViewController::getCodeCertainButton() {
+    if (batchGetCodeTextField->text().isEmpty()) {
+        toast(u("请输入验证码"));
+        return;
+    }
+    setupNetWorkCode();
+    batchGetCodeTextField->clearFocus();
+}
+
+void BatchOrderDetailListViewController::cancelCodeButton() { setAlpha(batchMaskingView, 0); }
+
+void BatchOrderDetailListViewController::setupNetWorkCode() {
+    const QString member = task().batchCodeId;
+    if (member.isEmpty()) {
+        Log::line(QStringLiteral("确认收货: 没有选中的订单，未发送"));
+        return;
+    }
+    showProgress();
+    const QJsonObject body{{QStringLiteral("id"), member},
+                           {QStringLiteral("dev"), QStringLiteral("0")},
+                           {QStringLiteral("code"), batchGetCodeTextField->text()}};
+    QPointer<BatchOrderDetailListViewController> self(this);
+    lazyManager(batchCodeManager)
+        ->POST(
+            api::orderSendTo(), body,
+            [self](const QJsonValue& reply) {
+                if (self) self->sendToReplied(reply);
+            },
+            [self](const platform::NetError& error) {
+                if (self) self->hideProgress();
+                Log::line(QStringLiteral("确认收货失败: %1").arg(error.text));
+                SessionCookie::copyToDefaults();
+            });
+}
+
+void BatchOrderDetailListViewController::sendToReplied(const QJsonValue& reply) {
+    hideProgress();
+    const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
+    if (!reply.isObject()) {
+        Log::line(QStringLiteral("确认收货: 回复不是对象，已忽略"));
+    } else if (envelope.state != 0) {
+        toast(envelope.msg);
+    } else {
+        toast(u("订单已完成"));
+        // Through this screen's scope: no errand task page acts on a batch member's receipt.
+        scope_->post(QStringLiteral("VerificationCode"));
+        setNetWorkBatch();
+        setAlpha(batchMaskingView, 0);
+    }
+    SessionCookie::copyToDefaults();
 }
