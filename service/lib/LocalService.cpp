@@ -290,6 +290,7 @@ void LocalService::Impl::installRoutes() {
     addApiRoutes();
     addTaskRoutes();
     addReportRoutes();
+    addBatchRoutes();
     addAdminRoutes();
     addMoneyRoutes();
     addWebPages();
@@ -533,6 +534,9 @@ AccountBook& LocalService::accounts() { return d->accounts; }
 
 std::optional<QJsonObject> LocalService::order(const std::string& id) const {
     return d->orders.find(OrderBook::Kind::Order, id);
+}
+std::optional<QJsonObject> LocalService::batch(const std::string& id) const {
+    return d->orders.find(OrderBook::Kind::Batch, id);
 }
 int LocalService::offer(const std::string& contentType, const QJsonObject& record,
                         const std::string& courierId, bool asNotification, std::string* error) {

@@ -76,6 +76,7 @@ class LocalService {
     QJsonObject addBatch(const QJsonObject& fields);
     QJsonObject addJob(const QJsonObject& fields);
     std::optional<QJsonObject> order(const std::string& id) const;
+    std::optional<QJsonObject> batch(const std::string& id) const;  // members as first stored
     std::optional<QJsonObject> job(const std::string& id) const;
     // The customer's side of a job: "confirm" (3 -> 4), "finish" (4 -> 5, with the evaluation
     // fields "evaluation", "attitude", "speed", "fee", "evaluationContent" when given),

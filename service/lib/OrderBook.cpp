@@ -107,6 +107,8 @@ QJsonObject OrderBook::addBatch(QJsonObject b, double latitude, double longitude
     for (int i = 0; i < count; ++i) {
         QJsonObject member = i < given.size() ? given.at(i).toObject() : QJsonObject{};
         for (auto it = common.begin(); it != common.end(); ++it) fill(member, it.key(), it.value());
+        // Each member has a receiver of its own, who gets that member's code.
+        fill(member, "phone", QString::asprintf("139%08llu", serial_ % 100000000ULL));
         if (!member.contains("endLatitude"))
             member.insert("endLatitude", latitude + 0.006 * (i + 1));
         member = makeOrder(member, latitude, longitude);
@@ -298,6 +300,54 @@ std::vector<QJsonObject> OrderBook::jobsOf(const std::string& courierId,
             out.push_back(job);
     }
     return out;
+}
+
+std::optional<QJsonObject> OrderBook::heldBatch(const std::string& id,
+                                                const std::string& courierId) const {
+    std::lock_guard lock(mutex_);
+    auto it = batches_.find(id);
+    if (it == batches_.end() || it->second.value("postmanId").toString().toStdString() != courierId)
+        return std::nullopt;
+    QJsonObject batch = it->second;
+    QJsonArray members;
+    for (const auto& member : batch.value("orders").toArray()) {
+        auto found = orders_.find(member.toObject().value("id").toString().toStdString());
+        members.append(found != orders_.end() ? found->second : member.toObject());
+    }
+    batch.insert("orders", members);
+    return batch;
+}
+
+std::string OrderBook::takeBatch(const std::string& id, const std::string& courierId) {
+    std::lock_guard lock(mutex_);
+    auto it = batches_.find(id);
+    if (it == batches_.end() || it->second.value("postmanId").toString().toStdString() != courierId)
+        return "订单不存在";
+    QJsonObject& batch = it->second;
+    if (batch.value("state").toInt() != 3) return "订单状态不正确";
+    const QString now = QString::fromStdString(nowText());
+    batch.insert("state", 4);
+    batch.insert("takeAt", now);
+    for (const auto& member : batch.value("orders").toArray()) {
+        auto found = orders_.find(member.toObject().value("id").toString().toStdString());
+        if (found == orders_.end() || found->second.value("state").toInt() != 3) continue;
+        found->second.insert("state", 4);
+        found->second.insert("takeingAt", now);
+    }
+    return {};
+}
+
+bool OrderBook::finishBatchIfDelivered(const std::string& batchId) {
+    std::lock_guard lock(mutex_);
+    auto it = batches_.find(batchId);
+    if (it == batches_.end() || it->second.value("state").toInt() == 5) return false;
+    for (const auto& member : it->second.value("orders").toArray()) {
+        auto found = orders_.find(member.toObject().value("id").toString().toStdString());
+        if (found == orders_.end() || found->second.value("state").toInt() != 5) return false;
+    }
+    it->second.insert("state", 5);
+    it->second.insert("finishAt", QString::fromStdString(nowText()));
+    return true;
 }
 
 }  // namespace service

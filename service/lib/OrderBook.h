@@ -55,6 +55,15 @@ class OrderBook {
     std::string change(Kind kind, const std::string& id,
                        const std::function<std::string(QJsonObject&)>& edit);
 
+    // Batches after the grab. A batch moves 3 (grabbed) -> 4 (bundle picked up) -> 5 (every
+    // member delivered); its members are the order records, read fresh.
+    // The batch with its members as they stand now; nothing unless `courierId` holds it.
+    std::optional<QJsonObject> heldBatch(const std::string& id, const std::string& courierId) const;
+    // The pick-up of the whole bundle: "" when taken, else the reason to show.
+    std::string takeBatch(const std::string& id, const std::string& courierId);
+    // Finishes the batch once its last member is delivered; true when it did now.
+    bool finishBatchIfDelivered(const std::string& batchId);
+
   private:
     QJsonObject makeOrder(QJsonObject fields, double latitude, double longitude);
     std::string nextId();

@@ -66,7 +66,8 @@ struct LocalService::Impl {
 
     void installRoutes();
     void addApiRoutes();
-    void addTaskRoutes();  // TaskRoutes.cpp: the steps of an errand task
+    void addTaskRoutes();   // TaskRoutes.cpp: the steps of an errand task
+    void addBatchRoutes();  // BatchRoutes.cpp: a batch's detail and the pick-up of its bundle
     void addAdminRoutes();
     void addMoneyRoutes();
     void addWebPages();        // the web host's pages (WebPages.cpp)

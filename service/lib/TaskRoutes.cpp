@@ -112,6 +112,9 @@ void LocalService::Impl::addTaskRoutes() {
             return std::string();
         });
         if (!refusal.empty()) return json::fail(res, "sendto", 1, refusal);
+        // A batch or en-route order is finished with its last member.
+        if (order->value("batch").toInt() != 0)
+            orders.finishBatchIfDelivered(json::text(order->value("batchId")));
         json::ok(res, "sendto");
     });
 

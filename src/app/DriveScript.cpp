@@ -502,9 +502,9 @@ bool open(Step& s) {
          []() -> platform::ui::ViewController* { return new BatchOrderDetailListViewController; }},
     };
     auto* window = platform::ui::PhoneWindow::keyWindow();
-    auto* nav = window ? qobject_cast<platform::ui::NavigationController*>(
-                             window->rootViewController())
-                       : nullptr;
+    auto* nav =
+        window ? qobject_cast<platform::ui::NavigationController*>(window->rootViewController())
+               : nullptr;
     if (!nav) return s.fail("no navigation stack in the key window");
     for (const auto& [name, make] : screens) {
         if (name != s.rest) continue;

@@ -2,7 +2,6 @@
 
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QUrl>
 
 #include "core/Endpoints.h"
 #include "core/OrderDetailHelper.h"
@@ -16,7 +15,6 @@
 #include "platform/notify/NotificationCenter.h"
 #include "platform/notify/NotificationScope.h"
 #include "platform/settings/Settings.h"
-#include "platform/share/ShareSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
@@ -27,6 +25,8 @@
 #include "tasks/BatchOrderListCell.h"
 #include "tasks/BatchOrderListTakeCell.h"
 #include "tasks/OrderPictures.h"
+#include "tasks/ServiceShare.h"
+#include "tasks/TaskPictures.h"
 
 using platform::Log;
 using platform::ui::Button;
@@ -46,8 +46,6 @@ const char* kTitleBackToWork = "去接单";
 const char* kTitleShare = "分享";
 const char* kTitleConfirm = "确认收货";
 const char* kTitleDelivered = "未评价";
-const char* kShareText =
-    "懒人神器，帮你送、帮你取、帮你买，同城60分钟送达！随时随地，随叫随到。";
 
 OrderDetailHelper& task() { return OrderDetailHelper::shareOrderDefault(); }
 
@@ -105,8 +103,10 @@ void BatchOrderDetailListViewController::viewDidLoad() {
 
     registerNib();
     platform::NotificationCenter::defaultCenter().addObserver(
-        this, QStringLiteral("code"), [this](const platform::Notification&) { codeWithGetCode2(); });
-    batchOrderDetailListTableView->setNumberOfRows([this] { return int(batchOrderListAry_.size()); });
+        this, QStringLiteral("code"),
+        [this](const platform::Notification&) { codeWithGetCode2(); });
+    batchOrderDetailListTableView->setNumberOfRows(
+        [this] { return int(batchOrderListAry_.size()); });
     batchOrderDetailListTableView->setCellForRow(
         [this](platform::ui::TableView* table, int row) { return cellForRow(table, row); });
     reloadTable();
@@ -119,8 +119,9 @@ void BatchOrderDetailListViewController::buildBottomButtons() {
     batchLeftButton = bottomButton(root, "batchLeftButton", u(kTitleCallSender),
                                    QRect(0, y, half, kBottomHeight), Qt::white);
     batchLeftButton->setBorder(0.5, QColor(220, 220, 220));
-    batchRightButtonView = bottomButton(root, "batchRightButton", u(kTitleTake),
-                                        QRect(half, y, root->width() - half, kBottomHeight), kYellow);
+    batchRightButtonView =
+        bottomButton(root, "batchRightButton", u(kTitleTake),
+                     QRect(half, y, root->width() - half, kBottomHeight), kYellow);
     connect(batchLeftButton, &QAbstractButton::clicked, this, [this] { BatchLeftButton(); });
     connect(batchRightButtonView, &QAbstractButton::clicked, this, [this] { batchRightButton(); });
 }
@@ -148,11 +149,11 @@ void BatchOrderDetailListViewController::buildReceiptPopUp() {
     batchCancelButton->setObjectName(QStringLiteral("batchCancelButton"));
     batchCancelButton->setGeometry(277, 10, 28, 28);
     batchCancelButton->setImage(
-        tasks::orderPicture(QLatin1String(tasks::kReceiptClose), QSize(28, 28)));
+        tasks::taskPicture(QLatin1String(tasks::kCloseImage), QSize(28, 28)));
     connect(batchCancelButton, &QAbstractButton::clicked, this, [this] { cancelCodeButton(); });
 
-    batchRemindLabel = popUpLabel(panel, "batchRemindLabel", QString(), QRect(20, 86, 275, 48),
-                                  15, kDark);
+    batchRemindLabel =
+        popUpLabel(panel, "batchRemindLabel", QString(), QRect(20, 86, 275, 48), 15, kDark);
     batchRemindLabel->setNumberOfLines(0);
     batchRemindLabel->setTextAlignment(Qt::AlignHCenter);
 
@@ -210,19 +211,18 @@ void BatchOrderDetailListViewController::viewWillAppear(bool) {
 void BatchOrderDetailListViewController::registerNib() {
     if (!batchOrderDetailListTableView) return;
     if (task().orderState == 3)
-        batchOrderDetailListTableView->registerCell(
-            BatchOrderListCell::kReuseId, [] { return new BatchOrderListCell; });
+        batchOrderDetailListTableView->registerCell(BatchOrderListCell::kReuseId,
+                                                    [] { return new BatchOrderListCell; });
     else
-        batchOrderDetailListTableView->registerCell(
-            BatchOrderListTakeCell::kReuseId, [] { return new BatchOrderListTakeCell; });
+        batchOrderDetailListTableView->registerCell(BatchOrderListTakeCell::kReuseId,
+                                                    [] { return new BatchOrderListTakeCell; });
 }
 
 void BatchOrderDetailListViewController::reloadTable() {
     if (!batchOrderDetailListTableView) return;
     const qint64 state = task().orderState;
-    batchOrderDetailListTableView->setRowHeight(state == 4 || state == 5
-                                                    ? BatchOrderListTakeCell::kHeight
-                                                    : BatchOrderListCell::kHeight);
+    batchOrderDetailListTableView->setRowHeight(
+        state == 4 || state == 5 ? BatchOrderListTakeCell::kHeight : BatchOrderListCell::kHeight);
     batchOrderDetailListTableView->reloadData();
 }
 
@@ -306,8 +306,8 @@ void BatchOrderDetailListViewController::batchDetailReplied(const QJsonValue& re
         toast(envelope.msg);
         return;
     }
-    batchOrderDetailModel_ =
-        std::make_shared<BatchOrderDetailModel>(platform::Mapper::toRecord<BatchOrderDetailModel>(reply));
+    batchOrderDetailModel_ = std::make_shared<BatchOrderDetailModel>(
+        platform::Mapper::toRecord<BatchOrderDetailModel>(reply));
     const auto& batch = batchOrderDetailModel_->batch;
     batchOrderListAry_ = batch ? platform::Mapper::toRecords<InOrderDetailModel>(batch->orders)
                                : QList<InOrderDetailModel>();
@@ -365,20 +365,7 @@ void BatchOrderDetailListViewController::BatchLeftButton() {
 }
 
 void BatchOrderDetailListViewController::share() {
-    platform::ShareContent content;
-    content.title = u(kShareText);
-    content.text = u(kShareText);
-    content.image = tasks::orderShareImage();
-    content.url = QUrl(platform::Settings::shared().webBase() +
-                       QStringLiteral("/views/webview/share.html"));
-    content.mediaType = 2;
-    platform::ShareSheet::show(view(), content, [](const platform::ShareResult& result) {
-        if (result.state == platform::ShareState::Success)
-            Log::line(QStringLiteral("分享成功"));
-        else if (result.state == platform::ShareState::Fail)
-            Log::line(QString::asprintf("分享失败,错误码:%ld,错误描述:%s", result.errorCode,
-                                        qUtf8Printable(result.errorDescription)));
-    });
+    tasks::shareServicePage(view(), QString::fromUtf8(tasks::kShareSlogan));
 }
 
 // ---- the pick-up of the bundle
@@ -473,8 +460,9 @@ void BatchOrderDetailListViewController::codeReplied(const QJsonValue& reply) {
 
 void BatchOrderDetailListViewController::setCountdownShown(bool counting) {
     setAlpha(batchGetCodeButton, counting ? 0 : 1);
-    for (QWidget* w : {static_cast<QWidget*>(getTimeLeftLabel), static_cast<QWidget*>(timeDownLabel),
-                       static_cast<QWidget*>(getTimeRightLabel)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(getTimeLeftLabel), static_cast<QWidget*>(timeDownLabel),
+          static_cast<QWidget*>(getTimeRightLabel)})
         setAlpha(w, counting ? 1 : 0);
 }
 

@@ -62,8 +62,8 @@ class BatchOrderDetailListViewController : public RequestScreen {
     ~BatchOrderDetailListViewController() override;
 
     // Requests.
-    void setNetWorkBatch();     // GET "/order/batch/detail?id=" with OrderDetailHelper::OrderId
-    void setupNetWorkCode();    // POST "/postman/order/sendto" for the member being confirmed
+    void setNetWorkBatch();   // GET "/order/batch/detail?id=" with OrderDetailHelper::OrderId
+    void setupNetWorkCode();  // POST "/postman/order/sendto" for the member being confirmed
     // The row kind of the current OrderDetailHelper::orderState.
     void registerNib();
 

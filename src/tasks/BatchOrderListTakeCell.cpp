@@ -36,18 +36,20 @@ BatchOrderListTakeCell::BatchOrderListTakeCell(QWidget* parent)
     hairline(c, 44);
     batchOrderTakeStartLabel =
         label(c, "batchOrderTakeStartLabel", QRect(12, 58, 331, 46), 15, kText, 2);
-    batchOrderTakeEndLabel = label(c, "batchOrderTakeEndLabel", QRect(12, 110, 331, 46), 15, kText, 2);
-    batchOrderTakePhoneLabel = label(c, "batchOrderTakePhoneLabel", QRect(12, 162, 331, 30), 15, kText);
+    batchOrderTakeEndLabel =
+        label(c, "batchOrderTakeEndLabel", QRect(12, 110, 331, 46), 15, kText, 2);
+    batchOrderTakePhoneLabel =
+        label(c, "batchOrderTakePhoneLabel", QRect(12, 162, 331, 30), 15, kText);
     batchOrderTakeRemarkLabel =
         label(c, "batchOrderTakeRemarkLabel", QRect(12, 200, 331, 66), 14, kSoftText, 3);
     hairline(c, 276);
     batchOrderTakeMileageAndShippingLabel =
         label(c, "batchOrderTakeMileageAndShippingLabel", QRect(12, 280, 331, 30), 16, kAccent);
     batchOrderTakeMileageAndShippingLabel->setTextAlignment(Qt::AlignRight);
-    contactReceiverPhoneButton = outlinedButton(c, "contactReceiverPhoneButton",
-                                                QString::fromUtf8("联系收件人"), QRect(12, 320, 156, 40));
+    contactReceiverPhoneButton = outlinedButton(
+        c, "contactReceiverPhoneButton", QString::fromUtf8("联系收件人"), QRect(12, 320, 156, 40));
     contactReceiverPhoneButton->setImage(
         tasks::orderPicture(QLatin1String(tasks::kPhoneIcon), QSize(18, 18)));
-    batchOrderSureButton = outlinedButton(c, "batchOrderSureButton",
-                                          QString::fromUtf8("确认收货"), QRect(187, 320, 156, 40));
+    batchOrderSureButton = outlinedButton(c, "batchOrderSureButton", QString::fromUtf8("确认收货"),
+                                          QRect(187, 320, 156, 40));
 }

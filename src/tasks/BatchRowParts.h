@@ -25,8 +25,8 @@ inline platform::ui::View* card(QWidget* cell, int height) {
     return v;
 }
 
-inline platform::ui::Label* label(QWidget* parent, const char* name, const QRect& frame,
-                                  qreal size, const QColor& colour, int lines = 1) {
+inline platform::ui::Label* label(QWidget* parent, const char* name, const QRect& frame, qreal size,
+                                  const QColor& colour, int lines = 1) {
     auto* l = new platform::ui::Label(parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(frame);

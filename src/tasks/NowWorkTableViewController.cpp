@@ -21,8 +21,6 @@
 #include "platform/log/Log.h"
 #include "platform/net/Mapper.h"
 #include "platform/notify/NotificationScope.h"
-#include "platform/settings/Settings.h"
-#include "platform/share/ShareSheet.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/PhotoFiles.h"
 #include "platform/store/UserDefaults.h"
@@ -45,6 +43,7 @@
 #include "tasks/NowWorkDistributionCell.h"
 #include "tasks/NowWorkFinishCell.h"
 #include "tasks/NowWorkPickCell.h"
+#include "tasks/ServiceShare.h"
 #include "tasks/TaskPictures.h"
 
 using platform::Log;
@@ -725,20 +724,5 @@ void NowWorkTableViewController::tapSenderFinishClick() { toast(QStringLiteral("
 void NowWorkTableViewController::tapRevericeFinishClick() { toast(QStringLiteral("该订单已完成")); }
 
 void NowWorkTableViewController::shareClick() {
-    platform::ShareContent content;
-    content.text =
-        QStringLiteral("懒人神器，帮你送、帮你取、帮你买，同城60分钟送达！随时随地，随叫随到。");
-    content.image = tasks::shareImage();
-    content.title = QStringLiteral("Brisko");
-    content.url =
-        QUrl(platform::Settings::shared().webBase() + QStringLiteral("/views/webview/share.html"));
-    content.mediaType = 2;
-    platform::ShareSheet::show(view(), content, [](const platform::ShareResult& result) {
-        if (result.state == platform::ShareState::Success) {
-            Log::line(QStringLiteral("分享成功"));
-        } else if (result.state == platform::ShareState::Fail) {
-            Log::line(QString::asprintf("分享失败,错误码:%ld,错误描述:%s", result.errorCode,
-                                        result.errorDescription.toUtf8().constData()));
-        }
-    });
+    tasks::shareServicePage(view(), QStringLiteral("Brisko"));
 }

@@ -22,8 +22,8 @@ View* block(QWidget* parent, const QRect& frame, const char* name = nullptr) {
     return v;
 }
 
-Label* label(QWidget* parent, const char* name, const QString& text, const QRect& frame,
-             qreal size, const QColor& colour, int lines = 1) {
+Label* label(QWidget* parent, const char* name, const QString& text, const QRect& frame, qreal size,
+             const QColor& colour, int lines = 1) {
     auto* l = new Label(text, parent);
     if (name) l->setObjectName(QLatin1String(name));
     l->setGeometry(frame);
@@ -74,7 +74,8 @@ OrderDetailCell::OrderDetailCell(QWidget* parent) : platform::ui::TableViewCell(
     auto* taken = new tasks::OrderPictureView(steps);
     taken->setGeometry(47, 14, 40, 40);
     taken->setPicture(QLatin1String(tasks::kDeliveringDone));
-    buyAndSendLabel = label(steps, "buyAndSendLabel", QString(), QRect(17, 62, 100, 28), 14, kAccent);
+    buyAndSendLabel =
+        label(steps, "buyAndSendLabel", QString(), QRect(17, 62, 100, 28), 14, kAccent);
     buyAndSendLabel->setTextAlignment(Qt::AlignHCenter);
     for (int x : {95, 220}) {
         auto* link = new View(steps);
@@ -85,13 +86,15 @@ OrderDetailCell::OrderDetailCell(QWidget* parent) : platform::ui::TableViewCell(
         mark(steps, "distributionImageView", tasks::kDeliveringUndone, QRect(167, 14, 40, 40));
     label(steps, nullptr, QString::fromUtf8("配送中"), QRect(137, 62, 100, 28), 14, kSoftText)
         ->setTextAlignment(Qt::AlignHCenter);
-    finishImageView = mark(steps, "finishImageView", tasks::kFinishedUndone, QRect(288, 14, 40, 40));
+    finishImageView =
+        mark(steps, "finishImageView", tasks::kFinishedUndone, QRect(288, 14, 40, 40));
     label(steps, nullptr, QString::fromUtf8("已完成"), QRect(258, 62, 100, 28), 14, kSoftText)
         ->setTextAlignment(Qt::AlignHCenter);
 
     // The two parties; a tap on a block calls that party.
     View* parties = block(this, QRect(0, 218, 375, 226));
-    OrderDetailAddresserView = partyBlock(parties, "OrderDetailAddresserView", QRect(12, 10, 351, 98));
+    OrderDetailAddresserView =
+        partyBlock(parties, "OrderDetailAddresserView", QRect(12, 10, 351, 98));
     caption(OrderDetailAddresserView, "取货地址 · 点击联系发件人", QRect(12, 6, 280, 26));
     takeGoodsPlaceLabel = label(OrderDetailAddresserView, "takeGoodsPlaceLabel", QString(),
                                 QRect(12, 34, 285, 56), 15, kText, 2);
@@ -101,7 +104,8 @@ OrderDetailCell::OrderDetailCell(QWidget* parent) : platform::ui::TableViewCell(
     caption(OrderDetailSenderView, "收货地址 · 点击联系收件人", QRect(12, 6, 280, 26));
     OrderEndLabel = label(OrderDetailSenderView, "OrderEndLabel", QString(), QRect(12, 34, 285, 56),
                           15, kText, 2);
-    mark(OrderDetailSenderView, "receiverPhoneImageView", tasks::kPhoneIcon, QRect(307, 35, 30, 30));
+    mark(OrderDetailSenderView, "receiverPhoneImageView", tasks::kPhoneIcon,
+         QRect(307, 35, 30, 30));
 
     // Figures.
     View* figures = block(this, QRect(0, 454, 375, 126));
@@ -113,7 +117,8 @@ OrderDetailCell::OrderDetailCell(QWidget* parent) : platform::ui::TableViewCell(
     priceLabel->setTextAlignment(Qt::AlignRight);
     orderDeatlPaoPrice = label(figures, "orderDeatlPaoPrice", QString::fromUtf8("跑腿费"),
                                QRect(15, 88, 120, 30), 14, kSoftText);
-    errandPriceLabel = label(figures, "errandPriceLabel", QString(), QRect(135, 88, 225, 30), 16, kAccent);
+    errandPriceLabel =
+        label(figures, "errandPriceLabel", QString(), QRect(135, 88, 225, 30), 16, kAccent);
     errandPriceLabel->setTextAlignment(Qt::AlignRight);
 
     // Remark.

@@ -42,19 +42,21 @@ void OrderDetailTableViewController::viewDidLoad() {
     tableView_->setRowHeight(OrderDetailCell::kHeight);
     tableView_->registerCell(OrderDetailCell::kReuseId, [] { return new OrderDetailCell; });
     tableView_->setNumberOfRows([] { return 1; });
-    tableView_->setCellForRow([this](platform::ui::TableView* table, int) { return fillRow(table); });
+    tableView_->setCellForRow(
+        [this](platform::ui::TableView* table, int) { return fillRow(table); });
     tableView_->reloadData();
 }
 
-platform::ui::TableViewCell* OrderDetailTableViewController::fillRow(platform::ui::TableView* table) {
+platform::ui::TableViewCell* OrderDetailTableViewController::fillRow(
+    platform::ui::TableView* table) {
     auto* c = static_cast<OrderDetailCell*>(table->dequeueReusableCell(OrderDetailCell::kReuseId));
     cell_ = c;
     const std::shared_ptr<OrderDetailModel> m = model();
     const InOrderDetailModel order = m->order ? *m->order : InOrderDetailModel();
     c->OrderNoLabel->setText(order.sku);
     c->placeOrderTimeLabel->setText(order.createAt);
-    c->takeGoodsPlaceLabel->setText(QString::asprintf("%s%s", qUtf8Printable(order.start),
-                                                      qUtf8Printable(order.startAddr2)));
+    c->takeGoodsPlaceLabel->setText(
+        QString::asprintf("%s%s", qUtf8Printable(order.start), qUtf8Printable(order.startAddr2)));
     c->OrderEndLabel->setText(
         QString::asprintf("%s%s", qUtf8Printable(order.end), qUtf8Printable(order.endAddr2)));
     c->distanceLabel->setText(QString::asprintf("%.1f千米", order.mileage));

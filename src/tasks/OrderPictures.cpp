@@ -88,21 +88,8 @@ QPixmap parcel(const QSize& size) {
     p.setBrush(QColor(232, 185, 115));
     p.drawPath(lid);
     p.setPen(QPen(QColor(255, 255, 255, 220), std::max(2.0, w / 14)));
-    p.drawLine(QPointF(box.center().x(), box.top() - h * 0.1), QPointF(box.center().x(), box.bottom()));
-    return pixmap;
-}
-
-QPixmap closeCross(const QSize& size) {
-    QPixmap pixmap = canvas(size);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal w = size.width(), h = size.height();
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(235, 235, 235));
-    p.drawEllipse(QRectF(1, 1, w - 2, h - 2));
-    p.setPen(QPen(QColor(110, 110, 110), std::max(1.5, w / 12), Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(w * 0.33, h * 0.33), QPointF(w * 0.67, h * 0.67));
-    p.drawLine(QPointF(w * 0.67, h * 0.33), QPointF(w * 0.33, h * 0.67));
+    p.drawLine(QPointF(box.center().x(), box.top() - h * 0.1),
+               QPointF(box.center().x(), box.bottom()));
     return pixmap;
 }
 
@@ -125,22 +112,6 @@ QPixmap phone(const QSize& size) {
 
 }  // namespace
 
-QImage orderShareImage() {
-    const QPixmap bundled = platform::ui::imageNamed(QStringLiteral("show_img.php1.png"));
-    if (!bundled.isNull()) return bundled.toImage();
-    QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(255, 211, 7));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(40, 40, 220, 220), 40, 40);
-    p.setPen(QColor(60, 60, 60));
-    p.setFont(platform::ui::boldSystemFont(96));
-    p.drawText(QRectF(40, 40, 220, 220), Qt::AlignCenter, QString::fromUtf8("跑"));
-    return image;
-}
-
 QPixmap orderPicture(const QString& name, const QSize& size) {
     if (name.isEmpty() || size.isEmpty()) return {};
     const QPixmap bundled = platform::ui::imageNamed(name);
@@ -150,7 +121,6 @@ QPixmap orderPicture(const QString& name, const QSize& size) {
     if (name == QLatin1String(kFinishedDone)) return stepMark(size, kGreen, true, true);
     if (name == QLatin1String(kFinishedUndone)) return stepMark(size, kGreen, false, true);
     if (name == QLatin1String(kReceiptParcel)) return parcel(size);
-    if (name == QLatin1String(kReceiptClose)) return closeCross(size);
     if (name == QLatin1String(kPhoneIcon)) return phone(size);
     return {};
 }

@@ -2,13 +2,12 @@
 // Pictures of the batch screen and the order detail card by their bundle names, drawn here
 // when no bundled image of that name exists: the progress marks of an order
 // ("peisongzhong_icon_done@2x" on the way, "wancheng_icon_done@2x" finished, and their grey
-// "..._undone" forms shown before a mark is set), the parcel of the receipt pop-up, its
-// close cross and the phone of the call buttons.
+// "..._undone" forms shown before a mark is set), the parcel of the receipt pop-up and the
+// phone of the call buttons.
 //
 // OrderPictureView remembers the name of the picture it shows, so tests and drive scripts
 // can read which mark is set.
 
-#include <QImage>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -22,11 +21,7 @@ inline constexpr const char* kDeliveringUndone = "peisongzhong_icon_undone@2x";
 inline constexpr const char* kFinishedDone = "wancheng_icon_done@2x";
 inline constexpr const char* kFinishedUndone = "wancheng_icon_undone@2x";
 inline constexpr const char* kReceiptParcel = "piliang_shouhuo_pic@2x";
-inline constexpr const char* kReceiptClose = "piliang_guanbi_btn@2x";
 inline constexpr const char* kPhoneIcon = "dianhua_lianxi_icon@2x";
-
-// The share picture "show_img.php1" as an image (bundled, else drawn, 300 x 300).
-QImage orderShareImage();
 
 // The picture of that name at `size` points (bundled, else drawn); null for unknown names.
 QPixmap orderPicture(const QString& name, const QSize& size);

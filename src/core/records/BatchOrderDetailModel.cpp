@@ -4,11 +4,10 @@
 
 const platform::RecordType& BatchOrderDetailModel::recordType() {
     using R = BatchOrderDetailModel;
-    static const platform::RecordType type =
-        platform::RecordTypeBuilder<R>("BatchOrderDetailModel")
-            .text("action", &R::action)
-            .record("batch", &R::batch)
-            .integer("state", &R::state)
-            .build();
+    static const platform::RecordType type = platform::RecordTypeBuilder<R>("BatchOrderDetailModel")
+                                                 .text("action", &R::action)
+                                                 .record("batch", &R::batch)
+                                                 .integer("state", &R::state)
+                                                 .build();
     return type;
 }
