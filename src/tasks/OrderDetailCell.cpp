@@ -73,7 +73,7 @@ OrderDetailCell::OrderDetailCell(QWidget* parent) : platform::ui::TableViewCell(
     View* steps = block(this, QRect(0, 104, 375, 104));
     auto* taken = new tasks::OrderPictureView(steps);
     taken->setGeometry(47, 14, 40, 40);
-    taken->setPicture(QLatin1String(tasks::kDeliveringDone));
+    taken->setPicture(QLatin1String(tasks::kTakingMark));
     buyAndSendLabel =
         label(steps, "buyAndSendLabel", QString(), QRect(17, 62, 100, 28), 14, kAccent);
     buyAndSendLabel->setTextAlignment(Qt::AlignHCenter);

@@ -21,9 +21,11 @@ QPixmap canvas(const QSize& size) {
     return pixmap;
 }
 
-// A round step mark: filled with the colour when done, an outline ring when not; a scooter
-// wheel pair for the delivery, a tick for the finish.
-QPixmap stepMark(const QSize& size, const QColor& colour, bool done, bool finish) {
+// A round step mark: filled with the colour when done, an outline ring when not; a parcel
+// for the pick-up, a van for the delivery, a tick for the finish.
+enum class Step { Taking, Delivering, Finished };
+
+QPixmap stepMark(const QSize& size, const QColor& colour, bool done, Step step) {
     QPixmap pixmap = canvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -42,7 +44,14 @@ QPixmap stepMark(const QSize& size, const QColor& colour, bool done, bool finish
     const qreal r = d / 2;
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(ink, std::max(1.5, d / 11), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    if (finish) {
+    if (step == Step::Taking) {
+        // A parcel with its tape.
+        const QRectF box(c.x() - r * 0.42, c.y() - r * 0.36, r * 0.84, r * 0.72);
+        p.drawRect(box);
+        p.drawLine(QPointF(box.left(), box.top() + r * 0.22),
+                   QPointF(box.right(), box.top() + r * 0.22));
+        p.drawLine(QPointF(c.x(), box.top()), QPointF(c.x(), box.top() + r * 0.22));
+    } else if (step == Step::Finished) {
         QPainterPath tick;
         tick.moveTo(c + QPointF(-r * 0.45, 0));
         tick.lineTo(c + QPointF(-r * 0.1, r * 0.35));
@@ -116,10 +125,14 @@ QPixmap orderPicture(const QString& name, const QSize& size) {
     if (name.isEmpty() || size.isEmpty()) return {};
     const QPixmap bundled = platform::ui::imageNamed(name);
     if (!bundled.isNull()) return bundled;
-    if (name == QLatin1String(kDeliveringDone)) return stepMark(size, kOrange, true, false);
-    if (name == QLatin1String(kDeliveringUndone)) return stepMark(size, kOrange, false, false);
-    if (name == QLatin1String(kFinishedDone)) return stepMark(size, kGreen, true, true);
-    if (name == QLatin1String(kFinishedUndone)) return stepMark(size, kGreen, false, true);
+    if (name == QLatin1String(kTakingMark)) return stepMark(size, kOrange, true, Step::Taking);
+    if (name == QLatin1String(kDeliveringDone))
+        return stepMark(size, kOrange, true, Step::Delivering);
+    if (name == QLatin1String(kDeliveringUndone))
+        return stepMark(size, kOrange, false, Step::Delivering);
+    if (name == QLatin1String(kFinishedDone)) return stepMark(size, kGreen, true, Step::Finished);
+    if (name == QLatin1String(kFinishedUndone))
+        return stepMark(size, kGreen, false, Step::Finished);
     if (name == QLatin1String(kReceiptParcel)) return parcel(size);
     if (name == QLatin1String(kPhoneIcon)) return phone(size);
     return {};

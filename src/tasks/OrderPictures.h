@@ -1,7 +1,8 @@
 #pragma once
 // Pictures of the batch screen and the order detail card by their bundle names, drawn here
-// when no bundled image of that name exists: the progress marks of an order
-// ("peisongzhong_icon_done@2x" on the way, "wancheng_icon_done@2x" finished, and their grey
+// when no bundled image of that name exists: the progress marks of an order (the first
+// step's "quhuo_icon_done@2x", "peisongzhong_icon_done@2x" on the way, "wancheng_icon_done@2x"
+// finished, and their grey
 // "..._undone" forms shown before a mark is set), the parcel of the receipt pop-up and the
 // phone of the call buttons.
 //
@@ -16,6 +17,7 @@
 
 namespace tasks {
 
+inline constexpr const char* kTakingMark = "quhuo_icon_done@2x";
 inline constexpr const char* kDeliveringDone = "peisongzhong_icon_done@2x";
 inline constexpr const char* kDeliveringUndone = "peisongzhong_icon_undone@2x";
 inline constexpr const char* kFinishedDone = "wancheng_icon_done@2x";

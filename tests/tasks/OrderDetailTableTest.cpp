@@ -3,6 +3,8 @@
 
 #include "TaskScreenEnv.h"
 
+#include <QDir>
+
 #include "core/OrderDetailHelper.h"
 #include "core/PostmanImformationHelper.h"
 #include "platform/dial/Dialler.h"
@@ -142,3 +144,19 @@ TEST_F(OrderDetailTableTest, EachBlockCallsItsPartyOfTheCurrentTaskOncePerTap) {
 }
 
 }  // namespace
+
+// A filled card of a finished buy order, written when COURIER_SHOTS_DIR is set.
+TEST_F(OrderDetailTableTest, Screenshot) {
+    const QString shots = qEnvironmentVariable("COURIER_SHOTS_DIR");
+    if (shots.isEmpty()) GTEST_SKIP() << "COURIER_SHOTS_DIR not set";
+    OrderDetailHelper::shareOrderDefault().orderType = 2;
+    auto o = order(5);
+    o->remark = "请买两瓶矿泉水，放在门卫室，谢谢";
+    open(o);
+    const QString path = QDir(shots).filePath("order-detail-filled.png");
+    ASSERT_TRUE(platform::ui::WidgetTree::saveScreenshot(window.get(), path));
+    screen->tableView()->setContentOffset(screen->tableView()->maximumOffset());
+    processEvents();
+    ASSERT_TRUE(platform::ui::WidgetTree::saveScreenshot(
+        window.get(), QDir(shots).filePath("order-detail-filled-end.png")));
+}
