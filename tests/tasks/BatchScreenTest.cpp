@@ -356,10 +356,15 @@ TEST_F(BatchScreenTest, ARefusedOrOddDetailKeepsWhatTheScreenShows) {
     ASSERT_TRUE(model);
     const QString firstEnd = plainRow(0)->batchOrderEndLabel->text();
 
-    for (const char* reply : {R"({"state":1,"msg":"系统繁忙"})", R"([1,2])"}) {
+    const struct {
+        const char* reply;
+        const char* toast;  // "" : none
+    } odd[] = {{R"({"state":1,"msg":"系统繁忙"})", "系统繁忙"}, {R"([1,2])", ""}};
+    for (const auto& [reply, said] : odd) {
         SCOPED_TRACE(reply);
         service->scriptJson("/order/batch/detail", reply);
         reappear();
+        EXPECT_EQ(alertTitles(), *said ? QStringList{QString::fromUtf8(said)} : QStringList{});
         EXPECT_EQ(batch->batchOrderDetailModel(), model);
         EXPECT_EQ(batch->batchOrderDetailListTableView->numberOfRows(), 2);
         EXPECT_EQ(plainRow(0)->batchOrderEndLabel->text(), firstEnd);
@@ -367,7 +372,6 @@ TEST_F(BatchScreenTest, ARefusedOrOddDetailKeepsWhatTheScreenShows) {
         EXPECT_EQ(left(), QStringLiteral("联系发件人"));
         advance(1000);
     }
-    EXPECT_TRUE(platform::Log::captured().join('\n').contains(QStringLiteral("系统繁忙")));
 
     // An accepted reply without orders empties the list.
     service->scriptJson("/order/batch/detail", R"({"state":0,"batch":{"id":"B-1","state":3}})");
