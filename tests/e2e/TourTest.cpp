@@ -83,6 +83,14 @@ TEST_F(TourEndToEnd, TheTourRunsAndTheServiceSeesTheDayInOrder) {
                  service->requestsTo("/views/weixin/service.html").empty())
         << "no web page asked for";
 
-    ASSERT_EQ(service->requestsTo("/postman/modify").size(), 1u);
+    // The card bound and 300 withdrawn from 2680.5.
+    const auto withdrawals = service->requestsTo("/postman/withdraw");
+    ASSERT_EQ(withdrawals.size(), 1u);
+    EXPECT_DOUBLE_EQ(service->courier("30003").balance, 2380.5);
+
+    // Two profile changes: the second courier's application, then the bank card.
+    const auto modifies = service->requestsTo("/postman/modify");
+    ASSERT_EQ(modifies.size(), 2u);
+    EXPECT_NE(modifies[1].body.find("6222020200112233445"), std::string::npos);
     EXPECT_EQ(service->courier("30002").state, 1);
 }
