@@ -47,9 +47,13 @@ TEST_F(TourEndToEnd, TheTourRunsAndTheServiceSeesTheDayInOrder) {
     const QJsonObject errand = *service->service().order(grabbed);
     EXPECT_EQ(errand.value("state").toInt(), 5);
     EXPECT_EQ(errand.value("postmanPics").toArray().size(), 1);
-    for (const char* path :
-         {"/postman/order/arrive", "/postman/order/take", "/postman/order/sendto"})
+    for (const char* path : {"/postman/order/arrive", "/postman/order/take"})
         EXPECT_EQ(service->requestsTo(path).size(), 1u) << path;
+    // The batch: grabbed, picked up as a bundle, its two members delivered one by one (each
+    // with its receiver's code) after the errand's own delivery.
+    EXPECT_EQ(service->requestsTo("/postman/order/batch/catch").size(), 1u);
+    EXPECT_EQ(service->requestsTo("/postman/order/batch/take").size(), 1u);
+    EXPECT_EQ(service->requestsTo("/postman/order/sendto").size(), 3u);
 
     // The provider's first job ends finished with the customer's evaluation read back; the
     // second is cancelled by the provider with the reason typed; the third was refused.
