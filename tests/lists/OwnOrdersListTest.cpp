@@ -204,7 +204,9 @@ TEST_F(OwnOrdersListTest, ThousandsOfRowsUseAHandfulOfCells) {
     QString error;
     ASSERT_TRUE(WidgetTree::tap(window.get(), "finishButton", &error)) << error.toStdString();
     auto* finished = mine->finishListVC();
-    ASSERT_EQ(finished->tableView()->numberOfRows(), 3000);
+    // A reply this long may still be taken in after the request has ended: wait for the rows.
+    ASSERT_TRUE(waitFor([&] { return finished->tableView()->numberOfRows() == 3000; }, 120000))
+        << finished->tableView()->numberOfRows();
     for (int row : {10, 1500, 2999, 0}) ASSERT_NE(finished->cellAt(row), nullptr);
     drag(finished->tableView(), 500, 100);
     EXPECT_LE(finished->tableView()->cellCount(), 6);
