@@ -92,9 +92,12 @@ TEST_F(TourEndToEnd, TheTourRunsAndTheServiceSeesTheDayInOrder) {
     ASSERT_EQ(withdrawals.size(), 1u);
     EXPECT_DOUBLE_EQ(service->courier("30003").balance, 2380.5);
 
-    // Two profile changes: the second courier's application, then the bank card.
+    // Three profile changes: the errand runner's application, the bank card, the provider's
+    // application with the items chosen before it.
     const auto modifies = service->requestsTo("/postman/modify");
-    ASSERT_EQ(modifies.size(), 2u);
+    ASSERT_EQ(modifies.size(), 3u);
     EXPECT_NE(modifies[1].body.find("6222020200112233445"), std::string::npos);
     EXPECT_EQ(service->courier("30002").state, 1);
+    EXPECT_FALSE(service->requestsTo("/business/category/list").empty());
+    EXPECT_EQ(service->requestsTo("/postman/business/choose").size(), 1u);
 }
