@@ -1,8 +1,9 @@
-// The accepted-orders list taking a reply of 10000 orders, as it does on the main thread:
-// parse, map into records, archive every record into the user defaults and write them,
-// then (as after a failed request) read the offline copy back. Compared with parsing
-// the same bytes alone. "stall_ms_max" is the longest single block of main-thread work
-// for one reply (parse + the list's reply routine), over all iterations.
+// The accepted-orders list taking a reply of 10000 orders: the reply parsed (on a worker
+// thread in the app), then the list's reply routine on the main thread: map into records,
+// archive every record and hand the user defaults their change (their writer thread
+// serialises and writes the file), then (as after a failed request) read the offline copy
+// back. Compared with parsing the same bytes alone. "stall_ms_max" is the longest single
+// block of main-thread work for one reply (the list's reply routine), over all iterations.
 
 #include <benchmark/benchmark.h>
 
@@ -97,9 +98,12 @@ void BM_AcceptedListIngest(benchmark::State& state) {
     double stallMax = 0, stallSum = 0, readBackSum = 0;
     qint64 rounds = 0;
     for (auto _ : state) {
+        // The app parses a reply this large on a worker thread (RequestManager): the main
+        // thread's part starts with the parsed value.
+        const QJsonValue reply = parse(bytes);
         QElapsedTimer timer;
         timer.start();
-        list->handleReply(parse(bytes));  // parse, map, archive, write the defaults, redraw
+        list->handleReply(reply);  // map, archive, hand the defaults their change, redraw
         const double stall = timer.nsecsElapsed() / 1e6;
         timer.restart();
         list->showOfflineCopy();  // what a failed request does: read the copy back

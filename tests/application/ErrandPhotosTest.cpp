@@ -223,7 +223,7 @@ TEST_F(ErrandPhotos, RepliesInAnyOrderSendExactlyOneApplication) {
             }
         }
         ASSERT_TRUE(waitFor([&] { return local.count("/postman/modify") == 1; }));
-        waitFor([] { return false; }, 50);
+        ASSERT_TRUE(waitFor(nothingInFlight));
         EXPECT_EQ(local.count("/postman/modify"), 1);
         const QJsonObject body = local.requests("/postman/modify").first().json();
         EXPECT_EQ(body, (QJsonObject{{"name", "李四"},
@@ -265,7 +265,7 @@ TEST_F(ErrandPhotos, AReplyWithoutUrlsStopsTheApplicationAndAnotherTrySendsOnlyN
         const Singletonbrko& s = Singletonbrko::shareSingletonbrko();
         return !s.urlsZM.isEmpty() && !s.urlsSC.isEmpty() && !s.urlsTX.isEmpty();
     }));
-    waitFor([] { return false; }, 100);
+    ASSERT_TRUE(waitFor(nothingInFlight));
     EXPECT_TRUE(Singletonbrko::shareSingletonbrko().urlsFM.isEmpty());
     EXPECT_EQ(service.count("/postman/modify"), 0);
 

@@ -119,7 +119,7 @@ TEST_F(LocalServiceRoad, ErrandRunnerAppliesAndIsUnderReview) {
     }
     shot("04-errand-photos");
     tap("affirmSubmitButton");
-    ASSERT_TRUE(waitFor([&] { return top() != photos; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return top() != photos; }));
     advance(400);
     EXPECT_EQ(top(), home);
     EXPECT_TRUE(toasts().contains(QStringLiteral("上传成功")));
@@ -194,7 +194,7 @@ TEST_F(LocalServiceRoad, ServiceProviderAppliesAndIsUnderReview) {
         ->ensureWidgetVisible(photos->slotView(1));
     shot("09-provider-photos");
     tap("uplaodButton");
-    ASSERT_TRUE(waitFor([&] { return top() != photos; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return top() != photos; }));
     advance(400);
     EXPECT_EQ(top(), home);
 

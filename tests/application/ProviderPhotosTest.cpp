@@ -180,7 +180,7 @@ TEST_F(ProviderPhotos, UploadWaitsForEveryNeededSlot) {
         nav->popToRootViewControllerAnimated(false);
         processEvents();
     }
-    waitFor([] { return false; }, 50);
+    ASSERT_TRUE(waitFor(nothingInFlight));
     EXPECT_EQ(service.count("/img/upload"), 0);
 }
 
@@ -192,7 +192,7 @@ TEST_F(ProviderPhotos, FewerUrlsThanPhotosSendNoApplication) {
     for (int slot = 1; slot <= 4; ++slot) pick(screen, slot, kSlotColor[slot]);
     screen->uploadButtonAction();
     ASSERT_TRUE(waitFor([&] { return !ProgressHUD::isShown(screen->view()); }));
-    waitFor([] { return false; }, 50);
+    ASSERT_TRUE(waitFor(nothingInFlight));
     EXPECT_EQ(service.count("/postman/modify"), 0);
     EXPECT_TRUE(screen->warningView()->isAnimating());
 }
@@ -204,7 +204,7 @@ TEST_F(ProviderPhotos, UploadStateNotZeroShowsTheMessageAndSendsNothing) {
     screen->uploadButtonAction();
     ASSERT_TRUE(waitFor([&] { return screen->warningView()->isAnimating(); }));
     EXPECT_EQ(warning(screen), QStringLiteral("上传失败"));
-    waitFor([] { return false; }, 50);
+    ASSERT_TRUE(waitFor(nothingInFlight));
     EXPECT_EQ(service.count("/postman/modify"), 0);
     EXPECT_TRUE(screen->slotView(1)->hasPhoto());
 }

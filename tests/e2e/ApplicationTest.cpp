@@ -92,7 +92,7 @@ class ApplicationEndToEnd : public EndToEnd, public ::testing::WithParamInterfac
     // (stored photos go only to their owner).
     QByteArray get(const QString& url, int* status) {
         QNetworkReply* reply = platform::RequestManager::network()->get(QNetworkRequest{QUrl(url)});
-        waitFor([reply] { return reply->isFinished(); }, 10000);
+        waitFor([reply] { return reply->isFinished(); });
         *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray body = reply->readAll();
         delete reply;

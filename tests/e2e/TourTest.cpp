@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 #include "EndToEnd.h"
 
@@ -21,13 +22,23 @@ TEST_F(TourEndToEnd, TheTourRunsAndTheServiceSeesTheDayInOrder) {
 
     QStringList paths;
     for (const auto& r : service->requests()) paths << QString::fromStdString(r.path);
+    // Steps in their order; the requests of one step that go out together (the push id and
+    // the profile after the sign-in) are compared as a set.
+    const QList<QStringList> steps = {{"/code"},
+                                      {"/login"},
+                                      {"/postman/pushid", "/profile"},
+                                      {"/postman/setup"},
+                                      {"/postman/order/catch"}};
     int at = -1;
-    for (const char* path : {"/code", "/login", "/postman/pushid", "/profile", "/postman/setup",
-                             "/postman/order/catch"}) {
-        const int next = paths.indexOf(path, at + 1);
-        EXPECT_GT(next, at) << path << " after position " << at << " in "
-                            << paths.join(' ').toStdString();
-        at = next;
+    for (const QStringList& step : steps) {
+        int last = at;
+        for (const QString& path : step) {
+            const int found = paths.indexOf(path, at + 1);
+            EXPECT_GT(found, at) << path.toStdString() << " after position " << at << " in "
+                                 << paths.join(' ').toStdString();
+            last = std::max(last, found);
+        }
+        at = last;
     }
     // The grabbed errand is the one carried to the end: arrived at, photographed, taken and
     // delivered with the receiver's code.

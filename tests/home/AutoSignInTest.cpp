@@ -95,7 +95,7 @@ TEST_F(AutoSignInTest, VersionTestSkipsOneAppearance) {
     addSignedInCourier(kPhone, 2);
     defaults().setObject("CFBundleVersion", "0.0.1");
     showHome();
-    waitFor([] { return false; }, 200);
+    ASSERT_TRUE(waitFor(nothingInFlight));
     EXPECT_TRUE(service->requestsTo("/login").empty());
     EXPECT_EQ(defaults().stringForKey("CFBundleVersion"), platform::AppInfo::bundleVersion());
 

@@ -37,7 +37,7 @@ TEST_F(PositionReportTest, NextReportTwentySecondsAfterAcceptedReply) {
     position.nowLatitude = 34.7466;
     position.nowLongtitude = 113.6253;
     advance(19000);
-    waitFor([] { return false; }, 100);
+    ASSERT_TRUE(waitFor(nothingInFlight));
     EXPECT_EQ(reports(), 1u);
     advance(1000);
     ASSERT_TRUE(waitForRequests("/postman/position", 2));
@@ -72,7 +72,7 @@ TEST_F(PositionReportTest, RefusalOrFailureEndsTheChain) {
         home->useZiDongDenglu();
         ASSERT_TRUE(waitForRequests("/login", 2));
         advance(60000);
-        waitFor([] { return false; }, 100);
+        ASSERT_TRUE(waitFor(nothingInFlight));
         EXPECT_EQ(reports(), 1u);
     }
 }
@@ -95,6 +95,6 @@ TEST_F(PositionReportTest, EachHomeScreenRunsItsOwnChain) {
 
     advance(20000);
     ASSERT_TRUE(waitForRequests("/postman/position", 6));
-    waitFor([] { return false; }, 100);
+    ASSERT_TRUE(waitFor(nothingInFlight));
     EXPECT_EQ(reports(), 6u);
 }

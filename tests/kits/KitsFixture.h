@@ -35,7 +35,7 @@ class KitsTest : public ::testing::Test {
 
     // Lets queued calls from other threads run until `done` holds; gives up after
     // `realMs` of real time (for real network traffic only, never for app timing).
-    static bool waitFor(const std::function<bool()>& done, int realMs = 10000) {
+    static bool waitFor(const std::function<bool()>& done, int realMs = 240 * 1000) {
         QDeadlineTimer deadline(realMs);
         while (!done()) {
             if (deadline.hasExpired()) return false;

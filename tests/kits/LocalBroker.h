@@ -57,8 +57,8 @@ class LocalBroker {
 
         process_.setProcessChannelMode(QProcess::MergedChannels);
         process_.start("/usr/sbin/mosquitto", {"-c", file.fileName()});
-        if (!process_.waitForStarted(5000)) return false;
-        QDeadlineTimer deadline(10000);
+        if (!process_.waitForStarted(120000)) return false;
+        QDeadlineTimer deadline(120000);
         while (!deadline.hasExpired()) {
             if (process_.state() == QProcess::NotRunning) return false;
             QTcpSocket probe;

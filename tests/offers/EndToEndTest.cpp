@@ -46,8 +46,7 @@ class EndToEnd : public OffersTestEnv {
         // The device: a real MQTT client, registered with the broker.
         platform::installPushClient(std::make_unique<platform::MqttPushClient>());
         platform::pushClient().setupWithOption("0123456789abcdef01234567", "Publish channel", true);
-        ASSERT_TRUE(
-            waitFor([] { return !platform::pushClient().registrationID().isEmpty(); }, 10000));
+        ASSERT_TRUE(waitFor([] { return !platform::pushClient().registrationID().isEmpty(); }));
         ASSERT_TRUE(waitFor(
             [] {
                 auto* mqtt = dynamic_cast<platform::MqttPushClient*>(&platform::pushClient());
@@ -102,9 +101,9 @@ class EndToEnd : public OffersTestEnv {
 
 TEST_F(EndToEnd, DispatchedOrderIsAnnouncedGrabbedAndOpensTheTask) {
     HomePageViewController* home = openHome();
-    ASSERT_TRUE(waitFor(
-        [&] { return shown("circleButton") == QStringLiteral("听单中") && pushIdKnown(); }, 10000))
-        << shown("circleButton").toStdString();
+    ASSERT_TRUE(waitFor([&] {
+        return shown("circleButton") == QStringLiteral("听单中") && pushIdKnown();
+    })) << shown("circleButton").toStdString();
 
     const QJsonObject order = svc->service().addOrder({{"type", 1},
                                                        {"start", "金水区"},
@@ -120,7 +119,7 @@ TEST_F(EndToEnd, DispatchedOrderIsAnnouncedGrabbedAndOpensTheTask) {
     auto* card =
         qobject_cast<offers::OfferCard*>(WidgetTree::find(window.get(), "listSuceessView"));
     ASSERT_NE(card, nullptr);
-    ASSERT_TRUE(waitFor([&] { return card->isCardShown(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return card->isCardShown(); }));
     EXPECT_EQ(shown("circleButton"), QStringLiteral("抢单"));
     EXPECT_EQ(shown("stopWorkButton"), QStringLiteral("拒绝"));
     EXPECT_EQ(WidgetTree::text(card->startPlaceLabel), QStringLiteral("金水区花园路1号"));
@@ -133,8 +132,7 @@ TEST_F(EndToEnd, DispatchedOrderIsAnnouncedGrabbedAndOpensTheTask) {
         dynamic_cast<platform::EspeakBackend*>(&platform::SpeechSynthesizer::shared().backend());
     ASSERT_NE(espeak, nullptr);
     const QString pcmPath = QDir(dataDir()).filePath("tts.pcm");
-    ASSERT_TRUE(
-        waitFor([&] { return !espeak->isSynthesizing() && QFile::exists(pcmPath); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return !espeak->isSynthesizing() && QFile::exists(pcmPath); }));
     EXPECT_EQ(espeak->lastAudioPath(), pcmPath);
     QFile pcm(pcmPath);
     ASSERT_TRUE(pcm.open(QIODevice::ReadOnly));
@@ -165,7 +163,7 @@ TEST_F(EndToEnd, DispatchedOrderIsAnnouncedGrabbedAndOpensTheTask) {
     DriveScript drive(clock, dataDir());
     const DriveScript::Result result = drive.run(QStringLiteral("tap circleButton\n"));
     ASSERT_TRUE(result.ok) << result.error.toStdString();
-    ASSERT_TRUE(waitFor([&] { return !svc->requestsTo("/postman/order/catch").empty(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !svc->requestsTo("/postman/order/catch").empty(); }));
     const auto grab = svc->requestsTo("/postman/order/catch").front();
     EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(grab.body)).object(),
               (QJsonObject{{"id", order.value("id")}}));
@@ -187,7 +185,7 @@ TEST_F(EndToEnd, OfferCardScreenshots) {
     const QString shots = qEnvironmentVariable("COURIER_SHOTS_DIR");
     if (shots.isEmpty()) GTEST_SKIP() << "COURIER_SHOTS_DIR not set";
     openHome();
-    ASSERT_TRUE(waitFor([&] { return pushIdKnown(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return pushIdKnown(); }));
     QDir().mkpath(shots);
     DriveScript drive(clock, shots);
     drive.setVariable("courierId", QString::fromStdString(courierId));

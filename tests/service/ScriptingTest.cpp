@@ -55,8 +55,12 @@ TEST_F(ScriptingTest, NoAnswerHoldsTheRequestUntilTheClientGivesUp) {
     local.scriptNoAnswer("/login");
     ServiceClient impatient(local.baseUrl(), 300);
     Reply reply = impatient.post("/login", "{}");
-    EXPECT_EQ(reply.status, 0);                        // no reply at all
-    ASSERT_EQ(local.requestsTo("/login").size(), 1u);  // but the service got the request
+    EXPECT_EQ(reply.status, 0);  // no reply at all
+    // But the service got the request (on a loaded machine it may see it only after the
+    // client has given up).
+    for (int i = 0; i < 24000 && local.requestsTo("/login").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(local.requestsTo("/login").size(), 1u);
     // The script was used up: the next sign-in is answered.
     EXPECT_EQ(client.post("/login", "{}").status, 200);
 }
@@ -68,7 +72,7 @@ TEST_F(ScriptingTest, StoppingReleasesAHeldRequest) {
         ServiceClient patient(url, 20000);
         patient.get("/code?phone=13812345678&type=0");
     });
-    for (int i = 0; i < 200 && held->requestsTo("/code").empty(); ++i)
+    for (int i = 0; i < 24000 && held->requestsTo("/code").empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     auto before = std::chrono::steady_clock::now();
     held.reset();  // must not wait for the client's 20 s

@@ -25,7 +25,7 @@ struct Reply {
 
 class ServiceClient {
   public:
-    explicit ServiceClient(const std::string& baseUrl, int readTimeoutMs = 5000)
+    explicit ServiceClient(const std::string& baseUrl, int readTimeoutMs = 120000)
         : client_(baseUrl) {
         client_.set_read_timeout(readTimeoutMs / 1000, (readTimeoutMs % 1000) * 1000);
     }

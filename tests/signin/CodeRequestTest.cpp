@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "SignInScreen.h"
+#include "platform/net/RequestManager.h"
 #include "platform/log/Log.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -156,19 +157,23 @@ TEST_F(CodeRequestTest, WatchdogEndsUnansweredOrFailedRequest) {
     struct Case {
         const char* name;
         std::function<void(LocalServiceFixture&)> script;
+        bool answered;
     };
     const Case cases[] = {
-        {"no answer", [](LocalServiceFixture& s) { s.scriptNoAnswer("/code"); }},
-        {"server error", [](LocalServiceFixture& s) { s.scriptStatus("/code", 500, "oops"); }},
+        {"no answer", [](LocalServiceFixture& s) { s.scriptNoAnswer("/code"); }, false},
+        {"server error", [](LocalServiceFixture& s) { s.scriptStatus("/code", 500, "oops"); },
+         true},
         {"not json",
          [](LocalServiceFixture& s) {
              service::ScriptedReply reply;
              reply.contentType = "text/html";
              reply.body = "<html></html>";
              s.script("/code", reply);
-         }},
+         },
+         true},
     };
     size_t sent = 0;
+    int held = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.script(*service);
@@ -176,7 +181,14 @@ TEST_F(CodeRequestTest, WatchdogEndsUnansweredOrFailedRequest) {
         tap("getCodeButton");
         ASSERT_TRUE(waitFor([&] { return service->requestsTo("/code").size() == sent + 1; }));
         ++sent;
-        waitFor([] { return false; }, 100);  // a failure reply, if any, has arrived
+        // The failure reply has arrived: only the requests held without an answer are out.
+        if (c.answered)
+            ASSERT_TRUE(waitFor([&] {
+                processEvents();
+                return platform::RequestManager::allInFlight() <= held;
+            }));
+        else
+            ++held;
         EXPECT_TRUE(overlayUp());
         advance(29000);
         EXPECT_TRUE(overlayUp());

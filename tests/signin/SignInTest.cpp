@@ -66,7 +66,7 @@ TEST_F(SignInTest, UntickedTermsBlockSignIn) {
     EXPECT_TRUE(showing("未同意服务条款"));
     EXPECT_FALSE(overlayUp());
     EXPECT_FALSE(screen->watchdog().isRunning());
-    waitFor([] { return false; }, 150);
+    ASSERT_TRUE(waitFor(nothingInFlight));
     EXPECT_TRUE(service->requestsTo("/login").empty());
     advance(1000);
     EXPECT_FALSE(showing("未同意服务条款"));
@@ -149,7 +149,7 @@ TEST_F(SignInTest, RefusedSignInStoresPhoneAndStays) {
     advance(1000);
     EXPECT_EQ(nav->topViewController(), screen);
     EXPECT_EQ(nav->viewControllers().size(), 1);
-    waitFor([] { return false; }, 150);
+    ASSERT_TRUE(waitFor(nothingInFlight));
     EXPECT_TRUE(service->requestsTo("/postman/pushid").empty());
     advance(40000);
     EXPECT_TRUE(screen->warningView()->label()->text().isEmpty()) << "the watchdog was stopped";
@@ -217,7 +217,7 @@ TEST_F(SignInTest, NoRegistrationIdNoPushIdRequest) {
     signInAs(kPhone);
     ASSERT_TRUE(waitForSignInReply());
     ASSERT_TRUE(home());
-    waitFor([] { return false; }, 150);
+    ASSERT_TRUE(waitFor(nothingInFlight));
     EXPECT_TRUE(service->requestsTo("/postman/pushid").empty());
 }
 

@@ -9,6 +9,7 @@
 #include "core/PostmanImformationHelper.h"
 #include "core/Singletonbrko.h"
 #include "platform/log/Log.h"
+#include "platform/net/RequestManager.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/CookieStore.h"
@@ -51,6 +52,11 @@ void AppTestEnv::advance(qint64 ms) {
     processEvents();
     clock->advance(ms);
     processEvents();
+}
+
+bool AppTestEnv::nothingInFlight() {
+    processEvents();
+    return platform::RequestManager::allInFlight() == 0;
 }
 
 bool AppTestEnv::waitFor(const std::function<bool()>& done, int realMs) {

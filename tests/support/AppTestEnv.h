@@ -17,9 +17,14 @@ class AppTestEnv : public ::testing::Test {
 
     // Moves the virtual clock and lets queued events run.
     void advance(qint64 ms);
-    // Processes events (network replies, queued calls) until `done` holds or
-    // `realMs` of real time pass. Returns whether it held.
-    static bool waitFor(const std::function<bool()>& done, int realMs = 5000);
+    // Processes events (network replies, queued calls) until `done` holds. Returns whether
+    // it held; it gives up only after a real time longer than any a loaded machine needs
+    // (just under ctest's own time-out), so a test waits on its condition, never on a clock.
+    static constexpr int kPatienceMs = 240 * 1000;
+    static bool waitFor(const std::function<bool()>& done, int realMs = kPatienceMs);
+    // Every request sent so far has been answered and its reply handled: what could have
+    // been sent by now has been, so "nothing sent" can be asserted.
+    static bool nothingInFlight();
     static void processEvents();
 
     QString dataDir() const { return dir_->path(); }

@@ -85,15 +85,16 @@ bool BrokerFixture::startOnce(std::string* error) {
     process_->setProcessChannelMode(QProcess::MergedChannels);
     process_->setStandardOutputFile(dir_->filePath("mosquitto.log"));
     process_->start(QString::fromStdString(program()), {"-c", file.fileName()});
-    if (!process_->waitForStarted(5000)) return fail("cannot start " + program());
+    if (!process_->waitForStarted(120000)) return fail("cannot start " + program());
 
-    QDeadlineTimer deadline(5000);
+    // Patient: a loaded machine may take long to start a process.
+    QDeadlineTimer deadline(120000);
     while (!deadline.hasExpired()) {
         if (process_->state() != QProcess::Running) return fail("the broker exited");
         if (accepts(port_)) return true;
         QThread::msleep(20);
     }
-    return fail("the broker did not accept connections within 5 s");
+    return fail("the broker did not accept connections within 120 s");
 }
 
 void BrokerFixture::stop() {

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QThreadPool>
 
 inline int runQtTests(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt WebEngine starts only in an application made with shared OpenGL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // Test programs run side by side on every core: each keeps its worker threads few.
+    QThreadPool::globalInstance()->setMaxThreadCount(2);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -143,7 +143,7 @@ TEST_F(CurrentTaskPageTest, ArrivalWithin300MetresIsReported) {
         }
         ASSERT_TRUE(waitSent("/postman/order/arrive", before + 1));
         EXPECT_EQ(lastBody("/postman/order/arrive"), (QJsonObject{{"id", order.value("id")}}));
-        ASSERT_TRUE(waitFor([&] { return page()->card() == Card::Buy; }, 60000));
+        ASSERT_TRUE(waitFor([&] { return page()->card() == Card::Buy; }));
         EXPECT_TRUE(alertTitles().contains("已到达取货地点"));
         EXPECT_EQ(title(), "已取货");
         EXPECT_FALSE(task().PostmanArriveAt.isEmpty());
@@ -260,7 +260,7 @@ TEST_F(CurrentTaskPageTest, AFailedTakeKeepsTheTaskAtThePickUpPointAndCanBeTried
         const size_t takes = service->requestsTo("/postman/order/take").size();
         f.script(*service);
         ASSERT_TRUE(tap("NowWorkTotalButton"));
-        ASSERT_TRUE(waitFor([&] { return !page()->isTaking(); }, 60000));
+        ASSERT_TRUE(waitFor([&] { return !page()->isTaking(); }));
         settle();
         EXPECT_EQ(service->requestsTo("/postman/order/take").size(), takes + f.takes);
         EXPECT_TRUE(alertTitles().contains(QString::fromUtf8(f.shown)))
@@ -275,7 +275,7 @@ TEST_F(CurrentTaskPageTest, AFailedTakeKeepsTheTaskAtThePickUpPointAndCanBeTried
         // Tapped again: the real uploads, the take with the stored photos, state 4 here and
         // on the service.
         ASSERT_TRUE(tap("NowWorkTotalButton"));
-        ASSERT_TRUE(waitFor([&] { return task().orderState == 4; }, 60000));
+        ASSERT_TRUE(waitFor([&] { return task().orderState == 4; }));
         settle();
         const auto stored = *service->service().order(order.value("id").toString().toStdString());
         EXPECT_EQ(stored.value("state").toInt(), 4);
@@ -305,7 +305,7 @@ TEST_F(CurrentTaskPageTest, ATakeSendsOnceHoweverOftenItIsTapped) {
     ASSERT_TRUE(waitSent("/postman/order/take"));
     ASSERT_TRUE(tap("NowWorkTotalButton"));
     platform::NotificationCenter::defaultCenter().post("HasBeenPurchasing");
-    ASSERT_TRUE(waitFor([&] { return task().orderState == 4; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return task().orderState == 4; }));
     settle();
     EXPECT_EQ(service->requestsTo("/img/upload").size(), 1u);
     EXPECT_EQ(service->requestsTo("/postman/order/take").size(), 1u);
@@ -337,7 +337,7 @@ TEST_F(CurrentTaskPageTest, OnlyTheTaskScreenOnTopActsOnTaskNotifications) {
     // A sender-less post and the newer frame's own tap: only the newer page acts.
     platform::NotificationCenter::defaultCenter().post("FinishArrive");
     ASSERT_TRUE(waitSent("/postman/order/arrive"));
-    ASSERT_TRUE(waitFor([&] { return newer->nowWorkVC()->card() == Card::Buy; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return newer->nowWorkVC()->card() == Card::Buy; }));
     settle();
     EXPECT_EQ(service->requestsTo("/postman/order/arrive").size(), 1u);
     EXPECT_EQ(lastBody("/postman/order/arrive"), (QJsonObject{{"id", second.value("id")}}));

@@ -178,7 +178,7 @@ TEST_F(TaskFrameTest, CancelPopUpSendsTheReasonAndHandlesEachReply) {
     service->clearScripts();
     ASSERT_TRUE(tap("rightBarButtonItem"));
     ASSERT_TRUE(tap("submitButton"));
-    ASSERT_TRUE(waitFor([&] { return nav->topViewController() != frame; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return nav->topViewController() != frame; }));
     EXPECT_TRUE(alertTitles().contains("取消成功"));
     EXPECT_EQ(nav->viewControllers().at(1), frame.data());
     EXPECT_EQ(service->service()
@@ -281,11 +281,10 @@ TEST_F(TaskFrameTest, DeliveryConfirmationTakesOnlyTheReceiversCode) {
         lastBody("/postman/order/sendto"),
         (QJsonObject{
             {"id", order.value("id")}, {"dev", "0"}, {"code", QString::fromStdString(code)}}));
-    ASSERT_TRUE(waitFor([&] { return title() == "继续接单"; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return title() == "继续接单"; }));
     EXPECT_TRUE(alertTitles().contains("订单已完成"));
     EXPECT_EQ(alpha(frame->maskingView), 0);
-    ASSERT_TRUE(
-        waitFor([&] { return OrderDetailHelper::shareOrderDefault().orderState == 5; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return OrderDetailHelper::shareOrderDefault().orderState == 5; }));
     settle();
     const auto& t = OrderDetailHelper::shareOrderDefault();
     const auto stored = *service->service().order(order.value("id").toString().toStdString());

@@ -91,7 +91,7 @@ WorkDetailsViewController* TaskScreenEnv::openTask() {
 }
 
 bool TaskScreenEnv::waitSent(const std::string& path, size_t count) {
-    return waitFor([&] { return service->requestsTo(path).size() >= count; }, 60000);
+    return waitFor([&] { return service->requestsTo(path).size() >= count; });
 }
 
 void TaskScreenEnv::settle() {
@@ -105,7 +105,7 @@ void TaskScreenEnv::settle() {
         return true;
     };
     processEvents();
-    EXPECT_TRUE(waitFor(idle, 60000));
+    EXPECT_TRUE(waitFor(idle));
     processEvents();
 }
 

@@ -8,7 +8,7 @@
 namespace platform {
 
 Application& Application::shared() {
-    static Application app;
+    static Application& app = *new Application;
     return app;
 }
 

@@ -11,7 +11,7 @@ namespace platform {
 
 namespace {
 std::unique_ptr<Clock>& sharedSlot() {
-    static std::unique_ptr<Clock> clock;
+    static std::unique_ptr<Clock>& clock = *new std::unique_ptr<Clock>;
     return clock;
 }
 }  // namespace

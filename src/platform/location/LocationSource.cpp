@@ -53,7 +53,7 @@ void LocationSource::fail(const QString& message) {
 
 namespace {
 LocationSourceFactory& testFactory() {
-    static LocationSourceFactory factory;
+    static LocationSourceFactory& factory = *new LocationSourceFactory;
     return factory;
 }
 }  // namespace

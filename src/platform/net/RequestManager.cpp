@@ -12,6 +12,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QUrl>
+#include <atomic>
 #include <memory>
 
 #include "platform/log/Log.h"
@@ -48,6 +49,12 @@ QJsonValue withoutNulls(const QJsonValue& value) {
 }
 
 }  // namespace
+
+namespace {
+std::atomic<int> g_allInFlight{0};
+}  // namespace
+
+int RequestManager::allInFlight() { return g_allInFlight.load(); }
 
 QString urlValue(const QString& value) {
     if (value.isNull()) return QStringLiteral("(null)");
@@ -184,6 +191,7 @@ void RequestManager::POSTMultipart(const QString& url, const QList<FormPart>& pa
 void RequestManager::watch(QNetworkReply* reply, const QString& label, Success success,
                            Failure failure) {
     ++inFlight_;
+    ++g_allInFlight;
     QPointer<RequestManager> self(this);
     const bool dropNulls = dropNulls_;
     // A reply larger than any the API gives is refused before it is read whole.
@@ -205,6 +213,7 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
                                                         "than %1 bytes")
                                              .arg(kMaxReplyBytes)};
             Log::line(QStringLiteral("%1 failed: %2").arg(label, error.text));
+            --g_allInFlight;
             if (!self) return;
             --self->inFlight_;
             if (failure) failure(error);
@@ -219,7 +228,12 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
         // Runs on the main thread with the checked reply and its log line.
         auto deliver = [=](bool ok, const QJsonValue& parsed, const NetError& error,
                            const QString& logged) {
-            if (!self) return;  // the screen went away; nobody is left to handle the reply
+            // Counted down once the reply has been handled (below), or at once when the
+            // screen went away and nobody is left to handle it.
+            struct Done {
+                ~Done() { --g_allInFlight; }
+            } done;
+            if (!self) return;
             --self->inFlight_;
             if (ok) {
                 Log::line(logged);

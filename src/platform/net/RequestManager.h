@@ -58,6 +58,9 @@ class RequestManager : public QObject {
                        Failure failure);
 
     int inFlight() const { return inFlight_; }
+    // Requests of every manager that have been sent and not yet answered (or failed), also
+    // of managers that are gone: 0 means every reply has been handled.
+    static int allInFlight();
 
     // The shared access manager (one cookie jar for all screens).
     static QNetworkAccessManager* network();

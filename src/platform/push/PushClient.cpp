@@ -11,7 +11,7 @@ namespace platform {
 
 namespace {
 std::unique_ptr<PushClient>& current() {
-    static std::unique_ptr<PushClient> client;
+    static std::unique_ptr<PushClient>& client = *new std::unique_ptr<PushClient>;
     return client;
 }
 }  // namespace

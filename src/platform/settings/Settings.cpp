@@ -9,7 +9,7 @@
 namespace platform {
 
 Settings& Settings::shared() {
-    static Settings settings;
+    static Settings& settings = *new Settings;
     return settings;
 }
 

@@ -6,7 +6,7 @@
 namespace platform {
 
 ShareKit& ShareKit::shared() {
-    static ShareKit kit;
+    static ShareKit& kit = *new ShareKit;
     return kit;
 }
 

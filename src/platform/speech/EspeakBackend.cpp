@@ -71,8 +71,11 @@ int intParameter(const QHash<QString, QString>& parameters, const QString& key, 
 
 QThreadPool& workers() {
     // One synthesis at a time anyway (espeak-ng is global); results come back in order.
-    static QThreadPool pool;
-    pool.setMaxThreadCount(1);
+    static QThreadPool& pool = []() -> QThreadPool& {
+        auto* made = new QThreadPool;  // process-wide: never destroyed
+        made->setMaxThreadCount(1);
+        return *made;
+    }();
     return pool;
 }
 

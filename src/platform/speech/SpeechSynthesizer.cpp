@@ -8,7 +8,7 @@
 namespace platform {
 
 SpeechSynthesizer& SpeechSynthesizer::shared() {
-    static SpeechSynthesizer synthesizer;
+    static SpeechSynthesizer& synthesizer = *new SpeechSynthesizer;
     return synthesizer;
 }
 

@@ -9,7 +9,7 @@ namespace platform {
 
 namespace {
 std::unique_ptr<SpeechUtility>& current() {
-    static std::unique_ptr<SpeechUtility> utility;
+    static std::unique_ptr<SpeechUtility>& utility = *new std::unique_ptr<SpeechUtility>;
     return utility;
 }
 }  // namespace
