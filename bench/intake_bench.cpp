@@ -150,6 +150,7 @@ BENCHMARK(BM_ComposeAnnouncement)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("COURIER_AUDIO_OUTPUT", "off");  // the speech keeps the bench's clock
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

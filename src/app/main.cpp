@@ -39,8 +39,12 @@ int main(int argc, char** argv) {
     if (parser.isSet("settings")) platform::Settings::shared().loadFile(parser.value("settings"));
 
     platform::VirtualClock* clock = nullptr;
-    if (parser.isSet("drive"))
+    if (parser.isSet("drive")) {
         clock = &platform::installVirtualClock(QDateTime::currentMSecsSinceEpoch());
+        // A drive run is not heard, so its speech keeps the virtual clock (a script may turn
+        // it on with "setting audioOutput on").
+        platform::Settings::shared().set("audioOutput", "off");
+    }
 
     platform::ui::installAppFont();
 

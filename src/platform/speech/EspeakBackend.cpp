@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/log/Log.h"
+#include "platform/sound/AudioPlayer.h"
 #include "platform/speech/ChineseNumerals.h"
 #include "platform/store/DataDirectory.h"
 
@@ -206,6 +207,17 @@ void EspeakBackend::synthesized(const QHash<QString, QString>& parameters, const
             if (audioWritten_) audioWritten_(path, audio);
         }
     }
+    // Heard where the machine has an audio output: the speech ends when its playback does.
+    // Elsewhere (and in tests) it ends after the audio's length on the app's clock.
+    if (!result.isError()) {
+        const quint64 job = job_;
+        auto shared = std::make_shared<Finished>(std::move(finished));
+        if (AudioPlayer::speech().play(audio.pcm, audio.sampleRate, [this, job, shared] {
+                if (job == job_) (*shared)(SpeechError{});
+            }))
+            return;
+        finished = std::move(*shared);
+    }
     const qint64 delay = result.isError() ? 0 : audio.durationMs();
     pendingClock_ = &Clock::shared();
     pending_ = pendingClock_->schedule(delay, [this, result, done = std::move(finished)] {
@@ -216,6 +228,7 @@ void EspeakBackend::synthesized(const QHash<QString, QString>& parameters, const
 
 void EspeakBackend::stop() {
     ++job_;  // a synthesis still running belongs to no speech now
+    AudioPlayer::speech().stop();
     synthesizing_ = false;
     if (pending_ && pendingClock_ == &Clock::shared()) pendingClock_->cancel(pending_);
     pending_ = 0;

@@ -7,8 +7,9 @@
 // - Speed "0".."100" maps to espeak's rate around its normal 175 words a minute at "50".
 // - Volume "0".."100" scales the loudest sample to that share of -1 dBFS: the audio is
 //   normalised after resampling, so it never clips.
-// - No audio output is used here: the end of speech is reported after the audio's length
-//   on the app's clock.
+// - Where the machine has an audio output (AudioPlayer), the audio is played and the end of
+//   speech is reported when its playback ends; elsewhere (and where the setting
+//   "audioOutput" is "off", as in tests) after the audio's length on the app's clock.
 // - Synthesis runs on a worker thread and its result comes back to the main thread: a
 //   70-character announcement takes 40 to 110 ms on this (busy) machine and the first one
 //   also loads espeak's data, too long to hold the UI. The audio file is written, and the

@@ -1,0 +1,47 @@
+#pragma once
+// Sound out: 16-bit mono PCM played through the machine's audio output (Qt Multimedia's
+// audio sink; PulseAudio on Linux). One sound at a time per player: a new one, or stop(),
+// cuts the one playing, whose end is then never reported.
+//
+// Audio output is used only where the setting "audioOutput" is not "off" and the machine
+// has an output device. Tests and drive runs keep it off, so their timing stays on the app's
+// (virtual) clock; where it is off, play() returns false and the caller keeps its own time.
+
+#include <QByteArray>
+#include <QObject>
+#include <functional>
+
+class QAudioSink;
+class QBuffer;
+
+namespace platform {
+
+class AudioPlayer : public QObject {
+    Q_OBJECT
+  public:
+    // The player of the spoken announcements and the player of the system sounds (each
+    // made on first use and never destroyed).
+    static AudioPlayer& speech();
+    static AudioPlayer& alerts();
+
+    // Whether the setting allows audio output and a device exists.
+    static bool outputAvailable();
+
+    // Starts playing `pcm` (16-bit little-endian mono at `sampleRate`); `finished` runs on the
+    // main thread once it has been played. False (and `finished` never runs) when there is
+    // no audio output.
+    bool play(const QByteArray& pcm, int sampleRate, std::function<void()> finished);
+    void stop();
+    bool isPlaying() const { return playing_; }
+
+  private:
+    AudioPlayer() = default;
+    void ended();
+
+    QAudioSink* sink_ = nullptr;
+    QBuffer* buffer_ = nullptr;
+    std::function<void()> finished_;
+    bool playing_ = false;
+};
+
+}  // namespace platform

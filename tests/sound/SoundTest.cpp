@@ -1,0 +1,199 @@
+// The announcement and the system sound are heard: the test runs a PulseAudio server of its
+// own with a null sink, records the sink's monitor with parec while the app speaks, and
+// measures what was played. PulseAudio missing is a failure, never a skip.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/settings/Settings.h"
+#include "platform/sound/AudioPlayer.h"
+#include "platform/sound/SystemSound.h"
+#include "platform/speech/EspeakBackend.h"
+#include "platform/speech/SpeechSynthesizer.h"
+#include "support/AppTestEnv.h"
+
+namespace {
+
+constexpr int kRate = 8000;
+// A sample this loud (about -30 dBFS) or louder is sound; below it, silence.
+constexpr int kLevel = 1000;
+
+struct Span {
+    qsizetype first = -1, last = -1, loud = 0;
+    qint64 ms() const { return first < 0 ? 0 : (last - first + 1) * 1000 / kRate; }
+};
+
+// Where the sound is in 16-bit mono samples, from `from` on.
+Span loudSpan(const QByteArray& pcm, qsizetype from = 0) {
+    Span span;
+    const auto* s = reinterpret_cast<const uchar*>(pcm.constData());
+    for (qsizetype i = from; i < pcm.size() / 2; ++i) {
+        if (std::abs(qFromLittleEndian<qint16>(s + 2 * i)) < kLevel) continue;
+        if (span.first < 0) span.first = i;
+        span.last = i;
+        ++span.loud;
+    }
+    return span;
+}
+
+// Samples of silence after the last loud one.
+qsizetype quietTail(const QByteArray& pcm) {
+    const Span span = loudSpan(pcm);
+    return span.first < 0 ? 0 : pcm.size() / 2 - 1 - span.last;
+}
+
+class Ends : public platform::SpeechSynthesizerDelegate {
+  public:
+    void onCompleted(const platform::SpeechError& error) override {
+        ++count;
+        last = error;
+    }
+    int count = 0;
+    platform::SpeechError last;
+};
+
+class SoundTest : public AppTestEnv {
+  protected:
+    void SetUp() override {
+        AppTestEnv::SetUp();
+        ASSERT_TRUE(runtime_.isValid());
+    }
+    void TearDown() override {
+        platform::SpeechSynthesizer::shared().resetForTests();
+        platform::AudioPlayer::speech().stop();
+        platform::AudioPlayer::alerts().stop();
+        stop(recorder_);
+        stop(server_);
+        AppTestEnv::TearDown();
+    }
+
+    // The server runs in the foreground as this test's child, its output to a file.
+    void startServer() {
+        const QString program = QStandardPaths::findExecutable("pulseaudio");
+        ASSERT_FALSE(program.isEmpty()) << "PulseAudio is missing (pulseaudio not found)";
+        const QString dir = runtime_.path();
+        QFile config(dir + "/default.pa");
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("load-module module-null-sink sink_name=courier_null\n");
+        config.write(QStringLiteral("load-module module-native-protocol-unix auth-anonymous=1 "
+                                    "socket=%1/native\n")
+                         .arg(dir)
+                         .toUtf8());
+        config.write("set-default-sink courier_null\n");
+        config.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", dir);
+        env.insert("HOME", dir);
+        env.insert("PULSE_RUNTIME_PATH", dir + "/runtime");
+        server_.setProcessEnvironment(env);
+        server_.setWorkingDirectory(dir);
+        server_.setStandardOutputFile(dir + "/pulseaudio.log");
+        server_.setStandardErrorFile(dir + "/pulseaudio.log", QIODevice::Append);
+        server_.start(program, {"--system=false", "--daemonize=no", "--exit-idle-time=-1", "-n",
+                                "-F", config.fileName(), "--use-pid-file=false"});
+        ASSERT_TRUE(server_.waitForStarted(-1))
+            << "PulseAudio is missing: " << server_.errorString().toStdString();
+        server_url_ = "unix:" + dir + "/native";
+        // Up once it answers.
+        ASSERT_TRUE(waitFor([&] { return pactl({"info"}).contains("Server Name"); }))
+            << "PulseAudio did not come up: " << log().toStdString();
+        qputenv("PULSE_SERVER", server_url_.toUtf8());
+    }
+
+    QString pactl(const QStringList& args) {
+        if (server_.state() != QProcess::Running) return {};
+        QProcess p;
+        p.start("pactl", QStringList{"--server=" + server_url_} + args);
+        if (!p.waitForFinished(-1)) return {};
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    void startRecording() {
+        const QString program = QStandardPaths::findExecutable("parec");
+        ASSERT_FALSE(program.isEmpty()) << "PulseAudio is missing (parec not found)";
+        recording_ = runtime_.path() + "/monitor.raw";
+        recorder_.setStandardOutputFile(recording_);
+        recorder_.setStandardErrorFile(runtime_.path() + "/parec.log");
+        recorder_.start(program,
+                        {"--server=" + server_url_, "-d", "courier_null.monitor", "--format=s16le",
+                         "--rate=8000", "--channels=1", "--raw", "--latency-msec=20"});
+        ASSERT_TRUE(recorder_.waitForStarted(-1));
+        // Recording once the server lists the recorder's stream.
+        ASSERT_TRUE(waitFor([&] {
+            return !pactl({"list", "short", "source-outputs"}).trimmed().isEmpty();
+        }));
+    }
+    QByteArray recorded() const {
+        QFile file(recording_);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static void stop(QProcess& process) {
+        if (process.state() == QProcess::NotRunning) return;
+        process.terminate();  // by its process id
+        if (!process.waitForFinished(-1)) process.kill();
+    }
+    QString log() const {
+        QFile file(runtime_.path() + "/pulseaudio.log");
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    QTemporaryDir runtime_;
+    QProcess server_, recorder_;
+    QString server_url_, recording_;
+};
+
+}  // namespace
+
+TEST_F(SoundTest, TheAnnouncementAndTheSystemSoundAreHeard) {
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    platform::Settings::shared().set("audioOutput", "on");
+    ASSERT_TRUE(platform::AudioPlayer::outputAvailable()) << log().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startRecording());
+
+    auto& synthesizer = platform::SpeechSynthesizer::shared();
+    auto owned = std::make_unique<platform::EspeakBackend>();
+    platform::EspeakBackend* espeak = owned.get();
+    synthesizer.setBackend(std::move(owned));
+    synthesizer.setParameter("8000", platform::SpeechKey::SampleRate);
+    synthesizer.setParameter("tts.pcm", platform::SpeechKey::AudioPath);
+    QByteArray spoken;
+    espeak->setAudioWrittenHandler(
+        [&](const QString&, const platform::EspeakBackend::Audio& audio) { spoken = audio.pcm; });
+    Ends ends;
+    synthesizer.setDelegate(&ends);
+    synthesizer.startSpeaking(QStringLiteral("请注意,有新的订单,帮我送,跑腿费用为12.50元"));
+
+    // The end comes from the playback: the app's clock (virtual here) never moves.
+    ASSERT_TRUE(waitFor([&] { return ends.count == 1; }));
+    EXPECT_FALSE(ends.last.isError());
+    ASSERT_FALSE(spoken.isEmpty());
+    // What was played has reached the recording once a quiet stretch follows it.
+    ASSERT_TRUE(waitFor([&] { return quietTail(recorded()) > kRate / 5; }));
+
+    const Span synthesised = loudSpan(spoken);
+    const Span heard = loudSpan(recorded());
+    ASSERT_GT(heard.loud, 0) << "nothing was heard";
+    EXPECT_NEAR(double(heard.loud), double(synthesised.loud), 0.1 * synthesised.loud)
+        << "loud samples heard " << heard.loud << ", synthesised " << synthesised.loud;
+    EXPECT_NEAR(double(heard.ms()), double(synthesised.ms()), 0.1 * synthesised.ms());
+
+    // System sound 1000, after the speech.
+    const qsizetype before = recorded().size() / 2;
+    platform::SystemSound::play(1000);
+    ASSERT_TRUE(waitFor([&] {
+        const Span tone = loudSpan(recorded(), before);
+        return tone.first >= 0 && quietTail(recorded()) > kRate / 5;
+    }));
+    const Span tone = loudSpan(recorded(), before);
+    const Span own = loudSpan(platform::SystemSound::samples(1000));
+    EXPECT_NEAR(double(tone.ms()), double(own.ms()), 0.1 * own.ms());
+}
