@@ -438,15 +438,6 @@ void LocalService::Impl::addApiRoutes() {
         res.status = status;
         res.set_content(body, "application/json");
     });
-    route("GET", "/route/v1/bicycle/", [](const Request& req, Response& res) {
-        int status = 200;
-        std::string coordinates = req.path.substr(std::string("/route/v1/bicycle/").size());
-        if (coordinates.size() > 5 && coordinates.substr(coordinates.size() - 5) == ".json")
-            coordinates.resize(coordinates.size() - 5);
-        std::string body = geo::routeReply(coordinates, req.get_param_value("geometries"), status);
-        res.status = status;
-        res.set_content(body, "application/json");
-    });
 }
 
 }  // namespace service

@@ -24,7 +24,6 @@ constexpr City kCities[] = {
     {"西安市", "陕西省", "CN-SN", "610100", 34.3416, 108.9398},
 };
 constexpr double kCityRadiusMetres = 100000;
-constexpr double kRidingSpeed = 4.2;  // m/s, about 15 km/h
 
 // A decimal number filling the whole text, within the range.
 std::optional<double> parseCoordinate(const std::string& text, double limit) {
@@ -128,68 +127,6 @@ std::string encodePolyline(const double* latLon, int points) {
         }
     }
     return out;
-}
-
-std::string routeReply(const std::string& coordinates, const std::string& geometries, int& status) {
-    // "{lon},{lat};{lon},{lat}"
-    std::vector<double> lonLat;
-    std::size_t start = 0;
-    bool ok = true;
-    while (ok && start <= coordinates.size()) {
-        std::size_t end = coordinates.find(';', start);
-        if (end == std::string::npos) end = coordinates.size();
-        std::string pair = coordinates.substr(start, end - start);
-        auto comma = pair.find(',');
-        auto lon =
-            comma == std::string::npos ? std::nullopt : parseCoordinate(pair.substr(0, comma), 180);
-        auto lat =
-            comma == std::string::npos ? std::nullopt : parseCoordinate(pair.substr(comma + 1), 90);
-        if (!lon || !lat)
-            ok = false;
-        else {
-            lonLat.push_back(*lon);
-            lonLat.push_back(*lat);
-        }
-        start = end + 1;
-    }
-    if (!ok || lonLat.size() != 4) {
-        status = 400;
-        return toJson(
-            {{"code", "InvalidQuery"}, {"message", "Query string malformed close to position 0"}});
-    }
-    if (!geometries.empty() && geometries != "polyline" && geometries != "geojson") {
-        status = 400;
-        return toJson({{"code", "InvalidOptions"}, {"message", "Geometry type not supported"}});
-    }
-    status = 200;
-    double distance =
-        std::round(distanceMetres(lonLat[1], lonLat[0], lonLat[3], lonLat[2]) * 10) / 10;
-    double duration = std::round(distance / kRidingSpeed * 10) / 10;
-    QJsonValue geometry;
-    if (geometries == "geojson") {
-        geometry = QJsonObject{{"type", "LineString"},
-                               {"coordinates", QJsonArray{QJsonArray{lonLat[0], lonLat[1]},
-                                                          QJsonArray{lonLat[2], lonLat[3]}}}};
-    } else {
-        double latLon[4] = {lonLat[1], lonLat[0], lonLat[3], lonLat[2]};
-        geometry = QString::fromStdString(encodePolyline(latLon, 2));
-    }
-    QJsonObject leg{{"steps", QJsonArray{}},
-                    {"summary", ""},
-                    {"weight", duration},
-                    {"duration", duration},
-                    {"distance", distance}};
-    QJsonObject route{{"geometry", geometry},         {"legs", QJsonArray{leg}},
-                      {"weight_name", "cyclability"}, {"weight", duration},
-                      {"duration", duration},         {"distance", distance}};
-    auto waypoint = [](double lon, double lat) {
-        return QJsonObject{
-            {"hint", ""}, {"distance", 0}, {"name", ""}, {"location", QJsonArray{lon, lat}}};
-    };
-    return toJson({{"code", "Ok"},
-                   {"routes", QJsonArray{route}},
-                   {"waypoints",
-                    QJsonArray{waypoint(lonLat[0], lonLat[1]), waypoint(lonLat[2], lonLat[3])}}});
 }
 
 }  // namespace service::geo

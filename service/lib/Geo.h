@@ -1,6 +1,6 @@
 #pragma once
 // Reverse geocoding (Nominatim "/reverse?format=jsonv2" replies) from a small table of
-// Chinese cities, and riding routes (OSRM "/route/v1/bicycle" replies) as straight lines.
+// Chinese cities, distances and the encoded polyline (riding routes: RidingRoute.h).
 #include <optional>
 #include <string>
 
@@ -23,10 +23,6 @@ double distanceMetres(double lat1, double lon1, double lat2, double lon2);
 
 // Reply body of a reverse geocoding request; status is set to the HTTP status.
 std::string reverseReply(const std::string& lat, const std::string& lon, int& status);
-
-// Reply body of a route request for "{lon},{lat};{lon},{lat}"; geometries is "polyline"
-// (default) or "geojson".
-std::string routeReply(const std::string& coordinates, const std::string& geometries, int& status);
 
 // Google's encoded polyline at precision 5 (OSRM's default geometry).
 std::string encodePolyline(const double* latLon, int points);

@@ -238,7 +238,9 @@ std::optional<Courier> LocalService::Impl::signedIn(const httplib::Request& req,
 
 void LocalService::Impl::dispatch(const httplib::Request& req, httplib::Response& res) {
     bool admin = req.path == "/admin" || req.path.rfind("/admin/", 0) == 0;
-    if (!admin) {
+    // Map tiles come from a tile server of their own in real life: not recorded or logged.
+    bool tile = req.path.rfind("/tiles/", 0) == 0;
+    if (!admin && !tile) {
         RecordedRequest record;
         record.method = req.method;
         record.path = req.path;
@@ -297,6 +299,7 @@ void LocalService::Impl::installRoutes() {
     addJobRoutes();
     addReferralRoutes();
     addAccountRoutes();
+    addMapRoutes();
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
         dispatch(req, res);
     };

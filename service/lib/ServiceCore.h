@@ -65,6 +65,9 @@ struct LocalService::Impl {
     std::string baseUrl() const;
 
     void installRoutes();
+    // Riding routes and map tiles (MapRoutes.cpp).
+    void addMapRoutes();
+
     void addApiRoutes();
     void addTaskRoutes();   // TaskRoutes.cpp: the steps of an errand task
     void addBatchRoutes();  // BatchRoutes.cpp: a batch's detail and the pick-up of its bundle

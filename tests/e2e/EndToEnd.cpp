@@ -16,6 +16,7 @@ void EndToEnd::SetUp() {
     auto& settings = platform::Settings::shared();
     for (const char* key : {"apiBase", "webBase", "geocoderBase", "routeBase"})
         settings.set(key, base());
+    settings.set("tileBase", base() + "/tiles");
     settings.set("pushBroker", QString::fromStdString(broker.url()));
     settings.set("position", "34.7466,113.6253");
     settings.set("bundleVersion", "1");

@@ -251,20 +251,8 @@ TEST_F(CourierApiTest, ReverseGeocodingNamesTheCity) {
     }
 }
 
-TEST_F(CourierApiTest, RidingRouteIsAStraightTwoPointRoute) {
-    QJsonObject route =
-        client.get("/route/v1/bicycle/113.62,34.74;113.63,34.75?geometries=geojson").json();
-    ASSERT_EQ(route.value("code").toString(), "Ok");
-    QJsonObject first = route.value("routes").toArray()[0].toObject();
-    EXPECT_NEAR(first.value("distance").toDouble(), 1439, 5);
-    EXPECT_GT(first.value("duration").toDouble(), 0);
-    QJsonArray points = first.value("geometry").toObject().value("coordinates").toArray();
-    ASSERT_EQ(points.size(), 2);
-    EXPECT_DOUBLE_EQ(points[1].toArray()[0].toDouble(), 113.63);
-    // The default geometry is the encoded polyline.
-    QJsonObject encoded = client.get("/route/v1/bicycle/113.62,34.74;113.63,34.75").json();
-    EXPECT_EQ(encoded.value("routes").toArray()[0].toObject().value("geometry").toString(),
-              "_d`sE_lntTo}@o}@");
+TEST_F(CourierApiTest, RidingRouteRefusesMalformedQueries) {
+    // The route itself is checked in MapRoutesTest.
     for (const char* bad : {"/route/v1/bicycle/113.62,34.74", "/route/v1/bicycle/x,y;1,2",
                             "/route/v1/bicycle/1,2;3,95"}) {
         Reply reply = client.get(bad);

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <memory>
 
+#include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
 #include "platform/settings/AppInfo.h"
 #include "platform/store/CookieStore.h"
@@ -106,20 +107,27 @@ void RequestManager::setRequestHeader(const QString& name, const QString& value)
 bool RequestManager::acceptReply(int status, const QByteArray& contentType, const QByteArray& body,
                                  bool dropNulls, QJsonValue* parsed, NetError* error) {
     if (status < 200 || status > 299) {
-        *error = {status, QStringLiteral("Request failed: status code %1").arg(status)};
+        *error = NetError{
+            status, QStringLiteral("Request failed: status code %1").arg(status), {}, false};
         return false;
     }
     const QByteArray mime = contentType.split(';').first().trimmed().toLower();
     if (mime != "application/json" && mime != "text/json" && mime != "text/javascript") {
-        *error = {status, QStringLiteral("Request failed: unacceptable content-type: %1")
-                              .arg(QString::fromLatin1(mime))};
+        *error = NetError{status,
+                          QStringLiteral("Request failed: unacceptable content-type: %1")
+                              .arg(QString::fromLatin1(mime)),
+                          {},
+                          false};
         return false;
     }
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError || doc.isNull()) {
-        *error = {status,
-                  QStringLiteral("JSON text did not parse: %1").arg(parseError.errorString())};
+        *error =
+            NetError{status,
+                     QStringLiteral("JSON text did not parse: %1").arg(parseError.errorString()),
+                     {},
+                     false};
         return false;
     }
     QJsonValue value = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
@@ -205,13 +213,23 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
     connect(reply, &QNetworkReply::downloadProgress, reply, refuseOverLimit);
     connect(reply, &QIODevice::readyRead, reply,
             [reply, refuseOverLimit] { refuseOverLimit(reply->bytesAvailable(), 0); });
+    if (timeoutMs_ > 0) {
+        after(timeoutMs_, reply, [reply] {
+            if (reply->isFinished()) return;
+            reply->setProperty("timedOut", true);
+            reply->abort();
+        });
+    }
     connect(reply, &QNetworkReply::finished, reply, [=] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (*tooLarge) {
-            const NetError error{status, QStringLiteral("Request failed: the reply is larger "
-                                                        "than %1 bytes")
-                                             .arg(kMaxReplyBytes)};
+            const NetError error{status,
+                                 QStringLiteral("Request failed: the reply is larger "
+                                                "than %1 bytes")
+                                     .arg(kMaxReplyBytes),
+                                 {},
+                                 false};
             Log::line(QStringLiteral("%1 failed: %2").arg(label, error.text));
             --g_allInFlight;
             if (!self) return;
@@ -219,7 +237,7 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
             if (failure) failure(error);
             return;
         }
-        const QByteArray body = reply->readAll();
+        const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
         const QByteArray contentType =
             reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         const bool noReply = reply->error() != QNetworkReply::NoError && status == 0;
@@ -244,13 +262,17 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
             }
         };
         if (noReply) {
-            deliver(false, QJsonValue(), NetError{0, errorText}, QString());
+            const bool timedOut = reply->property("timedOut").toBool();
+            deliver(false, QJsonValue(),
+                    NetError{0, timedOut ? QStringLiteral("timed out") : errorText, {}, timedOut},
+                    QString());
             return;
         }
         // Secrets are masked in the whole body before it is cut for the log, so no part of
         // one can reach the log.
         auto check = [=](QJsonValue* parsed, NetError* error, QString* logged) {
             const bool ok = acceptReply(status, contentType, body, dropNulls, parsed, error);
+            if (!ok) error->body = body;
             if (ok)
                 *logged = QStringLiteral("%1 -> %2 %3")
                               .arg(label, QString::number(status),

@@ -21,6 +21,8 @@ namespace platform {
 struct NetError {
     int httpStatus = 0;  // 0 when no HTTP reply came back
     QString text;
+    QByteArray body;        // the reply's body when one came back (an API's error reply)
+    bool timedOut = false;  // no reply within the manager's time limit
 };
 
 struct FormPart {
@@ -51,6 +53,9 @@ class RequestManager : public QObject {
     void setRequestHeader(const QString& name, const QString& value);
     // The reply reader drops dictionary keys whose value is null (recursively).
     void setRemovesKeysWithNullValues(bool on) { dropNulls_ = on; }
+    // Gives up on a request that has not been answered within `ms` of the app's clock (0:
+    // never): it fails with timedOut set.
+    void setTimeoutMs(qint64 ms) { timeoutMs_ = ms; }
 
     void GET(const QString& url, Success success, Failure failure);
     void POST(const QString& url, const QJsonObject& body, Success success, Failure failure);
@@ -76,6 +81,7 @@ class RequestManager : public QObject {
     void watch(QNetworkReply* reply, const QString& label, Success success, Failure failure);
     QHash<QString, QString> headers_;
     bool dropNulls_ = false;
+    qint64 timeoutMs_ = 0;
     int inFlight_ = 0;
 };
 

@@ -66,5 +66,6 @@ QString Settings::hotline() const { return value("hotline"); }
 QString Settings::pushBroker() const { return value("pushBroker", "mqtt://127.0.0.1:1883"); }
 QString Settings::geocoderBase() const { return trimmedBase(value("geocoderBase", apiBase())); }
 QString Settings::routeBase() const { return trimmedBase(value("routeBase", apiBase())); }
+QString Settings::tileBase() const { return trimmedBase(value("tileBase").trimmed()); }
 
 }  // namespace platform

@@ -28,6 +28,9 @@ class Settings {
     QString pushBroker() const;    // mqtt://host:port or mqtts://host:port
     QString geocoderBase() const;  // Nominatim-compatible base
     QString routeBase() const;     // OSRM-compatible base
+    // Map tiles in the XYZ scheme: "{base}/{z}/{x}/{y}.png", or a template holding "{z}",
+    // "{x}" and "{y}". Empty (the default): the map draws no tiles.
+    QString tileBase() const;
 
     static QString envName(const QString& key);
 
