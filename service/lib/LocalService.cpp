@@ -289,6 +289,7 @@ void LocalService::Impl::dispatch(const httplib::Request& req, httplib::Response
 }
 
 void LocalService::Impl::installRoutes() {
+    addMapRoutes();
     addApiRoutes();
     addTaskRoutes();
     addReportRoutes();
@@ -299,7 +300,6 @@ void LocalService::Impl::installRoutes() {
     addJobRoutes();
     addReferralRoutes();
     addAccountRoutes();
-    addMapRoutes();
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
         dispatch(req, res);
     };
