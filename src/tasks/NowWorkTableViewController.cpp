@@ -1,5 +1,7 @@
 #include "tasks/NowWorkTableViewController.h"
 
+#include "tasks/NowWorkRouteMap.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
@@ -145,12 +147,15 @@ void NowWorkTableViewController::viewDidLoad() {
 
 void NowWorkTableViewController::viewWillAppear(bool) {
     showPickedPhoto();
-    // The map and its route searchers get the page as their delegate again here, and the
-    // route drawing's pin flags are cleared (the route map's part of the page).
+    // The map and its route searchers have the page as their delegate (again), and the
+    // route drawing's flags are cleared.
+    if (routeMap_) routeMap_->connectDelegates();
+    NowWorkRouteMap::clearFlags();
 }
 
 void NowWorkTableViewController::viewWillDisappear(bool) {
-    // The map and its route searchers lose their delegate here (the route map's part).
+    // The map and its route searchers keep the page as their delegate while it is covered,
+    // so a route that arrives meanwhile is drawn on its map at once.
 }
 
 // ---- the map's place
@@ -161,12 +166,6 @@ void NowWorkTableViewController::setRouteMap() {
     routeMapHolder = new platform::ui::View;
     routeMapHolder->setObjectName(QStringLiteral("routeMapHolder"));
     static_cast<platform::ui::View*>(routeMapHolder)->setBackgroundColor(QColor(232, 236, 228));
-    // Until the map view is built here, the holder shows where the map goes.
-    auto* placeholder = new platform::ui::Label(QStringLiteral("骑行路线"), routeMapHolder);
-    placeholder->setTextColor(QColor(150, 156, 150));
-    placeholder->setTextAlignment(Qt::AlignHCenter);
-    placeholder->setGeometry(0, 0, w, mapHeight);
-    routeMapView = placeholder;
     imageUpAndDown = new platform::ui::ImageView;
     imageUpAndDown->setObjectName(QStringLiteral("imageUpAndDown"));
     imageUpAndDown->resize(30, 30);
@@ -178,6 +177,37 @@ void NowWorkTableViewController::setRouteMap() {
     imageUpAndDown->move(w / 2 - 15, NowWorkCardFolding::openArrowY(w) - offset);
     tasks::setPicture(imageUpAndDown, QLatin1String(tasks::kFoldArrow));
     platform::ui::TapGesture::attach(imageUpAndDown, [this] { imageUpAndDowntapClick(); });
+    // The map in the holder, its "刷新" button, the two searchers and the first search.
+    routeMap_ = new NowWorkRouteMap(routeMapHolder, table_, this);
+    routeMap_->build();
+    routeMapView = routeMap_->routeMapView;
+    routesearch = routeMap_->routesearch;
+    routesearch1 = routeMap_->routesearch1;
+}
+
+void NowWorkTableViewController::buttonClick() {
+    if (routeMap_) routeMap_->buttonClick();
+}
+
+void NowWorkTableViewController::setLujingGuiHHua() {
+    if (routeMap_) routeMap_->setLujingGuiHHua();
+}
+
+void NowWorkTableViewController::setLujingGuiHHua1() {
+    if (routeMap_) routeMap_->setLujingGuiHHua1();
+}
+
+platform::map::AnnotationView* NowWorkTableViewController::getRouteAnnotationView(
+    platform::map::MapView* mapView, RouteAnnotation* annotation) {
+    return routeMap_ ? routeMap_->getRouteAnnotationView(mapView, annotation) : nullptr;
+}
+
+QString NowWorkTableViewController::getMyBundlePath1(const QString& fileName) {
+    return NowWorkRouteMap::getMyBundlePath1(fileName);
+}
+
+void NowWorkTableViewController::mapViewFitPolyLine(platform::map::Polyline* polyline) {
+    if (routeMap_) routeMap_->mapViewFitPolyLine(polyline);
 }
 
 // ---- the card
@@ -576,7 +606,7 @@ void NowWorkTableViewController::imageClear() {
     if (cell) tasks::setPicture(cell->firstImageView, QLatin1String(tasks::kCameraPlaceholder));
     imagePath1 = QString::fromLatin1("");
     photoArray = QStringList();
-    // The route drawing's two pin flags are cleared here too (the route map's part).
+    NowWorkRouteMap::clearPinFlags();
 }
 
 void NowWorkTableViewController::fillPhotoSlots(NowWorkBuyCell* card) {

@@ -35,6 +35,8 @@
 class NowWorkBuyCell;
 class NowWorkCardCell;
 class NowWorkCardFolding;
+class NowWorkRouteMap;
+class RouteAnnotation;
 class NowWorkDistributionCell;
 class NowWorkFinishCell;
 class NowWorkPickCell;
@@ -43,6 +45,12 @@ struct OrderDetailModel;
 namespace platform {
 class NotificationScope;
 }
+namespace platform::map {
+class AnnotationView;
+class MapView;
+class Polyline;
+class RouteSearch;
+}  // namespace platform::map
 namespace platform::ui {
 class ImageView;
 class TableView;
@@ -96,8 +104,17 @@ class NowWorkTableViewController : public RequestScreen {
     void scrollViewWillBeginDragging();
     void scrollViewDidEndDragging();
     NowWorkCardFolding* folding() const { return folding_; }
-    // Builds the route map into `routeMapHolder` and starts the route searches.
+    // Builds the route map into `routeMapHolder` and starts the route searches; the map's
+    // work is NowWorkRouteMap's (the operations below hand it on).
     void setRouteMap();
+    void buttonClick();  // "刷新"
+    void setLujingGuiHHua();
+    void setLujingGuiHHua1();
+    platform::map::AnnotationView* getRouteAnnotationView(platform::map::MapView* mapView,
+                                                          RouteAnnotation* annotation);
+    static QString getMyBundlePath1(const QString& fileName);
+    void mapViewFitPolyLine(platform::map::Polyline* polyline);
+    NowWorkRouteMap* routeMap() const { return routeMap_; }
 
     // The contact boxes.
     void tapSenderClick();
@@ -134,7 +151,9 @@ class NowWorkTableViewController : public RequestScreen {
     // Where the map goes (0, 30, W, 230 in the table's content on a 375-point screen) and
     // the fold arrow.
     QWidget* routeMapHolder = nullptr;
-    QWidget* routeMapView = nullptr;
+    platform::map::MapView* routeMapView = nullptr;
+    platform::map::RouteSearch* routesearch = nullptr;
+    platform::map::RouteSearch* routesearch1 = nullptr;
     platform::ui::ImageView* imageUpAndDown = nullptr;
 
   protected:
@@ -158,6 +177,7 @@ class NowWorkTableViewController : public RequestScreen {
     void post(const char* name);
 
     platform::ui::TableView* table_ = nullptr;
+    NowWorkRouteMap* routeMap_ = nullptr;
     platform::NotificationScope* scope_ = nullptr;
     NowWorkCardFolding* folding_ = nullptr;
     Card card_ = Card::None;

@@ -324,6 +324,10 @@ void TableView::resizeEvent(QResizeEvent* event) {
 }
 
 void TableView::wheelEvent(QWheelEvent* event) {
+    if (!scrollEnabled_) {
+        event->accept();
+        return;
+    }
     const QPoint pixels = event->pixelDelta();
     const int dy = !pixels.isNull() ? pixels.y() : event->angleDelta().y() * 40 / 120;
     const int y =
@@ -340,7 +344,7 @@ void TableView::touchBegan(const QPoint& pos) {
 }
 
 void TableView::touchMoved(const QPoint& pos) {
-    if (!touching_) return;
+    if (!touching_ || (!scrollEnabled_ && !dragging_)) return;
     const int dy = pos.y() - touchStart_.y();
     if (!dragging_ && std::abs(dy) < kTapSlop) return;
     if (!dragging_) {

@@ -120,6 +120,9 @@ class TableView : public QWidget {
     int minimumOffset() const { return -insetTop_; }
     int maximumOffset() const;
     bool isDragging() const { return dragging_; }
+    // While off, drags and the wheel leave the content where it is (taps still select).
+    void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+    bool isScrollEnabled() const { return scrollEnabled_; }
 
     // Widgets that scroll with the content: one just above the first row, one right
     // after the last row (the refresh controls put themselves there).
@@ -180,6 +183,7 @@ class TableView : public QWidget {
     QColor background_ = Qt::white;
     // Touch tracking.
     bool touching_ = false, dragging_ = false;
+    bool scrollEnabled_ = true;
     QPoint touchStart_;
     int offsetAtTouch_ = 0;
 };
