@@ -174,6 +174,25 @@ QWidget* named(Step& s, const QString& name) {
 // tap NAME: taps the shown widget with that object name.
 bool tap(Step& s) { return WidgetTree::tap(kKeyWindow, s.rest, &s.error); }
 
+// tap-at NAME X Y: taps the shown widget at a point of its own (points from its top left),
+// as a finger on one side of a phone's page dots.
+bool tapAt(Step& s) {
+    const QStringList parts = s.rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    bool okX = false, okY = false;
+    const int x = parts.size() == 3 ? parts[1].toInt(&okX) : 0;
+    const int y = parts.size() == 3 ? parts[2].toInt(&okY) : 0;
+    if (!okX || !okY) {
+        s.error = QStringLiteral("tap-at needs NAME X Y");
+        return false;
+    }
+    QWidget* w = WidgetTree::find(kKeyWindow, parts[0]);
+    if (!w) {
+        s.error = QStringLiteral("no visible widget named \"%1\"").arg(parts[0]);
+        return false;
+    }
+    return WidgetTree::tapAt(w, QPoint(x, y), &s.error);
+}
+
 // tap-text TEXT: taps the shown button or label reading TEXT.
 bool tapText(Step& s) {
     QWidget* w = WidgetTree::findByText(kKeyWindow, s.rest);
@@ -523,6 +542,7 @@ struct Verb {
 const Verb kVerbs[] = {
     {"tap", tap},
     {"tap-text", tapText},
+    {"tap-at", tapAt},
     {"type", type},
     {"advance", advance},
     {"wait", wait},

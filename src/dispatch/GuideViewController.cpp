@@ -43,18 +43,24 @@ void PageControl::setCurrentPage(int page) {
     update();
 }
 
+namespace {
+constexpr qreal kDot = 7, kGap = 9;
+}  // namespace
+
+qreal PageControl::dotCentre(int page) const {
+    const qreal total = pages_ * kDot + (pages_ - 1) * kGap;
+    return (width() - total) / 2 + page * (kDot + kGap) + kDot / 2;
+}
+
 void PageControl::paintEvent(QPaintEvent*) {
     if (pages_ <= 0) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    constexpr qreal dot = 7, gap = 9;
-    const qreal total = pages_ * dot + (pages_ - 1) * gap;
-    qreal x = (width() - total) / 2;
-    const qreal y = (height() - dot) / 2;
-    for (int i = 0; i < pages_; ++i, x += dot + gap) {
+    const qreal y = (height() - kDot) / 2;
+    for (int i = 0; i < pages_; ++i) {
         p.setBrush(i == current_ ? QColor(255, 255, 255) : QColor(255, 255, 255, 110));
-        p.drawEllipse(QRectF(x, y, dot, dot));
+        p.drawEllipse(QRectF(dotCentre(i) - kDot / 2, y, kDot, kDot));
     }
 }
 
@@ -62,7 +68,8 @@ void PageControl::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
 void PageControl::mouseReleaseEvent(QMouseEvent* event) {
     if (!rect().contains(event->position().toPoint()) || pages_ <= 0) return;
-    const int next = current_ + (event->position().x() >= width() / 2.0 ? 1 : -1);
+    // As a phone's page dots: a tap beside the current dot turns one page towards it.
+    const int next = current_ + (event->position().x() > dotCentre(current_) ? 1 : -1);
     if (next < 0 || next >= pages_) return;
     current_ = next;
     update();
@@ -94,6 +101,14 @@ GuidanceView::GuidanceView(const QRect& frame, QWidget* parent) : platform::ui::
     content_->resize(frame.width() * GuideViewController::kPages, frame.height());
     scrollView->setWidget(content_);
 
+    // The horizontal scroll indicator: a thin bar along the bottom that shows, while the
+    // pages scroll, where the view stands in them.
+    scrollIndicator = new platform::ui::View(this);
+    scrollIndicator->setObjectName(QStringLiteral("horizontalScrollIndicator"));
+    scrollIndicator->setBackgroundColor(QColor(0, 0, 0, 90));
+    scrollIndicator->setCornerRadius(1.5);
+    platform::ui::setAlpha(scrollIndicator, 0.0);
+
     pageControl = new PageControl(this);
     pageControl->setObjectName(QStringLiteral("pageControl"));
     pageControl->setGeometry(0, frame.height() - 30, frame.width(), 30);
@@ -102,7 +117,9 @@ GuidanceView::GuidanceView(const QRect& frame, QWidget* parent) : platform::ui::
 // ---- guide screen
 
 GuideViewController::GuideViewController(QObject* parent)
-    : platform::ui::ViewController(parent), scrollAnimation_(std::make_unique<platform::Timer>()) {}
+    : platform::ui::ViewController(parent),
+      scrollAnimation_(std::make_unique<platform::Timer>()),
+      indicatorFade_(std::make_unique<platform::Timer>()) {}
 
 GuideViewController::~GuideViewController() = default;
 
@@ -155,6 +172,15 @@ void GuideViewController::scrollViewDidScroll() {
     const int w = guidanceView->scrollView->width();
     if (w <= 0) return;
     guidanceView->pageControl->setCurrentPage((contentOffsetX() + w / 2) / w);
+    // The indicator shows while the pages move and fades half a second after they stop.
+    QWidget* bar = guidanceView->scrollIndicator;
+    const int content = w * kPages;
+    const int length = std::max(36, w * w / content - 6);
+    const int x = 3 + (w - 6 - length) * contentOffsetX() / std::max(1, content - w);
+    bar->setGeometry(x, guidanceView->height() - 5, length, 3);
+    bar->raise();
+    platform::ui::setAlpha(bar, 1.0);
+    indicatorFade_->start(500, false, [bar] { platform::ui::setAlpha(bar, 0.0); });
 }
 
 void GuideViewController::pageControlChange(int page) {

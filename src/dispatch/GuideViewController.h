@@ -38,6 +38,8 @@ class PageControl : public QWidget {
     void setNumberOfPages(int pages);
     int currentPage() const { return current_; }
     void setCurrentPage(int page);
+    // Where the dot of `page` is drawn (its centre, in the control's points).
+    qreal dotCentre(int page) const;
 
   signals:
     void currentPageChanged(int page);
@@ -59,6 +61,7 @@ class GuidanceView : public platform::ui::View {
     explicit GuidanceView(const QRect& frame, QWidget* parent = nullptr);
     QScrollArea* scrollView = nullptr;
     PageControl* pageControl = nullptr;
+    platform::ui::View* scrollIndicator = nullptr;  // shown while the pages scroll
     QWidget* content() const { return content_; }
 
   private:
@@ -100,6 +103,7 @@ class GuideViewController : public platform::ui::ViewController {
   private:
     void endDrag();
     std::unique_ptr<platform::Timer> scrollAnimation_;
+    std::unique_ptr<platform::Timer> indicatorFade_;
     QPointer<platform::ui::ImageView> tapTarget_;
     bool dragging_ = false;
     bool dragMoved_ = false;

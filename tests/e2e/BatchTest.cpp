@@ -48,7 +48,7 @@ TEST_P(BatchEndToEnd, PushedGrabbedPickedUpEachMemberDeliveredAndFinished) {
     launch();
     ASSERT_TRUE(
         drive("wait-name HomePageViewController 10\nwait-text 听单中 20\nwait-push 20\n").ok);
-    ASSERT_TRUE(waitFor([&] { return !service->courier(courierId).pushId.empty(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return !service->courier(courierId).pushId.empty(); }));
 
     QFile file(QStringLiteral(COURIER_SOURCE_DIR "/tour/batch.drive"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

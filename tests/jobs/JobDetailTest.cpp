@@ -380,7 +380,7 @@ TEST_F(JobDetailTest, CancelTimesOut) {
     service->scriptNoAnswer(kCancel);
     tap("rightBarButtonItem");
     tap("submitButton");
-    ASSERT_TRUE(waitFor([&] { return count(kCancel) == 1; }, 120000));
+    ASSERT_TRUE(waitFor([&] { return count(kCancel) == 1; }));
     EXPECT_TRUE(platform::ui::ProgressHUD::isShown(d->view()));
     advance(29000);
     EXPECT_TRUE(platform::ui::ProgressHUD::isShown(d->view()));

@@ -214,7 +214,7 @@ TEST_F(JobListsTest, AnEarlierReplyComingLateIsDropped) {
     nav->pushViewController(new platform::ui::ViewController, false);
     processEvents();
     popTop();
-    ASSERT_TRUE(waitFor([&] { return count(kList) == 4; }, 120000));
+    ASSERT_TRUE(waitFor([&] { return count(kList) == 4; }));
     // Then at once with two.
     service->scriptJson(kList, listReply({"a", "b"}), false);
     nav->pushViewController(new platform::ui::ViewController, false);

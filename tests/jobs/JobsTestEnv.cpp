@@ -121,7 +121,7 @@ bool JobsTestEnv::idle() const {
 
 void JobsTestEnv::settle() {
     processEvents();
-    ASSERT_TRUE(waitFor([this] { return idle(); }, 120000));
+    ASSERT_TRUE(waitFor([this] { return idle(); }));
     processEvents();
 }
 

@@ -205,7 +205,7 @@ TEST_F(OwnOrdersListTest, ThousandsOfRowsUseAHandfulOfCells) {
     ASSERT_TRUE(WidgetTree::tap(window.get(), "finishButton", &error)) << error.toStdString();
     auto* finished = mine->finishListVC();
     // A reply this long may still be taken in after the request has ended: wait for the rows.
-    ASSERT_TRUE(waitFor([&] { return finished->tableView()->numberOfRows() == 3000; }, 120000))
+    ASSERT_TRUE(waitFor([&] { return finished->tableView()->numberOfRows() == 3000; }))
         << finished->tableView()->numberOfRows();
     for (int row : {10, 1500, 2999, 0}) ASSERT_NE(finished->cellAt(row), nullptr);
     drag(finished->tableView(), 500, 100);

@@ -287,8 +287,7 @@ TEST_F(MinePageTest, HeadPhotoAddressWithABlank) {
     const std::string base = service->baseUrl();
     signInCourier([&](service::Courier& c) { c.icon = base + "/img/410100/my face.png"; });
     auto* page = openMine();
-    ASSERT_TRUE(
-        waitFor([&] { return !header(page)->userIconImageView->image().isNull(); }, 120000));
+    ASSERT_TRUE(waitFor([&] { return !header(page)->userIconImageView->image().isNull(); }));
     EXPECT_EQ(header(page)->userIconImageView->image().toImage().pixel(5, 5),
               QColor(20, 60, 200).rgb());
     ASSERT_EQ(service->requestsTo("/img/410100/my face.png").size(), 1u);
@@ -305,7 +304,7 @@ TEST_F(MinePageTest, CityFromTheCouriersPosition) {
     here.nowLatitude = 39.91;
     here.nowLongtitude = 116.40;
     auto* page = openMine();
-    ASSERT_TRUE(waitFor([&] { return here.postmanCity == QString::fromUtf8("北京市"); }, 120000));
+    ASSERT_TRUE(waitFor([&] { return here.postmanCity == QString::fromUtf8("北京市"); }));
     EXPECT_EQ(service->requestsTo("/reverse").size(), 1u);
     EXPECT_TRUE(platform::Log::captured().contains(QString::fromUtf8("反geo检索发送成功")));
 

@@ -11,6 +11,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
+#include "platform/ui/View.h"
 #include "platform/ui/WidgetTree.h"
 #include "support/AppTestEnv.h"
 
@@ -123,6 +124,35 @@ TEST_F(GuideTest, PageDotsScroll) {
     QTest::mouseClick(dots, Qt::LeftButton, {}, QPoint(50, 15));
     advance(400);
     EXPECT_EQ(guide->contentOffsetX(), 0);
+}
+
+// As a phone's page dots: a tap beside the current dot turns one page towards that side,
+// wherever the dot stands; the scroll indicator shows while the pages move, then fades.
+TEST_F(GuideTest, ATapBesideTheCurrentDotTurnsOnePageThatWay) {
+    PageControl* dots = guide->guidanceView->pageControl;
+    const int centre = dots->width() / 2;
+    // Taps at the control's centre: right of the first two dots, left of the third.
+    const int expected[] = {1, 2, 1, 2};
+    for (int page : expected) {
+        QTest::mouseClick(dots, Qt::LeftButton, {}, QPoint(centre, 15));
+        advance(400);
+        EXPECT_EQ(currentPage(), page);
+        EXPECT_EQ(guide->contentOffsetX(), page * 375);
+    }
+    // Right of the last dot's neighbour all the way: every page, then no further.
+    for (int page : {3, 3}) {
+        QTest::mouseClick(dots, Qt::LeftButton, {}, QPoint(int(dots->dotCentre(3)) + 20, 15));
+        advance(400);
+        EXPECT_EQ(currentPage(), page);
+    }
+    QWidget* indicator = guide->guidanceView->scrollIndicator;
+    QTest::mouseClick(dots, Qt::LeftButton, {}, QPoint(10, 15));
+    advance(100);
+    EXPECT_EQ(platform::ui::alpha(indicator), 1.0) << "shown while the pages move";
+    EXPECT_GT(indicator->x(), 0);
+    advance(1000);
+    EXPECT_EQ(platform::ui::alpha(indicator), 0.0) << "gone once they stand still";
+    EXPECT_EQ(currentPage(), 2);
 }
 
 // Pictures 1 to 3 do nothing when tapped; the fourth opens the sign-in screen, and going

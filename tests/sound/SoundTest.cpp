@@ -124,7 +124,7 @@ class SoundTest : public AppTestEnv {
         recorder_.setStandardErrorFile(runtime_.path() + "/parec.log");
         recorder_.start(program,
                         {"--server=" + server_url_, "-d", "courier_null.monitor", "--format=s16le",
-                         "--rate=8000", "--channels=1", "--raw", "--latency-msec=20"});
+                         "--rate=8000", "--channels=1", "--raw", "--latency-msec=500"});
         ASSERT_TRUE(recorder_.waitForStarted(-1));
         // Recording once the server lists the recorder's stream.
         ASSERT_TRUE(waitFor([&] {

@@ -11,6 +11,10 @@
 
 namespace platform {
 
+namespace {
+constexpr qsizetype kMaxBufferBytes = 2 * 1024 * 1024;
+}  // namespace
+
 AudioPlayer& AudioPlayer::speech() {
     static AudioPlayer& player = *new AudioPlayer;
     return player;
@@ -44,6 +48,9 @@ bool AudioPlayer::play(const QByteArray& pcm, int sampleRate, std::function<void
     buffer_->setData(pcm);
     buffer_->open(QIODevice::ReadOnly);
     sink_ = new QAudioSink(device, format, this);
+    // The whole sound goes to the device's buffer at once (a minute of speech is under 1 MB):
+    // a busy main thread can then starve nothing, and nothing is dropped or stretched.
+    sink_->setBufferSize(int(std::min<qsizetype>(pcm.size(), kMaxBufferBytes)));
     finished_ = std::move(finished);
     QAudioSink* sink = sink_;
     playing_ = true;

@@ -125,6 +125,10 @@ bool WidgetTree::tap(const QWidget* root, const QString& objectName, QString* er
 }
 
 bool WidgetTree::tap(QWidget* widget, QString* error) {
+    return tapAt(widget, widget ? widget->rect().center() : QPoint(), error);
+}
+
+bool WidgetTree::tapAt(QWidget* widget, const QPoint& point, QString* error) {
     auto fail = [error](const QString& why) {
         if (error) *error = why;
         return false;
@@ -133,8 +137,11 @@ bool WidgetTree::tap(QWidget* widget, QString* error) {
     const QString name = widget->objectName();
     if (!isShown(widget)) return fail(QStringLiteral("\"%1\" is not shown").arg(name));
     if (!widget->isEnabled()) return fail(QStringLiteral("\"%1\" is disabled").arg(name));
+    if (!widget->rect().contains(point))
+        return fail(QStringLiteral("%1,%2 lies outside \"%3\"")
+                        .arg(QString::number(point.x()), QString::number(point.y()), name));
     QWidget* window = widget->window();
-    const QPoint centre = widget->rect().center();
+    const QPoint centre = point;
     if (window != widget) {
         QWidget* hit = window->childAt(widget->mapTo(window, centre));
         if (hit && hit != widget && !widget->isAncestorOf(hit) && !hit->isAncestorOf(widget)) {

@@ -32,6 +32,8 @@ class WidgetTree {
     // widget at its centre (an alert's cover or a progress overlay). Buttons are clicked;
     // other widgets get a mouse press and release at their centre.
     static bool tap(QWidget* widget, QString* error = nullptr);
+    // A tap at `point` of the widget (its own points from its top left).
+    static bool tapAt(QWidget* widget, const QPoint& point, QString* error = nullptr);
     static bool tap(const QWidget* root, const QString& objectName, QString* error = nullptr);
 
     // Types `text` into a QLineEdit, QTextEdit or QPlainTextEdit as key presses (so length
