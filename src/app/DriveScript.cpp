@@ -89,9 +89,17 @@ bool waitUntil(const std::function<bool()>& done, int realMs) {
     return true;
 }
 
+// The least budget of every waiting step, from COURIER_DRIVE_WAIT_FLOOR (seconds; none when
+// unset). The test programs raise it, so that a busy machine makes a script slower but never
+// makes a wait for a screen, a text or a page run out.
+int withFloor(int ms) {
+    const int floorMs = qEnvironmentVariableIntValue("COURIER_DRIVE_WAIT_FLOOR") * 1000;
+    return std::max(ms, floorMs);
+}
+
 // A real-time budget in seconds, or `fallbackMs` when none is given.
 int budgetMs(const QString& seconds, int fallbackMs = 10000) {
-    return seconds.isEmpty() ? fallbackMs : int(seconds.toDouble() * 1000);
+    return withFloor(seconds.isEmpty() ? fallbackMs : int(seconds.toDouble() * 1000));
 }
 
 }  // namespace
@@ -237,9 +245,9 @@ QPair<QString, int> targetAndBudget(const QString& rest) {
     bool ok = false;
     if (space > 0) {
         const double seconds = rest.mid(space + 1).toDouble(&ok);
-        if (ok) return {rest.left(space), int(seconds * 1000)};
+        if (ok) return {rest.left(space), withFloor(int(seconds * 1000))};
     }
-    return {rest, 10000};
+    return {rest, withFloor(10000)};
 }
 
 // wait-text TEXT [SECONDS]: handles events until TEXT is shown (10 s unless given).

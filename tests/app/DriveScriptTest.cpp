@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -84,6 +86,10 @@ TEST_F(DriveScriptTest, MalformedStepsFailWithTheirReason) {
 // to load and draw and read its text through the engine; a page that does not load, a text
 // it does not hold and a window without a page each fail with their reason.
 TEST_F(DriveScriptTest, PageStepsWaitForTheShownPageAndReadItsText) {
+    // The steps that must fail here wait only their own short budgets.
+    const QByteArray floor = qgetenv("COURIER_DRIVE_WAIT_FLOOR");
+    qputenv("COURIER_DRIVE_WAIT_FLOOR", "0");
+    const auto restore = qScopeGuard([&] { qputenv("COURIER_DRIVE_WAIT_FLOOR", floor); });
     LocalServiceFixture service;
     platform::ui::PhoneWindow window;
     window.makeKeyAndVisible();

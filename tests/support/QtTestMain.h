@@ -10,6 +10,8 @@ inline int runQtTests(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // No test is heard (their speech keeps the app's clock); the sound test turns it on.
     qputenv("COURIER_AUDIO_OUTPUT", "off");
+    // Drive scripts wait for what they expect as long as ctest lets a test run.
+    qputenv("COURIER_DRIVE_WAIT_FLOOR", "240");
     // Qt WebEngine starts only in an application made with shared OpenGL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
