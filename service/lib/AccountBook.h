@@ -24,7 +24,6 @@ class AccountBook {
         QByteArray salt;
         QByteArray hash;
     };
-    static QByteArray digest(const QByteArray& salt, const std::string& password);
 
     mutable std::mutex mutex_;
     std::map<std::string, Secret> secrets_;

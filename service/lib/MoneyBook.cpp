@@ -1,9 +1,8 @@
 #include "MoneyBook.h"
 
-#include <QCryptographicHash>
+#include "PasswordHash.h"
 
 #include <ctime>
-#include <random>
 
 namespace service {
 
@@ -46,25 +45,14 @@ std::size_t MoneyBook::count(History history, const std::string& courierId) cons
     return it == all.end() ? 0 : it->second.size();
 }
 
-QByteArray MoneyBook::digest(const QByteArray& salt, const std::string& password) {
-    // Salted and stretched, so that a leaked table is no list of passwords.
-    QByteArray state = QCryptographicHash::hash(salt + QByteArray::fromStdString(password),
-                                                QCryptographicHash::Sha256);
-    for (int round = 0; round < 4096; ++round)
-        state = QCryptographicHash::hash(state + salt, QCryptographicHash::Sha256);
-    return state;
-}
-
 void MoneyBook::setWithdrawPassword(const std::string& courierId, const std::string& password) {
     std::lock_guard lock(mutex_);
     if (password.empty()) {
         secrets_.erase(courierId);
         return;
     }
-    std::random_device random;
-    QByteArray salt(16, '\0');
-    for (char& byte : salt) byte = char(random() & 0xff);
-    secrets_[courierId] = Secret{salt, digest(salt, password), 0};
+    const QByteArray salt = password::salt();
+    secrets_[courierId] = Secret{salt, password::digest(salt, password), 0};
 }
 
 MoneyBook::PasswordCheck MoneyBook::checkWithdrawPassword(const std::string& courierId,
@@ -74,7 +62,7 @@ MoneyBook::PasswordCheck MoneyBook::checkWithdrawPassword(const std::string& cou
     if (it == secrets_.end()) return PasswordCheck::NotSet;
     Secret& secret = it->second;
     if (secret.wrong >= kMaxWrongPasswords) return PasswordCheck::Locked;
-    const QByteArray given = digest(secret.salt, password);
+    const QByteArray given = password::digest(secret.salt, password);
     unsigned char difference = 0;  // compared in constant time
     for (int i = 0; i < given.size(); ++i) difference |= given[i] ^ secret.hash[i];
     if (difference == 0) {

@@ -45,7 +45,6 @@ class MoneyBook {
         QByteArray hash;
         int wrong = 0;
     };
-    static QByteArray digest(const QByteArray& salt, const std::string& password);
 
     mutable std::mutex mutex_;
     std::map<std::string, std::deque<QJsonObject>> histories_[3];
