@@ -78,7 +78,9 @@ void LocalService::Impl::addAdminRoutes() {
         QJsonArray list;
         for (const RecordedRequest& r : path.empty() ? journal.all() : journal.to(path))
             list.append(requestJson(r));
-        json::reply(res, {{"state", 0}, {"requests", list}});
+        json::reply(res, {{"state", 0},
+                          {"requests", list},
+                          {"tilesServed", static_cast<qint64>(journal.tilesServed())}});
     });
     route("DELETE", "/admin/requests", [this](const Request&, Response& res) {
         journal.clear();

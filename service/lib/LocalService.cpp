@@ -238,8 +238,10 @@ std::optional<Courier> LocalService::Impl::signedIn(const httplib::Request& req,
 
 void LocalService::Impl::dispatch(const httplib::Request& req, httplib::Response& res) {
     bool admin = req.path == "/admin" || req.path.rfind("/admin/", 0) == 0;
-    // Map tiles come from a tile server of their own in real life: not recorded or logged.
+    // Map tiles come from a tile server of their own in real life: counted, not recorded
+    // or logged.
     bool tile = req.path.rfind("/tiles/", 0) == 0;
+    if (tile) journal.countTile();
     if (!admin && !tile) {
         RecordedRequest record;
         record.method = req.method;
@@ -476,6 +478,7 @@ std::vector<RecordedRequest> LocalService::requestsTo(const std::string& path) c
     return d->journal.to(path);
 }
 void LocalService::clearRequests() { d->journal.clear(); }
+std::size_t LocalService::tilesServed() const { return d->journal.tilesServed(); }
 
 void LocalService::scriptReply(const std::string& path, ScriptedReply reply) {
     d->journal.script(path, std::move(reply));

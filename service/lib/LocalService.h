@@ -46,6 +46,8 @@ class LocalService {
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requestsTo(const std::string& path) const;
     void clearRequests();
+    // Map tiles asked for since the last clear (tiles are counted, not recorded).
+    std::size_t tilesServed() const;
 
     // Replies scripted per path (without query); they win over the service's own answer.
     void scriptReply(const std::string& path, ScriptedReply reply);

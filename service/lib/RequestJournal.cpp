@@ -116,6 +116,17 @@ void RequestJournal::clear() {
     std::lock_guard lock(mutex_);
     requests_.clear();
     bytes_ = 0;
+    tiles_ = 0;
+}
+
+void RequestJournal::countTile() {
+    std::lock_guard lock(mutex_);
+    ++tiles_;
+}
+
+std::size_t RequestJournal::tilesServed() const {
+    std::lock_guard lock(mutex_);
+    return tiles_;
 }
 
 void RequestJournal::script(const std::string& path, ScriptedReply reply) {

@@ -29,6 +29,9 @@ class RequestJournal {
     std::vector<RecordedRequest> all() const;
     std::vector<RecordedRequest> to(const std::string& path) const;
     void clear();
+    // Map tiles are counted, not kept: a map asks for dozens at a time.
+    void countTile();
+    std::size_t tilesServed() const;
 
     void script(const std::string& path, ScriptedReply reply);
     void clearScript(const std::string& path);
@@ -44,6 +47,7 @@ class RequestJournal {
     const std::size_t bodyCut_, byteCap_;
     std::deque<RecordedRequest> requests_;
     std::size_t bytes_ = 0;
+    std::size_t tiles_ = 0;
     std::map<std::string, ScriptedReply> scripts_;
 };
 

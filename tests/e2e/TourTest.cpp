@@ -58,6 +58,11 @@ TEST_F(TourEndToEnd, TheTourRunsAndTheServiceSeesTheDayInOrder) {
     const QJsonObject errand = *service->service().order(grabbed);
     EXPECT_EQ(errand.value("state").toInt(), 5);
     EXPECT_EQ(errand.value("postmanPics").toArray().size(), 1);
+    // Its task page drew both riding routes over the service's map tiles.
+    EXPECT_GE(std::count_if(paths.begin(), paths.end(),
+                            [](const QString& p) { return p.startsWith("/route/v1/bicycle/"); }),
+              2);
+    EXPECT_GT(service->service().tilesServed(), 0u);
     for (const char* path : {"/postman/order/arrive", "/postman/order/take"})
         EXPECT_EQ(service->requestsTo(path).size(), 1u) << path;
     // The batch: grabbed, picked up as a bundle, its two members delivered one by one (each

@@ -163,8 +163,12 @@ TEST_F(MapRoutesTest, TilesArePngPicturesOfTheWorldAndNothingElse) {
           "/tiles/3/1/1.png.x", "/tiles/3/1", "/tiles/a/b/c.png"})
         EXPECT_EQ(client.get(bad).status, 404) << bad;
     EXPECT_EQ(client.get("/tiles/0/0/0.png").status, 200);
-    // Tiles are not app requests: the request log leaves them out.
+    // Tiles are not app requests: the request log leaves them out and counts them.
     EXPECT_TRUE(local.requestsTo("/tiles/15/26726/13007.png").empty());
+    Reply log = client.get("/admin/requests");
+    EXPECT_EQ(log.json().value("tilesServed").toInt(), 10);
+    local.clearRequests();
+    EXPECT_EQ(client.get("/admin/requests").json().value("tilesServed").toInt(), 0);
 }
 
 }  // namespace
