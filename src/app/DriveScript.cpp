@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -30,6 +31,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/View.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/WidgetTree.h"
 #include "tasks/BatchOrderDetailListViewController.h"
@@ -259,11 +261,16 @@ bool waitText(Step& s) {
     return s.fail("not shown in time");
 }
 
-// wait-name NAME [SECONDS]: handles events until a widget NAME is shown.
+// wait-name NAME [SECONDS]: handles events until a widget NAME is shown: visible and not
+// hidden by alpha (a card built transparent is not shown until it fades in).
 bool waitName(Step& s) {
     const auto [name, ms] = targetAndBudget(s.rest);
     const QString wanted = name;
-    if (waitUntil([&] { return WidgetTree::find(kKeyWindow, wanted) != nullptr; }, ms)) return true;
+    auto shown = [&] {
+        const QList<QWidget*> found = WidgetTree::findAll(kKeyWindow, wanted);
+        return std::any_of(found.begin(), found.end(), platform::ui::isShown);
+    };
+    if (waitUntil(shown, ms)) return true;
     return s.fail("not shown in time");
 }
 

@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 
 #include "app/DriveScript.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/PhoneWindow.h"
+#include "platform/ui/View.h"
 #include "platform/web/WebEngine.h"
 #include "platform/web/WebView.h"
 #include "support/AppTestEnv.h"
@@ -129,4 +131,24 @@ TEST_F(DriveScriptTest, PageStepsWaitForTheShownPageAndReadItsText) {
         EXPECT_TRUE(result.error.contains(QStringLiteral("the page did not load")))
             << result.error.toStdString();
     }
+}
+
+// wait-name waits until its widget is shown: a card built transparent (as an offer card is,
+// until an offer arrives) does not count, so the step after it acts on what it waited for.
+TEST_F(DriveScriptTest, WaitNameWaitsUntilTheWidgetIsNoLongerTransparent) {
+    platform::ui::PhoneWindow window;
+    auto* card = new QWidget(&window);
+    card->setObjectName(QStringLiteral("card"));
+    card->setGeometry(10, 10, 100, 100);
+    platform::ui::setAlpha(card, 0.0);
+    window.makeKeyAndVisible();
+    bool faded = false;
+    QTimer::singleShot(50, card, [&] {
+        platform::ui::setAlpha(card, 1.0);
+        faded = true;
+    });
+    DriveScript drive(clock, dataDir());
+    const DriveScript::Result result = drive.run(QStringLiteral("wait-name card 120"));
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_TRUE(faded);
 }
