@@ -1,7 +1,7 @@
 // Replies of the task screens fed through the mapper into the screens that show them: the
-// batch detail with its member orders, the job detail (its card, in each state and after
-// each pushed status), the provider's job lists and the customer's evaluation. Whatever
-// the server sends, a screen is filled and drawn.
+// batch detail with its member orders (the batch screen's rows and buttons), the job detail (its
+// card, in each state and after each pushed status), the provider's job lists and the customer's
+// evaluation. Whatever the server sends, a screen is filled and drawn.
 #include <QApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -14,8 +14,10 @@
 #include "core/records/InBusinessDetailModel.h"
 #include "core/records/InOrderDetailModel.h"
 #include "core/records/ShiYan.h"
+#include "platform/log/Log.h"
 #include "platform/net/Mapper.h"
 #include "platform/ui/TableView.h"
+#include "tasks/BatchOrderDetailListViewController.h"
 #include "tasks/BusinessOrderDetailsTableViewController.h"
 #include "tasks/jobs/BusinessFinishTableViewController.h"
 #include "tasks/jobs/BusinessNowWorkTableViewController.h"
@@ -37,6 +39,7 @@ struct ListOfRows : List {
     }
 };
 
+BatchOrderDetailListViewController* gBatch = nullptr;
 BusinessOrderDetailsTableViewController* gDetail = nullptr;
 EvaluateListTableViewController* gEvaluation = nullptr;
 ListOfRows<BusinessNowWorkTableViewController>* gNow = nullptr;
@@ -54,13 +57,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Kept to the end of the process: destroying it in the exit handlers races other statics.
     static QApplication* app = new QApplication(*argc, *argv);
     (void)app;
+    // The screens log every reply; a fuzzer's millions of them would only slow it down.
+    platform::Log::setSink([](const QString&) {});
     // Loaded but never shown: no screen sends its requests.
+    gBatch = new BatchOrderDetailListViewController();
     gDetail = new BusinessOrderDetailsTableViewController();
     gEvaluation = new EvaluateListTableViewController();
     gNow = new ListOfRows<BusinessNowWorkTableViewController>();
     gFinished = new ListOfRows<BusinessFinishTableViewController>();
     for (platform::ui::ViewController* screen :
-         std::initializer_list<platform::ui::ViewController*>{gDetail, gEvaluation, gNow,
+         std::initializer_list<platform::ui::ViewController*>{gBatch, gDetail, gEvaluation, gNow,
                                                               gFinished})
         screen->view()->resize(375, 667);
     return 0;
@@ -79,6 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)Mapper::toJson(batch);
         for (int i = 0; i < members.size() && i < kRowsDrawn; ++i) (void)Mapper::toJson(members[i]);
     }
+    // The batch screen as its detail reply leaves it.
+    gBatch->batchDetailReplied(value);
+    draw(gBatch->view());
 
     // The job detail: the card as the reply leaves it, then after each pushed status.
     const auto detail = Mapper::toRecord<BusinessDetailModel>(value);

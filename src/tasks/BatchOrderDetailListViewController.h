@@ -62,7 +62,9 @@ class BatchOrderDetailListViewController : public RequestScreen {
     ~BatchOrderDetailListViewController() override;
 
     // Requests.
-    void setNetWorkBatch();   // GET "/order/batch/detail?id=" with OrderDetailHelper::OrderId
+    void setNetWorkBatch();  // GET "/order/batch/detail?id=" with OrderDetailHelper::OrderId
+    // Its reply: a refusal keeps the rows and says why; a batch fills the rows and buttons.
+    void batchDetailReplied(const QJsonValue& reply);
     void setupNetWorkCode();  // POST "/postman/order/sendto" for the member being confirmed
     // The row kind of the current OrderDetailHelper::orderState.
     void registerNib();
@@ -112,7 +114,6 @@ class BatchOrderDetailListViewController : public RequestScreen {
     platform::ui::TableViewCell* cellForRow(platform::ui::TableView* table, int row);
     void reloadTable();
     void setCountdownShown(bool counting);
-    void batchDetailReplied(const QJsonValue& reply);
     void setButtonsByReply();
     void batchTake();
     void batchTakeReplied(const QJsonValue& reply);
