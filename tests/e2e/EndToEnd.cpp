@@ -1,6 +1,7 @@
 #include "EndToEnd.h"
 
 #include "core/LocationHelper.h"
+#include "dispatch/HomePageViewController.h"
 #include "platform/app/Application.h"
 #include "platform/push/PushClient.h"
 #include "platform/settings/Settings.h"
@@ -26,6 +27,9 @@ void EndToEnd::SetUp() {
         std::make_unique<platform::FakeSpeechBackend>());
     platform::Application::shared().resetForTests();
     LocationHelper::resetForTests();
+    // What an earlier test's home screens left for the process (the order list opened at
+    // sign-in, ...) must not decide this test's screens.
+    HomePageViewController::resetProcessStateForTests();
 }
 
 void EndToEnd::TearDown() {
