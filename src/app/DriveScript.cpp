@@ -31,6 +31,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/View.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/WidgetTree.h"
@@ -181,8 +182,39 @@ QWidget* named(Step& s, const QString& name) {
     return w;
 }
 
+// Whether a progress HUD (a request in flight) lies over `point` of `widget`.
+bool underProgress(const QWidget* widget, const QPoint& point) {
+    if (!widget) return false;
+    QWidget* window = widget->window();
+    if (window == widget) return false;
+    for (QWidget* hit = window->childAt(widget->mapTo(window, point)); hit;
+         hit = hit->parentWidget()) {
+        if (hit == widget || hit->isAncestorOf(widget)) return false;
+        if (qobject_cast<platform::ui::ProgressHUD*>(hit)) return true;
+    }
+    return false;
+}
+
+// As a finger does, a tap waits while a request's progress HUD covers its point (as long as
+// a wait step would); whatever else stands in its way fails the tap at once.
+void waitOutProgress(const std::function<QWidget*()>& target,
+                     const std::function<QPoint(QWidget*)>& point) {
+    waitUntil(
+        [&] {
+            QWidget* w = target();
+            return !w || !underProgress(w, point(w));
+        },
+        withFloor(10000));
+}
+
+QPoint centreOf(QWidget* w) { return w->rect().center(); }
+
 // tap NAME: taps the shown widget with that object name.
-bool tap(Step& s) { return WidgetTree::tap(kKeyWindow, s.rest, &s.error); }
+bool tap(Step& s) {
+    const QString name = s.rest;
+    waitOutProgress([&] { return WidgetTree::find(kKeyWindow, name); }, centreOf);
+    return WidgetTree::tap(kKeyWindow, name, &s.error);
+}
 
 // tap-at NAME X Y: taps the shown widget at a point of its own (points from its top left),
 // as a finger on one side of a phone's page dots.
@@ -195,9 +227,12 @@ bool tapAt(Step& s) {
         s.error = QStringLiteral("tap-at needs NAME X Y");
         return false;
     }
-    QWidget* w = WidgetTree::find(kKeyWindow, parts[0]);
+    const QString name = parts[0];
+    waitOutProgress([&] { return WidgetTree::find(kKeyWindow, name); },
+                    [&](QWidget*) { return QPoint(x, y); });
+    QWidget* w = WidgetTree::find(kKeyWindow, name);
     if (!w) {
-        s.error = QStringLiteral("no visible widget named \"%1\"").arg(parts[0]);
+        s.error = QStringLiteral("no visible widget named \"%1\"").arg(name);
         return false;
     }
     return WidgetTree::tapAt(w, QPoint(x, y), &s.error);
@@ -205,7 +240,9 @@ bool tapAt(Step& s) {
 
 // tap-text TEXT: taps the shown button or label reading TEXT.
 bool tapText(Step& s) {
-    QWidget* w = WidgetTree::findByText(kKeyWindow, s.rest);
+    const QString text = s.rest;
+    waitOutProgress([&] { return WidgetTree::findByText(kKeyWindow, text); }, centreOf);
+    QWidget* w = WidgetTree::findByText(kKeyWindow, text);
     if (!w) return s.fail("no shown widget reads that text");
     return WidgetTree::tap(w, &s.error);
 }

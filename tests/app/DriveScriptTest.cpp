@@ -3,6 +3,7 @@
 #include <QScopeGuard>
 
 #include <QFile>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include "app/DriveScript.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/PhoneWindow.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/View.h"
 #include "platform/web/WebEngine.h"
 #include "platform/web/WebView.h"
@@ -151,4 +153,43 @@ TEST_F(DriveScriptTest, WaitNameWaitsUntilTheWidgetIsNoLongerTransparent) {
     const DriveScript::Result result = drive.run(QStringLiteral("wait-name card 120"));
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_TRUE(faded);
+}
+
+// A tap waits while a request's progress HUD covers its widget, and taps once it goes; a
+// widget covered by anything else fails the tap at once.
+TEST_F(DriveScriptTest, TapsWaitOutAProgressHudButNotOtherCovers) {
+    platform::ui::PhoneWindow window;
+    auto* button = new QPushButton(QStringLiteral("go"), &window);
+    button->setObjectName(QStringLiteral("go"));
+    button->setGeometry(10, 10, 100, 40);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    window.makeKeyAndVisible();
+
+    ASSERT_NE(platform::ui::ProgressHUD::show(&window, false), nullptr);
+    bool hudGone = false;
+    QTimer::singleShot(50, &window, [&] {
+        platform::ui::ProgressHUD::hide(&window, false);
+        hudGone = true;
+    });
+    {
+        DriveScript drive(clock, dataDir());
+        const DriveScript::Result result = drive.run(QStringLiteral("tap go"));
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_TRUE(hudGone);
+        EXPECT_EQ(clicks, 1);
+    }
+
+    auto* cover = new QWidget(&window);
+    cover->setObjectName(QStringLiteral("cover"));
+    cover->setGeometry(window.rect());
+    cover->show();
+    {
+        DriveScript drive(clock, dataDir());
+        const DriveScript::Result result = drive.run(QStringLiteral("tap go"));
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.contains(QStringLiteral("covered by QWidget \"cover\"")))
+            << result.error.toStdString();
+        EXPECT_EQ(clicks, 1);
+    }
 }
