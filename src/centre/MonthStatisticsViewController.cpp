@@ -7,6 +7,7 @@
 #include "core/Endpoints.h"
 #include "core/Singletonbrko.h"
 #include "platform/clock/Clock.h"
+#include "platform/log/Log.h"
 #include "platform/net/Mapper.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/PhoneWindow.h"
@@ -90,9 +91,16 @@ void MonthStatisticsViewController::setMonthStatisticsNetWork() {
         from = range.at(0);
         to = range.at(1);
     }
+    // Only the last request's reply is shown: an earlier month's answer coming late must
+    // not stand under the month chosen since.
+    const quint64 serial = ++requestSerial_;
     lazyManager(manager)->GET(
         api::situation(from, to),
-        [this](const QJsonValue& reply) {
+        [this, serial](const QJsonValue& reply) {
+            if (serial != requestSerial_) {
+                platform::Log::line(QStringLiteral("本月统计: 较早请求的回复已忽略"));
+                return;
+            }
             if (!isSuccess(reply)) {
                 showWarning(messageOf(reply));
                 return;

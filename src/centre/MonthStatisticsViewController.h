@@ -7,6 +7,7 @@
 //
 // "/postman/situation" is asked on every appearance and after each choice; a refusal
 // ("state" not 0) shows its "msg" and keeps the figures, a network failure keeps them.
+// Only the reply to the latest request counts; an earlier one arriving late is dropped.
 
 #include <QStringList>
 
@@ -47,4 +48,5 @@ class MonthStatisticsViewController : public RequestScreen, public FiltrateViewD
 
   private:
     int year_ = 0;
+    quint64 requestSerial_ = 0;
 };

@@ -178,6 +178,27 @@ TEST_F(StatisticsTest, ARefusalOrAFailureKeepsTheFigures) {
     EXPECT_FALSE(page->warningView()->isAnimating());
 }
 
+// A month chosen while the last choice is still unanswered: the figures shown are those of
+// the month chosen last, whichever reply comes last.
+TEST_F(StatisticsTest, AnEarlierMonthsReplyComingLateIsDropped) {
+    clock = &platform::installVirtualClock(noonOf(2026, 6, 14));
+    admin("/admin/situation", {{"courierId", QString::fromStdString(courierId)},
+                               {"year", 2026},
+                               {"month", 7},
+                               {"orders", 5}});
+    auto* page = openPage();
+    waitForRequests(kSituation, 1);
+    // May is answered late, July at once.
+    service->script(kSituation,
+                    {200, "application/json", R"({"state":0,"orders":99})", 1500, false, true});
+    choose(page, QString::fromUtf8("5月"));
+    ASSERT_TRUE(waitFor([&] { return service->requestsTo(kSituation).size() == 2; }, kPatienceMs));
+    choose(page, QString::fromUtf8("7月"));
+    waitForRequests(kSituation, 3);  // both answered
+    EXPECT_EQ(targets(kSituation).back(), query("2026-7-1", "2026-8-1"));
+    EXPECT_EQ(lines(page).first().toStdString(), "本月共完成订单5单");
+}
+
 TEST_F(StatisticsTest, TheDropDownHidesTheFiguresAndMarksTheChoice) {
     auto* page = openPage();
     waitForRequests(kSituation, 1);
