@@ -284,10 +284,19 @@ void HomePageViewController::sendPushId() {
 void HomePageViewController::setNetWorkPostmanInformation() {
     const QString url = api::profile(Singletonbrko::shareSingletonbrko().Id);
     QPointer<HomePageViewController> self(this);
+    const quint64 asked = dutyChanges_;
     managerPostmanInformationLazy()->GET(
         url,
-        [self](const QJsonValue& reply) {
-            if (self) self->profileReplied(reply);
+        [self, asked](const QJsonValue& reply) {
+            if (!self) return;
+            // Asked before the server took a change of duty, the reply tells the old state
+            // (an on-duty courier would read "开始接单"): the profile is asked again.
+            if (asked != self->dutyChanges_) {
+                Log::line(QStringLiteral("个人信息: 回复早于上下班的变更，重新请求"));
+                self->setNetWorkPostmanInformation();
+                return;
+            }
+            self->profileReplied(reply);
         },
         [](const platform::NetError& error) {
             SessionCookie::copyToDefaults();
@@ -380,6 +389,7 @@ void HomePageViewController::wireOffers() {
         return getModel && getModel->postman ? getModel->postman->state : 0.0;
     };
     surface_.courierType = [this] { return courierType(); };
+    surface_.dutyChanged = [this] { ++dutyChanges_; };
     surface_.toast = [this](const QString& title) { toast(title); };
     surface_.pushScreen = [this](platform::ui::ViewController* screen) { push(screen); };
     surface_.manager = [this] { return lazyManager(manager); };

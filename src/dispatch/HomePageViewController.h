@@ -172,4 +172,5 @@ class HomePageViewController : public RequestScreen,
     offers::PushIntake* intake_ = nullptr;
     offers::DutyGrab* duty_ = nullptr;
     int receivedCount_ = 0;
+    quint64 dutyChanges_ = 0;  // changes of duty the server took while this screen lived
 };

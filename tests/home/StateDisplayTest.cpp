@@ -424,6 +424,27 @@ TEST_F(StateDisplayTest, OnDutyRespectsTheOfferCard) {
     }
 }
 
+// A profile asked for before the courier went on duty and answered after it tells the old
+// state: it is asked again, and the button goes on reading "听单中".
+TEST_F(StateDisplayTest, AProfileAskedBeforeADutyChangeIsAskedAgain) {
+    auto screen = std::make_unique<HomePageViewController>();
+    screen->loadViewIfNeeded();
+    screen->verificationInformationLabel->setText(kEarnings);
+    screen->circleButton->setTitle(QStringLiteral("开始接单"));
+    // The profile as it stood before: admitted and off duty, answered late.
+    service->scriptDelay(
+        "/profile", 3000,
+        R"({"state":0,"postman":{"id":")" + courierId + R"(","state":2,"type":0}})");
+    screen->setNetWorkPostmanInformation();
+    ASSERT_TRUE(waitFor([&] { return service->requestsTo("/profile").size() == 1; }));
+    screen->changeButton();
+    ASSERT_TRUE(waitFor([&] { return screen->circleButton->title() == "听单中"; }));
+    ASSERT_TRUE(waitFor([&] { return idle(screen.get()); }));
+    processEvents();
+    EXPECT_EQ(screen->circleButton->title(), "听单中");
+    EXPECT_EQ(service->courier(courierId).state, 3);
+}
+
 // A profile reply whose "state" is not 0 (or that is no object) changes neither the display
 // nor the holders, and its message goes to the log only; the cookie is still saved. A
 // successful reply without a courier record shows state 0 and zeroes the holders.

@@ -233,6 +233,7 @@ void DutyGrab::goOnDuty() {
         [this](const QJsonValue& reply) {
             platform::Log::line(QStringLiteral("on duty reply: ") + platform::Log::compact(reply));
             if (!RequestScreen::isSuccess(reply)) return;
+            if (surface_->dutyChanged) surface_->dutyChanged();
             surface_->setStopAndListShown(true);
             speech().startSpeaking(kOnDutySpeech);
             surface_->setCircleTitle(kTitleListening);
@@ -275,6 +276,7 @@ void DutyGrab::goOffDuty() {
                 surface_->say(RequestScreen::messageOf(reply));
                 return;
             }
+            if (surface_->dutyChanged) surface_->dutyChanged();
             if (surface_->offerOpen() || surface_->cardShown()) {
                 presenter_->stopCountdown();
                 speech().stopSpeaking();

@@ -55,6 +55,8 @@ struct HomeSurface {
     // `state` and `type` of the courier in the last profile reply (0 when there is none).
     std::function<double()> courierState;
     std::function<qint64()> courierType;
+    // The server took a change of duty (on or off): what was asked of it before is stale.
+    std::function<void()> dutyChanged;
     std::function<void(const QString& title)> toast;
     // Pushes a new screen onto the home screen's navigation stack, animated.
     std::function<void(platform::ui::ViewController* screen)> pushScreen;
