@@ -238,6 +238,7 @@ void HomePageViewController::signInReplied(const QJsonValue& reply, const QStrin
             platform::CookieStore::shared().deleteCookiesWithValue(sentCookie);
         push(new RegisterViewController);
     } else if (succeeded) {
+        signedIn_ = true;
         setNetWorkPostmanInformation();
         sendPushId();
         const double currentOrders = registered.postman ? registered.postman->currentOrders : 0;
@@ -371,6 +372,9 @@ void HomePageViewController::networkDidRegister(const platform::Notification& no
     Log::line(QStringLiteral("推送已注册: %1").arg(Log::compact(notification.userInfo)));
     Log::line(QStringLiteral("RegistrationID: %1")
                   .arg(notification.userInfo.value(platform::kRegistrationIdKey).toString()));
+    // Registered only after this screen signed in: the id the sign-in could not send goes now,
+    // or no offer would reach the courier until the next sign-in.
+    if (signedIn_) sendPushId();
 }
 
 // ---- push intake and offers

@@ -173,4 +173,5 @@ class HomePageViewController : public RequestScreen,
     offers::DutyGrab* duty_ = nullptr;
     int receivedCount_ = 0;
     quint64 dutyChanges_ = 0;  // changes of duty the server took while this screen lived
+    bool signedIn_ = false;    // an automatic sign-in of this screen succeeded
 };

@@ -134,6 +134,10 @@ TEST_F(AutoSignInTest, RefusedAndFailedSignIns) {
     EXPECT_TRUE(service->requestsTo("/profile").empty());
     EXPECT_TRUE(service->requestsTo("/postman/position").empty());
     EXPECT_EQ(topClass(), "HomePageViewController");
+    // Nobody signed in: a registration coming now sends no push id.
+    push->simulateDidRegister(QStringLiteral("reg-refused"));
+    ASSERT_TRUE(waitFor([&] { return settled(); }));
+    EXPECT_TRUE(service->requestsTo("/postman/pushid").empty());
 
     service->scriptStatus("/login", 500);
     home->useZiDongDenglu();
@@ -188,7 +192,8 @@ TEST_F(AutoSignInTest, UnfinishedOrdersOpenTheListOncePerProcess) {
 
 // "state" 0 before the push client has registered: the profile and the position report go,
 // and, once every request of the screen has been answered, none went to "/postman/pushid".
-TEST_F(AutoSignInTest, SuccessWithoutARegistrationIdSendsNoPushId) {
+// The registration coming later sends its id then, once.
+TEST_F(AutoSignInTest, SuccessWithoutARegistrationIdSendsThePushIdOnceRegistered) {
     addSignedInCourier(kPhone, 2);
     ASSERT_TRUE(push->registrationID().isEmpty());
     showHome();
@@ -197,6 +202,11 @@ TEST_F(AutoSignInTest, SuccessWithoutARegistrationIdSendsNoPushId) {
     ASSERT_TRUE(waitForRequests("/postman/position"));
     ASSERT_TRUE(waitFor([&] { return settled(); }));
     EXPECT_TRUE(service->requestsTo("/postman/pushid").empty());
+
+    push->simulateDidRegister(QStringLiteral("reg-late"));
+    ASSERT_TRUE(waitForRequests("/postman/pushid"));
+    EXPECT_EQ(lastBody("/postman/pushid"), QJsonObject({{"pushId", "reg-late"}}));
+    EXPECT_EQ(service->requestsTo("/postman/pushid").size(), 1u);
 }
 
 // Replies that carry no successful envelope — not an object, or an object without "state" —
