@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTime>
+#include <cstdio>
 
 #include "core/BusinessOrderDetailHelper.h"
 #include "core/OrderDetailHelper.h"
@@ -31,7 +33,15 @@ void AppTestEnv::SetUp() {
     PostmanImformationHelper::resetForTests();
     OrderDetailHelper::resetForTests();
     BusinessOrderDetailHelper::resetForTests();
-    platform::Log::setSink([](const QString&) {});
+    // Quiet unless COURIER_TEST_LOG is set: then the app's log lines go to the test's output
+    // with the wall-clock time, to follow a test that fails only on a busy machine.
+    if (qEnvironmentVariableIsSet("COURIER_TEST_LOG"))
+        platform::Log::setSink([](const QString& line) {
+            const QByteArray time = QTime::currentTime().toString("HH:mm:ss.zzz").toLatin1();
+            std::fprintf(stderr, "%s %s\n", time.constData(), line.toUtf8().constData());
+        });
+    else
+        platform::Log::setSink([](const QString&) {});
     platform::Log::startCapture();
 }
 
