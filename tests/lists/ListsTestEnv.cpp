@@ -8,31 +8,13 @@
 
 #include "core/PostmanImformationHelper.h"
 #include "core/SessionCookie.h"
-#include "platform/net/RequestManager.h"
-#include "platform/settings/Settings.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/WidgetTree.h"
 
 void ListsTestEnv::SetUp() {
-    AppTestEnv::SetUp();
-    service = std::make_unique<LocalServiceFixture>();
-    platform::Settings::shared().set("apiBase", QString::fromStdString(service->baseUrl()));
-    window = std::make_unique<platform::ui::PhoneWindow>();
-    home = new platform::ui::ViewController;
-    home->setTitle(QStringLiteral("home"));
-    nav = new platform::ui::NavigationController(home);
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
+    ScreenStackTestEnv::SetUp();
     auto& where = PostmanImformationHelper::manager();
     where.nowLatitude = kLatitude;
     where.nowLongtitude = kLongitude;
-    processEvents();
-}
-
-void ListsTestEnv::TearDown() {
-    window.reset();
-    service.reset();
-    AppTestEnv::TearDown();
 }
 
 void ListsTestEnv::signInCourier(int type, int profession) {
@@ -45,21 +27,6 @@ void ListsTestEnv::signInCourier(int type, int profession) {
     SessionCookie::rebuild(QString::fromStdString(service->signIn(courierId)));
     PostmanImformationHelper::manager().typeId = type;
     PostmanImformationHelper::manager().professionId = profession;
-}
-
-void ListsTestEnv::settle() {
-    auto idle = [&] {
-        for (auto* manager : window->findChildren<platform::RequestManager*>())
-            if (manager->inFlight() > 0) return false;
-        for (auto* manager : nav->findChildren<platform::RequestManager*>())
-            if (manager->inFlight() > 0) return false;
-        return true;
-    };
-    processEvents();
-    // Long replies (thousands of rows) take a while on a loaded machine: wait on the
-    // condition, within ctest's own time-out rather than a short budget.
-    ASSERT_TRUE(waitFor(idle, 120000));
-    processEvents();
 }
 
 void ListsTestEnv::popTop() {
@@ -90,15 +57,6 @@ std::vector<QUrlQuery> ListsTestEnv::queries(const std::string& path) const {
 QUrlQuery ListsTestEnv::lastQuery(const std::string& path) const {
     auto all = queries(path);
     return all.empty() ? QUrlQuery() : all.back();
-}
-
-std::string ListsTestEnv::lastTarget(const std::string& path) const {
-    auto all = service->requestsTo(path);
-    return all.empty() ? std::string() : all.back().target;
-}
-
-bool ListsTestEnv::showing(const QString& text) const {
-    return platform::ui::WidgetTree::findByText(window.get(), text) != nullptr;
 }
 
 void ListsTestEnv::drag(platform::ui::TableView* table, int fromY, int toY) {

@@ -8,10 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/PhoneWindow.h"
-#include "support/AppTestEnv.h"
-#include "support/LocalServiceFixture.h"
+#include "support/ScreenStackTestEnv.h"
 
 class QUrlQuery;
 
@@ -19,28 +16,17 @@ namespace platform::ui {
 class TableView;
 }
 
-class ListsTestEnv : public AppTestEnv {
+class ListsTestEnv : public ScreenStackTestEnv {
   protected:
     // The courier's position (Zhengzhou) and the phone the tests sign in with.
     static constexpr double kLatitude = 34.7466;
     static constexpr double kLongitude = 113.6253;
 
     void SetUp() override;
-    void TearDown() override;
 
     // Signs a new admitted courier of that type in: the app carries its session cookie.
     void signInCourier(int type = 0, int profession = 0);
-    // Pushes a container (animated off) and lets its first requests be answered.
-    template <class C>
-    C* open() {
-        auto* screen = new C;
-        nav->pushViewController(screen, false);
-        processEvents();
-        settle();
-        return screen;
-    }
-    // Waits until no request manager of the window's screens has a request in flight.
-    void settle();
+    // Pops the top screen (not animated) without waiting for what it asks.
     void popTop();
 
     // Orders of the signed-in courier in the service: accepted (state 3 or 4) or finished (5).
@@ -51,15 +37,7 @@ class ListsTestEnv : public AppTestEnv {
     // Query of the last request to `path`, and all of them.
     QUrlQuery lastQuery(const std::string& path) const;
     std::vector<QUrlQuery> queries(const std::string& path) const;
-    std::string lastTarget(const std::string& path) const;
 
-    // Shown texts (toasts, rows) and a drag on a table, as a finger would do it.
-    bool showing(const QString& text) const;
+    // A drag on a table, as a finger would do it.
     void drag(platform::ui::TableView* table, int fromY, int toY);
-
-    std::unique_ptr<LocalServiceFixture> service;
-    std::unique_ptr<platform::ui::PhoneWindow> window;
-    platform::ui::NavigationController* nav = nullptr;
-    platform::ui::ViewController* home = nullptr;
-    std::string courierId;
 };

@@ -10,47 +10,21 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/PhoneWindow.h"
 #include "MoneyBook.h"
-#include "support/AppTestEnv.h"
-#include "support/LocalServiceFixture.h"
+#include "support/ScreenStackTestEnv.h"
 
-class QWidget;
 class RequestScreen;
 
-class MoneyTestEnv : public AppTestEnv {
+class MoneyTestEnv : public ScreenStackTestEnv {
   protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Signs an admitted courier in (the app carries the session) with these figures.
     void signInCourier(double balance = 0, const std::string& bankNumber = {},
                        const std::string& bankName = {});
-    // Pushes a page (not animated) and lets its requests be answered.
-    template <class C>
-    C* open() {
-        return open(new C);
-    }
-    template <class C>
-    C* open(C* screen) {
-        nav->pushViewController(screen, false);
-        settle();
-        return screen;
-    }
-    // Handles events until no request of the window's screens is in flight.
-    void settle();
-    // Handles events until the service has received `count` requests to `path`.
-    void waitForRequests(const std::string& path, std::size_t count);
-    void popTop();
     // Covers the top page with a plain one and pops it again: it is about to be shown anew.
     void coverAndUncover();
 
-    // Taps / types like a finger; fails the test when the widget is not there to take it.
-    void tap(const QString& name);
-    void type(const QString& name, const QString& text);
-    QString textOf(const QString& name) const;
-    bool showing(const QString& text) const;
     // The page's warning: its text while it is being shown, else "".
     static QString warning(RequestScreen* screen);
 
@@ -60,10 +34,4 @@ class MoneyTestEnv : public AppTestEnv {
     service::Courier courier() const;
     // The JSON bodies the service received for `path`.
     std::vector<QJsonObject> bodies(const std::string& path) const;
-
-    std::unique_ptr<LocalServiceFixture> service;
-    std::unique_ptr<platform::ui::PhoneWindow> window;
-    platform::ui::NavigationController* nav = nullptr;
-    platform::ui::ViewController* home = nullptr;
-    std::string courierId;
 };

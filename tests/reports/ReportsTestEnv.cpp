@@ -8,27 +8,7 @@
 #include "core/PostmanImformationHelper.h"
 #include "core/SessionCookie.h"
 #include "platform/net/RequestManager.h"
-#include "platform/settings/Settings.h"
 #include "platform/ui/WidgetTree.h"
-
-void ReportsTestEnv::SetUp() {
-    AppTestEnv::SetUp();
-    service = std::make_unique<LocalServiceFixture>();
-    platform::Settings::shared().set("apiBase", QString::fromStdString(service->baseUrl()));
-    window = std::make_unique<platform::ui::PhoneWindow>();
-    home = new platform::ui::ViewController;
-    home->setTitle(QStringLiteral("home"));
-    nav = new platform::ui::NavigationController(home);
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
-    processEvents();
-}
-
-void ReportsTestEnv::TearDown() {
-    window.reset();
-    service.reset();
-    AppTestEnv::TearDown();
-}
 
 void ReportsTestEnv::signInCourier(int type, int profession) {
     courierId = service->addAdmittedCourier("13912345678", 2, type);
@@ -83,26 +63,6 @@ std::vector<std::string> ReportsTestEnv::targets(const std::string& path) const 
     std::vector<std::string> out;
     for (const auto& r : service->requestsTo(path)) out.push_back(r.target);
     return out;
-}
-
-bool ReportsTestEnv::showing(const QString& text) const {
-    return platform::ui::WidgetTree::findByText(window.get(), text) != nullptr;
-}
-
-QWidget* ReportsTestEnv::find(const QString& name) const {
-    return platform::ui::WidgetTree::find(window.get(), name);
-}
-
-void ReportsTestEnv::tap(const QString& name) {
-    QString error;
-    ASSERT_TRUE(platform::ui::WidgetTree::tap(window.get(), name, &error)) << error.toStdString();
-    processEvents();
-}
-
-void ReportsTestEnv::tap(QWidget* widget) {
-    QString error;
-    ASSERT_TRUE(platform::ui::WidgetTree::tap(widget, &error)) << error.toStdString();
-    processEvents();
 }
 
 void ReportsTestEnv::shot(const QString& name) {
