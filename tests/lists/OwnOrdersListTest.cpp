@@ -198,8 +198,11 @@ TEST_F(OwnOrdersListTest, ThousandsOfRowsUseAHandfulOfCells) {
     for (int i = 0; i < 3000; ++i)
         orders.append(QJsonObject{
             {"id", QString::number(i)}, {"batch", 0}, {"type", 1 + i % 3}, {"state", 5}});
+    // Every list request gets the long reply: the accepted and the finished list both ask,
+    // in whichever order their requests arrive.
     service->scriptJson(
-        kOwn, QJsonDocument(QJsonObject{{"state", 0}, {"orders", orders}}).toJson().toStdString());
+        kOwn, QJsonDocument(QJsonObject{{"state", 0}, {"orders", orders}}).toJson().toStdString(),
+        false);
     auto* mine = open<ListViewController>();
     QString error;
     ASSERT_TRUE(WidgetTree::tap(window.get(), "finishButton", &error)) << error.toStdString();
