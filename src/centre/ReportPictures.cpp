@@ -2,29 +2,19 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QTransform>
 
 #include "platform/ui/Font.h"
 
 namespace reports {
 
+using platform::ui::pictureCanvas;
+using platform::ui::roundPen;
+
 namespace {
-
-QPixmap canvas(const QSize& size) {
-    const qreal dpr = 2;
-    QPixmap pixmap(size * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
-QPen roundPen(const QColor& colour, qreal width) {
-    return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
 
 // The drop-down arrow of the filter bar: a small grey triangle pointing down.
 QPixmap dropArrow(const QSize& size) {
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -35,7 +25,7 @@ QPixmap dropArrow(const QSize& size) {
 }
 
 QPixmap tick(const QSize& size, const QColor& colour) {
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(roundPen(colour, 2.2));
@@ -50,7 +40,7 @@ QPixmap tick(const QSize& size, const QColor& colour) {
 
 // The notice badge: a blue disc with a white envelope.
 QPixmap noticeBadge(const QSize& size) {
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal w = size.width(), h = size.height();
@@ -68,7 +58,7 @@ QPixmap noticeBadge(const QSize& size) {
 
 // The tag ticks of the feedback form: an empty grey ring, or an orange disc with a tick.
 QPixmap tagTick(const QSize& size, bool ticked) {
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF disc(1, 1, size.width() - 2, size.height() - 2);
@@ -92,7 +82,7 @@ QPixmap tagTick(const QSize& size, bool ticked) {
 }
 
 QPixmap backChevron(const QSize& size) {
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(roundPen(QColor(60, 60, 60), 2.4));
@@ -106,7 +96,7 @@ QPixmap backChevron(const QSize& size) {
 }
 
 QPixmap addSign(const QSize& size) {
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal w = size.width(), h = size.height();
@@ -120,7 +110,7 @@ QPixmap addSign(const QSize& size) {
 }
 
 QPixmap chevronRight(const QSize& size) {
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(roundPen(QColor(190, 190, 190), 1.8));
@@ -153,31 +143,6 @@ QPixmap reportPicture(const QString& name, const QSize& size) {
     return drawn(name, size.isValid() && !size.isEmpty() ? size : QSize(22, 22));
 }
 
-PictureView::PictureView(QWidget* parent) : platform::ui::ImageView(parent) {}
-
-void PictureView::setPicture(const QString& name) {
-    picture_ = name;
-    refresh();
-}
-
-void PictureView::setRotation(int degrees) {
-    rotation_ = ((degrees % 360) + 360) % 360;
-    refresh();
-}
-
-void PictureView::refresh() {
-    QPixmap pixmap = picture_.isEmpty() ? QPixmap() : reportPicture(picture_, size());
-    if (!pixmap.isNull() && rotation_ != 0) {
-        const qreal dpr = pixmap.devicePixelRatio();
-        pixmap = pixmap.transformed(QTransform().rotate(rotation_), Qt::SmoothTransformation);
-        pixmap.setDevicePixelRatio(dpr);
-    }
-    setImage(pixmap);
-}
-
-void PictureView::resizeEvent(QResizeEvent* event) {
-    platform::ui::ImageView::resizeEvent(event);
-    if (!picture_.isEmpty()) refresh();
-}
+PictureView::PictureView(QWidget* parent) : platform::ui::PictureView(&reportPicture, parent) {}
 
 }  // namespace reports

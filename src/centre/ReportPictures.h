@@ -7,30 +7,17 @@
 #include <QSize>
 #include <QString>
 
-#include "platform/ui/ImageView.h"
+#include "platform/ui/PictureView.h"
 
 namespace reports {
 
 QPixmap reportPicture(const QString& name, const QSize& size);
 
 // An image view that remembers the picture name it shows ("" for none), bundled or drawn.
-class PictureView : public platform::ui::ImageView {
+class PictureView : public platform::ui::PictureView {
     Q_OBJECT
   public:
     explicit PictureView(QWidget* parent = nullptr);
-    void setPicture(const QString& name);
-    QString pictureName() const { return picture_; }
-    // Turns the picture by a multiple of 90 degrees (180: upside down).
-    void setRotation(int degrees);
-    int rotation() const { return rotation_; }
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-  private:
-    void refresh();
-    QString picture_;
-    int rotation_ = 0;
 };
 
 }  // namespace reports

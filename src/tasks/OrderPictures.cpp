@@ -7,26 +7,20 @@
 
 namespace tasks {
 
+using platform::ui::pictureCanvas;
+
 namespace {
 
 const QColor kOrange(255, 150, 0);
 const QColor kGreen(46, 170, 90);
 const QColor kGrey(200, 202, 205);
 
-QPixmap canvas(const QSize& size) {
-    const qreal dpr = 2;
-    QPixmap pixmap(size * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
 // A round step mark: filled with the colour when done, an outline ring when not; a parcel
 // for the pick-up, a van for the delivery, a tick for the finish.
 enum class Step { Taking, Delivering, Finished };
 
 QPixmap stepMark(const QSize& size, const QColor& colour, bool done, Step step) {
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal d = std::min(size.width(), size.height()) - 2;
@@ -77,7 +71,7 @@ QPixmap stepMark(const QSize& size, const QColor& colour, bool done, Step step) 
 
 // An open parcel box for the receipt pop-up.
 QPixmap parcel(const QSize& size) {
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal w = size.width(), h = size.height();
@@ -103,7 +97,7 @@ QPixmap parcel(const QSize& size) {
 }
 
 QPixmap phone(const QSize& size) {
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal w = size.width(), h = size.height();
@@ -138,18 +132,9 @@ QPixmap orderPicture(const QString& name, const QSize& size) {
     return {};
 }
 
-OrderPictureView::OrderPictureView(QWidget* parent) : platform::ui::ImageView(parent) {
+OrderPictureView::OrderPictureView(QWidget* parent)
+    : platform::ui::PictureView(&orderPicture, parent) {
     setContentMode(ContentMode::ScaleAspectFit);
-}
-
-void OrderPictureView::setPicture(const QString& name) {
-    picture_ = name;
-    setImage(orderPicture(name, size()));
-}
-
-void OrderPictureView::resizeEvent(QResizeEvent* event) {
-    platform::ui::ImageView::resizeEvent(event);
-    if (!picture_.isEmpty()) setImage(orderPicture(picture_, size()));
 }
 
 }  // namespace tasks

@@ -13,7 +13,7 @@
 #include <QSize>
 #include <QString>
 
-#include "platform/ui/ImageView.h"
+#include "platform/ui/PictureView.h"
 
 namespace tasks {
 
@@ -28,18 +28,10 @@ inline constexpr const char* kPhoneIcon = "dianhua_lianxi_icon@2x";
 // The picture of that name at `size` points (bundled, else drawn); null for unknown names.
 QPixmap orderPicture(const QString& name, const QSize& size);
 
-class OrderPictureView : public platform::ui::ImageView {
+class OrderPictureView : public platform::ui::PictureView {
     Q_OBJECT
   public:
     explicit OrderPictureView(QWidget* parent = nullptr);
-    void setPicture(const QString& name);
-    QString pictureName() const { return picture_; }
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-  private:
-    QString picture_;
 };
 
 }  // namespace tasks

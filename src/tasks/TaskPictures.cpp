@@ -6,23 +6,18 @@
 
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/PictureView.h"
 
 namespace tasks {
+
+using platform::ui::pictureCanvas;
 
 namespace {
 
 constexpr const char* kPictureProperty = "pictureName";
 
-QPixmap canvas(const QSize& size) {
-    const qreal dpr = 2;
-    QPixmap pixmap(size * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
 QPixmap camera(const QSize& size) {
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal w = size.width(), h = size.height();
@@ -44,7 +39,7 @@ QPixmap camera(const QSize& size) {
 enum class Chevron { Up, Down, Back };
 
 QPixmap chevron(const QSize& size, Chevron kind, const QColor& colour, qreal width) {
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal w = size.width(), h = size.height();
@@ -74,7 +69,7 @@ QPixmap chevron(const QSize& size, Chevron kind, const QColor& colour, qreal wid
 }
 
 QPixmap closeImage(const QSize& size) {
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal w = size.width(), h = size.height();
@@ -88,7 +83,7 @@ QPixmap closeImage(const QSize& size) {
 }
 
 QPixmap spinner(const QSize& size) {
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c(size.width() / 2.0, size.height() / 2.0);

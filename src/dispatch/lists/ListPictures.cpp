@@ -7,18 +7,12 @@
 
 namespace lists {
 
+using platform::ui::pictureCanvas;
+
 namespace {
 
-QPixmap canvas(const QSize& size) {
-    const qreal dpr = 2;
-    QPixmap pixmap(size * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
 QPixmap badge(const QSize& size, const QColor& colour, const QString& character) {
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(1, 1, size.width() - 2, size.height() - 2);
@@ -32,7 +26,7 @@ QPixmap badge(const QSize& size, const QColor& colour, const QString& character)
 }
 
 QPixmap emptyListPicture(const QSize& size) {
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor grey(190, 193, 196);
@@ -49,7 +43,7 @@ QPixmap emptyListPicture(const QSize& size) {
 }
 
 QPixmap backChevron(const QSize& size) {
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = pictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(60, 60, 60), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -83,18 +77,8 @@ QPixmap listPicture(const QString& name, const QSize& size) {
     return {};
 }
 
-PictureView::PictureView(QWidget* parent) : platform::ui::ImageView(parent) {
+PictureView::PictureView(QWidget* parent) : platform::ui::PictureView(&listPicture, parent) {
     setContentMode(ContentMode::ScaleAspectFit);
-}
-
-void PictureView::setPicture(const QString& name) {
-    picture_ = name;
-    setImage(listPicture(name, size()));
-}
-
-void PictureView::resizeEvent(QResizeEvent* event) {
-    platform::ui::ImageView::resizeEvent(event);
-    if (!picture_.isEmpty()) setImage(listPicture(picture_, size()));
 }
 
 }  // namespace lists

@@ -7,25 +7,17 @@
 #include <QSize>
 #include <QString>
 
-#include "platform/ui/ImageView.h"
+#include "platform/ui/PictureView.h"
 
 namespace lists {
 
 QPixmap listPicture(const QString& name, const QSize& size);
 
 // An image view that remembers the picture name it shows ("" for none), bundled or drawn.
-class PictureView : public platform::ui::ImageView {
+class PictureView : public platform::ui::PictureView {
     Q_OBJECT
   public:
     explicit PictureView(QWidget* parent = nullptr);
-    void setPicture(const QString& name);
-    QString pictureName() const { return picture_; }
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-  private:
-    QString picture_;
 };
 
 }  // namespace lists
