@@ -6,12 +6,11 @@
 #include "centre/AccountListViewController.h"
 #include "centre/BindingCardsViewController.h"
 #include "centre/CentreWidgets.h"
+#include "centre/ProfileRequest.h"
 #include "core/Endpoints.h"
 #include "core/PostmanImformationHelper.h"
 #include "core/SessionCookie.h"
-#include "core/Singletonbrko.h"
 #include "platform/log/Log.h"
-#include "platform/net/Mapper.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CustomAlertView.h"
 #include "platform/ui/Label.h"
@@ -89,36 +88,11 @@ void BalanceAndCardViewController::viewWillAppear(bool) {
 }
 
 void BalanceAndCardViewController::getPostmanDetailsForNetWork() {
-    QPointer<BalanceAndCardViewController> self(this);
-    lazyManager(manager_)->GET(
-        api::profile(Singletonbrko::shareSingletonbrko().Id),
-        [self](const QJsonValue& reply) {
-            if (self) self->handleProfile(reply);
-        },
-        [self](const platform::NetError& error) {
-            platform::Log::line(QStringLiteral("余额: %1").arg(error.text));
-            if (!self) return;
-            self->hideProgress();
-            SessionCookie::copyToDefaults();
-        });
-}
-
-void BalanceAndCardViewController::handleProfile(const QJsonValue& reply) {
-    hideProgress();
-    stopWatchdog();
-    SessionCookie::copyToDefaults();
-    if (!isSuccess(reply)) {
-        // An expired session or another refusal: the last good figures stay.
-        showWarning(messageOf(reply));
-        return;
-    }
-    auto model = platform::Mapper::toRecord<GetPostmanDetailsModel>(reply);
-    if (!model.postman) {
-        platform::Log::line(QStringLiteral("余额: 回复中没有跑客资料"));
-        return;
-    }
-    getModel = std::move(model);
-    fill(*getModel.postman);
+    centre::requestProfile(this, lazyManager(manager_), QStringLiteral("余额"),
+                           [this](GetPostmanDetailsModel model, const QJsonValue&) {
+                               getModel = std::move(model);
+                               fill(*getModel.postman);
+                           });
 }
 
 QString BalanceAndCardViewController::maskedCardNumber(const QString& number) {

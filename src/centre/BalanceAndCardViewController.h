@@ -45,7 +45,6 @@ class BalanceAndCardViewController : public RequestScreen {
     void bindingButtonAction();
 
     // The profile request's success routine, with the parsed reply.
-    void handleProfile(const QJsonValue& reply);
     // "%@************%@": the first and the last four characters; null below 4 characters.
     static QString maskedCardNumber(const QString& number);
 

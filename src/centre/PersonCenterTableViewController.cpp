@@ -10,6 +10,7 @@
 #include "centre/BindingCardsViewController.h"
 #include "centre/CentreWidgets.h"
 #include "centre/PersonCenterCell.h"
+#include "centre/ProfileRequest.h"
 #include "core/Endpoints.h"
 #include "core/PostmanImformationHelper.h"
 #include "core/SessionCookie.h"
@@ -17,7 +18,6 @@
 #include "core/records/returnPostman.h"
 #include "platform/dial/Dialler.h"
 #include "platform/log/Log.h"
-#include "platform/net/Mapper.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/PhotoFiles.h"
@@ -76,39 +76,14 @@ void PersonCenterTableViewController::backClick() { centre::popFrom(this); }
 // ---- the profile
 
 void PersonCenterTableViewController::getPostmanDetailsForNetWork() {
-    QPointer<PersonCenterTableViewController> self(this);
-    manager()->GET(
-        api::profile(Singletonbrko::shareSingletonbrko().Id),
-        [self](const QJsonValue& reply) {
-            if (self) self->profileReplied(reply);
-        },
-        [self](const platform::NetError& error) {
-            platform::Log::line(QStringLiteral("个人中心: %1").arg(error.text));
-            if (!self) return;
-            self->hideProgress();
-            SessionCookie::copyToDefaults();
+    centre::requestProfile(
+        this, manager(), QStringLiteral("个人中心"),
+        [this](GetPostmanDetailsModel model, const QJsonValue& reply) {
+            getModel = std::make_shared<GetPostmanDetailsModel>(std::move(model));
+            platform::Log::line(
+                QStringLiteral("responseObject ==== %1").arg(platform::Log::compact(reply)));
+            reloadData();
         });
-}
-
-void PersonCenterTableViewController::profileReplied(const QJsonValue& reply) {
-    hideProgress();
-    stopWatchdog();
-    SessionCookie::copyToDefaults();
-    if (!isSuccess(reply)) {
-        // An expired session or another refusal: the record shown stays.
-        showWarning(messageOf(reply));
-        return;
-    }
-    auto model = std::make_shared<GetPostmanDetailsModel>(
-        platform::Mapper::toRecord<GetPostmanDetailsModel>(reply));
-    if (!model->postman) {
-        platform::Log::line(QStringLiteral("个人中心: 回复中没有跑客资料"));
-        return;
-    }
-    getModel = model;
-    platform::Log::line(
-        QStringLiteral("responseObject ==== %1").arg(platform::Log::compact(reply)));
-    reloadData();
 }
 
 void PersonCenterTableViewController::reloadData() {

@@ -79,7 +79,6 @@ class PersonCenterTableViewController : public RequestScreen {
     enum class Change { Password, Phone };
     platform::ui::CustomAlertView* showDialog(Change change);
     void confirmDialog(Change change);
-    void profileReplied(const QJsonValue& reply);
     void changeReplied(const QJsonValue& reply, const QJsonObject& parameters);
     void callHotline();
     platform::RequestManager* manager();
