@@ -183,6 +183,16 @@ void LocalService::Impl::applyScript(const ScriptedReply& script, httplib::Respo
         res.set_content("service stopped", "text/plain");
         return;
     }
+    if (script.held) {
+        std::unique_lock lock(holdMutex);
+        holdCv.wait(lock, [&] { return stopping || releases > 0; });
+        if (stopping) {
+            res.status = 503;
+            res.set_content("service stopped", "text/plain");
+            return;
+        }
+        --releases;
+    }
     if (script.delayMs > 0 && waitOrStop(std::chrono::milliseconds(script.delayMs))) {
         res.status = 503;
         res.set_content("service stopped", "text/plain");
@@ -435,6 +445,7 @@ bool LocalService::start(std::string* error) {
     {
         std::lock_guard lock(d->holdMutex);
         d->stopping = false;
+        d->releases = 0;
     }
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     for (int i = 0; i < 500 && !d->server.is_running(); ++i)
@@ -485,6 +496,14 @@ void LocalService::scriptReply(const std::string& path, ScriptedReply reply) {
 }
 void LocalService::clearScript(const std::string& path) { d->journal.clearScript(path); }
 void LocalService::clearScripts() { d->journal.clearScripts(); }
+
+void LocalService::releaseHeld() {
+    {
+        std::lock_guard lock(d->holdMutex);
+        ++d->releases;
+    }
+    d->holdCv.notify_all();
+}
 
 std::string LocalService::lastCode(const std::string& phone, int kind) const {
     return d->couriers.lastCode(phone, kind);

@@ -53,6 +53,8 @@ class LocalService {
     void scriptReply(const std::string& path, ScriptedReply reply);
     void clearScript(const std::string& path);
     void clearScripts();
+    // Lets one held reply go (now, or as soon as a held request comes).
+    void releaseHeld();
 
     // SMS codes sent to a phone; kind 0 sign-in, 1 receiver, -1 the latest of either. "" if none.
     std::string lastCode(const std::string& phone, int kind = -1) const;

@@ -58,6 +58,7 @@ struct LocalService::Impl {
     std::mutex holdMutex;
     std::condition_variable holdCv;
     bool stopping = false;
+    int releases = 0;  // held replies let go and not yet sent
 
     std::vector<Route> routes;
 

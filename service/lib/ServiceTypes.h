@@ -38,6 +38,7 @@ struct ScriptedReply {
     int delayMs = 0;        // wait this long before answering
     bool noAnswer = false;  // hold the request until the service stops
     bool once = true;       // false: keep answering like this until cleared
+    bool held = false;      // answer only once released (LocalService::releaseHeld)
 };
 
 // A courier as the service keeps it. Figures are those the profile record carries.

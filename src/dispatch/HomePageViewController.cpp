@@ -110,8 +110,11 @@ void HomePageViewController::viewDidLoad() {
     center.addObserver(this, QStringLiteral("notificationSpeechSynthesizer"),
                        [this](const platform::Notification&) { notificationSpeechSynthesizer(); });
     locationState = 0;
-    center.addObserver(this, QStringLiteral("pass"),
-                       [this](const platform::Notification&) { notificationPostmanPass(); });
+    center.addObserver(this, QStringLiteral("pass"), [this](const platform::Notification&) {
+        // The review passed: the newest home screen shows it and signs in again; older ones
+        // show it when they come back into view.
+        if (isNewestHomeScreen()) notificationPostmanPass();
+    });
     center.addObserver(this, QStringLiteral("stateBJ"),
                        [this](const platform::Notification&) { stateBJ(); });
     center.addObserver(this, QStringLiteral("goOrderList"),
@@ -158,7 +161,35 @@ void HomePageViewController::viewWillAppear(bool) {
         nav->navigationBar()->setBarTintColor(kBarTint);
     }
     g_orderListOpenedSinceAppear = false;
+    if (isNewestHomeScreen()) takeOverPushes();
     useZiDongDenglu();
+}
+
+bool HomePageViewController::isNewestHomeScreen() const { return newestHomeScreen() == this; }
+
+// The home screen highest in this one's navigation stack; this one outside any stack, or
+// when none is in it.
+HomePageViewController* HomePageViewController::newestHomeScreen() const {
+    auto* self = const_cast<HomePageViewController*>(this);
+    const auto* nav = navigationController();
+    if (!nav) return self;
+    const QList<platform::ui::ViewController*> stack = nav->viewControllers();
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it)
+        if (auto* home = qobject_cast<HomePageViewController*>(*it)) return home;
+    return self;
+}
+
+// The home screens beneath this one end what they had open, and the announcements' end
+// reaches this one.
+void HomePageViewController::takeOverPushes() {
+    auto& speech = platform::SpeechSynthesizer::shared();
+    if (speech.delegate() != this) speech.setDelegate(this);
+    const auto* nav = navigationController();
+    if (!nav) return;
+    for (platform::ui::ViewController* screen : nav->viewControllers()) {
+        auto* home = qobject_cast<HomePageViewController*>(screen);
+        if (home && home != this && home->presenter_) home->presenter_->dropOffer();
+    }
 }
 
 void HomePageViewController::unObserveAllNotifications() {
@@ -330,7 +361,8 @@ void HomePageViewController::profileReplied(const QJsonValue& reply) {
     loadViewIfNeeded();
     HomeStateDisplay::apply(
         *this, courier,
-        {info.homePostmanCity, OrderDetailHelper::shareOrderDefault().homeListState});
+        {info.homePostmanCity, OrderDetailHelper::shareOrderDefault().homeListState,
+         presenter_->offerShown()});
     SessionCookie::copyToDefaults();
 }
 
@@ -393,6 +425,7 @@ void HomePageViewController::wireOffers() {
         return getModel && getModel->postman ? getModel->postman->state : 0.0;
     };
     surface_.courierType = [this] { return courierType(); };
+    surface_.actsOnPushes = [this] { return isNewestHomeScreen(); };
     surface_.dutyChanged = [this] { ++dutyChanges_; };
     surface_.toast = [this](const QString& title) { toast(title); };
     surface_.pushScreen = [this](platform::ui::ViewController* screen) { push(screen); };
@@ -415,6 +448,11 @@ QString HomePageViewController::lastOfferAnnouncement() {
 }
 
 void HomePageViewController::addNSNotification(const QVariantMap& payload) {
+    // The delegate keeps the first home screen; a newer one above it takes its pushes.
+    if (HomePageViewController* newest = newestHomeScreen(); newest != this) {
+        newest->addNSNotification(payload);
+        return;
+    }
     ++receivedCount_;
     loadViewIfNeeded();
     intake_->addNSNotification(payload);

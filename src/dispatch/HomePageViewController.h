@@ -6,9 +6,12 @@
 // Several home screens can be alive at once (the root one, one pushed after each SMS
 // sign-in, one pushed by the task screens); each registers its own observers, signs in
 // again with the saved session every time it comes into view, keeps its own profile
-// display and runs its own chain of position reports. Two process-wide flags limit the
-// automatic opening of the unfinished-order list: once per process after a sign-in, and
-// once per appearance after a return to the foreground.
+// display and runs its own chain of position reports. Only the newest one, the home screen
+// highest in the navigation stack (even while a task or a list covers it), acts on pushes:
+// it shows and announces offers, acts on status messages and on a passed review, and says
+// the open offer again on the return to the foreground; the older ones hold no offer. Two
+// process-wide flags limit the automatic opening of the unfinished-order list: once per process
+// after a sign-in, and once per appearance after a return to the foreground.
 //
 // Widget names: the fields of HomeViews; bar buttons leftBarButtonItem, rightBarButtonItem;
 // the warning view's warningView / warningText.
@@ -123,6 +126,9 @@ class HomePageViewController : public RequestScreen,
     // The offer card counts as shown while its alpha is not 0.
     bool isOfferCardShown() const;
 
+    // No other home screen lies above this one in its navigation stack (or it has none).
+    bool isNewestHomeScreen() const;
+
     // Process-wide flags shared by every home screen.
     static bool orderListOpenedSinceAppear();
     static bool orderListOpenedAtSignIn();
@@ -153,6 +159,8 @@ class HomePageViewController : public RequestScreen,
     void signInFailed();
     void profileReplied(const QJsonValue& reply);
     void sendPushId();
+    HomePageViewController* newestHomeScreen() const;
+    void takeOverPushes();
     void openUnfinishedOrders(qint64 courierType);
     void push(platform::ui::ViewController* controller);
     qint64 courierType() const;

@@ -596,3 +596,24 @@ TEST_F(DutyGrabTest, AnOfferWhileOffDutyCannotBeRefused) {
     EXPECT_TRUE(svc->requestsTo("/postman/order/refuse").empty());
     EXPECT_TRUE(home->cardShown());
 }
+
+// An offer that comes while the request to go on duty is out keeps "抢单" when the reply
+// lands, so the card and the circle agree and its countdown still runs after the speech.
+TEST_F(DutyGrabTest, AnOfferShownBeforeTheOnDutyReplyKeepsItsGrabTitle) {
+    OfferHome* home = courierHome(0, 2);
+    home->setOnDuty(false);
+    home->setStatus(QStringLiteral("今日完成订单0,赚取0.00元"));
+    svc->scriptHeld("/postman/setup", R"({"state":0})");
+    home->duty->changeButton();
+    ASSERT_TRUE(waitSent("/postman/setup", 1));
+    sendCustom("ordernew", offerOrder());
+    ASSERT_EQ(home->circle(), kTitleGrab);
+    svc->releaseHeld();
+    ASSERT_TRUE(settle(home));
+    EXPECT_EQ(home->circle(), kTitleGrab);
+    EXPECT_TRUE(home->cardShown());
+    finishSpeech();
+    advance(7000);
+    EXPECT_FALSE(home->cardShown()) << "the offer lapses";
+    EXPECT_EQ(home->circle(), kTitleListening);
+}

@@ -145,6 +145,32 @@ TEST_F(Intake, EveryLiveHomeScreenHandlesACustomMessage) {
     EXPECT_TRUE(second->cardShown());
 }
 
+// A home screen that leaves pushes to a newer one takes nothing on either path: no card,
+// no speech, no status notification, and the content type stays what the acting one kept.
+TEST_F(Intake, AHomeScreenThatDoesNotActTakesNoPush) {
+    OfferHome* older = makeHome();
+    OfferHome* newer = makeHome();
+    older->surface.actsOnPushes = [] { return false; };
+    for (OfferHome* home : {older, newer}) home->setOnDuty(true);
+
+    sendCustom("ordernew", orderRecord(2));
+    EXPECT_FALSE(older->cardShown());
+    EXPECT_TRUE(newer->cardShown());
+    EXPECT_EQ(spoken().size(), 1);
+    newer->presenter->dropOffer();
+    EXPECT_FALSE(newer->cardShown());
+    EXPECT_EQ(newer->circle(), offers::kTitleListening);
+
+    Singletonbrko::shareSingletonbrko().CmdAction = QStringLiteral("kept");
+    older->intake->addNSNotification(remoteNotification("postmanpass"));
+    older->intake->addNSNotification(remoteNotification("ordernew", orderRecord(1)));
+    EXPECT_EQ(countPosts("pass"), 0);
+    EXPECT_FALSE(older->cardShown());
+    EXPECT_EQ(Singletonbrko::shareSingletonbrko().CmdAction, "kept");
+    sendCustom("postmanpass");
+    EXPECT_EQ(countPosts("pass"), 1) << "the acting screen alone";
+}
+
 TEST_F(Intake, FailedReviewShowsItsTextAndTheVerificationButton) {
     OfferHome* home = makeHome();
     home->setOnDuty(true);

@@ -144,5 +144,7 @@ TEST_F(SignOutTest, HomeScreensBelowTakeNoOfferAfterSignOut) {
     EXPECT_TRUE(offers::OfferPresenter::lastOfferAnnouncement().isEmpty());
     EXPECT_EQ(QString(nav->topViewController()->metaObject()->className()),
               "RegisterViewController");
-    EXPECT_EQ(platform::Log::captured().filter("dropped: signed out").size(), 2);
+    // The newest home screen drops it; the one beneath leaves it to the newest.
+    EXPECT_EQ(platform::Log::captured().filter("dropped: signed out").size(), 1);
+    EXPECT_EQ(platform::Log::captured().filter("left to the newest home screen").size(), 1);
 }

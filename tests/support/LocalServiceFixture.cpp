@@ -39,6 +39,13 @@ void LocalServiceFixture::scriptDelay(const std::string& path, int delayMs, cons
     script(path, reply);
 }
 
+void LocalServiceFixture::scriptHeld(const std::string& path, const std::string& body) {
+    service::ScriptedReply reply;
+    reply.body = body;
+    reply.held = true;
+    script(path, reply);
+}
+
 void LocalServiceFixture::scriptNoAnswer(const std::string& path, bool once) {
     service::ScriptedReply reply;
     reply.noAnswer = true;

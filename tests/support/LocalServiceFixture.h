@@ -41,6 +41,9 @@ class LocalServiceFixture {
     void scriptDelay(const std::string& path, int delayMs, const std::string& body,
                      bool once = true);
     void scriptNoAnswer(const std::string& path, bool once = true);
+    // The reply waits until the test lets it go with releaseHeld().
+    void scriptHeld(const std::string& path, const std::string& body);
+    void releaseHeld() { service_->releaseHeld(); }
     void clearScripts() { service_->clearScripts(); }
 
     // SMS codes: the last one sent to the phone (kind 0 sign-in, 1 receiver, -1 either).

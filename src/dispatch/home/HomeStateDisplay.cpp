@@ -136,7 +136,7 @@ bool apply(HomeViews& v, const returnPostman& courier, const Context& context) {
         v.setStopAndListShown(true);
         applyBadge(v, context.homeListState);
         show(v.verificationButton, false);
-        if (platform::ui::alpha(v.listSuceessView) != 0) {
+        if (context.offerShown) {
             v.circleButton->setTitle(QStringLiteral("抢单"));
         } else {
             platform::SpeechSynthesizer::shared().stopSpeaking();

@@ -19,6 +19,8 @@ inline const char* kUnfinishedLine = "点击查看未完成任务";
 struct Context {
     QString city;              // the city of the courier's position (may be unknown)
     qint64 homeListState = 0;  // rows of the nearby list: the badge count
+    // The card shows an offer the courier has not acted on yet (grabbed, refused, lapsed).
+    bool offerShown = false;
 };
 
 // The status texts of states -2 .. 1; null for any other state.
@@ -30,7 +32,8 @@ QString ordersText(const returnPostman& courier);
 QString badgeText(qint64 count);
 
 // Applies the display for `courier.state`; false (nothing changed) for a state it does
-// not know. State 3 with the offer card hidden stops any speech.
+// not know. State 3 reads "抢单" while an untouched offer is shown, else "听单中" and stops
+// any speech.
 bool apply(HomeViews& views, const returnPostman& courier, const Context& context);
 
 }  // namespace HomeStateDisplay

@@ -236,7 +236,8 @@ void DutyGrab::goOnDuty() {
             if (surface_->dutyChanged) surface_->dutyChanged();
             surface_->setStopAndListShown(true);
             speech().startSpeaking(kOnDutySpeech);
-            surface_->setCircleTitle(kTitleListening);
+            // An offer shown meanwhile reads "抢单": the card and the circle agree.
+            surface_->setCircleTitle(presenter_->offerShown() ? kTitleGrab : kTitleListening);
             const qint64 rows = OrderDetailHelper::shareOrderDefault().homeListState;
             if (rows >= 1 && surface_->listRemindLabel)
                 surface_->listRemindLabel->setText(
@@ -329,8 +330,10 @@ void DutyGrab::refuse() {
     auto success = [this, kind, serial](const QJsonValue& reply) {
         refusalReply(kind, serial, reply);
     };
-    auto failure = [errand](const platform::NetError& error) {
+    auto failure = [this, errand, serial](const platform::NetError& error) {
         platform::Log::line(QStringLiteral("refusal failed: ") + error.text);
+        // The courier turned the offer down: its card goes whether or not the server heard.
+        if (isCurrent(serial)) surface_->hideCard();
         if (errand) SessionCookie::copyToDefaults();
     };
     switch (kind) {

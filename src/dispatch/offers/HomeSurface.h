@@ -52,6 +52,11 @@ struct HomeSurface {
     // any more (a new sign-in brings a new home screen).
     bool sessionEnded = false;
 
+    // Whether this screen is the one home screen that acts on pushes (the newest one alive);
+    // unset, it always is. The others leave every push to it.
+    std::function<bool()> actsOnPushes;
+    bool acting() const { return !actsOnPushes || actsOnPushes(); }
+
     // `state` and `type` of the courier in the last profile reply (0 when there is none).
     std::function<double()> courierState;
     std::function<qint64()> courierType;

@@ -106,6 +106,10 @@ void OfferPresenter::countDownYUYINHome() {
         return;
     }
     // The offer lapses.
+    backToListening();
+}
+
+void OfferPresenter::backToListening() {
     surface_->hideCard();
     countdown_.stop();
     const double state = surface_->courierState ? surface_->courierState() : 0.0;
@@ -118,8 +122,16 @@ void OfferPresenter::countDownYUYINHome() {
 }
 
 void OfferPresenter::notificationSpeechSynthesizer() {
+    if (!surface_->acting() || mark != 0) return;
     if (!surface_->listSuceessView || !surface_->listSuceessView->isCardFullyShown()) return;
     platform::SpeechSynthesizer::shared().startSpeaking(lastOfferAnnouncement());
+}
+
+void OfferPresenter::dropOffer() {
+    if (!surface_->cardShown() && !surface_->offerOpen()) return;
+    platform::Log::line(QStringLiteral("offer dropped: a newer home screen takes the pushes"));
+    mark = 1;
+    backToListening();
 }
 
 void OfferPresenter::withdrawOffer() {

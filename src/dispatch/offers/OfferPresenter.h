@@ -45,10 +45,16 @@ class OfferPresenter : public QObject {
     // One countdown tick: the circle shows the seconds left; at 0 the offer lapses.
     void countDownYUYINHome();
     void stopCountdown() { countdown_.stop(); }
-    // Return to the foreground: the last announcement again while the card is shown.
+    // Return to the foreground: the last announcement again while the card shows an
+    // untouched offer on the home screen that acts on pushes.
     void notificationSpeechSynthesizer();
     // A blocked courier's tap while the offer is spoken: the offer is taken back.
     void withdrawOffer();
+    // A newer home screen took over: an offer open here ends without a word (the speech
+    // may be the newer screen's), and the buttons go back to what the courier's state says.
+    void dropOffer();
+    // The card shows an offer the courier has not acted on yet: the circle may read "抢单".
+    bool offerShown() const { return surface_->cardShown() && mark == 0; }
 
     OfferCountdown& countdown() { return countdown_; }
     // Changes with every offer presented: a reply that belongs to an earlier offer can tell.
@@ -66,6 +72,10 @@ class OfferPresenter : public QObject {
     static void setLastOfferAnnouncement(const QString& text);
 
   private:
+    // Hides the card and ends the countdown; the circle reads "开始接单" for a courier of
+    // state 0, else "听单中" with "收工" beside it.
+    void backToListening();
+
     const HomeSurface* surface_;
     OfferCountdown countdown_;
     quint64 offerSerial_ = 0;

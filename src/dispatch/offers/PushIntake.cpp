@@ -83,6 +83,13 @@ void PushIntake::take(PushPath path, const QVariant& contentTypeValue, const QVa
         platform::Log::line(QStringLiteral("extras: ") + describe(record));
     const bool isOffer = offerKindOf(contentType, nullptr);
 
+    // Only the newest home screen acts: an older one beneath it would show, announce and ask
+    // for what that one already does.
+    if (!surface_->acting()) {
+        platform::Log::line(
+            QStringLiteral("push %1 left to the newest home screen").arg(contentType));
+        return;
+    }
     if (isOffer && surface_->sessionEnded) {
         platform::Log::line(
             QStringLiteral("push %1 dropped: signed out on this device").arg(contentType));

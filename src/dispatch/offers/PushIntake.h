@@ -3,12 +3,15 @@
 // - remote notifications ("content_type", record under "data"), which the application
 //   delegate hands to the home screen it keeps (addNSNotification);
 // - the push client's custom messages ("content_type", record under "extras"), which
-//   every live home screen observes and handles on its own (networkDidReceiveMessage).
+//   every live home screen observes (networkDidReceiveMessage).
 //
 // While an offer is open (the circle reads neither "听单中" nor "开始接单") a remote
 // notification is dropped whole, and a custom message is dropped only when it is an
 // offer: status messages still act. Neither changes Singletonbrko::CmdAction then;
 // otherwise every message taken stores its content type there, whatever it is.
+//
+// A home screen that is not the newest one alive (HomeSurface::acting) takes no message on
+// either path: the newest one does.
 //
 // After the courier signed out on this device (HomeSurface::sessionEnded) offers are
 // dropped on both paths.
