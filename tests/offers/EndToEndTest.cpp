@@ -23,6 +23,7 @@
 #include "platform/ui/WidgetTree.h"
 #include "support/BrokerFixture.h"
 #include "support/LocalServiceFixture.h"
+#include "support/Screenshots.h"
 
 using platform::ui::WidgetTree;
 
@@ -180,14 +181,12 @@ TEST_F(EndToEnd, DispatchedOrderIsAnnouncedGrabbedAndOpensTheTask) {
         3);
 }
 
-// Screenshots of the three kinds of offer card, written when COURIER_SHOTS_DIR is set.
+// Screenshots of the three kinds of offer card, each checked by what it shows; to
+// COURIER_SHOTS_DIR when it names a folder.
 TEST_F(EndToEnd, OfferCardScreenshots) {
-    const QString shots = qEnvironmentVariable("COURIER_SHOTS_DIR");
-    if (shots.isEmpty()) GTEST_SKIP() << "COURIER_SHOTS_DIR not set";
     openHome();
     ASSERT_TRUE(waitFor([&] { return pushIdKnown(); }));
-    QDir().mkpath(shots);
-    DriveScript drive(clock, shots);
+    DriveScript drive(clock, testshots::dir());
     drive.setVariable("courierId", QString::fromStdString(courierId));
     drive.setVariable("apiBase", QString::fromStdString(svc->baseUrl()));
     const DriveScript::Result result =
@@ -195,4 +194,6 @@ TEST_F(EndToEnd, OfferCardScreenshots) {
     ASSERT_TRUE(result.ok) << result.error.toStdString() << "\n"
                            << result.log.join('\n').toStdString();
     EXPECT_EQ(result.screenshots.size(), 3);
+    QString why;
+    EXPECT_TRUE(testshots::arePhoneShots(result.screenshots, &why)) << why.toStdString();
 }
