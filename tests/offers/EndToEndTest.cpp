@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 
 #include "OffersTestEnv.h"
@@ -190,7 +189,7 @@ TEST_F(EndToEnd, OfferCardScreenshots) {
     drive.setVariable("courierId", QString::fromStdString(courierId));
     drive.setVariable("apiBase", QString::fromStdString(svc->baseUrl()));
     const DriveScript::Result result =
-        drive.runFile(QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath("offer_cards.drive"));
+        drive.runFile(QStringLiteral(COURIER_SOURCE_DIR "/tests/offers/offer_cards.drive"));
     ASSERT_TRUE(result.ok) << result.error.toStdString() << "\n"
                            << result.log.join('\n').toStdString();
     EXPECT_EQ(result.screenshots.size(), 3);
