@@ -1,8 +1,8 @@
 // The money pages with data from the local service, driven by tour/money.drive from the
-// balance page, and the credit and points pages with both tabs. Saves screenshots; runs
-// only when COURIER_SHOTS_DIR names a folder.
+// balance page, and the credit and points pages with both tabs; the drives' expect steps
+// check each page. The screenshots go to COURIER_SHOTS_DIR when it names a folder:
+//   COURIER_SHOTS_DIR=/tmp/shots build/tests/test_money --gtest_filter='MoneyScreenshot*'
 
-#include <QDir>
 #include <QJsonArray>
 
 #include "MoneyTestEnv.h"
@@ -11,32 +11,33 @@
 #include "centre/CreditViewController.h"
 #include "centre/IntegralViewController.h"
 #include "core/PostmanImformationHelper.h"
+#include "support/Screenshots.h"
 
 namespace {
 
 class MoneyScreenshotTest : public MoneyTestEnv {
   protected:
     void SetUp() override {
-        out = qEnvironmentVariable("COURIER_SHOTS_DIR");
-        if (out.isEmpty()) GTEST_SKIP() << "COURIER_SHOTS_DIR not set";
         MoneyTestEnv::SetUp();
-        QDir().mkpath(out);
         signInCourier(2680.5, "6222020200112233445", "中国工商银行");
     }
-    void run(const QString& script) {
-        DriveScript drive(clock, out);
+    // Runs the script; every screenshot it names is a picture of the phone window.
+    void run(const QString& script, int screenshots) {
+        DriveScript drive(clock, testshots::dir());
         drive.setVariable("courierId", QString::fromStdString(courierId));
         drive.setVariable("apiBase", QString::fromStdString(service->baseUrl()));
         drive.setVariable("withdrawPassword", "864213");
         const auto result = script.endsWith(".drive") ? drive.runFile(script) : drive.run(script);
         ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(result.screenshots.size(), screenshots);
+        QString why;
+        EXPECT_TRUE(testshots::arePhoneShots(result.screenshots, &why)) << why.toStdString();
     }
-    QString out;
 };
 
 TEST_F(MoneyScreenshotTest, BalanceWithdrawalBillsAndCard) {
     open<BalanceAndCardViewController>();
-    run(QStringLiteral(COURIER_SOURCE_DIR "/tour/money.drive"));
+    run(QStringLiteral(COURIER_SOURCE_DIR "/tour/money.drive"), 7);
 }
 
 TEST_F(MoneyScreenshotTest, CreditAndPoints) {
@@ -49,14 +50,22 @@ TEST_F(MoneyScreenshotTest, CreditAndPoints) {
     PostmanImformationHelper::manager().postmanCredit = 92.6;
     PostmanImformationHelper::manager().postmanPoints = 1280;
     open<CreditViewController>();
-    run("screenshot money-credit.png\n"
+    run("expect 当前信用积分\n"
+        "expect-name CreditLabel 93\n"
+        "expect-name CreditDetailButton 信用积分明细\n"
+        "screenshot money-credit.png\n"
         "tap CreditRewardAndPunishmentButton\n"
-        "screenshot money-credit-rules.png\n");
+        "screenshot money-credit-rules.png\n",
+        2);
     popTop();
     open<IntegralViewController>();
-    run("screenshot money-points.png\n"
+    run("expect 当前积分\n"
+        "expect-name totalPointsLabel 1280\n"
+        "expect-name IntegralButton 积分明细\n"
+        "screenshot money-points.png\n"
         "tap rewardAndPunishButton\n"
-        "screenshot money-points-rules.png\n");
+        "screenshot money-points-rules.png\n",
+        2);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 
 #include "OffersTestEnv.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/WidgetTree.h"
 #include "support/BrokerFixture.h"
 #include "support/LocalServiceFixture.h"
+#include "support/Screenshots.h"
 
 using platform::ui::WidgetTree;
 
@@ -180,19 +180,19 @@ TEST_F(EndToEnd, DispatchedOrderIsAnnouncedGrabbedAndOpensTheTask) {
         3);
 }
 
-// Screenshots of the three kinds of offer card, written when COURIER_SHOTS_DIR is set.
+// Screenshots of the three kinds of offer card, each checked by what it shows; to
+// COURIER_SHOTS_DIR when it names a folder.
 TEST_F(EndToEnd, OfferCardScreenshots) {
-    const QString shots = qEnvironmentVariable("COURIER_SHOTS_DIR");
-    if (shots.isEmpty()) GTEST_SKIP() << "COURIER_SHOTS_DIR not set";
     openHome();
     ASSERT_TRUE(waitFor([&] { return pushIdKnown(); }));
-    QDir().mkpath(shots);
-    DriveScript drive(clock, shots);
+    DriveScript drive(clock, testshots::dir());
     drive.setVariable("courierId", QString::fromStdString(courierId));
     drive.setVariable("apiBase", QString::fromStdString(svc->baseUrl()));
     const DriveScript::Result result =
-        drive.runFile(QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath("offer_cards.drive"));
+        drive.runFile(QStringLiteral(COURIER_SOURCE_DIR "/tests/offers/offer_cards.drive"));
     ASSERT_TRUE(result.ok) << result.error.toStdString() << "\n"
                            << result.log.join('\n').toStdString();
     EXPECT_EQ(result.screenshots.size(), 3);
+    QString why;
+    EXPECT_TRUE(testshots::arePhoneShots(result.screenshots, &why)) << why.toStdString();
 }

@@ -32,6 +32,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WidgetTree.h"
+#include "support/Screenshots.h"
 
 using platform::ui::PhotoSource;
 
@@ -389,11 +390,11 @@ TEST_F(ProfileTest, DialogsCloseWithoutSending) {
     EXPECT_EQ(count("/postman/modify"), 0u);
 }
 
-// Pictures of the profile page for a person to look at (COURIER_SHOTS_DIR): a junior
-// courier with a bound card and a head photo, a full-time courier, the password dialog.
+// Pictures of the profile page for a person to look at (to COURIER_SHOTS_DIR when it names
+// a folder): a junior courier with a bound card and a head photo, a full-time courier, the
+// password dialog.
 TEST_F(ProfileTest, Screenshots) {
-    const QString dir = qEnvironmentVariable("COURIER_SHOTS_DIR");
-    if (dir.isEmpty()) GTEST_SKIP() << "COURIER_SHOTS_DIR not set";
+    const QString dir = testshots::dir();
     QImage photo(120, 120, QImage::Format_RGB32);
     photo.fill(QColor(70, 140, 210));
     PhotoSource::setTestSource([&](PhotoSource::SourceType) { return photo; });
@@ -408,13 +409,22 @@ TEST_F(ProfileTest, Screenshots) {
     tapAlert("确定");
     ASSERT_TRUE(waitForRequests("/profile", 2));
     ASSERT_TRUE(waitFor(
-        [&] { return platform::ui::ImageCache::shared().downloadsStarted() > 0 && settled(); },
+        [&] {
+            auto& images = platform::ui::ImageCache::shared();
+            return images.downloadsStarted() > 0 && images.downloadsInFlight() == 0 && settled();
+        },
         kRealMs));
     processEvents();
     advance(3000);
+    // The rows with the card and the hotline.
+    EXPECT_TRUE(find("postmanIcon"));
+    const QStringList texts = platform::ui::WidgetTree::visibleTexts(window.get());
+    for (const char* text : {"个人中心", "修改密码", "绑定银行卡", "4006000000"})
+        EXPECT_TRUE(texts.filter(QString::fromUtf8(text)).size() > 0) << text;
     platform::ui::WidgetTree::saveScreenshot(window.get(), dir + "/profile-courier.png");
     tap("changePasswordButton");
     advance(400);
+    EXPECT_TRUE(find("cancelButton") && find("confirmButton"));
     platform::ui::WidgetTree::saveScreenshot(window.get(), dir + "/profile-password.png");
     tap("cancelButton");
     advance(400);

@@ -1,41 +1,40 @@
 // The statistics, notice and feedback pages with data from the local service, driven by
-// tour/statistics.drive, tour/notices.drive and tour/suggestions.drive. Saves screenshots;
-// runs only when COURIER_SHOTS_DIR names a folder:
+// tour/statistics.drive, tour/notices.drive and tour/suggestions.drive, whose expect steps
+// check each page. The screenshots go to COURIER_SHOTS_DIR when it names a folder:
 //   COURIER_SHOTS_DIR=/tmp/shots build/tests/test_reports --gtest_filter='ReportScreenshots*'
-
-#include <QDir>
 
 #include "app/DriveScript.h"
 #include "centre/MonthStatisticsViewController.h"
 #include "centre/NoticeTableViewController.h"
 #include "centre/SuggestController.h"
 #include "ReportsTestEnv.h"
+#include "support/Screenshots.h"
 
 namespace {
 
 class ReportScreenshots : public ReportsTestEnv {
   protected:
     void SetUp() override {
-        out = qEnvironmentVariable("COURIER_SHOTS_DIR");
-        if (out.isEmpty()) GTEST_SKIP() << "set COURIER_SHOTS_DIR to write screenshots";
         ReportsTestEnv::SetUp();
-        QDir().mkpath(out);
         signInCourier();
     }
-    void run(const char* script) {
-        DriveScript drive(clock, out);
+    // Runs the script; every screenshot it names is a picture of the phone window.
+    void run(const char* script, int screenshots) {
+        DriveScript drive(clock, testshots::dir());
         drive.setVariable("courierId", QString::fromStdString(courierId));
         drive.setVariable("apiBase", QString::fromStdString(service->baseUrl()));
         const auto result =
             drive.runFile(QStringLiteral(COURIER_SOURCE_DIR "/tour/") + QLatin1String(script));
         ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(result.screenshots.size(), screenshots);
+        QString why;
+        EXPECT_TRUE(testshots::arePhoneShots(result.screenshots, &why)) << why.toStdString();
     }
-    QString out;
 };
 
 TEST_F(ReportScreenshots, Statistics) {
     open<MonthStatisticsViewController>();
-    run("statistics.drive");
+    run("statistics.drive", 4);
 }
 
 TEST_F(ReportScreenshots, Notices) {
@@ -54,7 +53,7 @@ TEST_F(ReportScreenshots, Notices) {
                              {"createAt", "2026-03-05 07:30:00"}});
     QObject home;  // the notice page belongs to its home screen
     open(new NoticeTableViewController(&home));
-    run("notices.drive");
+    run("notices.drive", 2);
 }
 
 TEST_F(ReportScreenshots, Suggestions) {
@@ -70,7 +69,7 @@ TEST_F(ReportScreenshots, Suggestions) {
                                  {"proposal", "验证码收不到"},
                                  {"createAt", "2026-05-03 19:05:00"}});
     open<SuggestController>();
-    run("suggestions.drive");
+    run("suggestions.drive", 6);
 }
 
 }  // namespace

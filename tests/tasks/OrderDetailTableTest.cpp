@@ -16,6 +16,7 @@
 #include "tasks/OrderDetailCell.h"
 #include "tasks/OrderDetailTableViewController.h"
 #include "tasks/OrderPictures.h"
+#include "support/Screenshots.h"
 
 using platform::ui::alpha;
 
@@ -145,18 +146,22 @@ TEST_F(OrderDetailTableTest, EachBlockCallsItsPartyOfTheCurrentTaskOncePerTap) {
 
 }  // namespace
 
-// A filled card of a finished buy order, written when COURIER_SHOTS_DIR is set.
+// A filled card of a finished buy order, to COURIER_SHOTS_DIR when it names a folder.
 TEST_F(OrderDetailTableTest, Screenshot) {
-    const QString shots = qEnvironmentVariable("COURIER_SHOTS_DIR");
-    if (shots.isEmpty()) GTEST_SKIP() << "COURIER_SHOTS_DIR not set";
+    const QString shots = testshots::dir();
     OrderDetailHelper::shareOrderDefault().orderType = 2;
     auto o = order(5);
     o->remark = "请买两瓶矿泉水，放在门卫室，谢谢";
     open(o);
+    EXPECT_TRUE(showing("SN20260614001"));
+    EXPECT_TRUE(showing("郑州市金水区花园路国基路口"));
     const QString path = QDir(shots).filePath("order-detail-filled.png");
     ASSERT_TRUE(platform::ui::WidgetTree::saveScreenshot(window.get(), path));
     screen->tableView()->setContentOffset(screen->tableView()->maximumOffset());
     processEvents();
-    ASSERT_TRUE(platform::ui::WidgetTree::saveScreenshot(
-        window.get(), QDir(shots).filePath("order-detail-filled-end.png")));
+    EXPECT_TRUE(showing("请买两瓶矿泉水，放在门卫室，谢谢"));
+    const QString end = QDir(shots).filePath("order-detail-filled-end.png");
+    ASSERT_TRUE(platform::ui::WidgetTree::saveScreenshot(window.get(), end));
+    QString why;
+    EXPECT_TRUE(testshots::arePhoneShots({path, end}, &why)) << why.toStdString();
 }

@@ -30,6 +30,7 @@
 #include "tasks/RouteAnnotation.h"
 #include "tasks/RouteMapPictures.h"
 #include "tasks/WorkDetailsViewController.h"
+#include "support/Screenshots.h"
 
 using namespace platform::map;
 
@@ -344,17 +345,18 @@ TEST_F(RouteMapTest, RefreshRecentresOnlyAndTheMapNeverScrollsTheCard) {
     EXPECT_EQ(map()->overlays().size(), 2);
 }
 
-// The task page with both routes over the local service's tiles, and after "刷新", written
-// when COURIER_SHOTS_DIR is set.
+// The task page with both routes over the local service's tiles, and after "刷新", to
+// COURIER_SHOTS_DIR when it names a folder.
 TEST_F(RouteMapTest, Screenshots) {
-    const QString shots = qEnvironmentVariable("COURIER_SHOTS_DIR");
-    if (shots.isEmpty()) GTEST_SKIP() << "COURIER_SHOTS_DIR not set";
+    const QString shots = testshots::dir();
     platform::Settings::shared().set("tileBase",
                                      QString::fromStdString(service->baseUrl()) + "/tiles");
     grab();
     openTask();
     ASSERT_TRUE(waitFor(
         [&] { return map()->isLoaded() && map()->tilesLoaded() == map()->tilesInView(); }, 120000));
+    EXPECT_EQ(map()->overlays().size(), 2) << "both routes drawn";
+    EXPECT_GT(map()->tilesInView(), 0);
     // The first route's step pin shows its callout.
     map()->selectAnnotation(pins()[1]);
     processEvents();
