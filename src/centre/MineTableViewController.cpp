@@ -18,6 +18,7 @@
 #include "centre/RecommendController.h"
 #include "centre/SettingTableViewController.h"
 #include "centre/SuggestController.h"
+#include "core/RequestScreen.h"
 #include "core/Endpoints.h"
 #include "core/PostmanImformationHelper.h"
 #include "core/Singletonbrko.h"
@@ -313,7 +314,7 @@ void MineTableViewController::handleProfile(const QJsonValue& reply) {
     auto model = platform::Mapper::toRecord<returnRegisterModel>(reply);
     // A refusal (an expired session, say) or a reply without a courier is no news: the page
     // and the figures the other pages read keep the last good record.
-    if (model.state != 0 || !model.postman) return;
+    if (!RequestScreen::isSuccess(reply) || !model.postman) return;
     retModel = std::move(model);
     auto& figures = PostmanImformationHelper::manager();
     figures.postmanPoints = retModel.postman->points;
