@@ -51,7 +51,7 @@ void AccountListViewController::handleReply(const QJsonValue& reply) {
     platform::Log::line(QStringLiteral("账单: state %1, %2 条")
                             .arg(model.state)
                             .arg(model.bill.size()));  // the reply itself is in the log already
-    if (model.state != 0) {
+    if (!isSuccess(reply)) {
         // A refusal (an expired session, say) is no empty account.
         showWarning(messageOf(reply));
         return;

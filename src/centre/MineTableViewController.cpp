@@ -18,6 +18,7 @@
 #include "centre/RecommendController.h"
 #include "centre/SettingTableViewController.h"
 #include "centre/SuggestController.h"
+#include "core/RequestScreen.h"
 #include "core/Endpoints.h"
 #include "core/PostmanImformationHelper.h"
 #include "core/Singletonbrko.h"
@@ -165,6 +166,10 @@ void MineTableViewController::viewWillAppear(bool) { setNetWorkMine(); }
 void MineTableViewController::viewWillDisappear(bool) {
     // From now on a geocoding result has nobody to tell.
     if (search) disconnect(search, nullptr, this, nullptr);
+    // A password check still unanswered belonged to the page as it was shown: its reply
+    // opens nothing over the screen the courier went to, and a new check may be sent.
+    ++verifySerial_;
+    verifying_ = false;
 }
 
 void MineTableViewController::backClick() { centre::popFrom(this); }
@@ -313,7 +318,7 @@ void MineTableViewController::handleProfile(const QJsonValue& reply) {
     auto model = platform::Mapper::toRecord<returnRegisterModel>(reply);
     // A refusal (an expired session, say) or a reply without a courier is no news: the page
     // and the figures the other pages read keep the last good record.
-    if (model.state != 0 || !model.postman) return;
+    if (!RequestScreen::isSuccess(reply) || !model.postman) return;
     retModel = std::move(model);
     auto& figures = PostmanImformationHelper::manager();
     figures.postmanPoints = retModel.postman->points;
@@ -382,19 +387,39 @@ void MineTableViewController::tapMineLoginClick() {
 }
 
 void MineTableViewController::verifyPassword(const QString& password) {
+    // One check at a time: a second confirmation while the first is unanswered sends
+    // nothing, so one right password opens one profile page.
+    if (verifying_) {
+        platform::Log::line(QStringLiteral("密码验证: 上一次验证尚未答复，未再发送"));
+        return;
+    }
     if (!passwordManager) passwordManager = platform::RequestManager::jsonManager(this);
+    verifying_ = true;
+    const quint64 serial = ++verifySerial_;
     QPointer<MineTableViewController> self(this);
     passwordManager->POST(
         api::verify(), QJsonObject{{"password", password}},
-        [self](const QJsonValue& reply) {
-            if (self) self->handleVerify(reply);
+        [self, serial](const QJsonValue& reply) {
+            if (!self) return;
+            if (serial != self->verifySerial_) {
+                platform::Log::line(QStringLiteral("密码验证: 页面已离开，回复已忽略"));
+                return;
+            }
+            self->verifying_ = false;
+            self->handleVerify(reply);
         },
-        [](const platform::NetError& error) {
+        [self, serial](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("密码验证: %1").arg(error.text));
+            if (self && serial == self->verifySerial_) self->verifying_ = false;
         });
 }
 
 void MineTableViewController::handleVerify(const QJsonValue& reply) {
+    // Only the page the courier is looking at acts on its check.
+    if (!isInView()) {
+        platform::Log::line(QStringLiteral("密码验证: 页面不在最前，回复已忽略"));
+        return;
+    }
     if (platform::Mapper::toRecord<ReturnPasswordModel>(reply).verify == 1) {
         push(new PersonCenterTableViewController);
         return;

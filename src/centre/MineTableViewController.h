@@ -18,7 +18,8 @@
 // - The profile area asks for the account password (a pop-up with a password field);
 //   "/postman/verify" answering `verify` 1 opens the profile page, anything else shows
 //   "密码错误, 请重新输入" for 1 s, a network failure shows nothing. The password is never
-//   logged.
+//   logged. One check is in flight at a time; its reply acts only while the page is on top
+//   and has not disappeared since the check was sent.
 //
 // Widget names: mineTableView; the header's (MineDetailCell) and the rows' (MineDownCell);
 // leftBarButtonItem (back), rightBarButtonItem (settings); in the password pop-up
@@ -103,4 +104,9 @@ class MineTableViewController : public platform::ui::ViewController {
     void push(platform::ui::ViewController* next);
     qint64 recordType() const;
     qint64 recordProfession() const;
+
+    // The password check in flight, if any; the serial of the last one sent (a reply of an
+    // older one, or of one sent before the page last disappeared, is dropped).
+    bool verifying_ = false;
+    quint64 verifySerial_ = 0;
 };

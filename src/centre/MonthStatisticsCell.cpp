@@ -11,6 +11,16 @@ constexpr qint64 kPerCancel = 100;
 constexpr qint64 kPerMissedAssignment = 10;
 constexpr qint64 kPerLatePickUp = 2;
 
+// What one courier can plausibly reach in a month. A figure outside these bounds (negative,
+// or absurdly large, as a broken reply may carry) reads as absent, shown as 0 like a missing
+// field; within them every deduction stays far inside 64 bits.
+constexpr qint64 kMaxCount = 1000000;
+constexpr double kMaxMileage = 10000000;  // kilometres
+
+qint64 plausibleCount(qint64 count) { return count >= 0 && count <= kMaxCount ? count : 0; }
+
+double plausibleMileage(double km) { return km >= 0 && km <= kMaxMileage ? km : 0; }
+
 platform::ui::Label* line(QWidget* parent, const char* name, qreal size, const QColor& colour,
                           bool bold = false) {
     auto* label = new platform::ui::Label(parent);
@@ -40,18 +50,16 @@ MonthStatisticsCell::MonthStatisticsCell(QWidget* parent)
 }
 
 void MonthStatisticsCell::show(const MonthStatisticsModel& m) {
-    totalFinishOrderLabel->setText(
-        QString::asprintf("本月共完成订单%lld单", static_cast<long long>(m.orders)));
-    totalMileageLabel->setText(QString::asprintf("总里程%.1f公里", m.mileages));
+    const long long orders = plausibleCount(m.orders), cancels = plausibleCount(m.cancels),
+                    pushs = plausibleCount(m.pushs), takeout = plausibleCount(m.takeout);
+    totalFinishOrderLabel->setText(QString::asprintf("本月共完成订单%lld单", orders));
+    totalMileageLabel->setText(QString::asprintf("总里程%.1f公里", plausibleMileage(m.mileages)));
     totalCancelOrderLabel->setText(
-        QString::asprintf("取消订单: %lld单  扣除%lld元", static_cast<long long>(m.cancels),
-                          static_cast<long long>(m.cancels * kPerCancel)));
+        QString::asprintf("取消订单: %lld单  扣除%lld元", cancels, cancels * kPerCancel));
     designateOrderMissedLabel->setText(
-        QString::asprintf("指派订单未接: %lld单  扣除%lld元", static_cast<long long>(m.pushs),
-                          static_cast<long long>(m.pushs * kPerMissedAssignment)));
+        QString::asprintf("指派订单未接: %lld单  扣除%lld元", pushs, pushs * kPerMissedAssignment));
     cancelOverTimeLabel->setText(
-        QString::asprintf("取货超时: %lld单  扣除%lld元", static_cast<long long>(m.takeout),
-                          static_cast<long long>(m.takeout * kPerLatePickUp)));
+        QString::asprintf("取货超时: %lld单  扣除%lld元", takeout, takeout * kPerLatePickUp));
 }
 
 void MonthStatisticsCell::resizeEvent(QResizeEvent*) {

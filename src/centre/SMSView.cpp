@@ -7,6 +7,7 @@
 
 #include "centre/CentreWidgets.h"
 #include "centre/ReferralCode.h"
+#include "core/RequestScreen.h"
 #include "core/Endpoints.h"
 #include "core/SessionCookie.h"
 #include "core/records/SMSReturnModel.h"
@@ -107,5 +108,5 @@ void SMSView::handleReply(const QJsonValue& reply) {
     }
     SessionCookie::copyToDefaults();
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-    if (envelope.state != 0) warningView->showMessage(envelope.msg);
+    if (!RequestScreen::isSuccess(reply)) warningView->showMessage(envelope.msg);
 }

@@ -302,7 +302,7 @@ void BatchOrderDetailListViewController::batchDetailReplied(const QJsonValue& re
     }
     // A refusal keeps what the screen shows and says why.
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-    if (envelope.state != 0) {
+    if (!isSuccess(reply)) {
         toast(envelope.msg);
         return;
     }
@@ -392,7 +392,7 @@ void BatchOrderDetailListViewController::batchTake() {
 void BatchOrderDetailListViewController::batchTakeReplied(const QJsonValue& reply) {
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
     Log::line(envelope.msg);
-    if (reply.isObject() && envelope.state == 0) {
+    if (isSuccess(reply)) {
         toast(u("取货成功"));
         task().orderState = 4;
         registerNib();
@@ -455,7 +455,7 @@ void BatchOrderDetailListViewController::codeReplied(const QJsonValue& reply) {
             QStringLiteral("code"), {{QStringLiteral("code"), QStringLiteral("code")}});
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
     Log::line(envelope.msg);
-    if (envelope.state != 0) toast(envelope.msg);
+    if (!isSuccess(reply)) toast(envelope.msg);
 }
 
 void BatchOrderDetailListViewController::setCountdownShown(bool counting) {
@@ -524,7 +524,7 @@ void BatchOrderDetailListViewController::sendToReplied(const QJsonValue& reply) 
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
     if (!reply.isObject()) {
         Log::line(QStringLiteral("确认收货: 回复不是对象，已忽略"));
-    } else if (envelope.state != 0) {
+    } else if (!isSuccess(reply)) {
         toast(envelope.msg);
     } else {
         toast(u("订单已完成"));

@@ -124,7 +124,7 @@ void BusinessOrderDetailsTableViewController::setNetWork() {
                 // keeps what it shows.
                 const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
                 const auto detail = platform::Mapper::toRecord<BusinessDetailModel>(reply);
-                if (envelope.state != 0 || !detail.business) {
+                if (!isSuccess(reply) || !detail.business) {
                     platform::Log::line(QStringLiteral("job detail: no job in the reply (state %1)")
                                             .arg(envelope.state));
                     return;
@@ -345,12 +345,14 @@ void BusinessOrderDetailsTableViewController::sendCancel(const QString& reason) 
                 QStringLiteral("job cancel: ") +
                 QString::fromUtf8(QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact)));
             SessionCookie::copyToDefaults();
-            const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-            if (envelope.state == 0) {
+            // Only a reply that says so is a cancellation: without a "state" (an empty
+            // object, a bare message, no object at all) the job is still taken.
+            if (isSuccess(reply)) {
                 self->toast(QStringLiteral("服务取消成功"));
                 self->pushHomeScreen();
             } else {
-                self->showWarning(envelope.msg);
+                const QString msg = messageOf(reply);
+                self->showWarning(msg.isEmpty() ? QString::fromUtf8(kCancelFailed) : msg);
             }
         },
         [self](const platform::NetError& error) {

@@ -40,6 +40,8 @@ class BusinessOrderDetailsTableViewController : public RequestScreen {
     static inline const char* kCallPicture = "zhidiankehu_btn@3x";
     static inline const char* kReturnPicture = "fanhui_btn@3x";
     static inline const char* kFinishedPicture = "wancheng_icon@3x";
+    // Shown for a refused cancellation that carries no message of its own.
+    static inline const char* kCancelFailed = "服务取消失败";
     static constexpr int kWaitingRowHeight = 700;
     static constexpr int kRowHeight = 750;
     // The key of a job status notification's user info naming its job.

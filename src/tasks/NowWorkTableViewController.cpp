@@ -378,7 +378,7 @@ void NowWorkTableViewController::detailReplied(const QJsonValue& reply, bool aft
     Log::line(QStringLiteral("订单详情: %1").arg(Log::compact(reply)));
     auto detail =
         std::make_shared<OrderDetailModel>(platform::Mapper::toRecord<OrderDetailModel>(reply));
-    if (!reply.isObject() || detail->state != 0 || !detail->order) {
+    if (!RequestScreen::isSuccess(reply) || !detail->order) {
         // A refused or unreadable detail replaces nothing.
         Log::line(QStringLiteral("订单详情未更新: %1").arg(RequestScreen::messageOf(reply)));
         return;
@@ -504,7 +504,7 @@ void NowWorkTableViewController::nowWorkBuyClick() {
                     SessionCookie::copyToDefaults();
                     if (!self) return;
                     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-                    const bool stored = reply.isObject() && envelope.state == 0;
+                    const bool stored = RequestScreen::isSuccess(reply);
                     self->uploadAnswered(i, stored, envelope.urls.value(0), envelope.msg);
                 },
                 [self, i](const platform::NetError& error) {
@@ -589,7 +589,7 @@ void NowWorkTableViewController::finishVerificationCode() {
 void NowWorkTableViewController::finishReplied(const QJsonValue& reply) {
     Log::line(QStringLiteral("完成订单详情: %1").arg(Log::compact(reply)));
     const auto detail = platform::Mapper::toRecord<OrderDetailModel>(reply);
-    if (!reply.isObject() || detail.state != 0 || !detail.order) return;
+    if (!RequestScreen::isSuccess(reply) || !detail.order) return;
     auto& t = task();
     t.creatOrderTime = detail.order->catchAt;
     t.arriveTime = detail.order->sendAt;

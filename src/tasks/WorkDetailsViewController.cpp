@@ -471,7 +471,7 @@ void WorkDetailsViewController::codeReplied(const QJsonValue& reply) {
             QStringLiteral("code"), {{QStringLiteral("code"), QStringLiteral("code")}});
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
     Log::line(envelope.msg);
-    if (envelope.state != 0) toast(envelope.msg);
+    if (!isSuccess(reply)) toast(envelope.msg);
 }
 
 void WorkDetailsViewController::setCountdownShown(bool counting) {

@@ -2,6 +2,7 @@
 // the three rows of faces and the words, before and after the reply.
 
 #include "JobsTestEnv.h"
+#include "support/StatelessReplies.h"
 #include "core/BusinessOrderDetailHelper.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -131,6 +132,15 @@ TEST_F(EvaluationTest, BeforeTheReplyAndRepliesThatSayNothing) {
         EXPECT_EQ(screen->cell()->scoreLabel->text(), "4 分") << body;
         EXPECT_EQ(screen->cell()->evaluationContentLabel->text(), "好") << body;
         EXPECT_EQ(pictures(screen->cell()->stars()), row(4, kStar, kNoStar)) << body;
+    }
+    // A job in a reply without an envelope that says so is no answer either.
+    const QJsonObject job{
+        {"business", QJsonObject{{"state", 5}, {"evaluation", 1}, {"evaluationContent", "差"}}}};
+    for (const auto& c : statelessReplies(job)) {
+        service->scriptJson(kDetail, c.body);
+        coverAndUncover();
+        EXPECT_EQ(screen->cell()->scoreLabel->text(), "4 分") << c.what;
+        EXPECT_EQ(screen->cell()->evaluationContentLabel->text(), "好") << c.what;
     }
     popTop();
 

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "JobsTestEnv.h"
+#include "support/StatelessReplies.h"
 #include "core/BusinessOrderDetailHelper.h"
 #include "core/RequestWatchdog.h"
 #include "platform/dial/Dialler.h"
@@ -216,6 +217,46 @@ TEST_F(JobDetailTest, RepliesWithoutTheJobChangeNothing) {
         EXPECT_EQ(d->cell->businessStateContentLabel->text(), "已完成此次订单, 本次收益75.00");
         popTop();
     }
+}
+
+// A detail or a cancellation answered without an envelope that says so is a failure: the
+// card keeps its job, and the job is not taken for cancelled (no "服务取消成功", no home
+// screen) while it stays taken at the server; the warning says why.
+TEST_F(JobDetailTest, RepliesWithoutAStateAreFailures) {
+    const QString id = addJob({{"state", 4}, {"price", 75}});
+    const QJsonObject finishedJob{
+        {"business", QJsonObject{{"id", id}, {"state", 5}, {"price", 1}}}};
+    for (const auto& c : statelessReplies(finishedJob)) {
+        SCOPED_TRACE(c.what);
+        Detail* d = openDetail(id);
+        ASSERT_EQ(card(d), kConfirmedCard);
+        service->scriptJson(kDetail, c.body);
+        coverAndUncover();
+        EXPECT_EQ(card(d), kConfirmedCard);
+        ASSERT_TRUE(d->model.business);
+        EXPECT_EQ(d->model.business->price, 75);
+        popTop();
+    }
+    const QString taken = addJob({{"state", 3}});
+    for (const auto& c : statelessReplies()) {
+        SCOPED_TRACE(c.what);
+        Detail* d = openDetail(taken);
+        service->scriptJson(kCancel, c.body);
+        const size_t before = count(kCancel);
+        tap("rightBarButtonItem");
+        tap("submitButton");
+        settle();
+        ASSERT_EQ(count(kCancel), before + 1);
+        EXPECT_FALSE(showing("服务取消成功"));
+        advance(400);
+        EXPECT_EQ(nav->topViewController(), d) << "no home screen";
+        EXPECT_FALSE(platform::ui::ProgressHUD::isShown(d->view()));
+        EXPECT_EQ(d->warningView()->label()->text(),
+                  c.msg.isEmpty() ? QString::fromUtf8(Detail::kCancelFailed) : c.msg);
+        advance(2100);
+        popTop();
+    }
+    EXPECT_EQ(service->service().job(taken.toStdString())->value("state").toInt(), 3);
 }
 
 // After "businessChange" the card shows the pushed state until the next appearance; then a

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 
 #include "JobsTestEnv.h"
+#include "support/StatelessReplies.h"
 #include "core/BusinessOrderDetailHelper.h"
 #include "core/OrderDetailHelper.h"
 #include "dispatch/lists/ListViewController.h"
@@ -202,6 +203,24 @@ TEST_F(JobListsTest, RepliesThatSayNothingKeepTheRows) {
         EXPECT_FALSE(now->isPlaceholderShown());
         EXPECT_TRUE(finished->isPlaceholderShown());
         EXPECT_FALSE(platform::ui::WidgetTree::findByText(window.get(), "请重新登录"));
+    }
+}
+
+// Rows in a reply without an envelope that says so replace nothing.
+TEST_F(JobListsTest, RowsWithoutAStateReplaceNothing) {
+    const QString id = addJob();
+    auto* lists = openLists();
+    auto* now = lists->businessNowWorkVC();
+    auto* finished = lists->businessFinishVC();
+    const QJsonObject rows{{"business", QJsonArray{QJsonObject{{"id", "other"}, {"state", 3}}}}};
+    for (const auto& c : statelessReplies(rows)) {
+        SCOPED_TRACE(c.what);
+        service->scriptJson(kList, c.body, false);
+        const size_t before = count(kList);
+        coverAndUncover();
+        ASSERT_EQ(count(kList), before + 2);
+        EXPECT_EQ(ids(now->businessNowWorkDataSourceAry()), QStringList{id});
+        EXPECT_TRUE(finished->isPlaceholderShown());
     }
 }
 

@@ -65,7 +65,28 @@ TEST_F(DiallerTest, AnAbsentOrEmptyNumberDialsNothing) {
     EXPECT_TRUE(Dialler::dial("13912345678"));
     EXPECT_EQ(Dialler::dialled(), QStringList{"tel://13912345678"});
     // Headless runs never hand a number to the desktop; they only record it.
-    EXPECT_TRUE(logContains("tel://13912345678 (recorded)"));
+    EXPECT_TRUE(logContains("tel://*******5678 (recorded)"));
+}
+
+// The log keeps only the last four digits of a dialled number, as of every other phone
+// number; the dialler itself gets the whole number.
+TEST_F(DiallerTest, TheLogShowsOnlyTheLastFourDigits) {
+    const struct {
+        QString address, logged;
+    } cases[] = {
+        {"tel://13700000007", "dial: tel://*******0007 (recorded)"},
+        {"TEL://13700000007", "dial: tel://*******0007 (recorded)"},
+        {"tel:010-12345678", "dial: tel://***-****5678 (recorded)"},
+        {"tel://+86-137-0000-0007", "dial: tel://+**-***-****-0007 (recorded)"},
+        {"tel://4008", "dial: tel://4008 (recorded)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        Log::startCapture();
+        ASSERT_TRUE(Dialler::openUrl(c.address));
+        EXPECT_EQ(Log::captured(), QStringList{c.logged});
+    }
+    EXPECT_EQ(Dialler::dialled().value(0), "tel://13700000007");
 }
 
 }  // namespace

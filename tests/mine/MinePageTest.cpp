@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "MineTestEnv.h"
+#include "support/StatelessReplies.h"
 #include "centre/BriskoViewController.h"
 #include "centre/CentrePictures.h"
 #include "centre/MineDetailCell.h"
@@ -260,16 +261,28 @@ TEST_F(MinePageTest, RepliesThatChangeNothing) {
         EXPECT_DOUBLE_EQ(figures.postmanCredit, 90);
     };
     check();
-    for (const char* reply :
-         {R"({"state":3,"msg":"请重新登录"})", R"({"state":0,"action":"profile"})",
-          R"({"state":1,"postman":{"type":0,"points":1,"credit":1}})"}) {
-        SCOPED_TRACE(reply);
+    // The page comes into view again and its profile request gets `reply`.
+    const auto reappearWith = [&](const std::string& reply) {
         service->scriptJson("/profile", reply);
         const std::size_t before = service->requestsTo("/profile").size();
         nav->pushViewController(new platform::ui::ViewController, false);
         popTop();
         waitForRequests("/profile", before + 1);
         settle();
+    };
+    for (const char* reply :
+         {R"({"state":3,"msg":"请重新登录"})", R"({"state":0,"action":"profile"})",
+          R"({"state":1,"postman":{"type":0,"points":1,"credit":1}})"}) {
+        SCOPED_TRACE(reply);
+        reappearWith(reply);
+        check();
+    }
+    // A courier in a reply without an envelope that says so is no news either.
+    const QJsonObject junior{
+        {"postman", QJsonObject{{"type", 0}, {"points", 1}, {"credit", 1}, {"balance", 2}}}};
+    for (const auto& c : statelessReplies(junior)) {
+        SCOPED_TRACE(c.what);
+        reappearWith(c.body);
         check();
     }
 }

@@ -46,6 +46,21 @@ class PasswordGateTest : public MineTestEnv {
             .value("password")
             .toString();
     }
+    // Opens the pop-up and confirms `typed` without waiting for the reply.
+    void confirm(const QString& typed) {
+        tap(static_cast<MineDetailCell*>(page->mineTableView->cellForRow(0))->mineLoginView);
+        ASSERT_NE(alert(), nullptr);
+        type("alertTextField0", typed);
+        tap(QStringLiteral("alertAction1"));
+    }
+    int profilePages() const {
+        int n = 0;
+        for (auto* screen : nav->viewControllers())
+            if (QString::fromLatin1(screen->metaObject()->className()) ==
+                "PersonCenterTableViewController")
+                ++n;
+        return n;
+    }
     MineTableViewController* page = nullptr;
 };
 
@@ -108,6 +123,40 @@ TEST_F(PasswordGateTest, OnlyAConfirmedPasswordOpensTheProfilePage) {
         EXPECT_FALSE(line.contains(QStringLiteral("246810"))) << line.toStdString();
         EXPECT_FALSE(line.contains(QStringLiteral("secret 1"))) << line.toStdString();
     }
+}
+
+// A confirmed password answered after the courier moved on opens nothing over the screen
+// shown; back on the mine page a new check is sent and opens the profile page.
+TEST_F(PasswordGateTest, AReplyAfterTheCourierMovedOnOpensNothing) {
+    service->scriptDelay("/postman/verify", 1500, R"({"state":0,"verify":1})");
+    confirm(QStringLiteral("246810"));
+    waitForRequests("/postman/verify", 1);
+    tap("rightBarButtonItem");  // the settings page
+    ASSERT_EQ(topClass(), "SettingTableViewController");
+    settle();
+    EXPECT_EQ(topClass(), "SettingTableViewController");
+    EXPECT_EQ(profilePages(), 0);
+
+    popTop();
+    ASSERT_EQ(top(), page);
+    service->scriptJson("/postman/verify", R"({"state":0,"verify":1})");
+    confirm(QStringLiteral("246810"));
+    waitForRequests("/postman/verify", 2);
+    settle();
+    EXPECT_EQ(topClass(), "PersonCenterTableViewController");
+    EXPECT_EQ(profilePages(), 1);
+}
+
+// Two confirmations while the first check is unanswered: one check, one profile page.
+TEST_F(PasswordGateTest, OneCheckAtATime) {
+    service->scriptDelay("/postman/verify", 1500, R"({"state":0,"verify":1})", false);
+    confirm(QStringLiteral("246810"));
+    waitForRequests("/postman/verify", 1);
+    confirm(QStringLiteral("246810"));
+    settle();
+    EXPECT_EQ(service->requestsTo("/postman/verify").size(), 1u);
+    EXPECT_EQ(topClass(), "PersonCenterTableViewController");
+    EXPECT_EQ(profilePages(), 1);
 }
 
 }  // namespace

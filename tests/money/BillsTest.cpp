@@ -4,6 +4,7 @@
 #include <QJsonArray>
 
 #include "MoneyTestEnv.h"
+#include "support/StatelessReplies.h"
 #include "centre/AccountListCell.h"
 #include "centre/AccountListViewController.h"
 #include "centre/BalanceAndCardViewController.h"
@@ -114,6 +115,22 @@ TEST_F(BillsTest, EveryAppearanceAsksAgainAndEachReplyDecidesTheList) {
         EXPECT_EQ(warning(page), "");
         coverAndUncover();
         EXPECT_FALSE(page->accoutDataSoureAry().isEmpty());
+    }
+}
+
+// Bills in a reply without an envelope that says so are no account: the list stays.
+TEST_F(BillsTest, BillsWithoutAStateReplaceNothing) {
+    signInCourier(500);
+    addBills({bill(1, 10, "第一笔")});
+    auto* page = open<AccountListViewController>();
+    ASSERT_EQ(page->accoutDataSoureAry().size(), 1);
+    for (const auto& c : statelessReplies({{"bill", QJsonArray{bill(3, 999, "伪造")}}})) {
+        SCOPED_TRACE(c.what);
+        service->scriptJson(kBills, c.body);
+        coverAndUncover();
+        ASSERT_EQ(page->accoutDataSoureAry().size(), 1);
+        EXPECT_EQ(row(page, 0).value(0), "第一笔");
+        advance(2100);
     }
 }
 

@@ -55,6 +55,11 @@ TEST_F(LogTest, PhoneNumbersKeepOnlyTheirLastFourDigits) {
         {R"({"phone":"138"})", R"({"phone":"138"})"},
         {R"({"phone":null})", R"({"phone":null})"},
         {R"({"postmanPhone":"13812345678"})", R"({"postmanPhone":"*******5678"})"},
+        // Telephone addresses, as the dialler and the web view see them.
+        {"dial: tel://13700000007 (recorded)", "dial: tel://*******0007 (recorded)"},
+        {"load tel:13700000007", "load tel:*******0007"},
+        {R"({"url":"Tel://010-6552-9988"})", R"({"url":"Tel://***-****-9988"})"},
+        {"hotel:13700000007", "hotel:13700000007"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);

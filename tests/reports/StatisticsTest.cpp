@@ -151,6 +151,54 @@ TEST_F(StatisticsTest, FiguresAndTheirDeductions) {
     EXPECT_EQ(lines(page), zeros);
 }
 
+// Figures no courier can reach in a month (negative, huge, not numbers at all) read as
+// absent and show 0, as a missing field does; a count in range shows its deduction, which
+// never overflows. A fractional count is cut to its whole part, as every count is.
+TEST_F(StatisticsTest, OutOfRangeFiguresReadAsAbsent) {
+    clock = &platform::installVirtualClock(noonOf(2026, 6, 14));
+    auto* page = openPage();
+    const struct {
+        const char* value;  // as written in the reply, for every figure
+        long long count;
+        const char* mileage;
+    } cases[] = {
+        {"-1e308", 0, "0.0"},
+        {"1e308", 0, "0.0"},
+        {"9223372036854775807", 0, "0.0"},
+        {"-9223372036854775808", 0, "0.0"},
+        {"92233720368547759", 0, "0.0"},
+        {"-3", 0, "0.0"},
+        {R"("NaN")", 0, "0.0"},
+        {R"("-Infinity")", 0, "0.0"},
+        {R"("1e999")", 0, "0.0"},
+        {R"("abc")", 0, "0.0"},
+        {"1000001", 0, "1000001.0"},
+        {"1000000", 1000000, "1000000.0"},
+        {R"("7")", 7, "7.0"},
+        {"2.9", 2, "2.9"},
+        {"0.5", 0, "0.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string v = c.value;
+        service->scriptJson(kSituation, R"({"state":0,"orders":)" + v + R"(,"mileages":)" + v +
+                                            R"(,"cancels":)" + v + R"(,"pushs":)" + v +
+                                            R"(,"takeout":)" + v + "}");
+        const std::size_t before = service->requestsTo(kSituation).size();
+        nav->pushViewController(new platform::ui::ViewController, false);
+        popTop();
+        waitForRequests(kSituation, before + 1);
+        settle();
+        EXPECT_EQ(lines(page),
+                  (QStringList{
+                      QString::asprintf("本月共完成订单%lld单", c.count),
+                      QString::fromUtf8("总里程%1公里").arg(c.mileage),
+                      QString::asprintf("取消订单: %lld单  扣除%lld元", c.count, c.count * 100),
+                      QString::asprintf("指派订单未接: %lld单  扣除%lld元", c.count, c.count * 10),
+                      QString::asprintf("取货超时: %lld单  扣除%lld元", c.count, c.count * 2)}));
+    }
+}
+
 TEST_F(StatisticsTest, ARefusalOrAFailureKeepsTheFigures) {
     clock = &platform::installVirtualClock(noonOf(2026, 6, 14));
     admin("/admin/situation", {{"courierId", QString::fromStdString(courierId)},

@@ -57,8 +57,11 @@ State& state() {
 
 struct Patterns {
     quint64 version = 0;
-    QRegularExpression json, query, cookieHeader, phoneJson, phoneQuery;
+    QRegularExpression json, query, cookieHeader, phoneJson, phoneQuery, telAddress;
 };
+
+// The number of a telephone address ("tel://13700000007", "tel:010-12345678").
+constexpr const char* kTelAddress = "((?:^|[^A-Za-z0-9_])tel:(?://)?)([0-9+*#-]+)";
 
 // Masking may run on any thread (large replies are masked where they are parsed): each
 // thread compiles the patterns once, and again after a secret key is added.
@@ -77,6 +80,7 @@ const Patterns& patterns() {
     compiled.cookieHeader = QRegularExpression(texts.cookieHeader, ci);
     compiled.phoneJson = QRegularExpression(texts.phoneJson, ci);
     compiled.phoneQuery = QRegularExpression(texts.phoneQuery, ci);
+    compiled.telAddress = QRegularExpression(QString::fromLatin1(kTelAddress), ci);
     compiled.version = texts.version;
     return compiled;
 }
@@ -133,6 +137,7 @@ QString Log::mask(const QString& text) {
     out.replace(p.query, QStringLiteral("\\1***"));
     out = replacePhones(out, p.phoneJson);
     out = replacePhones(out, p.phoneQuery);
+    out = replacePhones(out, p.telAddress);
     return out;
 }
 

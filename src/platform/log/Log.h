@@ -2,7 +2,8 @@
 // Plain log lines, without levels, from any thread. Secrets are masked before a line is
 // written: session values, SMS codes, passwords, identity card and bank card numbers,
 // wherever they stand in a JSON body, a query or a cookie header; phone numbers (any key
-// that names a phone or mobile) keep only their last four digits.
+// that names a phone or mobile, and the number of a "tel:" address) keep only their last four
+// digits.
 
 #include <QString>
 #include <QStringList>

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/RequestScreen.h"
 #include "core/BusinessOrderDetailHelper.h"
 #include "core/Endpoints.h"
 #include "core/records/BusinessHistoryModel.h"
@@ -89,7 +90,7 @@ void BusinessJobList::load() {
 
 void BusinessJobList::takeReply(const QJsonValue& reply) {
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-    if (envelope.state != 0) {
+    if (!RequestScreen::isSuccess(reply)) {
         platform::Log::line(
             QStringLiteral("job list %1: refused (state %2)").arg(type_).arg(envelope.state));
         return;

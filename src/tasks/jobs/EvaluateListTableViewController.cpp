@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/RequestScreen.h"
 #include "core/BusinessOrderDetailHelper.h"
 #include "core/Endpoints.h"
 #include "core/records/ShiYan.h"
@@ -75,7 +76,7 @@ void EvaluateListTableViewController::setNetWork() {
             if (!self) return;
             const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
             const auto detail = platform::Mapper::toRecord<BusinessDetailModel>(reply);
-            if (envelope.state != 0 || !detail.business) {
+            if (!RequestScreen::isSuccess(reply) || !detail.business) {
                 platform::Log::line(QStringLiteral("evaluation: no job in the reply (state %1)")
                                         .arg(envelope.state));
                 return;
