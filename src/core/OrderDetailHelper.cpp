@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/log/Log.h"
+
 namespace {
 std::unique_ptr<OrderDetailHelper>& slot() {
     static std::unique_ptr<OrderDetailHelper> instance;
@@ -16,3 +18,11 @@ OrderDetailHelper& OrderDetailHelper::shareOrderDefault() {
 }
 
 void OrderDetailHelper::resetForTests() { slot().reset(new OrderDetailHelper()); }
+
+OrderDetailHelper* OrderDetailHelper::forReplyOf(const QString& orderId, const QString& what) {
+    auto& holder = shareOrderDefault();
+    if (holder.OrderId == orderId) return &holder;
+    platform::Log::line(QStringLiteral("%1: 订单 %2 已不是当前任务 (当前 %3)，回复已忽略")
+                            .arg(what, orderId, holder.OrderId));
+    return nullptr;
+}

@@ -11,6 +11,14 @@ class OrderDetailHelper {
     static OrderDetailHelper& shareOrderDefault();
     static void resetForTests();
 
+    // The holder for a reply of a task screen opened for `orderId` (the order or the batch
+    // the holder named when the screen loaded), while the holder still names it; null
+    // once the courier has moved on to another task, and the reply (`what`) is logged as
+    // dropped. A finished task's screens stay alive under the newer ones and their
+    // requests have no time-out: every reply that writes the holder takes it from here,
+    // so a late one never lands on the task that came after.
+    static OrderDetailHelper* forReplyOf(const QString& orderId, const QString& what);
+
     QString OrderId;        // the single order's id, or the batch's for a batch or en-route order
     qint64 orderState = 0;  // 3 taken, 4 goods taken and on the way, 5 delivered
     qint64 orderType = 0;   // 1 deliver, 2 buy, 3 fetch

@@ -100,6 +100,7 @@ void BatchOrderDetailListViewController::viewDidLoad() {
     batchOrderDetailListTableView->setBackgroundColor(QColor(232, 234, 235));
     buildBottomButtons();
     buildReceiptPopUp();
+    batchId_ = task().OrderId;
 
     registerNib();
     platform::NotificationCenter::defaultCenter().addObserver(
@@ -285,7 +286,7 @@ void BatchOrderDetailListViewController::setNetWorkBatch() {
     QPointer<BatchOrderDetailListViewController> self(this);
     lazyManager(batchManager)
         ->GET(
-            api::batchDetail(task().OrderId),
+            api::batchDetail(batchId_),
             [self](const QJsonValue& reply) {
                 if (self) self->batchDetailReplied(reply);
             },
@@ -296,6 +297,9 @@ void BatchOrderDetailListViewController::setNetWorkBatch() {
 
 void BatchOrderDetailListViewController::batchDetailReplied(const QJsonValue& reply) {
     Log::line(QStringLiteral("批量单详情: %1").arg(Log::compact(reply)));
+    OrderDetailHelper* holder =
+        OrderDetailHelper::forReplyOf(batchId_, QStringLiteral("批量单详情"));
+    if (!holder) return;
     if (!reply.isObject()) {
         Log::line(QStringLiteral("批量单详情: 回复不是对象，已忽略"));
         return;
@@ -311,11 +315,11 @@ void BatchOrderDetailListViewController::batchDetailReplied(const QJsonValue& re
     const auto& batch = batchOrderDetailModel_->batch;
     batchOrderListAry_ = batch ? platform::Mapper::toRecords<InOrderDetailModel>(batch->orders)
                                : QList<InOrderDetailModel>();
-    setButtonsByReply();
+    setButtonsByReply(*holder);
     reloadTable();
 }
 
-void BatchOrderDetailListViewController::setButtonsByReply() {
+void BatchOrderDetailListViewController::setButtonsByReply(OrderDetailHelper& holder) {
     const auto& batch = batchOrderDetailModel_->batch;
     if (!batch) return;
     if (batch->state == 3) {
@@ -324,7 +328,7 @@ void BatchOrderDetailListViewController::setButtonsByReply() {
     } else if (batch->state == 5) {
         batchRightButtonView->setTitle(u(kTitleBackToWork));
         batchLeftButton->setTitle(u(kTitleShare));
-        task().orderState = 5;
+        holder.orderState = 5;
         registerNib();
     }
     for (const InOrderDetailModel& member : batchOrderListAry_)
@@ -390,11 +394,13 @@ void BatchOrderDetailListViewController::batchTake() {
 }
 
 void BatchOrderDetailListViewController::batchTakeReplied(const QJsonValue& reply) {
+    OrderDetailHelper* holder = OrderDetailHelper::forReplyOf(batchId_, QStringLiteral("批量取货"));
+    if (!holder) return;
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
     Log::line(envelope.msg);
     if (isSuccess(reply)) {
         toast(u("取货成功"));
-        task().orderState = 4;
+        holder->orderState = 4;
         registerNib();
         batchRightButtonView->setTitle(u(kTitleCallService));
     }

@@ -19,6 +19,10 @@
 // "hotline" setting), no code request without the member's receiver phone, no code
 // submission without a member.
 //
+// The screen works on the batch the holder named when it loaded (`batchId()`): it asks for
+// that batch's detail, and its replies change the holder only while the holder still names
+// that batch (OrderDetailHelper::forReplyOf); a late reply of a batch left behind is dropped.
+//
 // An accepted receipt posts "VerificationCode" through this screen's own notification
 // scope, so no errand task page takes it for its own order. "code" is a broadcast: every
 // code screen alive starts its 60 s countdown on it, this one included.
@@ -36,6 +40,7 @@
 #include "core/records/InOrderDetailModel.h"
 #include "platform/clock/Clock.h"
 
+class OrderDetailHelper;
 class QLineEdit;
 
 namespace platform {
@@ -89,6 +94,7 @@ class BatchOrderDetailListViewController : public RequestScreen {
     qint64 secondsCountDown() const { return secondsCountDown_; }
     bool isCountingDown() const { return countDownTimer.isActive(); }
     platform::NotificationScope* scope() const { return scope_; }
+    const QString& batchId() const { return batchId_; }
 
     platform::ui::TableView* batchOrderDetailListTableView = nullptr;
     platform::ui::Button* batchLeftButton = nullptr;
@@ -114,7 +120,7 @@ class BatchOrderDetailListViewController : public RequestScreen {
     platform::ui::TableViewCell* cellForRow(platform::ui::TableView* table, int row);
     void reloadTable();
     void setCountdownShown(bool counting);
-    void setButtonsByReply();
+    void setButtonsByReply(OrderDetailHelper& holder);
     void batchTake();
     void batchTakeReplied(const QJsonValue& reply);
     void codeReplied(const QJsonValue& reply);
@@ -124,6 +130,7 @@ class BatchOrderDetailListViewController : public RequestScreen {
 
     std::shared_ptr<BatchOrderDetailModel> batchOrderDetailModel_;
     QList<InOrderDetailModel> batchOrderListAry_;
+    QString batchId_;  // the batch the holder named when the screen loaded
     platform::RequestManager* batchManager = nullptr;
     platform::RequestManager* batchTakeManager = nullptr;
     platform::RequestManager* batchCodeManager = nullptr;

@@ -126,6 +126,9 @@ void NowWorkTableViewController::viewDidLoad() {
     connect(table_, &platform::ui::TableView::didEndDragging, this,
             [this] { scrollViewDidEndDragging(); });
 
+    // The order this page works on: its requests name it and its replies write the holder
+    // only while the holder still names it.
+    orderId_ = task().OrderId;
     setNetWork();
     const auto& t = task();
     Log::line(QStringLiteral("当前任务: 状态 %1, 类型 %2").arg(t.orderState).arg(t.orderType));
@@ -352,7 +355,7 @@ void NowWorkTableViewController::setNetWork() {
     QPointer<NowWorkTableViewController> self(this);
     lazyManager(OrderDetailManager)
         ->GET(
-            api::orderDetail(task().OrderId),
+            api::orderDetail(orderId_),
             [self](const QJsonValue& reply) {
                 if (self) self->detailReplied(reply, false);
             },
@@ -365,7 +368,7 @@ void NowWorkTableViewController::setNewNetWork() {
     QPointer<NowWorkTableViewController> self(this);
     lazyManager(OrderDetailManager)
         ->GET(
-            api::orderDetail(task().OrderId),
+            api::orderDetail(orderId_),
             [self](const QJsonValue& reply) {
                 if (self) self->detailReplied(reply, true);
             },
@@ -376,6 +379,8 @@ void NowWorkTableViewController::setNewNetWork() {
 
 void NowWorkTableViewController::detailReplied(const QJsonValue& reply, bool afterArrival) {
     Log::line(QStringLiteral("订单详情: %1").arg(Log::compact(reply)));
+    OrderDetailHelper* t = OrderDetailHelper::forReplyOf(orderId_, QStringLiteral("订单详情"));
+    if (!t) return;
     auto detail =
         std::make_shared<OrderDetailModel>(platform::Mapper::toRecord<OrderDetailModel>(reply));
     if (!RequestScreen::isSuccess(reply) || !detail->order) {
@@ -385,17 +390,18 @@ void NowWorkTableViewController::detailReplied(const QJsonValue& reply, bool aft
     }
     Log::line(QStringLiteral("arriveAt: %1").arg(detail->order->arriveAt));
     NowWorkOrderModel = detail;
-    auto& t = task();
+    // Every detail names the receiver, whichever request it answers: the code goes to them
+    // even when the detail on load failed.
+    t->receiverPhone = detail->order->phone;
     if (!afterArrival) {
-        t.receiverPhone = detail->order->phone;
         auto& defaults = platform::UserDefaults::standard();
         defaults.setObject(QLatin1String(kOfflineCopyKey), OrderArchive::archivedData(*detail));
         defaults.synchronize();
         table_->reloadData();
         return;
     }
-    t.PostmanArriveAt = detail->order->arriveAt;
-    if (!t.PostmanArriveAt.isNull()) registerNib();
+    t->PostmanArriveAt = detail->order->arriveAt;
+    if (!t->PostmanArriveAt.isNull()) registerNib();
 }
 
 void NowWorkTableViewController::detailFailed(const QString& error) {
@@ -405,7 +411,7 @@ void NowWorkTableViewController::detailFailed(const QString& error) {
     if (data.isEmpty()) return;
     auto copy = OrderArchive::unarchiveOrderDetail(data);
     // The one offline copy may be another order's: it is shown only for this one.
-    if (!copy || !copy->order || copy->order->ID != task().OrderId) {
+    if (!copy || !copy->order || copy->order->ID != orderId_) {
         Log::line(QStringLiteral("离线订单详情不是当前订单"));
         return;
     }
@@ -419,19 +425,29 @@ void NowWorkTableViewController::FinishArrive() {
     const auto& t = task();
     const double d =
         LocationHelper::distanceFromCourier(t.orderStartLatitude, t.orderStartLongitude);
+    auto tell = [this](const QString& text) {
+        platform::ui::Toast::show(view(), text, QString(), platform::ui::Toast::kLongMs,
+                                  QStringLiteral("确定"));
+    };
     if (std::isnan(d)) {
+        // No distance without both positions: the courier is told which one is missing and
+        // nothing is sent.
+        const auto& me = PostmanImformationHelper::manager();
+        const bool courierKnown = !std::isnan(LocationHelper::metresBetween(
+            me.nowLatitude, me.nowLongtitude, me.nowLatitude, me.nowLongtitude));
         Log::line(QStringLiteral("到达: 位置无效"));
+        tell(courierKnown ? QStringLiteral("取货点位置未知，暂时无法确认到达")
+                          : QStringLiteral("尚未获取到您的位置，请稍后再试"));
         return;
     }
     if (d > kArrivalMetres) {
-        platform::ui::Toast::show(view(), QString::asprintf("您距离取货点还有%.1f米", d), QString(),
-                                  platform::ui::Toast::kLongMs, QStringLiteral("确定"));
+        tell(QString::asprintf("您距离取货点还有%.1f米", d));
         return;
     }
     QPointer<NowWorkTableViewController> self(this);
     lazyManager(FinishArriveManager)
         ->POST(
-            api::orderArrive(), QJsonObject{{QStringLiteral("id"), t.OrderId}},
+            api::orderArrive(), QJsonObject{{QStringLiteral("id"), orderId_}},
             [self](const QJsonValue& reply) {
                 if (self) self->arrivalReplied(reply);
             },
@@ -442,6 +458,7 @@ void NowWorkTableViewController::FinishArrive() {
 
 void NowWorkTableViewController::arrivalReplied(const QJsonValue& reply) {
     Log::line(QStringLiteral("到达: %1").arg(Log::compact(reply)));
+    if (!OrderDetailHelper::forReplyOf(orderId_, QStringLiteral("到达"))) return;
     if (!RequestScreen::isSuccess(reply)) {
         toast(RequestScreen::messageOf(reply));
         return;
@@ -537,7 +554,7 @@ void NowWorkTableViewController::uploadAnswered(int index, bool stored, const QS
 
 void NowWorkTableViewController::sss() {
     const QJsonObject body{
-        {QStringLiteral("id"), task().OrderId},
+        {QStringLiteral("id"), orderId_},
         {QStringLiteral("photo"), QJsonObject{{QStringLiteral("count"), photoPath.size()},
                                               {QStringLiteral("list"), photoPath}}}};
     QPointer<NowWorkTableViewController> self(this);
@@ -555,13 +572,18 @@ void NowWorkTableViewController::sss() {
 
 void NowWorkTableViewController::takeReplied(const QJsonValue& reply) {
     Log::line(QStringLiteral("取货: %1").arg(Log::compact(reply)));
+    OrderDetailHelper* t = OrderDetailHelper::forReplyOf(orderId_, QStringLiteral("取货"));
+    if (!t) {
+        taking_ = false;
+        return;
+    }
     if (!reply.isObject() || !RequestScreen::isSuccess(reply)) {
         takeFailed(RequestScreen::messageOf(reply));
         return;
     }
     taking_ = false;
     toast(QStringLiteral("已采购成功"));
-    task().orderState = 4;
+    t->orderState = 4;
     registerNib();
     post("stateChange");
 }
@@ -577,7 +599,7 @@ void NowWorkTableViewController::finishVerificationCode() {
     QPointer<NowWorkTableViewController> self(this);
     lazyManager(timeManager)
         ->GET(
-            api::orderDetail(task().OrderId),
+            api::orderDetail(orderId_),
             [self](const QJsonValue& reply) {
                 if (self) self->finishReplied(reply);
             },
@@ -588,14 +610,16 @@ void NowWorkTableViewController::finishVerificationCode() {
 
 void NowWorkTableViewController::finishReplied(const QJsonValue& reply) {
     Log::line(QStringLiteral("完成订单详情: %1").arg(Log::compact(reply)));
+    OrderDetailHelper* t = OrderDetailHelper::forReplyOf(orderId_, QStringLiteral("完成订单详情"));
+    if (!t) return;
     const auto detail = platform::Mapper::toRecord<OrderDetailModel>(reply);
     if (!RequestScreen::isSuccess(reply) || !detail.order) return;
-    auto& t = task();
-    t.creatOrderTime = detail.order->catchAt;
-    t.arriveTime = detail.order->sendAt;
-    t.buyAndSendOrderTime = detail.order->takeingAt;
-    t.postmanLucre = detail.order->lucre;
-    t.orderState = 5;
+    t->receiverPhone = detail.order->phone;
+    t->creatOrderTime = detail.order->catchAt;
+    t->arriveTime = detail.order->sendAt;
+    t->buyAndSendOrderTime = detail.order->takeingAt;
+    t->postmanLucre = detail.order->lucre;
+    t->orderState = 5;
     registerNib();
     post("changeState1");
 }

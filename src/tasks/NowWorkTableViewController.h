@@ -17,6 +17,9 @@
 //   - the finished card's share button opens the share sheet.
 // The notifications above are handled through the frame's notification scope: only the
 // page of the frame on top of its navigation stack (or the page's own frame posting) acts.
+// The page works on the order the holder named when it loaded (`orderId()`): its requests
+// name that order, and its replies change the holder only while the holder still names it
+// (OrderDetailHelper::forReplyOf); a finished task's late reply is dropped.
 // The page posts "arriveSuceess", "stateChange", "stateChange2" and "buttonHide" to its frame
 // through that scope (scope()->post): what else builds on the page posts the same way.
 //
@@ -123,6 +126,7 @@ class NowWorkTableViewController : public RequestScreen {
     void tapRevericeFinishClick();
 
     Card card() const { return card_; }
+    const QString& orderId() const { return orderId_; }
     bool isTaking() const { return taking_; }
     platform::ui::TableView* tableView() const { return table_; }
     platform::NotificationScope* scope() const { return scope_; }
@@ -181,6 +185,7 @@ class NowWorkTableViewController : public RequestScreen {
     platform::NotificationScope* scope_ = nullptr;
     NowWorkCardFolding* folding_ = nullptr;
     Card card_ = Card::None;
+    QString orderId_;  // the order the holder named when the page loaded
 
     platform::RequestManager* OrderDetailManager = nullptr;
     platform::RequestManager* timeManager = nullptr;

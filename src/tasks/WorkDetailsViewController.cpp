@@ -419,13 +419,12 @@ void WorkDetailsViewController::changeMaskingView() {
     setAlpha(VerificationCodePopUpView, 1);
     setAlpha(daohangPopUpView, 0);
     setAlpha(cancelImageView, 1);
+    // A receiver not known yet shows as nothing ("获取验证码" then says there is none).
     const QString phone = task().receiverPhone;
     const QString style = QStringLiteral("color: rgb(103,184,244)");
-    codeRemindLabel->setText(QString::fromUtf8(kCodePrefix).toHtmlEscaped() +
-                             QStringLiteral("<span style=\"%1\">%2</span>")
-                                 .arg(style, phone.isNull()
-                                                 ? QStringLiteral("(null)").toHtmlEscaped()
-                                                 : phone.toHtmlEscaped()));
+    codeRemindLabel->setText(
+        QString::fromUtf8(kCodePrefix).toHtmlEscaped() +
+        QStringLiteral("<span style=\"%1\">%2</span>").arg(style, phone.toHtmlEscaped()));
 }
 
 void WorkDetailsViewController::CanceltapClick() { setAlpha(maskingView, 0); }

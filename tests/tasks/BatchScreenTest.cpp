@@ -13,6 +13,7 @@
 #include "core/OrderDetailHelper.h"
 #include "platform/dial/Dialler.h"
 #include "platform/log/Log.h"
+#include "platform/net/RequestManager.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/notify/NotificationScope.h"
 #include "platform/settings/Settings.h"
@@ -446,6 +447,51 @@ TEST_F(BatchScreenTest, RowsShowTheMembersTexts) {
     openBatch("B-1", 3);
     EXPECT_EQ(plainRow(0)->batchRemarkLabel->text(), QStringLiteral("备注: "));
     EXPECT_EQ(plainRow(0)->batchCntAndMileageLabel->text(), QStringLiteral("全程0.0公里"));
+}
+
+TEST_F(BatchScreenTest, ALateReplyOfABatchLeftBehindLeavesTheNextTaskAlone) {
+    const QJsonObject held = holdBatch(1, 2);
+    const QString batchId = held.value("id").toString();
+    auto inFlight = [this] {
+        for (auto* manager : batch->findChildren<platform::RequestManager*>())
+            if (manager->inFlight() > 0) return true;
+        return false;
+    };
+    const struct {
+        const char* what;
+        const char* path;
+        std::string reply;
+        std::function<void()> send;
+    } cases[] = {
+        {"the detail of a finished batch", "/order/batch/detail", detailReply(5, {5, 5}, batchId),
+         [this] {
+             nav->pushViewController(new platform::ui::ViewController, false);
+             nav->popViewControllerAnimated(false);
+         }},
+        {"the pick-up accepted", "/postman/order/batch/take", R"({"state":0,"msg":"ok"})",
+         [this] { tap("batchRightButton"); }},
+    };
+    openBatch(batchId, 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& t = OrderDetailHelper::shareOrderDefault();
+        t.OrderId = batchId;
+        t.orderState = 3;
+        const size_t before = service->requestsTo(c.path).size();
+        service->scriptDelay(c.path, 1500, c.reply);
+        c.send();
+        ASSERT_TRUE(waitSent(c.path, before + 1));
+        // The courier moved on to an errand order meanwhile.
+        const QJsonObject order = grabOrder();
+        ASSERT_TRUE(inFlight()) << "answered before the next task was taken";
+        settle();
+        EXPECT_EQ(t.OrderId, order.value("id").toString());
+        EXPECT_EQ(t.orderState, 3);
+        EXPECT_EQ(right(), QStringLiteral("已取货"));
+        EXPECT_EQ(left(), QStringLiteral("联系发件人"));
+        EXPECT_TRUE(alertTitles().isEmpty()) << alertTitles().join(',').toStdString();
+        EXPECT_TRUE(platform::Log::captured().join('\n').contains("回复已忽略"));
+    }
 }
 
 TEST_F(BatchScreenTest, AReceiptReachesNoErrandTaskPage) {

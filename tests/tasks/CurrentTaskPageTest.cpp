@@ -4,16 +4,22 @@
 #include "TaskScreenEnv.h"
 
 #include <QJsonDocument>
+#include <QLineEdit>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 #include <algorithm>
 
 #include "core/OrderDetailHelper.h"
+#include "core/PostmanImformationHelper.h"
 #include "core/records/OrderArchive.h"
 #include "core/records/OrderDetailModel.h"
 #include "platform/dial/Dialler.h"
 #include "platform/log/Log.h"
+#include "platform/net/RequestManager.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/notify/NotificationScope.h"
+#include "platform/settings/Settings.h"
 #include "platform/share/ShareSheet.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
@@ -53,6 +59,42 @@ class CurrentTaskPageTest : public TaskScreenEnv {
             if (line.contains(part)) return true;
         return false;
     }
+    static bool inFlight(QObject* screen) {
+        for (auto* manager : screen->findChildren<platform::RequestManager*>())
+            if (manager->inFlight() > 0) return true;
+        return false;
+    }
+    // Opens the receiver-code pop-up of the frame on top, asks for the code, and types the
+    // code the receiver got.
+    void typeReceiversCode(const QString& receiver) {
+        const size_t before = service->requestsTo("/code").size();
+        ASSERT_TRUE(tap("NowWorkTotalButton"));
+        ASSERT_TRUE(tap("getCodeButton"));
+        ASSERT_TRUE(waitSent("/code", before + 1));
+        settle();
+        EXPECT_EQ(service->requestsTo("/code").back().target,
+                  "/code?phone=" + receiver.toStdString() + "&type=1");
+        ASSERT_TRUE(platform::ui::WidgetTree::typeText(
+            frame->getVerificationCodeTextField,
+            QString::fromStdString(service->codeFor(receiver.toStdString(), 1))));
+    }
+};
+
+// A server that closes every connection it accepts without an answer.
+class ClosingServer : public QTcpServer {
+  public:
+    ClosingServer() {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                ++accepted;
+                socket->close();
+                socket->deleteLater();
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+    int accepted = 0;
 };
 
 TEST_F(CurrentTaskPageTest, CardFollowsStateAndArrival) {
@@ -314,6 +356,146 @@ TEST_F(CurrentTaskPageTest, ATakeSendsOnceHoweverOftenItIsTapped) {
     platform::NotificationCenter::defaultCenter().post("imageClear");
     EXPECT_TRUE(page()->photoArray.isEmpty());
     EXPECT_EQ(page()->imagePath1, "");
+}
+
+TEST_F(CurrentTaskPageTest, AFinishedTasksLateEndOfTaskDetailLeavesTheNextTaskAlone) {
+    // Order A delivered with the receiver's code; its end-of-task detail is held back.
+    const QJsonObject a = grabOrder({{"state", 4}, {"arriveAt", "2026-06-14 11:00:00"}});
+    WorkDetailsViewController* older = openTask();
+    typeReceiversCode(a.value("phone").toString());
+    const QJsonObject late{{"state", 0},
+                           {"order", QJsonObject{{"id", a.value("id")},
+                                                 {"state", 5},
+                                                 {"phone", a.value("phone")},
+                                                 {"arriveAt", "2026-06-14 11:00:00"},
+                                                 {"catchAt", "2026-06-14 10:40:00"},
+                                                 {"takeingAt", "2026-06-14 11:10:00"},
+                                                 {"sendAt", "2026-06-14 11:40:00"},
+                                                 {"lucre", 12.5}}}};
+    service->scriptDelay("/order/detailWithPostman", 2500,
+                         QJsonDocument(late).toJson(QJsonDocument::Compact).toStdString());
+    const size_t details = service->requestsTo("/order/detailWithPostman").size();
+    ASSERT_TRUE(tap("certainButton"));
+    ASSERT_TRUE(waitSent("/order/detailWithPostman", details + 1));
+    ASSERT_TRUE(waitFor([&] { return title() == "继续接单"; }));
+
+    // "继续接单", and order B grabbed while A's detail is still on its way.
+    advance(1000);
+    ASSERT_TRUE(tap("NowWorkTotalButton"));
+    const QJsonObject b = grabOrder({}, 50);
+    ASSERT_TRUE(inFlight(older)) << "A's end-of-task detail answered before B was grabbed";
+    WorkDetailsViewController* newer = openTask();
+    ASSERT_NE(newer, older);
+    settle();
+    EXPECT_FALSE(inFlight(older));
+
+    // A's reply was dropped: B's state, times and receiver are as the grab left them.
+    const auto& t = task();
+    EXPECT_EQ(t.OrderId, b.value("id").toString());
+    EXPECT_EQ(t.orderState, 3);
+    EXPECT_TRUE(t.PostmanArriveAt.isNull());
+    EXPECT_TRUE(t.creatOrderTime.isNull());
+    EXPECT_TRUE(t.arriveTime.isNull());
+    EXPECT_TRUE(t.buyAndSendOrderTime.isNull());
+    EXPECT_EQ(t.postmanLucre, 0);
+    EXPECT_EQ(t.receiverPhone, b.value("phone").toString());
+    EXPECT_TRUE(logged("回复已忽略"));
+    EXPECT_EQ(older->nowWorkVC()->card(), Card::Distribution);
+    EXPECT_EQ(page()->card(), Card::Pick);
+
+    // B's arrival shows the at-pick-up card, with "取消订单" still offered.
+    ASSERT_TRUE(tap("NowWorkTotalButton"));
+    ASSERT_TRUE(waitFor([&] { return page()->card() == Card::Buy; }));
+    settle();
+    EXPECT_EQ(title(), "已取货");
+    EXPECT_FALSE(frame->cancelOrderItem->isHidden());
+    EXPECT_EQ(task().orderState, 3);
+}
+
+TEST_F(CurrentTaskPageTest, EveryDetailOfTheOrderNamesTheReceiver) {
+    // Grabbed from a pushed offer, which carries no receiver; the detail on load is lost
+    // on connections closed unanswered.
+    const QJsonObject order = grabOrder();
+    const QString receiver = order.value("phone").toString();
+    task().receiverPhone = QString();
+    const QString apiBase = platform::Settings::shared().apiBase();
+    ClosingServer closing;
+    platform::Settings::shared().set("apiBase", closing.url());
+    frame = new WorkDetailsViewController;
+    nav->pushViewController(frame, false);
+    ASSERT_TRUE(waitFor([&] { return closing.accepted > 0 && !inFlight(frame); }));
+    settle();
+    platform::Settings::shared().set("apiBase", apiBase);
+    EXPECT_FALSE(page()->NowWorkOrderModel);
+    EXPECT_TRUE(task().receiverPhone.isNull());
+
+    // The detail after the arrival answers: the receiver is known from then on.
+    ASSERT_TRUE(tap("NowWorkTotalButton"));
+    ASSERT_TRUE(waitFor([&] { return page()->card() == Card::Buy; }));
+    settle();
+    EXPECT_EQ(task().receiverPhone, receiver);
+    EXPECT_EQ(page()->cell->receiverPhoneLabel->text(), receiver);
+    advance(1000);
+    putPhotos(page(), {photoFile("a.png")});
+    ASSERT_TRUE(tap("NowWorkTotalButton"));
+    ASSERT_TRUE(waitFor([&] { return task().orderState == 4; }));
+    settle();
+    advance(1000);
+    EXPECT_EQ(title(), "已送达");
+    typeReceiversCode(receiver);
+    EXPECT_EQ(platform::ui::WidgetTree::text(frame->codeRemindLabel),
+              "请客户使用收件人号码: " + receiver);
+    ASSERT_TRUE(tap("certainButton"));
+    ASSERT_TRUE(waitFor([&] { return task().orderState == 5; }));
+    settle();
+    EXPECT_EQ(service->service()
+                  .order(order.value("id").toString().toStdString())
+                  ->value("state")
+                  .toInt(),
+              5);
+
+    // A receiver never known reads as nothing, never "(null)", and nobody is asked.
+    advance(60000);
+    task().receiverPhone = QString();
+    const size_t codes = service->requestsTo("/code").size();
+    frame->changeMaskingView();
+    EXPECT_EQ(platform::ui::WidgetTree::text(frame->codeRemindLabel), "请客户使用收件人号码: ");
+    EXPECT_FALSE(frame->codeRemindLabel->text().contains("(null)"));
+    ASSERT_TRUE(tap("getCodeButton"));
+    EXPECT_TRUE(alertTitles().contains("该订单没有收件人号码"));
+    settle();
+    EXPECT_EQ(service->requestsTo("/code").size(), codes);
+}
+
+TEST_F(CurrentTaskPageTest, ArrivalWithoutAPositionTellsTheCourierAndSendsNothing) {
+    const struct {
+        const char* what;
+        bool courierKnown, pickUpKnown;
+        const char* shown;
+    } cases[] = {
+        {"the courier without a fix", false, true, "尚未获取到您的位置，请稍后再试"},
+        {"an order without a pick-up point", true, false, "取货点位置未知，暂时无法确认到达"},
+        {"neither", false, false, "尚未获取到您的位置，请稍后再试"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        nav->popToRootViewControllerAnimated(false);
+        processEvents();
+        auto& where = PostmanImformationHelper::manager();
+        where.nowLatitude = c.courierKnown ? kLatitude : 0;
+        where.nowLongtitude = c.courierKnown ? kLongitude : 0;
+        QJsonObject fields;
+        if (!c.pickUpKnown) fields = {{"startLatitude", 0}, {"startLongitude", 0}};
+        grabOrder(fields);
+        openTask();
+        ASSERT_TRUE(tap("NowWorkTotalButton"));
+        EXPECT_EQ(alertTitles(), QStringList{QString::fromUtf8(c.shown)});
+        advance(3000);
+        EXPECT_TRUE(alertTitles().isEmpty()) << "the alert closes itself after 3 s";
+        settle();
+        EXPECT_TRUE(service->requestsTo("/postman/order/arrive").empty());
+        EXPECT_EQ(title(), "已到达取货地点");
+    }
 }
 
 TEST_F(CurrentTaskPageTest, OnlyTheTaskScreenOnTopActsOnTaskNotifications) {
