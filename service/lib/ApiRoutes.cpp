@@ -143,7 +143,13 @@ void LocalService::Impl::addApiRoutes() {
                                      {"result", false},
                                      {"msg", u("验证码类型不正确")}});
         int kind = type == "0" ? 0 : 1;
-        std::string code = couriers.issueCode(phone, kind);
+        const std::optional<std::string> issued = couriers.issueCode(phone, kind);
+        if (!issued)
+            return json::reply(res, {{"action", "code"},
+                                     {"state", 1},
+                                     {"result", false},
+                                     {"msg", u("验证码发送过于频繁，请稍后再试")}});
+        const std::string& code = *issued;
         // This line stands in for the SMS gateway: it is how a person running the service
         // reads the code. Tests read it through lastCode() instead.
         log(std::string("[sms] ") + (kind == 0 ? "sign-in" : "receiver") + " code for " +
@@ -164,8 +170,14 @@ void LocalService::Impl::addApiRoutes() {
         if (mode == 1) {
             if (!CourierDirectory::isValidPhone(phone))
                 return json::fail(res, "login", 1, "手机号码格式不正确");
-            if (!couriers.checkCode(phone, 0, json::text(info.value("code"))))
-                return json::fail(res, "login", 1, "验证码错误或已过期");
+            switch (couriers.checkCode(phone, 0, json::text(info.value("code")))) {
+                case CourierDirectory::CodeCheck::Right:
+                    break;
+                case CourierDirectory::CodeCheck::Wrong:
+                    return json::fail(res, "login", 1, "验证码错误或已过期");
+                case CourierDirectory::CodeCheck::TooManyTries:
+                    return json::fail(res, "login", 1, "验证码错误次数过多，请稍后再试");
+            }
             courier = couriers.courierByPhone(phone);
             if (!courier) {
                 // First sign-in of a number registers it: a courier who has yet to apply.
