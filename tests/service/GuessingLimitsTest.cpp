@@ -59,8 +59,14 @@ TEST_F(GuessingLimitsTest, CodesBeyondTheLimitsOfAPhoneAreRefused) {
     // Other phones, and the receiver's codes of the same phone, have limits of their own.
     EXPECT_EQ(askCode("13812340002").value("state").toInt(), 0);
     EXPECT_EQ(askCode(phone, 1).value("state").toInt(), 0);
-    // The windows slide: an hour after the first codes the phone gets codes again.
-    local.service().advanceClock(1h);
+    // The windows slide: an hour after the first codes the phone gets codes again. A drive
+    // script moves the service's clock through its admin route; it never goes back.
+    ServiceClient admin(local.baseUrl());
+    EXPECT_EQ(admin.post("/admin/clock", R"({"advanceMs":-1000})").status, 400);
+    EXPECT_EQ(admin.post("/admin/clock", R"({"advanceMs":"soon"})").status, 400);
+    const QJsonObject moved = admin.post("/admin/clock", R"({"advanceMs":3600000})").json();
+    EXPECT_EQ(moved.value("state").toInt(), 0);
+    EXPECT_EQ(moved.value("offsetMs").toInteger(), 4 * 61000 + 3600000);
     EXPECT_EQ(askCode(phone).value("state").toInt(), 0);
 }
 
