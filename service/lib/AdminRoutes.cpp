@@ -132,6 +132,16 @@ void LocalService::Impl::addAdminRoutes() {
                           {"code", QString::fromStdString(code)}});
     });
 
+    // ---- the clock of the time limits (code lifetime, sign-in limits, lockouts)
+    route("POST", "/admin/clock", [this](const Request& req, Response& res) {
+        auto body = json::body(req);
+        const QJsonValue step = body ? body->value("advanceMs") : QJsonValue();
+        if (!step.isDouble() || step.toDouble() < 0 || step.toDouble() > 366.0 * 86400000)
+            return bad(res, "\"advanceMs\" must be a number of milliseconds, 0 to a year");
+        clock.advance(std::chrono::milliseconds(qint64(step.toDouble())));
+        json::reply(res, {{"state", 0}, {"offsetMs", qint64(clock.offset().count())}});
+    });
+
     // ---- couriers
     route("GET", "/admin/couriers", [this](const Request&, Response& res) {
         QJsonArray list;

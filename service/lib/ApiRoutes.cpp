@@ -109,6 +109,17 @@ std::optional<int> aptitudeOfItem(long long id) {
     return std::nullopt;
 }
 
+// Admitted couriers, off duty (2) or on duty (3), take offers.
+bool takesOffers(const Courier& courier) { return courier.state == 2 || courier.state == 3; }
+
+// A job goes to its provider, and while it is open (2) to the couriers it is offered to:
+// providers who may grab it. To anyone else (another provider's job, with its customer's
+// phone, address and evaluation, or an open job to an errand courier) it reads as unknown.
+bool mayReadJob(const QJsonObject& job, const Courier& me) {
+    if (json::text(job.value("postmanId")) == me.id) return true;
+    return job.value("state").toInt() == 2 && me.type == 1 && takesOffers(me);
+}
+
 }  // namespace
 
 void LocalService::Impl::addApiRoutes() {
@@ -132,7 +143,13 @@ void LocalService::Impl::addApiRoutes() {
                                      {"result", false},
                                      {"msg", u("验证码类型不正确")}});
         int kind = type == "0" ? 0 : 1;
-        std::string code = couriers.issueCode(phone, kind);
+        const std::optional<std::string> issued = couriers.issueCode(phone, kind);
+        if (!issued)
+            return json::reply(res, {{"action", "code"},
+                                     {"state", 1},
+                                     {"result", false},
+                                     {"msg", u("验证码发送过于频繁，请稍后再试")}});
+        const std::string& code = *issued;
         // This line stands in for the SMS gateway: it is how a person running the service
         // reads the code. Tests read it through lastCode() instead.
         log(std::string("[sms] ") + (kind == 0 ? "sign-in" : "receiver") + " code for " +
@@ -153,8 +170,14 @@ void LocalService::Impl::addApiRoutes() {
         if (mode == 1) {
             if (!CourierDirectory::isValidPhone(phone))
                 return json::fail(res, "login", 1, "手机号码格式不正确");
-            if (!couriers.checkCode(phone, 0, json::text(info.value("code"))))
-                return json::fail(res, "login", 1, "验证码错误或已过期");
+            switch (couriers.checkCode(phone, 0, json::text(info.value("code")))) {
+                case CourierDirectory::CodeCheck::Right:
+                    break;
+                case CourierDirectory::CodeCheck::Wrong:
+                    return json::fail(res, "login", 1, "验证码错误或已过期");
+                case CourierDirectory::CodeCheck::TooManyTries:
+                    return json::fail(res, "login", 1, "验证码错误次数过多，请稍后再试");
+            }
             courier = couriers.courierByPhone(phone);
             if (!courier) {
                 // First sign-in of a number registers it: a courier who has yet to apply.
@@ -252,8 +275,7 @@ void LocalService::Impl::addApiRoutes() {
                        const std::string& id) {
         auto me = signedIn(req, res);
         if (!me) return;
-        if (me->state != 2 && me->state != 3)
-            return json::fail(res, "catch", 1, "您还未通过审核,无法接单");
+        if (!takesOffers(*me)) return json::fail(res, "catch", 1, "您还未通过审核,无法接单");
         if ((kind == OrderBook::Kind::Job) != (me->type == 1))
             return json::fail(
                 res, "catch", 1,
@@ -317,8 +339,10 @@ void LocalService::Impl::addApiRoutes() {
         json::ok(res, "list",
                  {{"page", pageObject(page, limit, found.total)}, {"orders", rows(found.rows)}});
     });
+    // The jobs asked for by id that the courier may read; the others are left out.
     route("GET", "/business/details", [this](const Request& req, Response& res) {
-        if (!signedIn(req, res)) return;
+        auto me = signedIn(req, res);
+        if (!me) return;
         std::vector<std::string> ids;
         std::string text = req.get_param_value("id");
         std::size_t start = 0;
@@ -328,7 +352,9 @@ void LocalService::Impl::addApiRoutes() {
             if (end > start) ids.push_back(text.substr(start, end - start));
             start = end + 1;
         }
-        json::ok(res, "details", {{"business", rows(orders.jobs(ids))}});
+        std::vector<QJsonObject> jobs = orders.jobs(ids);
+        std::erase_if(jobs, [&](const QJsonObject& job) { return !mayReadJob(job, *me); });
+        json::ok(res, "details", {{"business", rows(jobs)}});
     });
     // An order's detail (its receiver's name, phone and address) goes only to the courier who
     // holds it; any other order reads as unknown.

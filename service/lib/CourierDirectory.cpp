@@ -116,12 +116,17 @@ void CourierDirectory::endSessionsOf(const std::string& courierId) {
     }
 }
 
-std::string CourierDirectory::issueCode(const std::string& phone, int kind) {
+std::optional<std::string> CourierDirectory::issueCode(const std::string& phone, int kind) {
     std::lock_guard lock(mutex_);
+    const auto now = clock_.now();
+    const std::string key = std::to_string(kind) + ":" + phone;
+    if (!codesPerMinute_.allows(key, now) || !codesPerHour_.allows(key, now)) return std::nullopt;
+    codesPerMinute_.add(key, now);
+    codesPerHour_.add(key, now);
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "%06u", unsigned(secure::below(1000000)));
-    codes_[{phone, kind}] = CodeEntry{buffer, std::chrono::steady_clock::now(), ++codeSerial_};
-    return buffer;
+    codes_[{phone, kind}] = CodeEntry{buffer, now, ++codeSerial_};
+    return std::string(buffer);
 }
 
 std::string CourierDirectory::lastCode(const std::string& phone, int kind) const {
@@ -135,21 +140,23 @@ std::string CourierDirectory::lastCode(const std::string& phone, int kind) const
     return latest ? latest->code : std::string();
 }
 
-bool CourierDirectory::checkCode(const std::string& phone, int kind, const std::string& code) {
+CourierDirectory::CodeCheck CourierDirectory::checkCode(const std::string& phone, int kind,
+                                                        const std::string& code) {
     std::lock_guard lock(mutex_);
+    const auto now = clock_.now();
+    const std::string key = std::to_string(kind) + ":" + phone;
+    if (!wrongTriesPerHour_.allows(key, now)) return CodeCheck::TooManyTries;
     auto it = codes_.find({phone, kind});
-    if (it == codes_.end()) return false;
-    if (std::chrono::steady_clock::now() - it->second.issuedAt > kCodeLifetime) {
+    const bool live = it != codes_.end() && now - it->second.issuedAt <= kCodeLifetime;
+    if (it != codes_.end() && !live) codes_.erase(it);
+    if (live && !code.empty() && it->second.code == code) {
         codes_.erase(it);
-        return false;
+        return CodeCheck::Right;
     }
-    if (code.empty() || it->second.code != code) {
-        // Guessing has a budget: the fifth wrong try spends the code.
-        if (++it->second.wrongTries >= kWrongTriesAllowed) codes_.erase(it);
-        return false;
-    }
-    codes_.erase(it);
-    return true;
+    wrongTriesPerHour_.add(key, now);
+    // Guessing one code has a budget too: the fifth wrong try spends it.
+    if (live && ++it->second.wrongTries >= kWrongTriesAllowed) codes_.erase(it);
+    return CodeCheck::Wrong;
 }
 
 }  // namespace service

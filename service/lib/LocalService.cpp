@@ -509,6 +509,8 @@ std::string LocalService::lastCode(const std::string& phone, int kind) const {
     return d->couriers.lastCode(phone, kind);
 }
 
+void LocalService::advanceClock(std::chrono::milliseconds step) { d->clock.advance(step); }
+
 std::string LocalService::addCourier(Courier courier) {
     return d->couriers.addCourier(std::move(courier));
 }

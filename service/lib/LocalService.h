@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,6 +59,10 @@ class LocalService {
 
     // SMS codes sent to a phone; kind 0 sign-in, 1 receiver, -1 the latest of either. "" if none.
     std::string lastCode(const std::string& phone, int kind = -1) const;
+    // Moves the clock of the service's time limits (an SMS code's lifetime, the limits of
+    // codes and sign-in tries per phone, the password check's lockout) forward, as if that
+    // much time had passed.
+    void advanceClock(std::chrono::milliseconds step);
 
     // Couriers. addCourier returns the id ("" when the phone or id is taken).
     std::string addCourier(Courier courier);

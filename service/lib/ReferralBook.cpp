@@ -19,23 +19,22 @@ std::vector<ReferralBook::Referral> ReferralBook::referrals() const {
     return referrals_;
 }
 
-bool ReferralBook::verifyLocked(const std::string& courierId) const {
+bool ReferralBook::takeVerifyTry(const std::string& courierId) {
     std::lock_guard lock(mutex_);
-    auto it = tries_.find(courierId);
-    return it != tries_.end() && std::chrono::steady_clock::now() < it->second.lockedUntil;
+    const auto now = clock_.now();
+    Tries& tries = tries_[courierId];
+    if (tries.taken >= kMaxWrongTries) {
+        if (now < tries.lockedUntil) return false;
+        tries = Tries{};  // the lock has run out
+    }
+    if (++tries.taken == kMaxWrongTries) tries.lockedUntil = now + kLockout;
+    return true;
 }
 
 void ReferralBook::verifyTried(const std::string& courierId, bool right) {
     std::lock_guard lock(mutex_);
-    Tries& tries = tries_[courierId];
-    if (right) {
-        tries = Tries{};
-        return;
-    }
-    if (++tries.wrong >= kMaxWrongTries) {
-        tries.wrong = 0;
-        tries.lockedUntil = std::chrono::steady_clock::now() + kLockout;
-    }
+    // A wrong try was counted when it was taken.
+    if (right) tries_.erase(courierId);
 }
 
 }  // namespace service

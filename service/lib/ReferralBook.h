@@ -2,6 +2,8 @@
 // The referrals couriers have made by SMS ("/refer/phone"), and the guard of the account
 // password check ("/postman/verify"): after kMaxWrongTries wrong passwords in a row a
 // courier's checks are refused for kLockout. Thread-safe.
+#include "ServiceClock.h"
+
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -19,6 +21,8 @@ class ReferralBook {
     };
     enum class Outcome { Added, AlreadyReferred };
 
+    explicit ReferralBook(const ServiceClock& clock) : clock_(clock) {}
+
     static constexpr int kMaxWrongTries = 5;
     static constexpr std::chrono::minutes kLockout{15};
 
@@ -26,15 +30,20 @@ class ReferralBook {
     Outcome add(const std::string& referrer, const std::string& phone, const std::string& at);
     std::vector<Referral> referrals() const;
 
-    // The password check's guard: whether the courier may try now, and the outcome of a try.
-    bool verifyLocked(const std::string& courierId) const;
+    // The password check's guard. A try is taken from the courier's budget before the
+    // password is compared, the lock checked and the try counted under one lock, so that
+    // parallel tries never get more than kMaxWrongTries compared: false when the check is
+    // locked. The try that spends the budget starts the lock; a right password gives the
+    // budget back and lifts it.
+    bool takeVerifyTry(const std::string& courierId);
     void verifyTried(const std::string& courierId, bool right);
 
   private:
     struct Tries {
-        int wrong = 0;
+        int taken = 0;  // tries since the last right password or lock, counted as wrong
         std::chrono::steady_clock::time_point lockedUntil{};
     };
+    const ServiceClock& clock_;
     mutable std::mutex mutex_;
     std::vector<Referral> referrals_;
     std::map<std::string, Tries> tries_;

@@ -81,7 +81,13 @@ void LocalService::Impl::addReferralRoutes() {
     route("POST", "/postman/verify", [this](const Request& req, Response& res) {
         auto me = signedIn(req, res);
         if (!me) return;
-        if (referrals.verifyLocked(me->id))
+        const auto notSet = [&res] {
+            json::ok(res, "verify", {{"verify", 0}, {"msg", QString::fromUtf8("尚未设置密码")}});
+        };
+        if (!accounts.hasPassword(me->id)) return notSet();
+        // The try is counted before the (slow) comparison: parallel tries cannot outrun the
+        // lock.
+        if (!referrals.takeVerifyTry(me->id))
             return json::reply(res, {{"action", "verify"},
                                      {"state", 1},
                                      {"verify", 0},
@@ -91,10 +97,8 @@ void LocalService::Impl::addReferralRoutes() {
         const std::optional<bool> right =
             given.isString() ? accountPasswordMatches(*this, me->id, given.toString().toStdString())
                              : std::optional<bool>(false);
-        if (!right)
-            return json::ok(res, "verify",
-                            {{"verify", 0}, {"msg", QString::fromUtf8("尚未设置密码")}});
-        referrals.verifyTried(me->id, *right);
+        referrals.verifyTried(me->id, right.value_or(false));
+        if (!right) return notSet();
         json::ok(res, "verify", {{"verify", *right ? 1 : 0}});
     });
 

@@ -9,6 +9,7 @@
 #include "ReportBook.h"
 #include "ReferralBook.h"
 #include "RequestJournal.h"
+#include "ServiceClock.h"
 #include "UploadStore.h"
 
 #include <httplib.h>
@@ -45,11 +46,12 @@ struct LocalService::Impl {
     std::atomic<bool> running{false};
 
     RequestJournal journal;
-    CourierDirectory couriers;
+    ServiceClock clock;  // of the time limits; before the books that read it
+    CourierDirectory couriers{clock};
     OrderBook orders;
     MoneyBook money;
     ReportBook reports;
-    ReferralBook referrals;
+    ReferralBook referrals{clock};
     AccountBook accounts;
     PushPublisher push;
     std::unique_ptr<UploadStore> uploads;

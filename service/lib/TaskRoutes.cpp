@@ -102,7 +102,12 @@ void LocalService::Impl::addTaskRoutes() {
         if (!why.empty()) return json::fail(res, "sendto", 1, why);
         // Only the live receiver code of this order's receiver confirms the delivery.
         const std::string receiver = order->value("phone").toString().toStdString();
-        if (receiver.empty() || !couriers.checkCode(receiver, 1, json::text(body->value("code"))))
+        const auto check = receiver.empty()
+                               ? CourierDirectory::CodeCheck::Wrong
+                               : couriers.checkCode(receiver, 1, json::text(body->value("code")));
+        if (check == CourierDirectory::CodeCheck::TooManyTries)
+            return json::fail(res, "sendto", 1, "验证码错误次数过多，请稍后再试");
+        if (check != CourierDirectory::CodeCheck::Right)
             return json::fail(res, "sendto", 1, "验证码错误或已过期");
         std::string refusal = orders.change(OrderBook::Kind::Order, id, [&](QJsonObject& o) {
             std::string again = checkOwnOrder(o, me->id, 4);

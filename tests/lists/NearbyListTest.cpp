@@ -231,7 +231,9 @@ TEST_F(NearbyListTest, ProviderWithoutStoredJobIdsAsksForNull) {
 
 TEST_F(NearbyListTest, ProviderJobIdsArePercentEncodedAndOnlyOpenJobsBecomeRows) {
     signInCourier(1);
-    const QJsonObject grabbed = service->service().addJob({{"state", 3}});
+    // A job the provider grabbed before: read with the open ones, but no row.
+    const QJsonObject grabbed =
+        service->service().addJob({{"state", 3}, {"postmanId", QString::fromStdString(courierId)}});
     const QJsonObject open1 =
         service->service().addJob({{"categoryName", QString::fromUtf8("空调清洗")}});
     const QJsonObject open2 = service->service().addJob({{"price", 88.0}});

@@ -6,9 +6,11 @@
 
 #include <QJsonArray>
 
+#include <chrono>
 #include <cstring>
 #include <set>
 
+#include "CourierDirectory.h"
 #include "SecureRandom.h"
 
 namespace {
@@ -178,10 +180,14 @@ TEST_F(SignInTest, TheFifthWrongTrySpendsTheCode) {
 // Codes and session ids are drawn from the secure random source, not from a generator of
 // the service's own.
 TEST_F(SignInTest, CodesAndSessionIdsComeFromTheSecureSource) {
+    // One phone asks for many codes: the service's clock moves on between them, so that
+    // each stays within the phone's limits of codes over time.
+    const auto pause = std::chrono::minutes(60) / service::CourierDirectory::kCodesPerHour;
     std::set<std::string> sessions;
     for (int i = 0; i < 50; ++i) {
+        local.service().advanceClock(pause);
         ServiceClient device(local.baseUrl());
-        device.get("/code?phone=" + kPhone + "&type=0");
+        EXPECT_EQ(device.get("/code?phone=" + kPhone + "&type=0").json().value("state").toInt(), 0);
         EXPECT_EQ(device.session.size(), 32u);
         EXPECT_EQ(device.session.find_first_not_of("0123456789ABCDEF"), std::string::npos);
         sessions.insert(device.session);
@@ -195,6 +201,7 @@ TEST_F(SignInTest, CodesAndSessionIdsComeFromTheSecureSource) {
         }
         ~FixedSource() { service::secure::setSourceForTests(nullptr); }
     } fixed;
+    local.service().advanceClock(pause);
     ServiceClient device(local.baseUrl());
     device.get("/code?phone=" + kPhone + "&type=0");
     std::string expected;
