@@ -126,6 +126,7 @@ class MapView : public QWidget {
     bool scrollEnabled_ = true;
 
     std::vector<std::unique_ptr<Entry>> annotations_;
+    QHash<const Annotation*, Entry*> entryOf_;  // the entry of each annotation on the map
     QHash<QString, QList<AnnotationView*>> reuseQueue_;
     Annotation* selected_ = nullptr;
     std::vector<std::unique_ptr<OverlayEntry>> overlays_;
