@@ -343,6 +343,14 @@ void MapView::setTileForTests(int z, int x, int y, const QPixmap& tile) {
     tiles_.insert(packTile(z, x, y), tile);
 }
 
+QPixmap MapView::tile(int z, int x, int y) const { return tiles_.value(packTile(z, x, y)); }
+
+QSize MapView::tilePixelSize() const {
+    // As many pixels as the screen gives a tile drawn at its own size.
+    const int side = int(std::ceil(kTileSize * std::max(1.0, devicePixelRatioF())));
+    return QSize(side, side);
+}
+
 void MapView::requestTiles() {
     if (!shownOnce_) return;
     const QString base = Settings::shared().tileBase();
@@ -361,14 +369,15 @@ void MapView::requestTiles() {
             auto failed = failedAt_.constFind(key);
             if (failed != failedAt_.cend() && now - *failed < kTileRetryMs) continue;
             const QString url = tileUrl(tileZ(key), tileX(key), tileY(key));
-            const QPixmap cached = ui::ImageCache::shared().cachedImage(url);
+            const QPixmap cached = ui::ImageCache::shared().cachedImage(url, tilePixelSize());
             if (!cached.isNull()) {
                 tiles_.insert(key, cached);
                 continue;
             }
             requested_.insert(key, true);
             ui::ImageCache::shared().fetch(
-                url, this, [this, key](const QPixmap& tile) { tileArrived(key, tile); });
+                url, this, [this, key](const QPixmap& tile) { tileArrived(key, tile); },
+                tilePixelSize());
         }
     }
     if (tiles_.size() > kMaxTilesKept) {

@@ -70,15 +70,28 @@ RequestManager* RequestManager::jsonManager(QObject* owner) {
     return manager;
 }
 
+namespace {
+QNetworkAccessManager* makeNetwork() {
+    auto* nam = new QNetworkAccessManager();
+    nam->setCookieJar(CookieStore::shared().jar());
+    // The jar belongs to the store, which outlives every manager.
+    CookieStore::shared().jar()->setParent(&CookieStore::shared());
+    nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    return nam;
+}
+}  // namespace
+
 QNetworkAccessManager* RequestManager::network() {
     static QPointer<QNetworkAccessManager> nam;
-    if (!nam) {
-        nam = new QNetworkAccessManager();
-        nam->setCookieJar(CookieStore::shared().jar());
-        // The jar belongs to the store, which outlives every manager.
-        CookieStore::shared().jar()->setParent(&CookieStore::shared());
-        nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    }
+    if (!nam) nam = makeNetwork();
+    return nam;
+}
+
+// Each access manager keeps its own connections to a host (six at most), so pictures
+// waiting on a slow server leave the API's connections free.
+QNetworkAccessManager* RequestManager::pictureNetwork() {
+    static QPointer<QNetworkAccessManager> nam;
+    if (!nam) nam = makeNetwork();
     return nam;
 }
 

@@ -69,6 +69,9 @@ class RequestManager : public QObject {
 
     // The shared access manager (one cookie jar for all screens).
     static QNetworkAccessManager* network();
+    // The access manager of pictures (images, map tiles): the same cookie jar, connections
+    // of its own, so that pictures never hold the connections the API's requests wait for.
+    static QNetworkAccessManager* pictureNetwork();
     // "Accept-Language" and "User-Agent" as the platform's client writes them.
     static QString acceptLanguage();
     static QString userAgent();
