@@ -110,6 +110,24 @@ class RouteMapTest : public TaskScreenEnv {
     }
 };
 
+// A route reply of n steps due north, each with two points.
+std::string manySteps(int n) {
+    std::string steps;
+    for (int i = 0; i < n; ++i) {
+        const double lat = 34.7466 + i * 1e-6;
+        const std::string at = "[113.6253," + std::to_string(lat) + "]";
+        const std::string next = "[113.6253," + std::to_string(lat + 1e-6) + "]";
+        if (i) steps += ",";
+        steps += R"({"maneuver":{"type":"turn","modifier":"left","location":)" + at +
+                 R"(,"bearing_after":0},"name":"","geometry":{"coordinates":[)" + at + "," + next +
+                 "]}}";
+    }
+    return R"({"code":"Ok","waypoints":[{"location":[113.6253,34.7466]},
+        {"location":[113.6253,34.7666]}],"routes":[{"distance":2000,"duration":480,"legs":[
+        {"steps":[)" +
+           steps + "]}]}]}";
+}
+
 // Route 1 runs due north along one street (depart, arrive); route 2 turns twice.
 const QList<int> kFirstRoute{RouteAnnotation::Start, RouteAnnotation::Step, RouteAnnotation::End,
                              RouteAnnotation::Step};
@@ -250,6 +268,8 @@ TEST_F(RouteMapTest, AFirstRouteThatIsNotDrawnStillStartsTheSecond) {
          tasks::kCourierPin,
          tasks::kPickupPin},
         {"not a route reply", 200, "<html>busy</html>", {}, tasks::kCourierPin, tasks::kPickupPin},
+        // Larger than any route may be: refused unread, so its parsed form never takes memory.
+        {"too large", 200, manySteps(12000), {}, tasks::kCourierPin, tasks::kPickupPin},
         // No end pin took the pick-up picture, so the second route's end pin takes it.
         {"one step",
          200,
@@ -281,24 +301,12 @@ TEST_F(RouteMapTest, AFirstRouteThatIsNotDrawnStillStartsTheSecond) {
 }
 
 TEST_F(RouteMapTest, ARouteOfVeryManyStepsAddsAtMostTheCap) {
-    // A reply of 20 000 steps, each with a pin and two points: the map takes the first
+    // A reply of 5000 steps, each with a pin and two points: the map takes the first
     // RouteReplyParser::kMaxSteps of them, says so in the log, and draws their line.
-    constexpr int kSteps = 20000;
-    std::string steps;
-    for (int i = 0; i < kSteps; ++i) {
-        const double lat = 34.7466 + i * 1e-6;
-        const std::string at = "[113.6253," + std::to_string(lat) + "]";
-        const std::string next = "[113.6253," + std::to_string(lat + 1e-6) + "]";
-        if (i) steps += ",";
-        steps += R"({"maneuver":{"type":"turn","modifier":"left","location":)" + at +
-                 R"(,"bearing_after":0},"name":"","geometry":{"coordinates":[)" + at + "," + next +
-                 "]}}";
-    }
+    constexpr int kSteps = 5000;
     service::ScriptedReply reply;
-    reply.body = R"({"code":"Ok","waypoints":[{"location":[113.6253,34.7466]},
-        {"location":[113.6253,34.7666]}],"routes":[{"distance":2000,"duration":480,"legs":[
-        {"steps":[)" +
-                 steps + "]}]}]}";
+    reply.body = manySteps(kSteps);
+    ASSERT_LT(qint64(reply.body.size()), RouteSearch::kMaxReplyBytes);
     grab();
     service->script(firstPath(), reply);
     openTask();

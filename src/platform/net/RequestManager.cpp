@@ -218,8 +218,9 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
     // A reply larger than any the API gives is refused before it is read whole.
     auto tooLarge = std::make_shared<bool>(false);
     // (What arrives and what it decompresses to are both counted.)
-    auto refuseOverLimit = [reply, tooLarge](qint64 received, qint64 total) {
-        if (*tooLarge || (received <= kMaxReplyBytes && total <= kMaxReplyBytes)) return;
+    const qint64 limit = maxReplyBytes_;
+    auto refuseOverLimit = [reply, tooLarge, limit](qint64 received, qint64 total) {
+        if (*tooLarge || (received <= limit && total <= limit)) return;
         *tooLarge = true;
         reply->abort();
     };
@@ -240,7 +241,7 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
             const NetError error{status,
                                  QStringLiteral("Request failed: the reply is larger "
                                                 "than %1 bytes")
-                                     .arg(kMaxReplyBytes),
+                                     .arg(limit),
                                  {},
                                  false};
             Log::line(QStringLiteral("%1 failed: %2").arg(label, error.text));
