@@ -1,18 +1,111 @@
-// The image cache for callers without a view (map tiles): fetches, expiry and the bound.
+// The image cache for callers without a view (map tiles): fetches, expiry and the bound;
+// pictures decoded within their box whatever they declare; slow picture servers.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QtEndian>
 #include <memory>
 
+#include "platform/net/RequestManager.h"
 #include "platform/ui/ImageCache.h"
 #include "support/AppTestEnv.h"
 #include "support/LocalServiceFixture.h"
+#include "TestPictures.h"
 
 using platform::ui::ImageCache;
 
 namespace {
+
+quint32 crc32(const QByteArray& data) {
+    quint32 crc = 0xffffffffu;
+    for (char c : data) {
+        crc ^= uchar(c);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data) {
+    QByteArray out(4, 0);
+    qToBigEndian<quint32>(quint32(data.size()), out.data());
+    const QByteArray body = QByteArray(type) + data;
+    QByteArray crc(4, 0);
+    qToBigEndian<quint32>(crc32(body), crc.data());
+    return out + body + crc;
+}
+
+// A PNG as a server may write one: any declared size, kind and interlacing, with `rows`
+// rows of pixel data (fewer than declared: a picture cut short).
+QByteArray craftedPng(quint32 width, quint32 height, int colourType, int interlace, int rows) {
+    QByteArray header(13, 0);
+    qToBigEndian<quint32>(width, header.data());
+    qToBigEndian<quint32>(height, header.data() + 4);
+    header[8] = 8;
+    header[9] = char(colourType);
+    header[12] = char(interlace);
+    const int channels = colourType == 2 ? 3 : colourType == 6 ? 4 : 1;
+    const QByteArray row = QByteArray(1, 0) + QByteArray(int(width) * channels, '\x5a');
+    QByteArray pixels;
+    for (int i = 0; i < rows; ++i) pixels += row;
+    QByteArray out = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header);
+    if (colourType == 3) {
+        QByteArray palette;
+        for (int i = 0; i < 256; ++i) palette += QByteArray(3, char(i));
+        out += pngChunk("PLTE", palette);
+    }
+    // qCompress writes the length first, then the zlib stream the chunk holds.
+    out += pngChunk("IDAT", qCompress(pixels, 9).mid(4));
+    return out + pngChunk("IEND", QByteArray());
+}
+
+TEST(ImageCacheDecode, PicturesFitTheirBoxWhateverTheyDeclare) {
+    const QSize tile(256, 256);
+    const QSize none;  // a view's picture
+    QImage wide(600, 300, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QSize box;
+        QSize expected;  // invalid: refused
+        bool scaled;
+    } cases[] = {
+        {"5000 px tile", hugePng(), tile, QSize(256, 256), true},
+        {"5000 px picture", hugePng(), none,
+         QSize(ImageCache::kMaxPictureSide, ImageCache::kMaxPictureSide), true},
+        {"small picture kept as it is", pngOf(wide), none, QSize(600, 300), false},
+        {"wide tile keeps its shape", pngOf(wide), tile, QSize(256, 128), true},
+        {"small palette picture", craftedPng(100, 100, 3, 0, 100), none, QSize(100, 100), false},
+        // Declared sizes that would take gigabytes, or that this decoder could only read
+        // whole, are refused before any pixel is read.
+        {"declares 100000 x 100000", craftedPng(100000, 100000, 2, 0, 1), tile, QSize(), false},
+        {"declares 60000 x 2", craftedPng(60000, 2, 2, 0, 2), tile, QSize(256, 1), true},
+        {"interlaced 3000 px", craftedPng(3000, 3000, 2, 1, 1), tile, QSize(), false},
+        {"palette 3000 px", craftedPng(3000, 3000, 3, 0, 1), tile, QSize(), false},
+        {"grey 3000 px", craftedPng(3000, 3000, 0, 0, 1), tile, QSize(), false},
+        // Within the bounds but cut short: no picture, no crash.
+        {"8000 px cut short", craftedPng(8000, 8000, 2, 0, 3), tile, QSize(), false},
+        {"not a picture", QByteArray("<html>busy</html>"), tile, QSize(), false},
+        {"empty", QByteArray(), tile, QSize(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString why;
+        bool scaled = !c.scaled;
+        const QImage image = ImageCache::decode(c.bytes, c.box, &why, &scaled);
+        if (!c.expected.isValid()) {
+            EXPECT_TRUE(image.isNull());
+            EXPECT_FALSE(why.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(image.size(), c.expected);
+        EXPECT_EQ(scaled, c.scaled);
+    }
+}
 
 class ImageCacheDiskTest : public AppTestEnv {
   protected:
@@ -100,6 +193,70 @@ TEST_F(ImageCacheDiskTest, DiskCacheStaysWithinItsBoundDroppingTheOldestFirst) {
     // Files stay owner-only.
     const QFileInfo info(ImageCache::filePathFor(tile(26710)));
     EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+
+TEST_F(ImageCacheDiskTest, AHugePictureIsKeptInMemoryAndOnDiskAtItsBox) {
+    service::ScriptedReply reply;
+    reply.contentType = "image/png";
+    reply.body = hugePng().toStdString();
+    reply.once = false;
+    service.script("/huge.png", reply);
+    const QString url = QString::fromStdString(service.baseUrl()) + "/huge.png";
+    QPixmap got;
+    bool done = false;
+    QObject context;
+    ImageCache::shared().fetch(
+        url, &context,
+        [&](const QPixmap& p) {
+            got = p;
+            done = true;
+        },
+        QSize(256, 256));
+    ASSERT_TRUE(waitFor([&] { return done; }, 120000));
+    EXPECT_EQ(got.size(), QSize(256, 256));
+    // The disk keeps the picture as decoded, so reading it back costs no large decode.
+    ImageCache::shared().resetForTests();
+    EXPECT_LT(QFileInfo(ImageCache::filePathFor(url)).size(), hugePng().size());
+    EXPECT_EQ(ImageCache::shared().cachedImage(url, QSize(256, 256)).size(), QSize(256, 256));
+}
+
+TEST_F(ImageCacheDiskTest, HungPicturesNeitherHoldTheApiNorWaitForever) {
+    // A picture server that never answers, on the API's own host.
+    service.scriptNoAnswer("/hung.png", false);
+    const QString base = QString::fromStdString(service.baseUrl());
+    int failed = 0, drawn = 0;
+    QObject context;
+    for (int i = 0; i < 6; ++i)
+        ImageCache::shared().fetch(base + QStringLiteral("/hung.png?n=%1").arg(i), &context,
+                                   [&](const QPixmap& p) { ++(p.isNull() ? failed : drawn); });
+    ASSERT_TRUE(
+        waitFor([&] { return service.requestsTo("/hung.png").size() == ImageCache::kMaxDownloads; },
+                120000));
+    EXPECT_EQ(ImageCache::shared().downloadsRunning(), ImageCache::kMaxDownloads);
+    EXPECT_EQ(ImageCache::shared().downloadsInFlight(), 6);
+
+    // The API's requests still go out and are answered.
+    service.scriptJson("/ping", R"({"state":0})");
+    platform::RequestManager api;
+    bool answered = false;
+    api.GET(
+        base + "/ping", [&](const QJsonValue&) { answered = true; },
+        [&](const platform::NetError& e) {
+            answered = true;
+            ADD_FAILURE() << e.text.toStdString();
+        });
+    ASSERT_TRUE(waitFor([&] { return answered; }, 120000));
+
+    // On the app's clock the running pictures give up; the waiting ones then go, and give up.
+    advance(ImageCache::kTimeoutMs - 1000);
+    EXPECT_EQ(failed, 0);
+    advance(1000);
+    EXPECT_EQ(failed, ImageCache::kMaxDownloads);
+    ASSERT_TRUE(waitFor([&] { return service.requestsTo("/hung.png").size() == 6; }, 120000));
+    advance(ImageCache::kTimeoutMs);
+    EXPECT_EQ(failed, 6);
+    EXPECT_EQ(drawn, 0);
+    EXPECT_EQ(ImageCache::shared().downloadsInFlight(), 0);
 }
 
 }  // namespace

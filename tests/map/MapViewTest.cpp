@@ -21,6 +21,7 @@
 #include "platform/ui/ImageCache.h"
 #include "support/AppTestEnv.h"
 #include "support/LocalServiceFixture.h"
+#include "TestPictures.h"
 
 using namespace platform::map;
 
@@ -353,6 +354,32 @@ TEST_F(MapViewTest, TilesComeFromTheTileServerAndTheMapSaysWhenItHasLoaded) {
         third->drawMap(painter, third->rect());
     }
     EXPECT_EQ(QColor(empty.pixel(100, 100)), background);
+}
+
+TEST_F(MapViewTest, ATileIsHeldAtTheSizeTheMapDrawsItWhateverTheServerSends) {
+    // Every tile of this server is a picture of 5000 x 5000 pixels.
+    LocalServiceFixture service;
+    service::ScriptedReply reply;
+    reply.contentType = "image/png";
+    reply.body = hugePng().toStdString();
+    reply.once = false;
+    service.script("/big/tile.png", reply);
+    platform::Settings::shared().set(
+        "tileBase", QString::fromStdString(service.baseUrl()) + "/big/tile.png?z={z}&x={x}&y={y}");
+    MapView small;
+    small.resize(100, 100);
+    small.setCenterCoordinate(kHere);
+    small.setZoomLevel(15);
+    small.show();
+    ASSERT_TRUE(waitFor([&] { return small.isLoaded(); }, 120000));
+    ASSERT_GT(small.tilesInView(), 0);
+    EXPECT_EQ(small.tilesLoaded(), small.tilesInView());
+    EXPECT_EQ(small.tilePixelSize(), QSize(MapView::kTileSize, MapView::kTileSize));
+    const int count = 1 << 15;
+    const MapPoint centre = mapPointForCoordinate(kHere);
+    const int x = int(std::floor(centre.x / (kMapWorldSize / count)));
+    const int y = int(std::floor(centre.y / (kMapWorldSize / count)));
+    EXPECT_EQ(small.tile(15, x, y).size(), small.tilePixelSize());
 }
 
 }  // namespace

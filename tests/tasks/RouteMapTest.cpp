@@ -18,6 +18,7 @@
 #include "platform/map/MapView.h"
 #include "platform/map/Polyline.h"
 #include "platform/map/PolylineView.h"
+#include "platform/map/RouteReplyParser.h"
 #include "platform/map/RouteSearch.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Button.h"
@@ -109,6 +110,24 @@ class RouteMapTest : public TaskScreenEnv {
         QApplication::sendEvent(w, &e);
     }
 };
+
+// A route reply of n steps due north, each with two points.
+std::string manySteps(int n) {
+    std::string steps;
+    for (int i = 0; i < n; ++i) {
+        const double lat = 34.7466 + i * 1e-6;
+        const std::string at = "[113.6253," + std::to_string(lat) + "]";
+        const std::string next = "[113.6253," + std::to_string(lat + 1e-6) + "]";
+        if (i) steps += ",";
+        steps += R"({"maneuver":{"type":"turn","modifier":"left","location":)" + at +
+                 R"(,"bearing_after":0},"name":"","geometry":{"coordinates":[)" + at + "," + next +
+                 "]}}";
+    }
+    return R"({"code":"Ok","waypoints":[{"location":[113.6253,34.7466]},
+        {"location":[113.6253,34.7666]}],"routes":[{"distance":2000,"duration":480,"legs":[
+        {"steps":[)" +
+           steps + "]}]}]}";
+}
 
 // Route 1 runs due north along one street (depart, arrive); route 2 turns twice.
 const QList<int> kFirstRoute{RouteAnnotation::Start, RouteAnnotation::Step, RouteAnnotation::End,
@@ -250,6 +269,8 @@ TEST_F(RouteMapTest, AFirstRouteThatIsNotDrawnStillStartsTheSecond) {
          tasks::kCourierPin,
          tasks::kPickupPin},
         {"not a route reply", 200, "<html>busy</html>", {}, tasks::kCourierPin, tasks::kPickupPin},
+        // Larger than any route may be: refused unread, so its parsed form never takes memory.
+        {"too large", 200, manySteps(12000), {}, tasks::kCourierPin, tasks::kPickupPin},
         // No end pin took the pick-up picture, so the second route's end pin takes it.
         {"one step",
          200,
@@ -278,6 +299,30 @@ TEST_F(RouteMapTest, AFirstRouteThatIsNotDrawnStillStartsTheSecond) {
         service->clearRequests();
         reopen();
     }
+}
+
+TEST_F(RouteMapTest, ARouteOfVeryManyStepsAddsAtMostTheCap) {
+    // A reply of 5000 steps, each with a pin and two points: the map takes the first
+    // RouteReplyParser::kMaxSteps of them, says so in the log, and draws their line.
+    constexpr int kSteps = 5000;
+    service::ScriptedReply reply;
+    reply.body = manySteps(kSteps);
+    ASSERT_LT(qint64(reply.body.size()), RouteSearch::kMaxReplyBytes);
+    grab();
+    service->script(firstPath(), reply);
+    openTask();
+    EXPECT_EQ(routeRequests(), 2);
+    const int cap = RouteReplyParser::kMaxSteps;
+    const QList<int> all = types();
+    ASSERT_EQ(all.size(), cap + 2 + kSecondRoute.size()) << "start, end and one pin a step";
+    EXPECT_EQ(all.mid(cap + 2), kSecondRoute) << "the second route is drawn whole";
+    EXPECT_EQ(all.count(RouteAnnotation::Step), cap + 4);
+    EXPECT_EQ(
+        logged(QStringLiteral("a route of %1 steps, only the first %2 kept").arg(kSteps).arg(cap)),
+        1);
+    const QList<Overlay*> lines = map()->overlays();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(static_cast<Polyline*>(lines[0])->pointCount(), 2 * cap);
 }
 
 TEST_F(RouteMapTest, AResultWhileCoveredIsDrawnAndTheSecondSearchIsSentOnce) {

@@ -157,17 +157,18 @@ LocationCoordinate2D MapView::convertPoint(QPointF viewPoint) const {
 // ---- annotations
 
 void MapView::addAnnotation(Annotation* annotation) {
-    if (!annotation) return;
-    for (const auto& e : annotations_)
-        if (e->annotation.get() == annotation) return;
+    // Looked up, not searched for: adding n pins costs n steps.
+    if (!annotation || entryOf_.contains(annotation)) return;
     auto entry = std::make_unique<Entry>();
     entry->annotation.reset(annotation);
     annotations_.push_back(std::move(entry));
     Entry* added = annotations_.back().get();
+    entryOf_.insert(annotation, added);
     AnnotationView* view = delegate_ ? delegate_->viewForAnnotation(this, annotation) : nullptr;
     // The delegate may have taken a view from the queue and not used it: it stays there.
     if (view) {
-        for (auto& list : reuseQueue_) list.removeAll(view);
+        auto queued = reuseQueue_.find(view->reuseIdentifier());
+        if (queued != reuseQueue_.end()) queued->removeOne(view);
         view->setAnnotation(annotation);
         added->view.reset(view);
     } else {
@@ -177,6 +178,7 @@ void MapView::addAnnotation(Annotation* annotation) {
 }
 
 void MapView::removeAnnotation(Annotation* annotation) {
+    if (!entryOf_.remove(annotation)) return;
     for (auto it = annotations_.begin(); it != annotations_.end(); ++it) {
         if ((*it)->annotation.get() != annotation) continue;
         if (selected_ == annotation) selected_ = nullptr;
@@ -199,9 +201,8 @@ QList<Annotation*> MapView::annotations() const {
 }
 
 AnnotationView* MapView::viewForAnnotation(const Annotation* annotation) const {
-    for (const auto& e : annotations_)
-        if (e->annotation.get() == annotation) return e->view.get();
-    return nullptr;
+    const Entry* entry = entryOf_.value(annotation, nullptr);
+    return entry ? entry->view.get() : nullptr;
 }
 
 AnnotationView* MapView::dequeueReusableAnnotationView(const QString& identifier) {
@@ -342,6 +343,14 @@ void MapView::setTileForTests(int z, int x, int y, const QPixmap& tile) {
     tiles_.insert(packTile(z, x, y), tile);
 }
 
+QPixmap MapView::tile(int z, int x, int y) const { return tiles_.value(packTile(z, x, y)); }
+
+QSize MapView::tilePixelSize() const {
+    // As many pixels as the screen gives a tile drawn at its own size.
+    const int side = int(std::ceil(kTileSize * std::max(1.0, devicePixelRatioF())));
+    return QSize(side, side);
+}
+
 void MapView::requestTiles() {
     if (!shownOnce_) return;
     const QString base = Settings::shared().tileBase();
@@ -360,14 +369,15 @@ void MapView::requestTiles() {
             auto failed = failedAt_.constFind(key);
             if (failed != failedAt_.cend() && now - *failed < kTileRetryMs) continue;
             const QString url = tileUrl(tileZ(key), tileX(key), tileY(key));
-            const QPixmap cached = ui::ImageCache::shared().cachedImage(url);
+            const QPixmap cached = ui::ImageCache::shared().cachedImage(url, tilePixelSize());
             if (!cached.isNull()) {
                 tiles_.insert(key, cached);
                 continue;
             }
             requested_.insert(key, true);
             ui::ImageCache::shared().fetch(
-                url, this, [this, key](const QPixmap& tile) { tileArrived(key, tile); });
+                url, this, [this, key](const QPixmap& tile) { tileArrived(key, tile); },
+                tilePixelSize());
         }
     }
     if (tiles_.size() > kMaxTilesKept) {

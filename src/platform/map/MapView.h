@@ -86,6 +86,10 @@ class MapView : public QWidget {
     int tilesInView() const;
     int tilesLoaded() const;
     bool isLoaded() const { return loaded_; }
+    // The picture the map holds for a tile (null when it holds none); a tile is decoded at
+    // the size the map draws it, whatever size the server sends.
+    QPixmap tile(int z, int x, int y) const;
+    QSize tilePixelSize() const;
 
     // Draws the map (without child widgets) into `painter`, whose origin is the view's.
     void drawMap(QPainter& painter, const QRect& area);
@@ -126,6 +130,7 @@ class MapView : public QWidget {
     bool scrollEnabled_ = true;
 
     std::vector<std::unique_ptr<Entry>> annotations_;
+    QHash<const Annotation*, Entry*> entryOf_;  // the entry of each annotation on the map
     QHash<QString, QList<AnnotationView*>> reuseQueue_;
     Annotation* selected_ = nullptr;
     std::vector<std::unique_ptr<OverlayEntry>> overlays_;

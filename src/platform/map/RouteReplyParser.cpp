@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/log/Log.h"
+
 namespace platform::map {
 
 namespace {
@@ -192,12 +194,20 @@ int RouteReplyParser::parse(const QJsonValue& reply, RidingRouteResult* result) 
         RidingRouteLine line;
         line.distance = number(route, "distance");
         line.duration = number(route, "duration");
+        qsizetype offered = 0;
         for (const QJsonValue& leg : route.value("legs").toArray()) {
-            for (const QJsonValue& stepValue : leg.toObject().value("steps").toArray()) {
+            const QJsonArray steps = leg.toObject().value("steps").toArray();
+            offered += steps.size();
+            for (const QJsonValue& stepValue : steps) {
+                if (line.steps.size() >= kMaxSteps) break;
                 RidingStep step;
                 if (readStep(stepValue.toObject(), &step)) line.steps.append(step);
             }
         }
+        if (offered > kMaxSteps)
+            Log::line(QStringLiteral("route search: a route of %1 steps, only the first %2 kept")
+                          .arg(offered)
+                          .arg(kMaxSteps));
         QVector<MapPoint> overview;
         readGeometry(route.value("geometry"), &overview);
         auto endOf = [&](bool start) -> LocationCoordinate2D {

@@ -14,9 +14,13 @@ namespace platform::map {
 
 class RouteReplyParser {
   public:
+    // The steps one route may bring: a riding route across a city has tens. Steps past this
+    // are left out (with a log line), so what a route adds to the map stays bounded.
+    static constexpr int kMaxSteps = 500;
+
     // The error code of the reply (kRouteSearchNoError when it holds routes, which go into
     // `result`). Anything malformed is kRouteSearchBadReply; a route or step missing a part
-    // it cannot do without is left out.
+    // it cannot do without is left out, and so are the steps after the first kMaxSteps.
     static int parse(const QByteArray& body, RidingRouteResult* result);
     static int parse(const QJsonValue& reply, RidingRouteResult* result);
 

@@ -26,6 +26,7 @@ QString lonLat(LocationCoordinate2D c) {
 
 RouteSearch::RouteSearch(QObject* parent) : QObject(parent), requests_(new RequestManager(this)) {
     requests_->setTimeoutMs(kTimeoutMs);
+    requests_->setMaxReplyBytes(kMaxReplyBytes);
 }
 
 RouteSearch::~RouteSearch() = default;

@@ -6,9 +6,9 @@
 // ridingSearch answers at once whether the request could be sent (the search is then
 // "sent"); the result (with an error code, RidingRoute.h) always reaches the delegate on a
 // later turn of the event loop, never inside the call. A search that gets no answer within
-// kTimeoutMs ends with kRouteSearchTimeout. A result that arrives while no delegate is set
-// is dropped. One search runs at a time per searcher; destroying the searcher drops the
-// result of a search on its way.
+// kTimeoutMs ends with kRouteSearchTimeout, one whose reply is larger than kMaxReplyBytes
+// with kRouteSearchBadReply. A result that arrives while no delegate is set is dropped. One search
+// runs at a time per searcher; destroying the searcher drops the result of a search on its way.
 
 #include <QObject>
 
@@ -33,6 +33,10 @@ class RouteSearch : public QObject {
     Q_OBJECT
   public:
     static constexpr qint64 kTimeoutMs = 20000;
+    // A route reply larger than this is refused unread (kRouteSearchBadReply): a riding
+    // route of RouteReplyParser::kMaxSteps steps with every point fits many times over, and
+    // the reply's parsed form, some ten times its size, stays small.
+    static constexpr qint64 kMaxReplyBytes = 2 * 1024 * 1024;
 
     explicit RouteSearch(QObject* parent = nullptr);
     ~RouteSearch() override;

@@ -70,15 +70,28 @@ RequestManager* RequestManager::jsonManager(QObject* owner) {
     return manager;
 }
 
+namespace {
+QNetworkAccessManager* makeNetwork() {
+    auto* nam = new QNetworkAccessManager();
+    nam->setCookieJar(CookieStore::shared().jar());
+    // The jar belongs to the store, which outlives every manager.
+    CookieStore::shared().jar()->setParent(&CookieStore::shared());
+    nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    return nam;
+}
+}  // namespace
+
 QNetworkAccessManager* RequestManager::network() {
     static QPointer<QNetworkAccessManager> nam;
-    if (!nam) {
-        nam = new QNetworkAccessManager();
-        nam->setCookieJar(CookieStore::shared().jar());
-        // The jar belongs to the store, which outlives every manager.
-        CookieStore::shared().jar()->setParent(&CookieStore::shared());
-        nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    }
+    if (!nam) nam = makeNetwork();
+    return nam;
+}
+
+// Each access manager keeps its own connections to a host (six at most), so pictures
+// waiting on a slow server leave the API's connections free.
+QNetworkAccessManager* RequestManager::pictureNetwork() {
+    static QPointer<QNetworkAccessManager> nam;
+    if (!nam) nam = makeNetwork();
     return nam;
 }
 
@@ -205,8 +218,9 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
     // A reply larger than any the API gives is refused before it is read whole.
     auto tooLarge = std::make_shared<bool>(false);
     // (What arrives and what it decompresses to are both counted.)
-    auto refuseOverLimit = [reply, tooLarge](qint64 received, qint64 total) {
-        if (*tooLarge || (received <= kMaxReplyBytes && total <= kMaxReplyBytes)) return;
+    const qint64 limit = maxReplyBytes_;
+    auto refuseOverLimit = [reply, tooLarge, limit](qint64 received, qint64 total) {
+        if (*tooLarge || (received <= limit && total <= limit)) return;
         *tooLarge = true;
         reply->abort();
     };
@@ -227,7 +241,7 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
             const NetError error{status,
                                  QStringLiteral("Request failed: the reply is larger "
                                                 "than %1 bytes")
-                                     .arg(kMaxReplyBytes),
+                                     .arg(limit),
                                  {},
                                  false};
             Log::line(QStringLiteral("%1 failed: %2").arg(label, error.text));

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <algorithm>
 #include <functional>
 
 class QNetworkAccessManager;
@@ -56,6 +57,9 @@ class RequestManager : public QObject {
     // Gives up on a request that has not been answered within `ms` of the app's clock (0:
     // never): it fails with timedOut set.
     void setTimeoutMs(qint64 ms) { timeoutMs_ = ms; }
+    // Refuses replies larger than `bytes` (at most kMaxReplyBytes) before they are parsed:
+    // for a need whose replies are known to be small, so that their parsed form stays small.
+    void setMaxReplyBytes(qint64 bytes) { maxReplyBytes_ = std::min(bytes, kMaxReplyBytes); }
 
     void GET(const QString& url, Success success, Failure failure);
     void POST(const QString& url, const QJsonObject& body, Success success, Failure failure);
@@ -69,6 +73,9 @@ class RequestManager : public QObject {
 
     // The shared access manager (one cookie jar for all screens).
     static QNetworkAccessManager* network();
+    // The access manager of pictures (images, map tiles): the same cookie jar, connections
+    // of its own, so that pictures never hold the connections the API's requests wait for.
+    static QNetworkAccessManager* pictureNetwork();
     // "Accept-Language" and "User-Agent" as the platform's client writes them.
     static QString acceptLanguage();
     static QString userAgent();
@@ -82,6 +89,7 @@ class RequestManager : public QObject {
     QHash<QString, QString> headers_;
     bool dropNulls_ = false;
     qint64 timeoutMs_ = 0;
+    qint64 maxReplyBytes_ = kMaxReplyBytes;
     int inFlight_ = 0;
 };
 

@@ -1,12 +1,17 @@
 #include "platform/ui/ImageCache.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThreadPool>
 #include <QUrl>
 #include <algorithm>
 
@@ -25,6 +30,51 @@ constexpr const char* kUrlProperty = "imageCacheUrl";
 int costOf(const QPixmap& pixmap) {
     return int(std::max<qint64>(1, qint64(pixmap.width()) * pixmap.height() * 4 / 1024));
 }
+
+QSize boxOrDefault(QSize box) {
+    if (box.isValid() && !box.isEmpty()) return box;
+    return QSize(ImageCache::kMaxPictureSide, ImageCache::kMaxPictureSide);
+}
+
+// A view's picture is kept under its URL; a picture decoded into another box under the URL
+// and the box.
+QString keyFor(const QString& url, QSize box) {
+    if (box == boxOrDefault(QSize())) return url;
+    return url + QStringLiteral("\n%1x%2").arg(box.width()).arg(box.height());
+}
+
+// Whether this Qt decodes the picture straight into a smaller size, holding a few rows at a
+// time: JPEG (libjpeg scales while decoding), and PNG of 8-bit RGB or RGBA without
+// interlacing (the fixed header fields at bytes 24, 25 and 28). Any other picture is decoded
+// whole first and scaled after.
+bool scalesWhileDecoding(const QByteArray& format, const QByteArray& bytes) {
+    if (format == "jpeg" || format == "jpg") return true;
+    if (format != "png" || bytes.size() < 29) return false;
+    const int depth = uchar(bytes[24]), colour = uchar(bytes[25]), interlace = uchar(bytes[28]);
+    return depth == 8 && (colour == 2 || colour == 6) && interlace == 0;
+}
+
+// Pictures are decoded one at a time on a thread of their own, so the memory a decode takes
+// on its way is counted once.
+QThreadPool& decoder() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+// The bytes the disk keeps: the download itself when it was decoded at its own size,
+// else the picture as decoded.
+QByteArray storedBytes(const QByteArray& downloaded, const QImage& image, bool scaled) {
+    if (!scaled) return downloaded;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    return writer.write(image) ? bytes : QByteArray();
+}
 }  // namespace
 
 ImageCache& ImageCache::shared() {
@@ -39,7 +89,10 @@ void ImageCache::resetForTests() {
     memory_.clear();
     waiting_.clear();
     fetchers_.clear();
-    inFlight_.clear();
+    jobs_.clear();
+    queue_.clear();
+    running_ = 0;
+    ++generation_;
     downloads_ = 0;
     maxDiskBytes_ = kDefaultDiskBytes;
     maxAgeMs_ = kDefaultMaxAgeMs;
@@ -71,11 +124,50 @@ QString ImageCache::filePathFor(const QString& url) {
                                    QString::fromLatin1(hash));
 }
 
-QPixmap ImageCache::cachedImage(const QString& url) {
-    const QString key = absoluteUrl(url);
-    if (key.isEmpty()) return QPixmap();
+QImage ImageCache::decode(const QByteArray& bytes, QSize box, QString* why, bool* scaled) {
+    if (scaled) *scaled = false;
+    auto refuse = [why](const QString& reason) {
+        if (why) *why = reason;
+        return QImage();
+    };
+    box = boxOrDefault(box);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // The size the picture declares, read before any pixel.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) return refuse(QStringLiteral("no picture"));
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > kMaxSourcePixels)
+        return refuse(QStringLiteral("a picture of %1 x %2 pixels is too large")
+                          .arg(size.width())
+                          .arg(size.height()));
+    QSize target = size;
+    if (size.width() > box.width() || size.height() > box.height()) {
+        target = size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        // Without scaling in the decoder the whole picture would be held first.
+        if (pixels > kMaxWholeDecodePixels && !scalesWhileDecoding(reader.format(), bytes))
+            return refuse(QStringLiteral("a picture of %1 x %2 pixels cannot be decoded small")
+                              .arg(size.width())
+                              .arg(size.height()));
+        reader.setScaledSize(target);
+    }
+    QImage image = reader.read();
+    if (image.isNull()) return refuse(reader.errorString());
+    if (image.width() > box.width() || image.height() > box.height())
+        image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (scaled) *scaled = image.size() != size;
+    return image;
+}
+
+QPixmap ImageCache::cachedImage(const QString& url, QSize box) {
+    const QString absolute = absoluteUrl(url);
+    if (absolute.isEmpty()) return QPixmap();
+    box = boxOrDefault(box);
+    const QString key = keyFor(absolute, box);
     if (QPixmap* hit = memory_.object(key)) return *hit;
-    const QString path = filePathFor(key);
+    const QString path = filePathFor(absolute);
     QFile file(path);
     if (file.size() <= 0 || file.size() > kMaxBytes) return QPixmap();
     const qint64 age = Clock::shared().nowMs() - QFileInfo(path).lastModified().toMSecsSinceEpoch();
@@ -86,41 +178,47 @@ QPixmap ImageCache::cachedImage(const QString& url) {
         return QPixmap();
     }
     if (!file.open(QIODevice::ReadOnly)) return QPixmap();
-    QPixmap pixmap;
-    if (!pixmap.loadFromData(file.readAll())) return QPixmap();
+    const QImage image = decode(file.readAll(), box);
+    if (image.isNull()) return QPixmap();
+    const QPixmap pixmap = QPixmap::fromImage(image);
     memory_.insert(key, new QPixmap(pixmap), costOf(pixmap));
     return pixmap;
 }
 
 void ImageCache::forget(const QString& url) {
-    const QString key = absoluteUrl(url);
-    if (key.isEmpty()) return;
-    memory_.remove(key);
-    QFile::remove(filePathFor(key));
+    const QString absolute = absoluteUrl(url);
+    if (absolute.isEmpty()) return;
+    const QString boxed = absolute + QLatin1Char('\n');
+    for (const QString& key : memory_.keys())
+        if (key == absolute || key.startsWith(boxed)) memory_.remove(key);
+    QFile::remove(filePathFor(absolute));
 }
 
 void ImageCache::setImage(ImageView* view, const QString& url, const QPixmap& placeholder) {
     if (!view) return;
-    const QString key = absoluteUrl(url);
-    view->setProperty(kUrlProperty, key);
-    const QPixmap hit = key.isEmpty() ? QPixmap() : cachedImage(key);
+    const QString absolute = absoluteUrl(url);
+    view->setProperty(kUrlProperty, absolute);
+    const QPixmap hit = absolute.isEmpty() ? QPixmap() : cachedImage(absolute);
     if (!hit.isNull()) {
         view->setImage(hit);
         return;
     }
     view->setImage(placeholder);
-    if (key.isEmpty()) return;
+    if (absolute.isEmpty()) return;
+    const QSize box = boxOrDefault(QSize());
+    const QString key = keyFor(absolute, box);
     auto& list = waiting_[key];
     list.removeAll(QPointer<ImageView>());
     if (!list.contains(view)) list << view;
-    download(key);
+    download(key, absolute, box);
 }
 
-void ImageCache::fetch(const QString& url, QObject* context, Fetched done) {
+void ImageCache::fetch(const QString& url, QObject* context, Fetched done, QSize box) {
     if (!done) return;
-    const QString key = absoluteUrl(url);
-    const QPixmap hit = key.isEmpty() ? QPixmap() : cachedImage(key);
-    if (key.isEmpty() || !hit.isNull()) {
+    const QString absolute = absoluteUrl(url);
+    box = boxOrDefault(box);
+    const QPixmap hit = absolute.isEmpty() ? QPixmap() : cachedImage(absolute, box);
+    if (absolute.isEmpty() || !hit.isNull()) {
         QPointer<QObject> guard(context);
         QMetaObject::invokeMethod(
             this,
@@ -130,47 +228,90 @@ void ImageCache::fetch(const QString& url, QObject* context, Fetched done) {
             Qt::QueuedConnection);
         return;
     }
+    const QString key = keyFor(absolute, box);
     fetchers_[key].append(Waiter{context, std::move(done)});
-    download(key);
+    download(key, absolute, box);
 }
 
-void ImageCache::download(const QString& url) {
-    if (inFlight_.contains(url)) return;
-    inFlight_.insert(url);
+void ImageCache::download(const QString& key, const QString& url, QSize box) {
+    if (jobs_.contains(key)) return;
+    jobs_.insert(key, Job{url, box});
+    queue_.append(key);
     ++downloads_;
-    QNetworkRequest request{QUrl(url)};
+    startQueued();
+}
+
+void ImageCache::startQueued() {
+    while (running_ < kMaxDownloads && !queue_.isEmpty()) start(queue_.takeFirst());
+}
+
+void ImageCache::start(const QString& key) {
+    const Job job = jobs_.value(key);
+    ++running_;
+    QNetworkRequest request{QUrl(job.url)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = RequestManager::network()->get(request);
+    QNetworkReply* reply = RequestManager::pictureNetwork()->get(request);
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
         if (received > kMaxBytes || total > kMaxBytes) reply->abort();
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
+    after(kTimeoutMs, reply, [reply] {
+        if (reply->isFinished()) return;
+        reply->setProperty("timedOut", true);
+        reply->abort();
+    });
+    const quint64 generation = generation_;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, key, job, generation] {
         reply->deleteLater();
+        if (generation != generation_) return;
+        --running_;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
-        finished(url, ok ? reply->readAll() : QByteArray(), ok);
+        const QByteArray bytes = ok ? reply->readAll() : QByteArray();
+        // The connection is free: the next picture may go.
+        startQueued();
+        if (!ok || bytes.size() > kMaxBytes) {
+            finished(key, QImage(), QByteArray(),
+                     reply->property("timedOut").toBool() ? QStringLiteral("timed out")
+                                                          : QStringLiteral("no picture came"));
+            return;
+        }
+        // Decoded on a worker thread: a large picture never stalls the screen.
+        decoder().start([this, key, job, bytes, generation] {
+            QString why;
+            bool scaled = false;
+            const QImage image = decode(bytes, job.box, &why, &scaled);
+            const QByteArray stored =
+                image.isNull() ? QByteArray() : storedBytes(bytes, image, scaled);
+            QMetaObject::invokeMethod(
+                this,
+                [this, key, image, stored, why, generation] {
+                    if (generation == generation_) finished(key, image, stored, why);
+                },
+                Qt::QueuedConnection);
+        });
     });
 }
 
-void ImageCache::finished(const QString& url, const QByteArray& bytes, bool ok) {
-    inFlight_.remove(url);
-    const QList<QPointer<ImageView>> views = waiting_.take(url);
-    const QList<Waiter> fetchers = fetchers_.take(url);
-    QPixmap pixmap;
-    if (!ok || bytes.size() > kMaxBytes || !pixmap.loadFromData(bytes)) {
-        Log::line(QStringLiteral("image download failed: %1").arg(url));
+void ImageCache::finished(const QString& key, const QImage& image, const QByteArray& stored,
+                          const QString& failure) {
+    const Job job = jobs_.take(key);
+    const QList<QPointer<ImageView>> views = waiting_.take(key);
+    const QList<Waiter> fetchers = fetchers_.take(key);
+    if (image.isNull()) {
+        Log::line(QStringLiteral("image download failed: %1 (%2)").arg(job.url, failure));
         for (const Waiter& w : fetchers)
             if (w.context) w.done(QPixmap());
         return;
     }
-    store(url, bytes);
-    memory_.insert(url, new QPixmap(pixmap), costOf(pixmap));
+    const QPixmap pixmap = QPixmap::fromImage(image);
+    if (!stored.isEmpty()) store(job.url, stored);
+    memory_.insert(key, new QPixmap(pixmap), costOf(pixmap));
     for (const auto& view : views)
-        if (view && view->property(kUrlProperty).toString() == url) view->setImage(pixmap);
+        if (view && view->property(kUrlProperty).toString() == job.url) view->setImage(pixmap);
     for (const Waiter& w : fetchers)
         if (w.context) w.done(pixmap);
-    emit imageLoaded(url);
+    emit imageLoaded(job.url);
 }
 
 void ImageCache::store(const QString& url, const QByteArray& bytes) {

@@ -8,17 +8,28 @@
 // (the view keeps its placeholder). A view given another URL meanwhile is left alone when
 // an older download finishes.
 //
+// What a server sends never sets the memory a picture takes: a picture is decoded at most
+// at the size of its box (kMaxPictureSide square for views; the tile size for map tiles),
+// scaled while it is decoded, on a worker thread; one that declares more than
+// kMaxSourcePixels is refused unread. The disk keeps the picture as decoded.
+//
+// Downloads go through the pictures' own access manager (RequestManager::pictureNetwork),
+// so they never hold a connection the API's requests wait for; at most kMaxDownloads run at
+// once (the rest wait their turn, oldest first), and one not answered within kTimeoutMs of
+// the app's clock fails.
+//
 // The disk cache is bounded and expiring: a file older than maxAge (on the app's clock)
 // reads as absent and is fetched again, and after each write the oldest files go until the
 // folder holds at most maxBytes.
 
 #include <QCache>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
-#include <QSet>
+#include <QSize>
 #include <QString>
 #include <functional>
 
@@ -33,6 +44,14 @@ class ImageCache : public QObject {
     static constexpr const char* kFolder = "ImageCache";
     static constexpr qint64 kDefaultDiskBytes = 64 * 1024 * 1024;
     static constexpr qint64 kDefaultMaxAgeMs = 7LL * 24 * 3600 * 1000;
+    // The box a picture for a view is decoded into (its aspect ratio kept).
+    static constexpr int kMaxPictureSide = 2048;
+    // Pictures declaring more pixels than this are not decoded at all.
+    static constexpr qint64 kMaxSourcePixels = 64LL * 1024 * 1024;
+    // A format that cannot scale while decoding is decoded whole only up to this size.
+    static constexpr qint64 kMaxWholeDecodePixels = 4LL * 1024 * 1024;
+    static constexpr int kMaxDownloads = 4;
+    static constexpr qint64 kTimeoutMs = 20000;
     using Fetched = std::function<void(const QPixmap& image)>;
 
     static ImageCache& shared();
@@ -43,11 +62,17 @@ class ImageCache : public QObject {
 
     // The picture of `url` for a caller without a view (map tiles): `done` runs once, on a
     // later turn of the event loop, with the picture, or with a null one when the URL is not
-    // a web URL or the download fails. Nothing runs once `context` is destroyed.
-    void fetch(const QString& url, QObject* context, Fetched done);
+    // a web URL or the download fails. Nothing runs once `context` is destroyed. The picture
+    // fits `box` (an invalid box: the box of a view's picture).
+    void fetch(const QString& url, QObject* context, Fetched done, QSize box = QSize());
 
     // The picture of `url` from memory or the disk cache; null when neither has it.
-    QPixmap cachedImage(const QString& url);
+    QPixmap cachedImage(const QString& url, QSize box = QSize());
+    // Decodes `bytes` into a picture that fits `box`, scaling while decoding; null (and the
+    // reason in `why`) for bytes that are no picture or declare too large a one. `scaled`
+    // tells whether the picture is smaller than the bytes hold.
+    static QImage decode(const QByteArray& bytes, QSize box, QString* why = nullptr,
+                         bool* scaled = nullptr);
     // Drops the picture of `url` from memory and disk, so that the next setImage downloads
     // it again (a picture replaced on the server under the same address).
     void forget(const QString& url);
@@ -56,7 +81,9 @@ class ImageCache : public QObject {
     static QString filePathFor(const QString& url);
 
     int downloadsStarted() const { return downloads_; }
-    int downloadsInFlight() const { return int(inFlight_.size()); }
+    // Downloads asked for and not yet finished (waiting their turn, running or decoding).
+    int downloadsInFlight() const { return int(jobs_.size()); }
+    int downloadsRunning() const { return running_; }
     void setDiskLimits(qint64 maxBytes, qint64 maxAgeMs);
     qint64 diskBytes();  // what the cache's files take now
     void resetForTests();
@@ -65,9 +92,16 @@ class ImageCache : public QObject {
     void imageLoaded(const QString& url);
 
   private:
+    struct Job {
+        QString url;
+        QSize box;
+    };
     ImageCache();
-    void download(const QString& url);
-    void finished(const QString& url, const QByteArray& bytes, bool ok);
+    void download(const QString& key, const QString& url, QSize box);
+    void startQueued();
+    void start(const QString& key);
+    void finished(const QString& key, const QImage& image, const QByteArray& stored,
+                  const QString& failure);
     void store(const QString& url, const QByteArray& bytes);
     void trimDisk();
 
@@ -75,10 +109,14 @@ class ImageCache : public QObject {
         QPointer<QObject> context;
         Fetched done;
     };
+    // Keys of the memory cache and of the downloads: the URL and the box.
     QCache<QString, QPixmap> memory_;
     QHash<QString, QList<QPointer<ImageView>>> waiting_;
     QHash<QString, QList<Waiter>> fetchers_;
-    QSet<QString> inFlight_;
+    QHash<QString, Job> jobs_;  // asked for and not finished
+    QList<QString> queue_;      // waiting for a free download, oldest first
+    int running_ = 0;
+    quint64 generation_ = 0;  // moved on by resetForTests: older downloads are dropped
     int downloads_ = 0;
     qint64 maxDiskBytes_ = kDefaultDiskBytes;
     qint64 maxAgeMs_ = kDefaultMaxAgeMs;
