@@ -11,6 +11,8 @@
 #include "AccountBook.h"
 #include "ProfileTestEnv.h"
 #include "centre/BindingCardsViewController.h"
+#include "centre/MineDetailCell.h"
+#include "centre/MineTableViewController.h"
 #include "centre/PersonCenterCell.h"
 #include "centre/PersonCenterTableViewController.h"
 #include "core/PostmanImformationHelper.h"
@@ -197,6 +199,45 @@ TEST_F(ProfileTest, HeadPhotoUploadThenRecord) {
     EXPECT_EQ(warning(), "上传成功");
     ASSERT_NE(page->getModel, nullptr);
     EXPECT_EQ(page->getModel->postman->icon, icon);
+}
+
+// The photo uploaded is the picture shown: the profile page reloads it from the address it
+// recorded, and a mine page opened afterwards (with the picture no longer cached) fetches and
+// shows the same pixels.
+TEST_F(ProfileTest, TheUploadedHeadPhotoIsTheOneShown) {
+    addCourier();
+    QImage photo(40, 30, QImage::Format_RGB32);
+    photo.fill(QColor(200, 40, 30));
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 20; x < photo.width(); ++x) photo.setPixelColor(x, y, QColor(30, 90, 160));
+    PhotoSource::setTestSource([&](PhotoSource::SourceType) { return photo; });
+    open();
+    const auto shows = [&](platform::ui::ImageView* view) {
+        return view && view->image().toImage().convertToFormat(QImage::Format_RGB32) == photo;
+    };
+    ASSERT_FALSE(shows(page->cell->postmanIcon));
+
+    tap("personCenterIconButton");
+    tapAlert("从相册选择");
+    tapAlert("确定");
+    ASSERT_TRUE(waitForRequests("/profile", 2));
+    const QString icon =
+        QString::fromStdString(service->baseUrl() + "/img/410100/" + courierId + ".png");
+    ASSERT_EQ(Singletonbrko::shareSingletonbrko().icon, icon);
+    ASSERT_TRUE(waitFor([&] { return shows(page->cell->postmanIcon); }, kRealMs));
+
+    platform::ui::ImageCache::shared().resetForTests();
+    platform::ui::ImageCache::shared().forget(icon);
+    const size_t fetched = count("/img/410100/" + courierId + ".png");
+    auto* mine = new MineTableViewController;
+    push(mine);
+    ASSERT_TRUE(waitForRequests("/img/410100/" + courierId + ".png", fetched + 1));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            auto* header = static_cast<MineDetailCell*>(mine->mineTableView->cellForRow(0));
+            return header && shows(header->userIconImageView);
+        },
+        kRealMs));
 }
 
 // Refusals: the upload's message, then no record; the record's message, the icon unchanged.
