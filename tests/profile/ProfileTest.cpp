@@ -283,6 +283,33 @@ TEST_F(ProfileTest, HeadPhotoRefusedOrNotSent) {
     EXPECT_EQ(count("/postman/modify"), 1u);
 }
 
+// A photo the service refuses outright (413 for a file too large, 415, 400) is reported at
+// once, as the goods photos are: no record, no icon, and no time-out message later.
+TEST_F(ProfileTest, AHeadPhotoTheServiceRefusesIsReported) {
+    addCourier();
+    PhotoSource::setTestSource([](PhotoSource::SourceType) {
+        QImage photo(20, 20, QImage::Format_RGB32);
+        photo.fill(Qt::blue);
+        return photo;
+    });
+    open();
+    for (int status : {413, 415, 400}) {
+        SCOPED_TRACE(status);
+        service->scriptStatus("/img/upload", status, "");
+        const size_t before = count("/img/upload");
+        tap("personCenterIconButton");
+        tapAlert("从相册选择");
+        tapAlert("确定");
+        ASSERT_TRUE(waitForRequests("/img/upload", before + 1));
+        EXPECT_EQ(warning(), "照片上传失败，请重试");
+        EXPECT_FALSE(platform::ui::ProgressHUD::isShown(page->view()));
+        advance(60500);
+        EXPECT_NE(warning(), kTimeOut);
+        EXPECT_EQ(count("/postman/modify"), 0u);
+        EXPECT_TRUE(Singletonbrko::shareSingletonbrko().icon.isEmpty());
+    }
+}
+
 // An upload that fails on the network keeps the session: the cookie stays in the store and
 // under "cookie"; the watchdog says so 60 s after the upload began.
 TEST_F(ProfileTest, UploadFailureKeepsTheSession) {
