@@ -385,11 +385,12 @@ void LocalService::Impl::addApiRoutes() {
         json::ok(res, "upload", {{"urls", urls}});
     });
     // A stored file goes only to a session of the courier who uploaded it; to anyone else it
-    // does not exist.
+    // does not exist. A head photo is read at the address the app records for it.
     route("GET", "/img/", [this](const Request& req, Response& res) {
         auto me = signedIn(req, res);
         if (!me) return;
         std::string relative = req.path.substr(5);
+        if (std::string head = UploadStore::headPhotoPath(relative); !head.empty()) relative = head;
         bool own = UploadStore::ownerOf(relative) == UploadStore::safeName(me->id);
         auto content = own ? uploads->read(relative) : std::nullopt;
         if (!content) {

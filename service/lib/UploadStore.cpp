@@ -76,6 +76,19 @@ std::string UploadStore::ownerOf(const std::string& relativePath) {
     return slash == std::string::npos ? std::string() : folder.substr(0, slash);
 }
 
+std::string UploadStore::headPhotoPath(const std::string& relativePath) {
+    const std::string folder = safeFolder(relativePath);
+    const std::string prefix = std::string(kHeadPhotoFolder) + "/";
+    if (folder.rfind(prefix, 0) != 0) return {};
+    const std::string name = folder.substr(prefix.size());
+    const std::string suffix = ".png";
+    if (name.find('/') != std::string::npos || name.size() <= suffix.size() ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return {};
+    const std::string owner = name.substr(0, name.size() - suffix.size());
+    return owner + "/" + kHeadPhotoFolder + "/" + name;
+}
+
 std::optional<std::string> UploadStore::read(const std::string& relativePath) const {
     std::string relative = relativePath;
     auto slash = relative.rfind('/');

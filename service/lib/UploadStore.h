@@ -28,6 +28,12 @@ class UploadStore {
                                      const std::string& fileName, const std::string& content);
     // The owner a relative path as a client names it belongs to ("" when it names none).
     static std::string ownerOf(const std::string& relativePath);
+    // A courier's head photo is the file they upload as "<courier id>.png" into the folder
+    // kHeadPhotoFolder (so kept as "<id>/410100/<id>.png"), and the app addresses it without
+    // the owner's level, as "410100/<id>.png". The stored path such an address names, or ""
+    // for any other path.
+    static constexpr const char* kHeadPhotoFolder = "410100";
+    static std::string headPhotoPath(const std::string& relativePath);
     // Reads a stored file by its relative path as a client names it.
     std::optional<std::string> read(const std::string& relativePath) const;
 

@@ -38,6 +38,7 @@ namespace {
 constexpr int kBarBottom = 64;
 constexpr int kProfileWatchdog = 30;
 constexpr int kUploadWatchdog = 60;
+const char* kUploadRefused = "照片上传失败，请重试";
 
 }  // namespace
 
@@ -187,7 +188,14 @@ void PersonCenterTableViewController::uploadImage() {
             // The session stays: a passing network fault must not sign the courier out of
             // every screen. The watchdog reports the time-out.
             platform::Log::line(QStringLiteral("头像上传失败: %1").arg(error.text));
-            if (self) self->hideProgress();
+            if (!self) return;
+            self->hideProgress();
+            if (error.httpStatus >= 400 && error.httpStatus < 500) {
+                // The service refused the photo itself (too large, say): no waiting for a
+                // time-out, the courier hears it now, as with the goods photos.
+                self->stopWatchdog();
+                self->showWarning(QString::fromUtf8(kUploadRefused));
+            }
         });
 }
 

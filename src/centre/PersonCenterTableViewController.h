@@ -10,7 +10,8 @@
 //   it is uploaded ("/img/upload", folder "410100", file "<courier id>.png", overlay, 60 s
 //   watchdog), then recorded with "/postman/modify" {"icon": URL}; "上传成功" updates
 //   Singletonbrko::icon and fetches the profile again. An upload that fails on the network
-//   leaves the session alone: the watchdog reports the time-out.
+//   leaves the session alone: the watchdog reports the time-out. A photo the service refuses
+//   with a 4xx status (too large, say) says "照片上传失败，请重试" at once.
 // - Password and phone: a small dialog over a dimmed cover (the cover closes it); "确定"
 //   sends {"password"} or {"phone"} to "/postman/modify" (overlay, 30 s watchdog). An empty
 //   text is refused with a message and nothing is sent. A stored change says "修改成功！";

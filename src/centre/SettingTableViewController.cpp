@@ -18,10 +18,13 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/View.h"
 
 namespace {
 constexpr int kBarBottom = 64;
+// A sign-out that could not be written to the phone's storage.
+const char* kNotSaved = "设置未能保存，请检查手机存储空间";
 }  // namespace
 
 SettingTableViewController::SettingTableViewController(QObject* parent)
@@ -114,7 +117,10 @@ void SettingTableViewController::signOut() {
     // The saved session goes too: otherwise every home screen left below would sign in
     // again with it as soon as it comes back into view.
     defaults.removeObjectForKey(SessionCookie::kDefaultsKey);
-    defaults.synchronize();
+    // The sign-out must hold at the next start even where it cannot be written.
+    if (!defaults.synchronizeOrDropFile())
+        platform::ui::Toast::show(view(), QString::fromUtf8(kNotSaved),
+                                  platform::ui::Toast::kLongMs);
     // The full card number the balance page kept is this courier's: the next one never sees it.
     PostmanImformationHelper::manager().postmanBankNumbers.clear();
 }

@@ -13,6 +13,8 @@
 //   the saved session value "cookie" (so that no home screen left below signs back in with
 //   it), clears the full card number the balance page kept, and ends every home screen left
 //   below: they take no offer any more. The server is not told (it has no sign-out request).
+//   Where the defaults cannot be written (a full disk) their old file is dropped, so the next
+//   start is signed out all the same, and "设置未能保存，请检查手机存储空间" tells the courier.
 //
 // Widget names: the cell's (SettingTableViewCell); the alert's alertAction0 ("取消"),
 // alertAction1 ("确定").

@@ -11,6 +11,8 @@
 #include "AccountBook.h"
 #include "ProfileTestEnv.h"
 #include "centre/BindingCardsViewController.h"
+#include "centre/MineDetailCell.h"
+#include "centre/MineTableViewController.h"
 #include "centre/PersonCenterCell.h"
 #include "centre/PersonCenterTableViewController.h"
 #include "core/PostmanImformationHelper.h"
@@ -200,6 +202,45 @@ TEST_F(ProfileTest, HeadPhotoUploadThenRecord) {
     EXPECT_EQ(page->getModel->postman->icon, icon);
 }
 
+// The photo uploaded is the picture shown: the profile page reloads it from the address it
+// recorded, and a mine page opened afterwards (with the picture no longer cached) fetches and
+// shows the same pixels.
+TEST_F(ProfileTest, TheUploadedHeadPhotoIsTheOneShown) {
+    addCourier();
+    QImage photo(40, 30, QImage::Format_RGB32);
+    photo.fill(QColor(200, 40, 30));
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 20; x < photo.width(); ++x) photo.setPixelColor(x, y, QColor(30, 90, 160));
+    PhotoSource::setTestSource([&](PhotoSource::SourceType) { return photo; });
+    open();
+    const auto shows = [&](platform::ui::ImageView* view) {
+        return view && view->image().toImage().convertToFormat(QImage::Format_RGB32) == photo;
+    };
+    ASSERT_FALSE(shows(page->cell->postmanIcon));
+
+    tap("personCenterIconButton");
+    tapAlert("从相册选择");
+    tapAlert("确定");
+    ASSERT_TRUE(waitForRequests("/profile", 2));
+    const QString icon =
+        QString::fromStdString(service->baseUrl() + "/img/410100/" + courierId + ".png");
+    ASSERT_EQ(Singletonbrko::shareSingletonbrko().icon, icon);
+    ASSERT_TRUE(waitFor([&] { return shows(page->cell->postmanIcon); }, kRealMs));
+
+    platform::ui::ImageCache::shared().resetForTests();
+    platform::ui::ImageCache::shared().forget(icon);
+    const size_t fetched = count("/img/410100/" + courierId + ".png");
+    auto* mine = new MineTableViewController;
+    push(mine);
+    ASSERT_TRUE(waitForRequests("/img/410100/" + courierId + ".png", fetched + 1));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            auto* header = static_cast<MineDetailCell*>(mine->mineTableView->cellForRow(0));
+            return header && shows(header->userIconImageView);
+        },
+        kRealMs));
+}
+
 // Refusals: the upload's message, then no record; the record's message, the icon unchanged.
 // "取消" to the question, a cancelled picker and a missing camera send nothing.
 TEST_F(ProfileTest, HeadPhotoRefusedOrNotSent) {
@@ -241,6 +282,33 @@ TEST_F(ProfileTest, HeadPhotoRefusedOrNotSent) {
     ASSERT_TRUE(waitFor([&] { return settled(); }, kRealMs));
     EXPECT_EQ(count("/img/upload"), 2u);
     EXPECT_EQ(count("/postman/modify"), 1u);
+}
+
+// A photo the service refuses outright (413 for a file too large, 415, 400) is reported at
+// once, as the goods photos are: no record, no icon, and no time-out message later.
+TEST_F(ProfileTest, AHeadPhotoTheServiceRefusesIsReported) {
+    addCourier();
+    PhotoSource::setTestSource([](PhotoSource::SourceType) {
+        QImage photo(20, 20, QImage::Format_RGB32);
+        photo.fill(Qt::blue);
+        return photo;
+    });
+    open();
+    for (int status : {413, 415, 400}) {
+        SCOPED_TRACE(status);
+        service->scriptStatus("/img/upload", status, "");
+        const size_t before = count("/img/upload");
+        tap("personCenterIconButton");
+        tapAlert("从相册选择");
+        tapAlert("确定");
+        ASSERT_TRUE(waitForRequests("/img/upload", before + 1));
+        EXPECT_EQ(warning(), "照片上传失败，请重试");
+        EXPECT_FALSE(platform::ui::ProgressHUD::isShown(page->view()));
+        advance(60500);
+        EXPECT_NE(warning(), kTimeOut);
+        EXPECT_EQ(count("/postman/modify"), 0u);
+        EXPECT_TRUE(Singletonbrko::shareSingletonbrko().icon.isEmpty());
+    }
 }
 
 // An upload that fails on the network keeps the session: the cookie stays in the store and

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <csignal>
+#include <sys/resource.h>
 #include <QTest>
 
 #include "ProfileTestEnv.h"
@@ -193,4 +195,34 @@ TEST_F(SettingsTest, SignOutAnswers) {
     EXPECT_EQ(nav->viewControllers().size(), 3) << "the screens below stay";
     ASSERT_TRUE(waitFor([&] { return settled(); }, kRealMs));
     EXPECT_TRUE(service->requests().empty()) << "the server is not told";
+}
+
+// On a phone whose storage takes no byte more the sign-out cannot be written; it holds all the
+// same: the old saved state is dropped, so the next start reads signed out with no saved
+// session, and the courier is told.
+TEST_F(SettingsTest, ASignOutThatCannotBeWrittenStillHolds) {
+    addCourier();
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setObject("CFBundleVersion", "7");
+    ASSERT_TRUE(defaults.synchronize());
+    openSettings();
+    {
+        // Every write of the process fails from here, as on a full disk.
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit none = saved;
+        none.rlim_cur = 0;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+        press("quitRegisterButton");
+        tapAlert("确定");
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+    EXPECT_EQ(topClass(), "RegisterViewController");
+    EXPECT_EQ(alert() ? alert()->title() : QString(), "设置未能保存，请检查手机存储空间");
+
+    defaults.reload();  // what the next start reads
+    EXPECT_NE(defaults.stringForKey("phone"), "13800001234");
+    EXPECT_TRUE(defaults.stringForKey(SessionCookie::kDefaultsKey).isNull());
 }

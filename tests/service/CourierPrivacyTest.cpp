@@ -127,6 +127,35 @@ TEST_F(CourierPrivacyTest, UploadsAreKeptApartAndServedOnlyToTheirOwner) {
     EXPECT_EQ(anonymous.json().value("state").toInt(), 3);
 }
 
+// The head photo a courier uploads as "<id>.png" into "410100" is read at the address the app
+// records for it, "/img/410100/<id>.png", by that courier only; an upload of another courier
+// under the same folder and name stays theirs and replaces nothing.
+TEST_F(CourierPrivacyTest, AHeadPhotoIsServedAtTheAddressTheAppRecords) {
+    const auto own = upload(aliceClient, "410100", {{alice + ".png", "ALICE-FACE"}});
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0], "/img/" + alice + "/410100/" + alice + ".png");
+    upload(bobClient, "410100", {{alice + ".png", "BOB-FACE"}});
+    const std::string recorded = "/img/410100/" + alice + ".png";
+    const Reply shown = aliceClient.get(recorded);
+    EXPECT_EQ(shown.status, 200);
+    EXPECT_EQ(shown.body, "ALICE-FACE");
+    EXPECT_EQ(aliceClient.get(own[0]).body, "ALICE-FACE");
+
+    // Other couriers, other forms of the address and paths that climb get nothing.
+    upload(bobClient, "", {{"face.png", "BOB-LOOSE"}});
+    for (const std::string& target :
+         {recorded, "/img/410100/../" + alice + ".png", "/img/410100/x/" + alice + ".png",
+          "/img/410100/" + alice + ".jpg", std::string("/img/410100/.png"),
+          "/img/410100/" + bob + "/face.png"}) {
+        const Reply reply = bobClient.get(target);
+        EXPECT_EQ(reply.status, 404) << target;
+        EXPECT_EQ(reply.body.find("FACE"), std::string::npos) << target;
+    }
+    EXPECT_EQ(bobClient.get("/img/410100/" + bob + ".png").status, 404) << "none uploaded";
+    const Reply anonymous = ServiceClient(local.baseUrl()).get(recorded);
+    EXPECT_EQ(anonymous.json().value("state").toInt(), 3);
+}
+
 TEST_F(CourierPrivacyTest, AnUploadNeverReplacesAnotherOfTheSameStem) {
     // "x.part" first, then "x": each keeps its own content.
     const auto urls = upload(aliceClient, "photos", {{"x.png.part", "PART"}, {"x.png", "WHOLE"}});

@@ -91,6 +91,7 @@ void Application::becomeActive() {
 
 void Application::terminate() {
     if (delegate_) delegate_->applicationWillTerminate();
+    emit willTerminate();
     UserDefaults::standard().synchronize();
 }
 

@@ -72,6 +72,9 @@ class Application : public QObject {
     void enterForeground();
     void resignActive();  // active -> inactive (focus lost)
     void becomeActive();  // inactive -> active (focus gained)
+    // The process is ending: the delegate hears it, willTerminate() is emitted (what must go
+    // before the application object, such as the web views, goes then) and the user defaults
+    // are written.
     void terminate();
 
     // Hand-offs from the kits to the delegate.
@@ -79,6 +82,9 @@ class Application : public QObject {
     bool openURL(const QUrl& url, const QString& sourceApplication = QString());
 
     void resetForTests();
+
+  signals:
+    void willTerminate();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -190,4 +190,15 @@ void UserDefaults::changed() { writer_->submit(filePath(), values_); }
 
 bool UserDefaults::synchronize() { return writer_->flush(); }
 
+bool UserDefaults::synchronizeOrDropFile() {
+    if (synchronize()) return true;
+    QFile old(filePath());
+    const bool dropped = old.remove() || old.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    old.close();
+    Log::line(dropped ? QStringLiteral("defaults: not written; the old file is dropped")
+                      : QStringLiteral("defaults: not written; the old file stays"));
+    changed();
+    return synchronize();
+}
+
 }  // namespace platform

@@ -31,6 +31,13 @@ class UserDefaults {
     void removeObjectForKey(const QString& key);
     // Waits until every change made so far is written; false when that write failed.
     bool synchronize();
+    // As synchronize(), for a change that must not be undone by the next start (a sign-out):
+    // when the write fails (a full disk) the old file is dropped, removed or else emptied
+    // (neither needs free space), so that the next start reads no saved values rather than
+    // those from before the change, and the write is tried once more in the space that
+    // frees. False when the changes are still not on disk (the old file is gone then, unless
+    // it could be neither removed nor emptied).
+    bool synchronizeOrDropFile();
 
     // Reads the file of the current data directory again (tests, after a restart); pending
     // changes are written first.

@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QThread>
 
+#include "platform/app/Application.h"
 #include "platform/dial/Dialler.h"
 #include "platform/log/Log.h"
 #include "platform/web/WebEngine.h"
@@ -21,8 +22,11 @@ QList<WebView*>& views() {
 }
 
 // The engine tears itself down from the application's destructor and requires every page
-// gone by then. Post routines run last-registered first, so this one, registered after the
-// first page (and with it the engine's own routine), runs before the engine's.
+// gone by then; its widgets draw through Qt Quick, whose own clean-up (registered when a page
+// first draws, after the first page) runs among the destructor's post routines too, and a
+// view deleted after it crashes. So the views go while the application is whole: when the
+// process ends (Application::terminate, which main calls on every way out) or its event loop
+// quits. The post routine is left for a process that does neither.
 void deleteLiveViews() {
     const QList<WebView*> left = views();
     for (WebView* view : left) delete view;
@@ -74,6 +78,9 @@ bool WebView::ensurePage() {
     pageWidget_->show();
     if (!cleanupRegistered) {
         cleanupRegistered = true;
+        QObject::connect(&Application::shared(), &Application::willTerminate, deleteLiveViews);
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                         deleteLiveViews);
         qAddPostRoutine(deleteLiveViews);
     }
     return true;

@@ -10,7 +10,8 @@
 //
 // A page may still be white right after it has loaded; isPainted() tells when it has
 // drawn, and screenshots wait for it (waitUntilPainted). Every view still alive is
-// deleted before the application object goes, as the engine requires.
+// deleted before the application object goes, as the engine requires: when the process
+// ends (Application::terminate) or its event loop quits.
 
 #include <QElapsedTimer>
 #include <QPointer>
