@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/View.h"
 #include "tasks/BusinessOrderDetailsTableViewController.h"
+#include "support/OfferRecords.h"
 #include "tasks/WorkDetailsViewController.h"
 
 using platform::ui::alpha;
@@ -19,19 +20,9 @@ using platform::ui::alpha;
 namespace {
 
 QJsonObject orderRecord(const QString& id) {
-    return QJsonObject{{"id", id},
-                       {"type", 1},
-                       {"start", "金水区"},
-                       {"startAddr2", "花园路1号"},
-                       {"end", "二七区"},
-                       {"endAddr2", "大学路2号"},
-                       {"shipping", 12.5},
-                       {"price", 30},
-                       {"mileage", 3.26},
-                       {"startLatitude", 34.76},
-                       {"startLongitude", 113.65},
-                       {"endLatitude", 34.72},
-                       {"endLongitude", 113.61}};
+    QJsonObject record = errandOrderRecord(1);
+    record["id"] = id;
+    return record;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/sound/SystemSound.h"
 #include "platform/speech/FakeSpeechBackend.h"
 #include "platform/ui/NavigationController.h"
+#include "support/OfferRecords.h"
 
 void OffersTestEnv::SetUp() {
     AppTestEnv::SetUp();
@@ -71,21 +72,7 @@ QJsonObject merged(QJsonObject base, const QJsonObject& overrides) {
 }  // namespace
 
 QJsonObject OffersTestEnv::orderRecord(qint64 type, const QJsonObject& overrides) {
-    return merged(QJsonObject{{"id", "41"},
-                              {"type", type},
-                              {"start", "金水区"},
-                              {"startAddr2", "花园路1号"},
-                              {"end", "二七区"},
-                              {"endAddr2", "大学路2号"},
-                              {"shipping", 12.5},
-                              {"price", 30},
-                              {"mileage", 3.26},
-                              {"remark", "轻放"},
-                              {"startLatitude", 34.76},
-                              {"startLongitude", 113.65},
-                              {"endLatitude", 34.72},
-                              {"endLongitude", 113.61}},
-                  overrides);
+    return merged(errandOrderRecord(type), overrides);
 }
 
 QJsonObject OffersTestEnv::batchRecord(qint64 type, int members, const QJsonObject& overrides) {
