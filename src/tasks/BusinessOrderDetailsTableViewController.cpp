@@ -100,7 +100,9 @@ void BusinessOrderDetailsTableViewController::observe(
     const char* name, void (BusinessOrderDetailsTableViewController::*handler)()) {
     platform::NotificationCenter::defaultCenter().addObserver(
         this, QLatin1String(name), [this, handler](const platform::Notification& n) {
-            if (concernsThisJob(n)) (this->*handler)();
+            if (!concernsThisJob(n)) return;
+            ++pushedStatuses_;
+            (this->*handler)();
         });
 }
 
@@ -115,11 +117,20 @@ bool BusinessOrderDetailsTableViewController::concernsThisJob(
 
 void BusinessOrderDetailsTableViewController::setNetWork() {
     QPointer<BusinessOrderDetailsTableViewController> self(this);
+    const quint64 asked = pushedStatuses_;
     lazyManager(businessOrderDetailsManager)
         ->GET(
             api::businessDetail(jobId_),
-            [self](const QJsonValue& reply) {
+            [self, asked](const QJsonValue& reply) {
                 if (!self) return;
+                // Asked before a pushed status, the reply tells the job as it was and would
+                // draw over the newer status: the detail is asked again.
+                if (asked != self->pushedStatuses_) {
+                    platform::Log::line(QStringLiteral(
+                        "job detail: the reply predates a pushed status, asked again"));
+                    self->setNetWork();
+                    return;
+                }
                 // A refusal or a reply without its job says nothing about the job: the card
                 // keeps what it shows.
                 const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);

@@ -102,4 +102,5 @@ class BusinessOrderDetailsTableViewController : public RequestScreen {
     platform::RequestManager* businessOrderDetailsManager = nullptr;
     platform::RequestManager* manager = nullptr;
     bool buttonsConnected_ = false;
+    quint64 pushedStatuses_ = 0;  // statuses of this job pushed while the screen lived
 };

@@ -451,3 +451,22 @@ TEST_F(JobDetailTest, AnEarlierDetailKeepsItsJob) {
     settle();
     EXPECT_EQ(lastBody(kCancel).value("id").toString(), first);
 }
+
+// A detail asked before the customer's confirmation and answered after it tells the job as
+// it was: it does not draw the waiting card over the pushed status; the detail is asked
+// again and shows the job as it is now.
+TEST_F(JobDetailTest, ADetailAskedBeforeAPushedStatusDoesNotDrawOverIt) {
+    const QString id = addJob({{"state", 3}});
+    service->scriptHeld(
+        kDetail,
+        QStringLiteral(R"({"state":0,"business":{"id":"%1","state":3}})").arg(id).toStdString());
+    Detail* d = openDetail(id, false);
+    ASSERT_TRUE(waitFor([&] { return count(kDetail) == 1; }));
+    moveJob(id, "confirm");
+    post("businessConfirm", id);
+    ASSERT_EQ(d->cell->businessStateContentLabel->text(), kConfirmed);
+    service->releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return count(kDetail) == 2; }));
+    settle();
+    EXPECT_EQ(card(d), kConfirmedCard);
+}
