@@ -216,7 +216,7 @@ TEST_F(ImageCacheDiskTest, AHugePictureIsKeptInMemoryAndOnDiskAtItsBox) {
     EXPECT_EQ(got.size(), QSize(256, 256));
     // The disk keeps the picture as decoded, so reading it back costs no large decode.
     ImageCache::shared().resetForTests();
-    EXPECT_LT(QFileInfo(ImageCache::filePathFor(url)).size(), hugePng().size());
+    EXPECT_LT(QFileInfo(ImageCache::filePathFor(url, QSize(256, 256))).size(), hugePng().size());
     EXPECT_EQ(ImageCache::shared().cachedImage(url, QSize(256, 256)).size(), QSize(256, 256));
 }
 

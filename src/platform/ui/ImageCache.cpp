@@ -14,7 +14,9 @@
 #include <QThreadPool>
 #include <QUrl>
 #include <algorithm>
+#include <functional>
 
+#include "platform/app/Application.h"
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
 #include "platform/net/RequestManager.h"
@@ -26,6 +28,7 @@ namespace platform::ui {
 
 namespace {
 constexpr const char* kUrlProperty = "imageCacheUrl";
+constexpr int kStoredJpegQuality = 90;
 
 int costOf(const QPixmap& pixmap) {
     return int(std::max<qint64>(1, qint64(pixmap.width()) * pixmap.height() * 4 / 1024));
@@ -43,37 +46,129 @@ QString keyFor(const QString& url, QSize box) {
     return url + QStringLiteral("\n%1x%2").arg(box.width()).arg(box.height());
 }
 
+// Whether a JPEG is decoded a few rows at a time: a sequential frame (baseline, extended or
+// arithmetic) whose first scan holds every component. A progressive frame, or components
+// sent in scans of their own, make libjpeg keep the coefficients of the whole picture
+// (two bytes a sample), whatever size it is asked to scale to. Read from the markers up to
+// the first scan; anything unexpected on the way reads as "no".
+bool jpegDecodesInRows(const QByteArray& bytes) {
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
+    qsizetype i = 2;
+    int frameComponents = 0;
+    bool sequential = false;
+    while (i + 4 <= n) {
+        if (p[i] != 0xFF) return false;
+        const uchar marker = p[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // markers without a length
+            i += 2;
+            continue;
+        }
+        if (marker == 0xD9) return false;  // the end before any scan
+        const int length = (p[i + 2] << 8) | p[i + 3];
+        if (length < 2 || i + 2 + length > n) return false;
+        const uchar* segment = p + i + 4;
+        const bool startOfFrame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (startOfFrame) {
+            if (frameComponents || length < 8) return false;
+            sequential = marker == 0xC0 || marker == 0xC1 || marker == 0xC9;
+            frameComponents = segment[5];
+        } else if (marker == 0xDA) {
+            if (!frameComponents || length < 3) return false;
+            return sequential && segment[0] == frameComponents;
+        }
+        i += 2 + length;
+    }
+    return false;
+}
+
 // Whether this Qt decodes the picture straight into a smaller size, holding a few rows at a
-// time: JPEG (libjpeg scales while decoding), and PNG of 8-bit RGB or RGBA without
-// interlacing (the fixed header fields at bytes 24, 25 and 28). Any other picture is decoded
-// whole first and scaled after.
+// time: JPEG decoded in rows (libjpeg scales while decoding), and PNG of 8-bit RGB or RGBA
+// without interlacing (the fixed header fields at bytes 24, 25 and 28). Any other picture is
+// decoded whole first and scaled after.
 bool scalesWhileDecoding(const QByteArray& format, const QByteArray& bytes) {
-    if (format == "jpeg" || format == "jpg") return true;
+    if (format == "jpeg" || format == "jpg") return jpegDecodesInRows(bytes);
     if (format != "png" || bytes.size() < 29) return false;
     const int depth = uchar(bytes[24]), colour = uchar(bytes[25]), interlace = uchar(bytes[28]);
     return depth == 8 && (colour == 2 || colour == 6) && interlace == 0;
 }
 
 // Pictures are decoded one at a time on a thread of their own, so the memory a decode takes
-// on its way is counted once.
-QThreadPool& decoder() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        return p;
-    }();
-    return *pool;
+// on its way is counted once. The thread ends with the application: once it begins to go
+// (it terminates, its event loop quits, or the application object is destroyed), decodes
+// not yet begun are dropped and the running one is waited for, so that nothing decodes
+// while the process tears itself down.
+class Decoder {
+  public:
+    static Decoder& shared() {
+        static Decoder* decoder = new Decoder;
+        return *decoder;
+    }
+    // False once the application has begun to go: the work is dropped.
+    bool start(std::function<void()> work) {
+        if (stopped_) return false;
+        pool_.start(std::move(work));
+        return true;
+    }
+    static void stop() {
+        Decoder& decoder = shared();
+        if (decoder.stopped_) return;
+        decoder.stopped_ = true;
+        decoder.pool_.clear();
+        decoder.pool_.waitForDone();
+    }
+
+  private:
+    Decoder() {
+        pool_.setMaxThreadCount(1);
+        QObject::connect(&Application::shared(), &Application::willTerminate, &Decoder::stop);
+        if (auto* app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, &Decoder::stop);
+        qAddPostRoutine(&Decoder::stop);
+    }
+    QThreadPool pool_;
+    bool stopped_ = false;  // read and written on the main thread only
+};
+
+// Whether every pixel of a picture is opaque.
+bool isOpaque(const QImage& image) {
+    if (!image.hasAlphaChannel()) return true;
+    const QImage::Format format = image.format();
+    const bool argb32 =
+        format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied;
+    for (int y = 0; y < image.height(); ++y) {
+        if (argb32) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(line[x]) != 255) return false;
+        } else {
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) != 255) return false;
+        }
+    }
+    return true;
 }
 
-// The bytes the disk keeps: the download itself when it was decoded at its own size,
-// else the picture as decoded.
+// The bytes the disk keeps: the download itself when it was decoded at its own size, else
+// the picture as decoded, compact enough to be read back: JPEG when it is opaque (a photo
+// shrunk to 2048 px takes well under a megabyte), PNG when it shows through. Nothing when
+// even that is more than the cache reads back.
 QByteArray storedBytes(const QByteArray& downloaded, const QImage& image, bool scaled) {
     if (!scaled) return downloaded;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    return writer.write(image) ? bytes : QByteArray();
+    const bool opaque = isOpaque(image);
+    QImageWriter writer(&buffer, opaque ? "jpeg" : "png");
+    if (opaque) writer.setQuality(kStoredJpegQuality);
+    if (!writer.write(image) || bytes.size() > ImageCache::kMaxBytes) return QByteArray();
+    return bytes;
 }
 }  // namespace
 
@@ -92,6 +187,7 @@ void ImageCache::resetForTests() {
     jobs_.clear();
     queue_.clear();
     running_ = 0;
+    decoding_ = 0;
     ++generation_;
     downloads_ = 0;
     maxDiskBytes_ = kDefaultDiskBytes;
@@ -117,11 +213,17 @@ QString ImageCache::absoluteUrl(const QString& url) {
     return trimmed;
 }
 
-QString ImageCache::filePathFor(const QString& url) {
-    const QByteArray hash =
-        QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return DataDirectory::filePath(QString::fromLatin1(kFolder) + QLatin1Char('/') +
-                                   QString::fromLatin1(hash));
+namespace {
+QString hashOf(const QString& url) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+}  // namespace
+
+QString ImageCache::filePathFor(const QString& url, QSize box) {
+    QString name = hashOf(url);
+    if (box.isValid()) name += QStringLiteral(".%1x%2").arg(box.width()).arg(box.height());
+    return DataDirectory::filePath(QString::fromLatin1(kFolder) + QLatin1Char('/') + name);
 }
 
 QImage ImageCache::decode(const QByteArray& bytes, QSize box, QString* why, bool* scaled) {
@@ -167,22 +269,27 @@ QPixmap ImageCache::cachedImage(const QString& url, QSize box) {
     box = boxOrDefault(box);
     const QString key = keyFor(absolute, box);
     if (QPixmap* hit = memory_.object(key)) return *hit;
-    const QString path = filePathFor(absolute);
+    // The picture as it came serves any box; a copy decoded smaller only its own.
+    QImage image = readDiskCopy(filePathFor(absolute), box);
+    if (image.isNull()) image = readDiskCopy(filePathFor(absolute, box), box);
+    if (image.isNull()) return QPixmap();
+    const QPixmap pixmap = QPixmap::fromImage(image);
+    memory_.insert(key, new QPixmap(pixmap), costOf(pixmap));
+    return pixmap;
+}
+
+QImage ImageCache::readDiskCopy(const QString& path, QSize box) {
     QFile file(path);
-    if (file.size() <= 0 || file.size() > kMaxBytes) return QPixmap();
+    if (file.size() <= 0 || file.size() > kMaxBytes) return QImage();
     const qint64 age = Clock::shared().nowMs() - QFileInfo(path).lastModified().toMSecsSinceEpoch();
     if (age > maxAgeMs_) {
         // Expired: fetched again on the next request.
         if (diskBytes_ >= 0) diskBytes_ -= file.size();
         file.remove();
-        return QPixmap();
+        return QImage();
     }
-    if (!file.open(QIODevice::ReadOnly)) return QPixmap();
-    const QImage image = decode(file.readAll(), box);
-    if (image.isNull()) return QPixmap();
-    const QPixmap pixmap = QPixmap::fromImage(image);
-    memory_.insert(key, new QPixmap(pixmap), costOf(pixmap));
-    return pixmap;
+    if (!file.open(QIODevice::ReadOnly)) return QImage();
+    return decode(file.readAll(), box);
 }
 
 void ImageCache::forget(const QString& url) {
@@ -191,7 +298,13 @@ void ImageCache::forget(const QString& url) {
     const QString boxed = absolute + QLatin1Char('\n');
     for (const QString& key : memory_.keys())
         if (key == absolute || key.startsWith(boxed)) memory_.remove(key);
-    QFile::remove(filePathFor(absolute));
+    // The file of the picture as it came, and of every copy decoded smaller.
+    const QDir dir(DataDirectory::filePath(QString::fromLatin1(kFolder)));
+    const QString hash = hashOf(absolute);
+    for (const QFileInfo& info :
+         dir.entryInfoList({hash, hash + QStringLiteral(".*")}, QDir::Files)) {
+        if (QFile::remove(info.absoluteFilePath()) && diskBytes_ >= 0) diskBytes_ -= info.size();
+    }
 }
 
 void ImageCache::setImage(ImageView* view, const QString& url, const QPixmap& placeholder) {
@@ -264,20 +377,21 @@ void ImageCache::start(const QString& key) {
     connect(reply, &QNetworkReply::finished, this, [this, reply, key, job, generation] {
         reply->deleteLater();
         if (generation != generation_) return;
-        --running_;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
         const QByteArray bytes = ok ? reply->readAll() : QByteArray();
-        // The connection is free: the next picture may go.
-        startQueued();
         if (!ok || bytes.size() > kMaxBytes) {
-            finished(key, QImage(), QByteArray(),
+            --running_;
+            startQueued();
+            finished(key, QImage(), QByteArray(), false,
                      reply->property("timedOut").toBool() ? QStringLiteral("timed out")
                                                           : QStringLiteral("no picture came"));
             return;
         }
-        // Decoded on a worker thread: a large picture never stalls the screen.
-        decoder().start([this, key, job, bytes, generation] {
+        // Decoded on a worker thread: a large picture never stalls the screen. The download
+        // keeps its turn until then, so the bytes waiting to be decoded are those of at most
+        // kMaxDownloads pictures.
+        const bool started = Decoder::shared().start([this, key, job, bytes, generation] {
             QString why;
             bool scaled = false;
             const QImage image = decode(bytes, job.box, &why, &scaled);
@@ -285,16 +399,22 @@ void ImageCache::start(const QString& key) {
                 image.isNull() ? QByteArray() : storedBytes(bytes, image, scaled);
             QMetaObject::invokeMethod(
                 this,
-                [this, key, image, stored, why, generation] {
-                    if (generation == generation_) finished(key, image, stored, why);
+                [this, key, image, stored, scaled, why, generation] {
+                    if (generation != generation_) return;
+                    --decoding_;
+                    --running_;
+                    startQueued();
+                    finished(key, image, stored, scaled, why);
                 },
                 Qt::QueuedConnection);
         });
+        // Not decoded once the application has begun to go.
+        if (started) ++decoding_;
     });
 }
 
 void ImageCache::finished(const QString& key, const QImage& image, const QByteArray& stored,
-                          const QString& failure) {
+                          bool scaled, const QString& failure) {
     const Job job = jobs_.take(key);
     const QList<QPointer<ImageView>> views = waiting_.take(key);
     const QList<Waiter> fetchers = fetchers_.take(key);
@@ -305,7 +425,8 @@ void ImageCache::finished(const QString& key, const QImage& image, const QByteAr
         return;
     }
     const QPixmap pixmap = QPixmap::fromImage(image);
-    if (!stored.isEmpty()) store(job.url, stored);
+    if (!stored.isEmpty())
+        store(scaled ? filePathFor(job.url, job.box) : filePathFor(job.url), stored);
     memory_.insert(key, new QPixmap(pixmap), costOf(pixmap));
     for (const auto& view : views)
         if (view && view->property(kUrlProperty).toString() == job.url) view->setImage(pixmap);
@@ -314,8 +435,7 @@ void ImageCache::finished(const QString& key, const QImage& image, const QByteAr
     emit imageLoaded(job.url);
 }
 
-void ImageCache::store(const QString& url, const QByteArray& bytes) {
-    const QString path = filePathFor(url);
+void ImageCache::store(const QString& path, const QByteArray& bytes) {
     const qint64 before = QFileInfo(path).size();
     if (!DataDirectory::writeFile(path, bytes)) return;
     // The age of a file is measured on the app's clock.

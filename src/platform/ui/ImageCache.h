@@ -11,12 +11,19 @@
 // What a server sends never sets the memory a picture takes: a picture is decoded at most
 // at the size of its box (kMaxPictureSide square for views; the tile size for map tiles),
 // scaled while it is decoded, on a worker thread; one that declares more than
-// kMaxSourcePixels is refused unread. The disk keeps the picture as decoded.
+// kMaxSourcePixels is refused unread, and so is one larger than kMaxWholeDecodePixels that
+// this Qt could only decode whole (progressive JPEG, most PNG kinds other than 8-bit RGB(A)).
+// The decoding thread stops with the application: decodes not begun are dropped and the
+// running one waited for.
+//
+// The disk keeps the picture as it came when it was decoded at its own size (it then serves
+// any box); else the picture as decoded (JPEG, or PNG when it has transparency), in a file
+// of its box that serves only that box.
 //
 // Downloads go through the pictures' own access manager (RequestManager::pictureNetwork),
 // so they never hold a connection the API's requests wait for; at most kMaxDownloads run at
-// once (the rest wait their turn, oldest first), and one not answered within kTimeoutMs of
-// the app's clock fails.
+// once, each holding its turn until its picture is decoded (the rest wait, oldest first), and
+// one not answered within kTimeoutMs of the app's clock fails.
 //
 // The disk cache is bounded and expiring: a file older than maxAge (on the app's clock)
 // reads as absent and is fetched again, and after each write the oldest files go until the
@@ -77,13 +84,17 @@ class ImageCache : public QObject {
     // it again (a picture replaced on the server under the same address).
     void forget(const QString& url);
     static QString absoluteUrl(const QString& url);
-    // The cache file of a URL: a name made of the URL's hash, never of the URL itself.
-    static QString filePathFor(const QString& url);
+    // The cache file of a URL: a name made of the URL's hash, never of the URL itself; with a
+    // box, the file of the copy decoded into that box.
+    static QString filePathFor(const QString& url, QSize box = QSize());
 
     int downloadsStarted() const { return downloads_; }
     // Downloads asked for and not yet finished (waiting their turn, running or decoding).
     int downloadsInFlight() const { return int(jobs_.size()); }
+    // Downloads running or being decoded.
     int downloadsRunning() const { return running_; }
+    // Pictures handed to the decoding thread and not yet back.
+    int decodesInFlight() const { return decoding_; }
     void setDiskLimits(qint64 maxBytes, qint64 maxAgeMs);
     qint64 diskBytes();  // what the cache's files take now
     void resetForTests();
@@ -100,9 +111,10 @@ class ImageCache : public QObject {
     void download(const QString& key, const QString& url, QSize box);
     void startQueued();
     void start(const QString& key);
-    void finished(const QString& key, const QImage& image, const QByteArray& stored,
+    void finished(const QString& key, const QImage& image, const QByteArray& stored, bool scaled,
                   const QString& failure);
-    void store(const QString& url, const QByteArray& bytes);
+    void store(const QString& path, const QByteArray& bytes);
+    QImage readDiskCopy(const QString& path, QSize box);
     void trimDisk();
 
     struct Waiter {
@@ -116,6 +128,7 @@ class ImageCache : public QObject {
     QHash<QString, Job> jobs_;  // asked for and not finished
     QList<QString> queue_;      // waiting for a free download, oldest first
     int running_ = 0;
+    int decoding_ = 0;
     quint64 generation_ = 0;  // moved on by resetForTests: older downloads are dropped
     int downloads_ = 0;
     qint64 maxDiskBytes_ = kDefaultDiskBytes;
