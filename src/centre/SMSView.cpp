@@ -98,7 +98,11 @@ void SMSView::sendPhoneNumber() {
 void SMSView::handleReply(const QJsonValue& reply) {
     platform::ui::ProgressHUD::hide(this, true);
     watchdog.stop();
-    if (platform::Mapper::toRecord<SMSReturnModel>(reply).result) {
+    // One outcome: the success alert when the reply says so on both counts, else the one
+    // warning.
+    const bool referred =
+        platform::Mapper::toRecord<SMSReturnModel>(reply).result && RequestScreen::isSuccess(reply);
+    if (referred) {
         auto* alert = new platform::ui::AlertController(QString::fromUtf8("注意"),
                                                         QString::fromUtf8("推荐成功!"));
         alert->addAction(QString::fromUtf8("退出"),
@@ -107,6 +111,7 @@ void SMSView::handleReply(const QJsonValue& reply) {
         alert->present(this);
     }
     SessionCookie::copyToDefaults();
-    const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-    if (!RequestScreen::isSuccess(reply)) warningView->showMessage(envelope.msg);
+    if (!referred)
+        warningView->showMessage(
+            RequestScreen::failureText(reply, QString::fromUtf8(kNotReferred)));
 }

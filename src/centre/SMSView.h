@@ -2,9 +2,10 @@
 // The SMS tab of the referral page: a phone number field, "发送", and the referral rules
 // page of the web host below. "发送" asks the service (GET "/refer/phone", the number
 // percent-encoded, otherwise as typed) to send that person the referral SMS, with a
-// progress overlay on this view and a 30 s watchdog of its own. The reply's `result` true
-// shows the alert "注意" / "推荐成功!" (both buttons only close it); a "state" other than 0
-// shows its "msg" in this view's warning view; a reply can show both. A failed request
+// progress overlay on this view and a 30 s watchdog of its own. A reply whose `result` is
+// true and whose "state" is 0 shows the alert "注意" / "推荐成功!" (both buttons only close
+// it); any other reply shows its "msg", or kNotReferred when it brings none, in this view's
+// warning view: one reply, one outcome. A failed request
 // shows nothing until the watchdog hides the overlay and shows "请求超时，请检查网络".
 // Both routines copy the session cookie to the saved "cookie".
 //
@@ -35,6 +36,7 @@ class SMSView : public platform::ui::View {
     Q_OBJECT
   public:
     static inline const char* kPlaceholder = "请输入推荐的手机号码";
+    static inline const char* kNotReferred = "推荐失败，请重试";
 
     explicit SMSView(const QRect& frame, QWidget* parent = nullptr);
 

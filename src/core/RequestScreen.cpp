@@ -25,13 +25,19 @@ void RequestScreen::setWarningView(int topFromCentre, bool tall) {
                                                       tall ? QSize(200, 40) : QSize(150, 30));
 }
 
+namespace {
+QString shownText(const QString& text) {
+    return text.trimmed().isEmpty() ? QString::fromUtf8(RequestScreen::kRequestFailed) : text;
+}
+}  // namespace
+
 void RequestScreen::showWarning(const QString& text) {
     if (!warningView_) setWarningView();
-    warningView_->showMessage(text);
+    warningView_->showMessage(shownText(text));
 }
 
 void RequestScreen::toast(const QString& title, int ms) {
-    platform::ui::Toast::show(view(), title, ms);
+    platform::ui::Toast::show(view(), shownText(title), ms);
 }
 
 void RequestScreen::showProgress() { platform::ui::ProgressHUD::show(view(), true); }
@@ -57,6 +63,11 @@ bool RequestScreen::hasEnvelope(const QJsonValue& reply) {
 
 QString RequestScreen::messageOf(const QJsonValue& reply) {
     return platform::Mapper::toRecord<ShiYan>(reply).msg;
+}
+
+QString RequestScreen::failureText(const QJsonValue& reply, const QString& fallback) {
+    const QString msg = messageOf(reply);
+    return msg.trimmed().isEmpty() ? fallback : msg;
 }
 
 platform::RequestManager* RequestScreen::lazyManager(platform::RequestManager*& slot) {

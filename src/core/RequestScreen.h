@@ -25,6 +25,7 @@ class RequestScreen : public platform::ui::ViewController {
     void stopWatchdog();
     RequestWatchdog& watchdog() { return watchdog_; }
 
+    // Neither shows an empty text: a failure that brings no words shows kRequestFailed.
     platform::ui::WarningView* warningView() const { return warningView_; }
     void showWarning(const QString& text);  // fades the text into the warning view
     void toast(const QString& title, int ms = 1000);
@@ -34,6 +35,9 @@ class RequestScreen : public platform::ui::ViewController {
     // Reads the reply envelope; true only for an object whose "state" is 0.
     static bool isSuccess(const QJsonValue& reply);
     static QString messageOf(const QJsonValue& reply);
+    // What a failed reply shows: its own "msg", or `fallback` when it brings none.
+    static QString failureText(const QJsonValue& reply, const QString& fallback);
+    static constexpr const char* kRequestFailed = "数据请求失败";
     // Whether the reply is an envelope at all: an object with a "state".
     static bool hasEnvelope(const QJsonValue& reply);
 

@@ -456,12 +456,14 @@ void BatchOrderDetailListViewController::codeReplied(const QJsonValue& reply) {
     hideProgress();
     const auto code = platform::Mapper::toRecord<returnCode>(reply);
     SessionCookie::copyToDefaults();
-    if (reply.isObject() && code.result)
-        platform::NotificationCenter::defaultCenter().post(
-            QStringLiteral("code"), {{QStringLiteral("code"), QStringLiteral("code")}});
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
     Log::line(envelope.msg);
-    if (!isSuccess(reply)) toast(envelope.msg);
+    // One outcome: the countdown when the code went, else the one failure toast.
+    if (code.result && isSuccess(reply))
+        platform::NotificationCenter::defaultCenter().post(
+            QStringLiteral("code"), {{QStringLiteral("code"), QStringLiteral("code")}});
+    else
+        toast(failureText(reply, QString::fromUtf8(returnCode::kNotSentText)));
 }
 
 void BatchOrderDetailListViewController::setCountdownShown(bool counting) {

@@ -47,8 +47,9 @@ class SmsReferralTest : public MineTestEnv {
     RecommendController* page = nullptr;
 };
 
-// The reply's `result` shows the success alert and its `state` the message, each on its
-// own and both together; the overlay goes and the session is saved either way.
+// One reply, one outcome: the success alert only when `result` and the "state" both say so;
+// any other reply is the warning alone, with the reply's message or, when it brings none,
+// "推荐失败，请重试". The overlay goes and the session is saved either way.
 TEST_F(SmsReferralTest, ResultAlertAndWarningFollowTheReply) {
     SMSView* sms = openSmsTab();
     const struct {
@@ -58,8 +59,12 @@ TEST_F(SmsReferralTest, ResultAlertAndWarningFollowTheReply) {
     } cases[] = {
         {R"({"result":true,"state":0,"action":"refer"})", true, ""},
         {R"({"result":false,"state":1,"msg":"该手机号码已注册"})", false, "该手机号码已注册"},
-        {R"({"result":true,"state":1,"msg":"今日推荐已达上限"})", true, "今日推荐已达上限"},
-        {R"({"state":0})", false, ""},
+        {R"({"result":true,"state":1,"msg":"今日推荐已达上限"})", false, "今日推荐已达上限"},
+        {R"({"result":true})", false, "推荐失败，请重试"},
+        {R"({"result":true,"msg":"系统错误"})", false, "系统错误"},
+        {R"({"result":true,"state":"ok"})", false, "推荐失败，请重试"},
+        {R"({"state":0})", false, "推荐失败，请重试"},
+        {R"({"result":false,"state":1,"msg":""})", false, "推荐失败，请重试"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);

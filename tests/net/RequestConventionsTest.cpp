@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include "core/RequestScreen.h"
+#include "platform/ui/AlertController.h"
 #include "core/SessionCookie.h"
 #include "platform/log/Log.h"
 #include "platform/net/RequestManager.h"
@@ -164,17 +165,38 @@ TEST_F(RequestConventionsTest, QueryValuesArePercentEncoded) {
     EXPECT_EQ(service->requestsTo("/code").front().target, "/code?phone=138%2000%26x%3D1&type=0");
 }
 
+// A refusal shows its message; one without words shows "数据请求失败", never an empty warning.
 TEST_F(RequestConventionsTest, StateNotZeroShowsItsMessage) {
-    service->scriptJson("/probe", R"({"state":5,"msg":"账号异常"})");
+    const struct {
+        const char* reply;
+        const char* warning;
+    } cases[] = {
+        {R"({"state":5,"msg":"账号异常"})", "账号异常"},
+        {R"({"state":5})", "数据请求失败"},
+        {R"({"state":5,"msg":" "})", "数据请求失败"},
+        {R"({"msg":""})", "数据请求失败"},
+        {"[]", "数据请求失败"},
+    };
     screen->url = base() + "/probe";
-    screen->send();
-    ASSERT_TRUE(waitFor([&] { return screen->successes == 1; }));
-    EXPECT_EQ(warningText(), "账号异常");
-    EXPECT_TRUE(warningShown());
-    EXPECT_FALSE(screen->watchdog().isRunning());
-    EXPECT_FALSE(platform::ui::ProgressHUD::isShown(screen->view()));
-    advance(2000);
-    EXPECT_FALSE(warningShown());
+    int sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        service->scriptJson("/probe", c.reply);
+        screen->send();
+        ASSERT_TRUE(waitFor([&] { return screen->successes == sent + 1; }));
+        ++sent;
+        EXPECT_EQ(warningText(), QString::fromUtf8(c.warning));
+        EXPECT_TRUE(warningShown());
+        EXPECT_FALSE(screen->watchdog().isRunning());
+        EXPECT_FALSE(platform::ui::ProgressHUD::isShown(screen->view()));
+        advance(2000);
+        EXPECT_FALSE(warningShown());
+    }
+    // A toast with nothing to say says the same.
+    screen->toast(QString());
+    const auto toasts = platform::ui::AlertController::presentedAlerts(window);
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts.first()->title(), "数据请求失败");
 }
 
 TEST_F(RequestConventionsTest, WatchdogReportsTimeOutEvenAfterAnEarlyFailure) {

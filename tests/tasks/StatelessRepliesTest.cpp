@@ -1,11 +1,14 @@
 // The task screens' replies without an envelope that says so (no "state", one that is no
 // number, no object at all): each is a failure, whatever it carries. The current task's
-// detail, the batch's detail and the batch's pick-up change nothing.
+// detail, the batch's detail and the batch's pick-up change nothing; the receiver's code
+// request has one outcome, never a countdown and a toast together, and no empty toast.
 
 #include <QJsonArray>
 
 #include "BatchScreenEnv.h"
 #include "core/OrderDetailHelper.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/WidgetTree.h"
 #include "platform/ui/TableView.h"
 #include "support/StatelessReplies.h"
 #include "tasks/BatchOrderDetailListViewController.h"
@@ -71,6 +74,63 @@ TEST_F(StatelessTaskRepliesTest, TheBatchsDetailAndPickUpChangeNothing) {
         EXPECT_EQ(task().orderState, 3);
         EXPECT_EQ(right(), QStringLiteral("已取货"));
         advance(1000);
+    }
+}
+
+// The receiver's code on the task page and on the batch screen: the countdown only when
+// `result` and the "state" both say the code went; any other reply is one toast, with the
+// reply's message or, when it brings none, the screen's own words.
+TEST_F(StatelessTaskRepliesTest, TheReceiversCodeHasOneOutcome) {
+    const QString notSent = QStringLiteral("验证码发送失败，请重试");
+    const struct {
+        const char* what;
+        const char* body;
+        QString toast;  // empty: the countdown, and no toast
+    } cases[] = {
+        {"result yes, no state", R"({"result":true})", notSent},
+        {"result yes, a message, no state", R"({"result":true,"msg":"系统错误"})", "系统错误"},
+        {"result yes, refused", R"({"result":true,"state":1,"msg":"发送太频繁"})", "发送太频繁"},
+        {"result yes, state a word", R"({"result":true,"state":"ok"})", notSent},
+        {"state 0 without result", R"({"state":0})", notSent},
+        {"result no, blank message", R"({"result":false,"state":1,"msg":"  "})", notSent},
+        {"sent", R"({"result":true,"state":0})", QString()},
+    };
+    struct Screen {
+        const char* name;
+        std::function<void()> open;
+        const char* button;
+        std::function<bool()> counting;
+    };
+    grabOrder({{"state", 4}, {"arriveAt", "2026-06-14 11:00:00"}});
+    const QJsonObject held = holdBatch(1, 2, 4, 4);
+    const Screen screens[] = {
+        {"task page",
+         [&] {
+             openTask();
+             ASSERT_TRUE(tap("NowWorkTotalButton"));
+         },
+         "getCodeButton", [&] { return frame->isCountingDown(); }},
+        {"batch screen",
+         [&] {
+             openBatch(held.value("id").toString(), 4);
+             ASSERT_TRUE(tapInRow(1, "batchOrderSureButton"));
+         },
+         "batchGetCodeButton", [&] { return batch->isCountingDown(); }},
+    };
+    size_t sent = 0;
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        screen.open();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            service->scriptJson("/code", c.body);
+            ASSERT_TRUE(tap(screen.button));
+            ASSERT_TRUE(waitSent("/code", ++sent));
+            settle();
+            EXPECT_EQ(screen.counting(), c.toast.isEmpty());
+            EXPECT_EQ(alertTitles(), c.toast.isEmpty() ? QStringList() : QStringList{c.toast});
+            advance(1000);
+        }
     }
 }
 

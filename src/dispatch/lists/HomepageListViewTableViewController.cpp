@@ -131,9 +131,9 @@ void HomepageListViewTableViewController::listReply(const QJsonValue& reply) {
     for (const InOrderDetailModel& order :
          platform::Mapper::toRecords<InOrderDetailModel>(model.orders))
         rows_ << Row(order);
-    const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
     if (!isSuccess(reply))
-        platform::ui::Toast::show(view(), envelope.msg, QString(), platform::ui::Toast::kLongMs,
+        platform::ui::Toast::show(view(), failureText(reply, QString::fromUtf8(kRequestFailed)),
+                                  QString(), platform::ui::Toast::kLongMs,
                                   QString::fromUtf8("取消"));
     table_->reloadData();
     endRefreshing();
