@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QtEndian>
 #include <memory>
 
@@ -62,11 +63,28 @@ QByteArray craftedPng(quint32 width, quint32 height, int colourType, int interla
     return out + pngChunk("IEND", QByteArray());
 }
 
+// A baseline JPEG whose first scan holds only its first component, as an encoder that sends
+// each component in a scan of its own writes it (the pixel data that follows is left as it
+// was: nothing past the header is read of it).
+QByteArray separateScans(const QByteArray& baseline) {
+    const qsizetype sos = baseline.indexOf(QByteArray("\xff\xda", 2));
+    const int length = (uchar(baseline[sos + 2]) << 8) | uchar(baseline[sos + 3]);
+    const QByteArray first = baseline.mid(sos + 5, 2);  // component id, table selectors
+    QByteArray segment("\xff\xda\x00\x08\x01", 5);
+    segment += first + QByteArray("\x00\x3f\x00", 3);
+    return baseline.left(sos) + segment + baseline.mid(sos + 2 + length);
+}
+
 TEST(ImageCacheDecode, PicturesFitTheirBoxWhateverTheyDeclare) {
     const QSize tile(256, 256);
     const QSize none;  // a view's picture
     QImage wide(600, 300, QImage::Format_RGB32);
     wide.fill(Qt::blue);
+    // Just over the size this decoder holds whole, and just under.
+    QImage over(2100, 2100, QImage::Format_RGB32);
+    over.fill(QColor(90, 120, 200));
+    QImage under(1500, 1500, QImage::Format_RGB32);
+    under.fill(QColor(90, 120, 200));
     const struct {
         const char* name;
         QByteArray bytes;
@@ -87,6 +105,13 @@ TEST(ImageCacheDecode, PicturesFitTheirBoxWhateverTheyDeclare) {
         {"interlaced 3000 px", craftedPng(3000, 3000, 2, 1, 1), tile, QSize(), false},
         {"palette 3000 px", craftedPng(3000, 3000, 3, 0, 1), tile, QSize(), false},
         {"grey 3000 px", craftedPng(3000, 3000, 0, 0, 1), tile, QSize(), false},
+        // libjpeg scales a baseline JPEG while decoding it; a progressive one, or one whose
+        // components come in scans of their own, it holds whole (two bytes a sample).
+        {"baseline JPEG 2100 px", jpegOf(over, false), tile, QSize(256, 256), true},
+        {"progressive JPEG 2100 px", jpegOf(over, true), tile, QSize(), false},
+        {"separate scans 2100 px", separateScans(jpegOf(over, false)), tile, QSize(), false},
+        {"progressive JPEG 1500 px", jpegOf(under, true), tile, QSize(256, 256), true},
+        {"progressive JPEG 1500 px, a view", jpegOf(under, true), none, QSize(1500, 1500), false},
         // Within the bounds but cut short: no picture, no crash.
         {"8000 px cut short", craftedPng(8000, 8000, 2, 0, 3), tile, QSize(), false},
         {"not a picture", QByteArray("<html>busy</html>"), tile, QSize(), false},
@@ -121,15 +146,18 @@ class ImageCacheDiskTest : public AppTestEnv {
         return QString::fromStdString(service.baseUrl()) +
                QStringLiteral("/tiles/15/%1/13007.png").arg(x);
     }
-    // Fetches and waits; the picture (null on failure).
-    QPixmap fetch(const QString& url) {
+    // Fetches into `box` (a view's, unless given) and waits; the picture (null on failure).
+    QPixmap fetch(const QString& url, QSize box = QSize()) {
         QPixmap got;
         bool done = false;
         QObject context;
-        ImageCache::shared().fetch(url, &context, [&](const QPixmap& p) {
-            got = p;
-            done = true;
-        });
+        ImageCache::shared().fetch(
+            url, &context,
+            [&](const QPixmap& p) {
+                got = p;
+                done = true;
+            },
+            box);
         EXPECT_FALSE(done) << "never inside the call";
         EXPECT_TRUE(waitFor([&] { return done; }, 120000));
         return got;
@@ -218,6 +246,75 @@ TEST_F(ImageCacheDiskTest, AHugePictureIsKeptInMemoryAndOnDiskAtItsBox) {
     ImageCache::shared().resetForTests();
     EXPECT_LT(QFileInfo(ImageCache::filePathFor(url, QSize(256, 256))).size(), hugePng().size());
     EXPECT_EQ(ImageCache::shared().cachedImage(url, QSize(256, 256)).size(), QSize(256, 256));
+}
+
+// A photo shrunk to a view's box is kept on disk compactly enough to be read back, so after
+// a restart it shows from the disk without a second download. A copy kept at a smaller box
+// never stands in for a larger one, and a picture with transparency keeps it.
+TEST_F(ImageCacheDiskTest, AShrunkPicturesDiskCopyIsReadBackAtItsOwnBoxOnly) {
+    const QSize view(ImageCache::kMaxPictureSide, ImageCache::kMaxPictureSide);
+    const QSize tileBox(256, 256);
+    service::ScriptedReply reply;
+    reply.contentType = "image/jpeg";
+    reply.body = jpegOf(photoLike(QSize(4000, 3000)), false).toStdString();
+    reply.once = false;
+    service.script("/photo.jpg", reply);
+    const QString base = QString::fromStdString(service.baseUrl());
+    const QString photo = base + "/photo.jpg";
+    const QSize shown(2048, 1536);
+
+    const QPixmap first = fetch(photo);
+    ASSERT_EQ(first.size(), shown);
+    const QFileInfo copy(ImageCache::filePathFor(photo, view));
+    ASSERT_TRUE(copy.exists());
+    EXPECT_LE(copy.size(), ImageCache::kMaxBytes / 4);
+    RecordProperty("diskCopyBytes", int(copy.size()));
+    EXPECT_FALSE(QFile::exists(ImageCache::filePathFor(photo)));
+    // A restart: nothing in memory. The disk serves, close to what was shown.
+    ImageCache::shared().resetForTests();
+    const QImage again = ImageCache::shared().cachedImage(photo).toImage();
+    ASSERT_EQ(again.size(), shown);
+    // Compared over blocks of 32 x 32 pixels, where the grain averages out.
+    const auto blocks = [](const QImage& image) {
+        return image.scaled(64, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    const QImage was = blocks(first.toImage()), is = blocks(again);
+    for (const QPoint at : {QPoint(5, 5), QPoint(32, 24), QPoint(60, 40)}) {
+        EXPECT_NEAR(is.pixelColor(at).red(), was.pixelColor(at).red(), 6);
+        EXPECT_NEAR(is.pixelColor(at).green(), was.pixelColor(at).green(), 6);
+        EXPECT_NEAR(is.pixelColor(at).blue(), was.pixelColor(at).blue(), 6);
+    }
+    EXPECT_EQ(fetch(photo).size(), shown);
+    EXPECT_EQ(ImageCache::shared().downloadsStarted(), 0);
+    EXPECT_EQ(service.requestsTo("/photo.jpg").size(), 1u);
+
+    // Kept for a tile's box first: a view of the same address downloads it again, sharp.
+    const QString twice = photo + "?n=2";
+    EXPECT_EQ(fetch(twice, tileBox).size(), QSize(256, 192));
+    ImageCache::shared().resetForTests();
+    EXPECT_TRUE(ImageCache::shared().cachedImage(twice).isNull());
+    EXPECT_EQ(ImageCache::shared().cachedImage(twice, tileBox).size(), QSize(256, 192));
+    EXPECT_EQ(fetch(twice).size(), shown);
+    EXPECT_EQ(service.requestsTo("/photo.jpg").size(), 3u);
+    // Forgetting an address drops every copy of it.
+    ImageCache::shared().forget(twice);
+    EXPECT_FALSE(QFile::exists(ImageCache::filePathFor(twice, view)));
+    EXPECT_FALSE(QFile::exists(ImageCache::filePathFor(twice, tileBox)));
+
+    // Transparent around an opaque square: the disk copy keeps what shows through.
+    QImage clear(3000, 3000, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    QPainter(&clear).fillRect(QRect(1000, 1000, 1000, 1000), Qt::red);
+    reply.contentType = "image/png";
+    reply.body = pngOf(clear).toStdString();
+    service.script("/clear.png", reply);
+    const QString through = base + "/clear.png";
+    ASSERT_EQ(fetch(through).size(), view);
+    ImageCache::shared().resetForTests();
+    const QImage kept = ImageCache::shared().cachedImage(through).toImage();
+    ASSERT_EQ(kept.size(), view);
+    EXPECT_EQ(kept.pixelColor(10, 10).alpha(), 0);
+    EXPECT_EQ(kept.pixelColor(1024, 1024), QColor(Qt::red));
 }
 
 TEST_F(ImageCacheDiskTest, HungPicturesNeitherHoldTheApiNorWaitForever) {
