@@ -28,6 +28,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/speech/EspeakBackend.h"
 #include "platform/speech/SpeechSynthesizer.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/PickerView.h"
@@ -331,6 +332,15 @@ bool waitSpeech(Step& s) {
     return true;
 }
 
+// wait-decoding [SECONDS]: waits until a downloaded picture is being decoded (decoding runs
+// on a worker thread in real time), so that a script can end while one is.
+bool waitDecoding(Step& s) {
+    if (!waitUntil([] { return platform::ui::ImageCache::shared().decodesInFlight() > 0; },
+                   budgetMs(s.rest)))
+        return s.fail("no picture is being decoded");
+    return true;
+}
+
 // pull NAME: a finger drags the content of NAME down by 150 points (pull to refresh).
 bool pull(Step& s) {
     QWidget* w = named(s, s.rest);
@@ -602,6 +612,7 @@ const Verb kVerbs[] = {
     {"wait-name", waitName},
     {"wait-speech", waitSpeech},
     {"wait-push", waitPush},
+    {"wait-decoding", waitDecoding},
     {"spin", spin},
     {"pull", pull},
     {"scroll", scroll},

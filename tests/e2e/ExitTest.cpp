@@ -1,6 +1,7 @@
 // The app as its own process: a drive script signs in, opens a web page from the settings
-// page and ends with the page still open; the process then returns from main and tears
-// itself down, which must end in a normal exit, whatever the page did.
+// page and ends with the page still open, or grabs an order and ends while the task page's
+// map is decoding its tiles; the process then returns from main and tears itself down, which
+// must end in a normal exit, whatever the page or the pictures did.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "map/TestPictures.h"
 #include "support/AppTestEnv.h"
+#include "support/BrokerFixture.h"
 #include "support/LocalServiceFixture.h"
 
 namespace {
@@ -41,6 +44,36 @@ wait-page 60
 )";
 
 const char* kTermsPage = "/views/weixin/service.html";
+
+// An admitted courier signs in, goes on duty and grabs an order near by; the drive ends as
+// soon as a tile of the task page's map is being decoded.
+const char* kOpenMap =
+    R"(post ${apiBase}/admin/couriers {"id":"40071","phone":"13800000472","name":"李跑客","state":2}
+tap guidePage4
+advance 1
+wait-push 60
+type registerPhoneNumber 13800000472
+tap getCodeButton
+fetch CODE ${apiBase}/admin/code?phone=13800000472&type=0 code
+wait 0.3
+advance 1
+type registerVerificationCode ${CODE}
+tap loginButton
+wait-name HomePageViewController 10
+advance 1
+wait 0.5
+advance 1
+tap circleButton
+wait-text 听单中 10
+advance 1
+post ${apiBase}/admin/orders {"courierId":"40071","type":1,"startLatitude":34.7476,"startLongitude":113.6253,"start":"郑州市金水区花园路","startAddr2":"国贸360","end":"郑州市二七区","endAddr2":"德化街","shipping":12.5}
+wait-text 抢单 10
+tap circleButton
+wait-name WorkDetailsViewController 10
+advance 1
+wait-decoding 60
+say map loading
+)";
 
 }  // namespace
 
@@ -114,4 +147,46 @@ TEST_F(ExitEndToEnd, QuittingWithAWebPageOpenExitsNormally) {
         if (QString(run.c->name) == "redirect")
             EXPECT_EQ(run.service->requestsTo("/views/weixin/aboutus.html").size(), 1u);
     }
+}
+
+// Every tile is a photo of 4000 x 3000 pixels, a tenth of a second or more to decode, so the
+// process returns from main while tiles are being decoded and more wait their turn.
+TEST_F(ExitEndToEnd, QuittingWithTheMapLoadingExitsNormally) {
+    BrokerFixture broker;
+    std::string error;
+    ASSERT_TRUE(broker.start(&error)) << error;
+    LocalServiceFixture service(broker.url());
+    ASSERT_TRUE(service.started());
+    service::ScriptedReply tile;
+    tile.contentType = "image/jpeg";
+    tile.body = jpegOf(photoLike(QSize(4000, 3000)), false).toStdString();
+    tile.once = false;
+    service.script("/big/tile.jpg", tile);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile script(dir.filePath("open-map.drive"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(kOpenMap);
+    script.close();
+
+    const QString base = QString::fromStdString(service.baseUrl());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const char* name :
+         {"COURIER_API_BASE", "COURIER_GEOCODER_BASE", "COURIER_ROUTE_BASE", "COURIER_WEB_BASE"})
+        env.insert(name, base);
+    env.insert("COURIER_TILE_BASE", base + "/big/tile.jpg?z={z}&x={x}&y={y}");
+    env.insert("COURIER_PUSH_BROKER", QString::fromStdString(broker.url()));
+    env.insert("COURIER_POSITION", "34.7466,113.6253");
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.start(QStringLiteral(COURIER_APP), {"--data", dir.filePath("data"), "--drive",
+                                            script.fileName(), "--out", dir.filePath("out")});
+    ASSERT_TRUE(app.waitForFinished(kPatienceMs));
+    const QString output = QString::fromUtf8(app.readAll());
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(app.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("map loading")) << output.toStdString();
+    EXPECT_FALSE(service.requestsTo("/big/tile.jpg").empty());
 }
