@@ -96,8 +96,7 @@ int measure(const QString& kind, const QString& file) {
     if (!picture.open(QIODevice::ReadOnly)) return 2;
     const std::string body = picture.readAll().toStdString();
     picture.close();
-    const std::string type =
-        kind.contains("jpeg") || kind.endsWith("8000") ? "image/jpeg" : "image/png";
+    const std::string type = kind.endsWith("8000") ? "image/jpeg" : "image/png";
     httplib::Server server;
     server.Get("/tile", [&body, &type](const httplib::Request&, httplib::Response& res) {
         res.set_content(body, type);

@@ -362,8 +362,7 @@ void BusinessOrderDetailsTableViewController::sendCancel(const QString& reason) 
                 self->toast(QStringLiteral("服务取消成功"));
                 self->pushHomeScreen();
             } else {
-                const QString msg = messageOf(reply);
-                self->showWarning(msg.isEmpty() ? QString::fromUtf8(kCancelFailed) : msg);
+                self->showWarning(failureText(reply, QString::fromUtf8(kCancelFailed)));
             }
         },
         [self](const platform::NetError& error) {

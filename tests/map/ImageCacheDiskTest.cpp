@@ -230,18 +230,7 @@ TEST_F(ImageCacheDiskTest, AHugePictureIsKeptInMemoryAndOnDiskAtItsBox) {
     reply.once = false;
     service.script("/huge.png", reply);
     const QString url = QString::fromStdString(service.baseUrl()) + "/huge.png";
-    QPixmap got;
-    bool done = false;
-    QObject context;
-    ImageCache::shared().fetch(
-        url, &context,
-        [&](const QPixmap& p) {
-            got = p;
-            done = true;
-        },
-        QSize(256, 256));
-    ASSERT_TRUE(waitFor([&] { return done; }, 120000));
-    EXPECT_EQ(got.size(), QSize(256, 256));
+    ASSERT_EQ(fetch(url, QSize(256, 256)).size(), QSize(256, 256));
     // The disk keeps the picture as decoded, so reading it back costs no large decode.
     ImageCache::shared().resetForTests();
     EXPECT_LT(QFileInfo(ImageCache::filePathFor(url, QSize(256, 256))).size(), hugePng().size());
