@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <string>
 #include <sys/resource.h>
 
 #include "app/AppDelegate.h"
 #include "app/DriveScript.h"
 #include "platform/app/Application.h"
+#include "platform/app/ThreadCensus.h"
 #include "platform/clock/Clock.h"
 #include "platform/settings/Settings.h"
 #include "platform/speech/EspeakBackend.h"
@@ -85,5 +87,11 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     platform::Application::shared().terminate();
     platform::Application::shared().setDelegate(nullptr);
+    // Whatever was in flight, every thread of ours has been stopped and waited for by now.
+    std::string left;
+    for (const std::string& name : platform::threadsOfOursAlive()) left += " \"" + name + "\"";
+    std::fprintf(stdout, "drive: ended, threads of ours left:%s\n",
+                 left.empty() ? " none" : left.c_str());
+    std::fflush(stdout);
     return result.ok ? 0 : 1;
 }

@@ -255,8 +255,9 @@ TEST_F(ServiceChoice, ImageCacheFetchesOnlyWebUrlsAndReusesItsFiles) {
     ImageCache::shared().resetForTests();  // memory gone, files stay
     ImageView third;
     ImageCache::shared().setImage(&third, url);
-    EXPECT_FALSE(third.image().isNull());
+    ASSERT_TRUE(waitFor([&] { return !third.image().isNull(); }));
     EXPECT_EQ(ImageCache::shared().downloadsStarted(), 0);
+    EXPECT_EQ(service.count("/icons/home.png"), 1);
     for (const char* bad :
          {"file:///etc/passwd", "javascript:alert(1)", "", "ftp://x/y.png", "//host/x.png"}) {
         ImageCache::shared().setImage(&local, QString::fromLatin1(bad));

@@ -1,7 +1,9 @@
 // The app as its own process: a drive script signs in, opens a web page from the settings
 // page and ends with the page still open, or grabs an order and ends while the task page's
 // map is decoding its tiles; the process then returns from main and tears itself down, which
-// must end in a normal exit, whatever the page or the pictures did.
+// must end in a normal exit, whatever the page or the pictures did. By then every thread of
+// ours (workers, connection threads, the push client's) has been stopped and waited for: the
+// drive's last line says none is left.
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,8 @@ wait-decoding 60
 say map loading
 )";
 
+const char* kNoThreadLeft = "drive: ended, threads of ours left: none";
+
 }  // namespace
 
 class ExitEndToEnd : public AppTestEnv {};
@@ -142,6 +146,7 @@ TEST_F(ExitEndToEnd, QuittingWithAWebPageOpenExitsNormally) {
         EXPECT_EQ(run.process->exitStatus(), QProcess::NormalExit) << output.toStdString();
         EXPECT_EQ(run.process->exitCode(), run.c->exitCode) << output.toStdString();
         EXPECT_TRUE(output.contains(QString::fromUtf8(run.c->output))) << output.toStdString();
+        EXPECT_TRUE(output.contains(kNoThreadLeft)) << output.toStdString();
         const auto page = run.service->requestsTo(kTermsPage);
         EXPECT_EQ(page.size(), run.c->refused ? 0u : 1u);
         if (QString(run.c->name) == "redirect")
@@ -188,5 +193,6 @@ TEST_F(ExitEndToEnd, QuittingWithTheMapLoadingExitsNormally) {
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(app.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("map loading")) << output.toStdString();
+    EXPECT_TRUE(output.contains(kNoThreadLeft)) << output.toStdString();
     EXPECT_FALSE(service.requestsTo("/big/tile.jpg").empty());
 }

@@ -13,6 +13,7 @@
 
 #include "platform/net/RequestManager.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageView.h"
 #include "support/AppTestEnv.h"
 #include "support/LocalServiceFixture.h"
 #include "TestPictures.h"
@@ -185,13 +186,15 @@ TEST_F(ImageCacheDiskTest, FetchesOnceThenFromMemoryOrDiskUntilTheFileExpires) {
     EXPECT_EQ(calls, 10);
     EXPECT_EQ(ImageCache::shared().downloadsStarted(), 2);
 
-    // Memory gone, the file serves; a week on the app's clock later, it is fetched again.
+    // Memory gone, the file serves (read on the worker, never at once); a week on the app's
+    // clock later, it is fetched again.
     ImageCache::shared().resetForTests();
+    EXPECT_TRUE(ImageCache::shared().cachedImage(tile(26726)).isNull());
+    EXPECT_FALSE(fetch(tile(26726)).isNull());
+    EXPECT_EQ(ImageCache::shared().downloadsStarted(), 0);
     EXPECT_FALSE(ImageCache::shared().cachedImage(tile(26726)).isNull());
     advance(ImageCache::kDefaultMaxAgeMs + 1000);
     ImageCache::shared().resetForTests();
-    EXPECT_TRUE(ImageCache::shared().cachedImage(tile(26726)).isNull());
-    EXPECT_FALSE(QFile::exists(ImageCache::filePathFor(tile(26726))));
     EXPECT_FALSE(fetch(tile(26726)).isNull());
     EXPECT_EQ(ImageCache::shared().downloadsStarted(), 1);
 
@@ -234,7 +237,8 @@ TEST_F(ImageCacheDiskTest, AHugePictureIsKeptInMemoryAndOnDiskAtItsBox) {
     // The disk keeps the picture as decoded, so reading it back costs no large decode.
     ImageCache::shared().resetForTests();
     EXPECT_LT(QFileInfo(ImageCache::filePathFor(url, QSize(256, 256))).size(), hugePng().size());
-    EXPECT_EQ(ImageCache::shared().cachedImage(url, QSize(256, 256)).size(), QSize(256, 256));
+    EXPECT_EQ(fetch(url, QSize(256, 256)).size(), QSize(256, 256));
+    EXPECT_EQ(ImageCache::shared().downloadsStarted(), 0);
 }
 
 // A photo shrunk to a view's box is kept on disk compactly enough to be read back, so after
@@ -261,7 +265,7 @@ TEST_F(ImageCacheDiskTest, AShrunkPicturesDiskCopyIsReadBackAtItsOwnBoxOnly) {
     EXPECT_FALSE(QFile::exists(ImageCache::filePathFor(photo)));
     // A restart: nothing in memory. The disk serves, close to what was shown.
     ImageCache::shared().resetForTests();
-    const QImage again = ImageCache::shared().cachedImage(photo).toImage();
+    const QImage again = fetch(photo).toImage();
     ASSERT_EQ(again.size(), shown);
     // Compared over blocks of 32 x 32 pixels, where the grain averages out.
     const auto blocks = [](const QImage& image) {
@@ -281,9 +285,10 @@ TEST_F(ImageCacheDiskTest, AShrunkPicturesDiskCopyIsReadBackAtItsOwnBoxOnly) {
     const QString twice = photo + "?n=2";
     EXPECT_EQ(fetch(twice, tileBox).size(), QSize(256, 192));
     ImageCache::shared().resetForTests();
-    EXPECT_TRUE(ImageCache::shared().cachedImage(twice).isNull());
-    EXPECT_EQ(ImageCache::shared().cachedImage(twice, tileBox).size(), QSize(256, 192));
+    EXPECT_EQ(fetch(twice, tileBox).size(), QSize(256, 192));
+    EXPECT_EQ(ImageCache::shared().downloadsStarted(), 0);
     EXPECT_EQ(fetch(twice).size(), shown);
+    EXPECT_EQ(ImageCache::shared().downloadsStarted(), 1);
     EXPECT_EQ(service.requestsTo("/photo.jpg").size(), 3u);
     // Forgetting an address drops every copy of it.
     ImageCache::shared().forget(twice);
@@ -300,10 +305,50 @@ TEST_F(ImageCacheDiskTest, AShrunkPicturesDiskCopyIsReadBackAtItsOwnBoxOnly) {
     const QString through = base + "/clear.png";
     ASSERT_EQ(fetch(through).size(), view);
     ImageCache::shared().resetForTests();
-    const QImage kept = ImageCache::shared().cachedImage(through).toImage();
+    const QImage kept = fetch(through).toImage();
     ASSERT_EQ(kept.size(), view);
     EXPECT_EQ(kept.pixelColor(10, 10).alpha(), 0);
     EXPECT_EQ(kept.pixelColor(1024, 1024), QColor(Qt::red));
+}
+
+// After a restart a view's picture comes from its disk copy without a download, but it is
+// read and decoded on the worker: the view shows its placeholder first, the picture on a
+// later turn, and the screen's thread spends nothing on it.
+TEST_F(ImageCacheDiskTest, APictureOnDiskIsShownOnALaterTurn) {
+    service::ScriptedReply reply;
+    reply.contentType = "image/jpeg";
+    reply.body = jpegOf(photoLike(QSize(1600, 1200)), false).toStdString();
+    service.script("/photo.jpg", reply);
+    const QString photo = QString::fromStdString(service.baseUrl()) + "/photo.jpg";
+    const QSize shown = fetch(photo).size();
+    ASSERT_FALSE(shown.isEmpty());
+    ImageCache::shared().resetForTests();
+
+    QPixmap placeholder(10, 10);
+    placeholder.fill(Qt::gray);
+    platform::ui::ImageView view;
+    ImageCache::shared().setImage(&view, photo, placeholder);
+    EXPECT_EQ(view.image().size(), placeholder.size()) << "the placeholder first";
+    EXPECT_EQ(ImageCache::shared().decodesInFlight(), 1);
+    ASSERT_TRUE(waitFor([&] { return view.image().size() == shown; }, 120000));
+    EXPECT_EQ(ImageCache::shared().downloadsStarted(), 0);
+    EXPECT_EQ(service.requestsTo("/photo.jpg").size(), 1u);
+    // From memory now: at once.
+    platform::ui::ImageView again;
+    ImageCache::shared().setImage(&again, photo, placeholder);
+    EXPECT_EQ(again.image().size(), shown);
+
+    // A disk copy that does not decode is downloaded again.
+    ImageCache::shared().resetForTests();
+    QFile damaged(ImageCache::filePathFor(photo));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a picture");
+    damaged.close();
+    service.script("/photo.jpg", reply);
+    platform::ui::ImageView third;
+    ImageCache::shared().setImage(&third, photo, placeholder);
+    ASSERT_TRUE(waitFor([&] { return third.image().size() == shown; }, 120000));
+    EXPECT_EQ(ImageCache::shared().downloadsStarted(), 1);
 }
 
 TEST_F(ImageCacheDiskTest, HungPicturesNeitherHoldTheApiNorWaitForever) {

@@ -1,5 +1,6 @@
 #include "platform/app/Application.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 
@@ -10,6 +11,48 @@ namespace platform {
 Application& Application::shared() {
     static Application& app = *new Application;
     return app;
+}
+
+namespace {
+void endAtTheApplicationObjectsEnd() { Application::shared().end(); }
+}  // namespace
+
+// The three ways a process ends. The post routine runs in the application object's
+// destructor, while it is still whole; the signal needs the object, so it is connected once
+// one exists.
+void Application::hookTheEnd() {
+    static const bool postRoutineAdded = [] {
+        qAddPostRoutine(&endAtTheApplicationObjectsEnd);
+        return true;
+    }();
+    Q_UNUSED(postRoutineAdded);
+    if (quitHooked_) return;
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        quitHooked_ = true;
+        connect(app, &QCoreApplication::aboutToQuit, this, &Application::end);
+    }
+}
+
+void Application::atEnd(QObject* context, std::function<void()> ending) {
+    if (!ending) return;
+    if (ended_) {
+        ending();
+        return;
+    }
+    hookTheEnd();
+    endings_.removeIf([](const Ending& e) { return e.hasContext && !e.context; });
+    endings_.append(Ending{context, context != nullptr, std::move(ending)});
+}
+
+void Application::end() {
+    if (ended_) return;
+    ended_ = true;
+    // An ending may ask for another (a worker first used while requests are aborted): it
+    // runs at once, since the application has ended by then.
+    while (!endings_.isEmpty()) {
+        const Ending ending = endings_.takeLast();
+        if (!ending.hasContext || ending.context) ending.run();
+    }
 }
 
 void Application::resetForTests() {
@@ -91,7 +134,7 @@ void Application::becomeActive() {
 
 void Application::terminate() {
     if (delegate_) delegate_->applicationWillTerminate();
-    emit willTerminate();
+    end();
     UserDefaults::standard().synchronize();
 }
 

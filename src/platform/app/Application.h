@@ -8,7 +8,16 @@
 // and tests switch the state directly with enterBackground() / enterForeground().
 // Moving to the background calls will-resign-active then did-enter-background; coming
 // back calls will-enter-foreground (the state is inactive then) then did-become-active.
+//
+// The end of the application is one place: whatever must stop before the application object
+// goes (the web views, the worker threads, the access managers and their connection threads,
+// the push client's network thread) asks for it with atEnd(), and end() runs every such
+// ending once, when the process begins to end: it terminates (terminate(), which main calls
+// on every way out), its event loop quits (aboutToQuit), or the application object is
+// destroyed (a post routine, the only one of the three a test program goes through);
+// whichever comes first.
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -72,10 +81,16 @@ class Application : public QObject {
     void enterForeground();
     void resignActive();  // active -> inactive (focus lost)
     void becomeActive();  // inactive -> active (focus gained)
-    // The process is ending: the delegate hears it, willTerminate() is emitted (what must go
-    // before the application object, such as the web views, goes then) and the user defaults
-    // are written.
+    // The process is ending: the delegate hears it, everything that ends with the application
+    // ends (end()) and the user defaults are written.
     void terminate();
+
+    // Runs `ending` on the main thread when the application ends, the last asked for first;
+    // at once when it has already ended. Nothing runs once `context` (if given) is destroyed.
+    void atEnd(QObject* context, std::function<void()> ending);
+    // Ends the application now (once; later calls do nothing): every ending runs.
+    void end();
+    bool hasEnded() const { return ended_; }
 
     // Hand-offs from the kits to the delegate.
     void deliverRemoteNotification(const QVariantMap& payload);
@@ -83,15 +98,21 @@ class Application : public QObject {
 
     void resetForTests();
 
-  signals:
-    void willTerminate();
-
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     Application() = default;
     void followWindow();
+    void hookTheEnd();
+    struct Ending {
+        QPointer<QObject> context;
+        bool hasContext = false;
+        std::function<void()> run;
+    };
+    QList<Ending> endings_;
+    bool ended_ = false;
+    bool quitHooked_ = false;
     State state_ = State::Active;
     int badge_ = 0;
     ApplicationDelegate* delegate_ = nullptr;

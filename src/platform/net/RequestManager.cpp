@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QHttpMultiPart>
-#include <QThread>
-#include <QThreadPool>
 #include <QNetworkCookieJar>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,7 +12,10 @@
 #include <QUrl>
 #include <atomic>
 #include <memory>
+#include <utility>
 
+#include "platform/app/Application.h"
+#include "platform/app/Worker.h"
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
 #include "platform/settings/AppInfo.h"
@@ -79,21 +80,59 @@ QNetworkAccessManager* makeNetwork() {
     nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     return nam;
 }
+
+// The two access managers, made on first use. Each keeps a thread of its own for its
+// connections, so they end with the application: requests in flight are aborted (their
+// routines run on a later turn, as failures), then each manager is destroyed, which stops
+// that thread and waits for it. After the end there is no manager: requests fail.
+struct Networks {
+    QNetworkAccessManager* api = nullptr;
+    QNetworkAccessManager* pictures = nullptr;
+    bool ended = false;
+};
+
+Networks& networks() {
+    static Networks made;
+    return made;
+}
+
+void endNetworks() {
+    Networks& n = networks();
+    n.ended = true;
+    for (QNetworkAccessManager** slot : {&n.api, &n.pictures}) {
+        QNetworkAccessManager* nam = std::exchange(*slot, nullptr);
+        if (!nam) continue;
+        for (QNetworkReply* reply : nam->findChildren<QNetworkReply*>()) reply->abort();
+        delete nam;
+    }
+}
+
+QNetworkAccessManager* managerIn(QNetworkAccessManager*& slot) {
+    Networks& n = networks();
+    if (n.ended) return nullptr;
+    if (!slot) {
+        static const bool hooked = [] {
+            Application::shared().atEnd(nullptr, endNetworks);
+            return true;
+        }();
+        Q_UNUSED(hooked);
+        slot = makeNetwork();
+    }
+    return slot;
+}
+
+// Large replies are parsed off the main thread.
+Worker& replyParser() {
+    static Worker* worker = new Worker(QStringLiteral("reply parser"));
+    return *worker;
+}
 }  // namespace
 
-QNetworkAccessManager* RequestManager::network() {
-    static QPointer<QNetworkAccessManager> nam;
-    if (!nam) nam = makeNetwork();
-    return nam;
-}
+QNetworkAccessManager* RequestManager::network() { return managerIn(networks().api); }
 
 // Each access manager keeps its own connections to a host (six at most), so pictures
 // waiting on a slow server leave the API's connections free.
-QNetworkAccessManager* RequestManager::pictureNetwork() {
-    static QPointer<QNetworkAccessManager> nam;
-    if (!nam) nam = makeNetwork();
-    return nam;
-}
+QNetworkAccessManager* RequestManager::pictureNetwork() { return managerIn(networks().pictures); }
 
 QString RequestManager::acceptLanguage() {
     QStringList parts;
@@ -156,7 +195,8 @@ void RequestManager::GET(const QString& url, Success success, Failure failure) {
     request.setRawHeader("Accept-Language", acceptLanguage().toUtf8());
     request.setRawHeader("User-Agent", userAgent().toUtf8());
     Log::line(QStringLiteral("GET %1").arg(url));
-    watch(network()->get(request), "GET " + QUrl(url).path(), std::move(success),
+    QNetworkAccessManager* nam = network();
+    watch(nam ? nam->get(request) : nullptr, "GET " + QUrl(url).path(), std::move(success),
           std::move(failure));
 }
 
@@ -171,7 +211,8 @@ void RequestManager::POST(const QString& url, const QJsonObject& body, Success s
     request.setRawHeader("User-Agent", userAgent().toUtf8());
     const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
     Log::line(QStringLiteral("POST %1 %2").arg(url, QString::fromUtf8(bytes)));
-    watch(network()->post(request, bytes), "POST " + QUrl(url).path(), std::move(success),
+    QNetworkAccessManager* nam = network();
+    watch(nam ? nam->post(request, bytes) : nullptr, "POST " + QUrl(url).path(), std::move(success),
           std::move(failure));
 }
 
@@ -204,8 +245,12 @@ void RequestManager::POSTMultipart(const QString& url, const QList<FormPart>& pa
     request.setRawHeader("Accept-Language", acceptLanguage().toUtf8());
     request.setRawHeader("User-Agent", userAgent().toUtf8());
     Log::line(QStringLiteral("POST %1 multipart %2").arg(url, described.join(", ")));
-    QNetworkReply* reply = network()->post(request, multi);
-    multi->setParent(reply);
+    QNetworkAccessManager* nam = network();
+    QNetworkReply* reply = nam ? nam->post(request, multi) : nullptr;
+    if (reply)
+        multi->setParent(reply);
+    else
+        delete multi;
     watch(reply, "POST " + QUrl(url).path(), std::move(success), std::move(failure));
 }
 
@@ -214,6 +259,36 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
     ++inFlight_;
     ++g_allInFlight;
     QPointer<RequestManager> self(this);
+    // Runs on the main thread with the checked reply and its log line.
+    auto deliver = [=](bool ok, const QJsonValue& parsed, const NetError& error,
+                       const QString& logged) {
+        // Counted down once the reply has been handled (below), or at once when the screen
+        // went away and nobody is left to handle it.
+        struct Done {
+            ~Done() { --g_allInFlight; }
+        } done;
+        if (!self) return;
+        --self->inFlight_;
+        if (ok) {
+            Log::line(logged);
+            if (success) success(parsed);
+        } else {
+            Log::line(QStringLiteral("%1 failed: %2").arg(label, error.text));
+            if (failure) failure(error);
+        }
+    };
+    if (!reply) {
+        // The application has ended: nothing is sent.
+        QMetaObject::invokeMethod(
+            this,
+            [deliver] {
+                deliver(false, QJsonValue(),
+                        NetError{0, QStringLiteral("the application has ended"), {}, false},
+                        QString());
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     const bool dropNulls = dropNulls_;
     // A reply larger than any the API gives is refused before it is read whole.
     auto tooLarge = std::make_shared<bool>(false);
@@ -237,81 +312,74 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
     connect(reply, &QNetworkReply::finished, reply, [=] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (*tooLarge) {
-            const NetError error{status,
-                                 QStringLiteral("Request failed: the reply is larger "
-                                                "than %1 bytes")
-                                     .arg(limit),
-                                 {},
-                                 false};
-            Log::line(QStringLiteral("%1 failed: %2").arg(label, error.text));
-            --g_allInFlight;
-            if (!self) return;
-            --self->inFlight_;
-            if (failure) failure(error);
-            return;
-        }
-        const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
+        const bool refused = *tooLarge;
+        const QByteArray body = !refused && reply->isOpen() ? reply->readAll() : QByteArray();
         const QByteArray contentType =
             reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         const bool noReply = reply->error() != QNetworkReply::NoError && status == 0;
         const QString errorText = reply->errorString();
+        const bool timedOut = reply->property("timedOut").toBool();
 
-        // Runs on the main thread with the checked reply and its log line.
-        auto deliver = [=](bool ok, const QJsonValue& parsed, const NetError& error,
-                           const QString& logged) {
-            // Counted down once the reply has been handled (below), or at once when the
-            // screen went away and nobody is left to handle it.
-            struct Done {
-                ~Done() { --g_allInFlight; }
-            } done;
-            if (!self) return;
-            --self->inFlight_;
-            if (ok) {
-                Log::line(logged);
-                if (success) success(parsed);
-            } else {
-                Log::line(QStringLiteral("%1 failed: %2").arg(label, error.text));
-                if (failure) failure(error);
+        auto handle = [=] {
+            if (refused) {
+                deliver(false, QJsonValue(),
+                        NetError{status,
+                                 QStringLiteral("Request failed: the reply is larger than %1 bytes")
+                                     .arg(limit),
+                                 {},
+                                 false},
+                        QString());
+                return;
             }
-        };
-        if (noReply) {
-            const bool timedOut = reply->property("timedOut").toBool();
-            deliver(false, QJsonValue(),
+            if (noReply) {
+                deliver(
+                    false, QJsonValue(),
                     NetError{0, timedOut ? QStringLiteral("timed out") : errorText, {}, timedOut},
                     QString());
-            return;
-        }
-        // Secrets are masked in the whole body before it is cut for the log, so no part of
-        // one can reach the log.
-        auto check = [=](QJsonValue* parsed, NetError* error, QString* logged) {
-            const bool ok = acceptReply(status, contentType, body, dropNulls, parsed, error);
-            if (!ok) error->body = body;
-            if (ok)
-                *logged = QStringLiteral("%1 -> %2 %3")
-                              .arg(label, QString::number(status),
-                                   Log::mask(QString::fromUtf8(body)).left(kLoggedReplyChars));
-            return ok;
+                return;
+            }
+            // Secrets are masked in the whole body before it is cut for the log, so no part
+            // of one can reach the log.
+            auto check = [=](QJsonValue* parsed, NetError* error, QString* logged) {
+                const bool ok = acceptReply(status, contentType, body, dropNulls, parsed, error);
+                if (!ok) error->body = body;
+                if (ok)
+                    *logged = QStringLiteral("%1 -> %2 %3")
+                                  .arg(label, QString::number(status),
+                                       Log::mask(QString::fromUtf8(body)).left(kLoggedReplyChars));
+                return ok;
+            };
+            if (body.size() < kParseOffThreadBytes) {
+                QJsonValue parsed;
+                NetError error;
+                QString logged;
+                const bool ok = check(&parsed, &error, &logged);
+                deliver(ok, parsed, error, logged);
+                return;
+            }
+            // A large body is parsed on a worker thread, as the platform's client does, and
+            // handed back to the main thread.
+            replyParser().start(
+                [check, deliver]() -> Worker::Result {
+                    QJsonValue parsed;
+                    NetError error;
+                    QString logged;
+                    const bool ok = check(&parsed, &error, &logged);
+                    return [=] { deliver(ok, parsed, error, logged); };
+                },
+                [deliver, status] {
+                    deliver(
+                        false, QJsonValue(),
+                        NetError{status, QStringLiteral("the application has ended"), {}, false},
+                        QString());
+                });
         };
-        if (body.size() < kParseOffThreadBytes) {
-            QJsonValue parsed;
-            NetError error;
-            QString logged;
-            const bool ok = check(&parsed, &error, &logged);
-            deliver(ok, parsed, error, logged);
-            return;
-        }
-        // A large body is parsed on a worker thread, as the platform's client does, and
-        // handed back to the main thread.
-        QThreadPool::globalInstance()->start([=] {
-            QJsonValue parsed;
-            NetError error;
-            QString logged;
-            const bool ok = check(&parsed, &error, &logged);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [=] { deliver(ok, parsed, error, logged); },
-                Qt::QueuedConnection);
-        });
+        // Aborted at the application's end: the routines run on a later turn, as any reply's
+        // do, not while the application ends.
+        if (networks().ended)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), handle, Qt::QueuedConnection);
+        else
+            handle();
     });
 }
 

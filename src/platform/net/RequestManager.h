@@ -76,6 +76,9 @@ class RequestManager : public QObject {
     // The access manager of pictures (images, map tiles): the same cookie jar, connections
     // of its own, so that pictures never hold the connections the API's requests wait for.
     static QNetworkAccessManager* pictureNetwork();
+    // Both managers end with the application (Application::end): their requests in flight
+    // are aborted and fail on a later turn, their connection thread is stopped and waited
+    // for, and after that both are null: a request then fails on a later turn, unsent.
     // "Accept-Language" and "User-Agent" as the platform's client writes them.
     static QString acceptLanguage();
     static QString userAgent();

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <mutex>
 
+#include "platform/app/Application.h"
 #include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/DataDirectory.h"
@@ -44,12 +45,16 @@ QString makeRegistrationId() {
 
 MqttPushClient::MqttPushClient(QObject* parent) : QObject(parent) {}
 
-MqttPushClient::~MqttPushClient() {
+MqttPushClient::~MqttPushClient() { stopNetwork(); }
+
+void MqttPushClient::stopNetwork() {
     if (!mosq_) return;
     // Stop the network thread first: after this no callback can reach this object.
     mosquitto_disconnect(mosq_);
     mosquitto_loop_stop(mosq_, false);
     mosquitto_destroy(mosq_);
+    mosq_ = nullptr;
+    connected_ = false;
 }
 
 QString MqttPushClient::storedRegistrationId() {
@@ -149,6 +154,8 @@ void MqttPushClient::connectToBroker() {
         Log::line(QStringLiteral("push: broker not reached yet: %1")
                       .arg(QString::fromUtf8(mosquitto_strerror(rc))));
     const int loop = mosquitto_loop_start(mosq_);
+    // The network thread ends with the application.
+    Application::shared().atEnd(this, [this] { stopNetwork(); });
     if (loop != MOSQ_ERR_SUCCESS)
         Log::line(QStringLiteral("push: network loop did not start: %1")
                       .arg(QString::fromUtf8(mosquitto_strerror(loop))));

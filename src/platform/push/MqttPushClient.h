@@ -13,7 +13,8 @@
 // A payload that is not a JSON object is logged and ignored.
 //
 // libmosquitto runs its network loop on a thread of its own; every callback is carried
-// over to this object's (the main) thread before anything else sees it.
+// over to this object's (the main) thread before anything else sees it. The thread ends
+// with the application (or this object), which then hears no more pushes.
 
 #include <QObject>
 #include <QString>
@@ -52,6 +53,7 @@ class MqttPushClient : public QObject, public PushClient {
   private:
     // Main thread.
     void connectToBroker();
+    void stopNetwork();
     void handleConnected(int rc);
     void handleDisconnected(int rc);
     void handleSubscribed(bool granted);

@@ -7,13 +7,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QThreadPool>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <vector>
 
+#include "platform/app/Application.h"
+#include "platform/app/Worker.h"
 #include "platform/log/Log.h"
 #include "platform/sound/AudioPlayer.h"
 #include "platform/speech/ChineseNumerals.h"
@@ -70,14 +71,21 @@ int intParameter(const QHash<QString, QString>& parameters, const QString& key, 
     return ok ? std::clamp(value, low, high) : fallback;
 }
 
-QThreadPool& workers() {
-    // One synthesis at a time anyway (espeak-ng is global); results come back in order.
-    static QThreadPool& pool = []() -> QThreadPool& {
-        auto* made = new QThreadPool;  // process-wide: never destroyed
-        made->setMaxThreadCount(1);
-        return *made;
+// One synthesis at a time anyway (espeak-ng is global); results come back in order. The
+// thread ends with the application: a synthesis not begun by then is dropped, a running one
+// waited for. Then the engine ends too, with the thread of its own that it starts with
+// (espeak-ng's queue of asynchronous speech, idle here): asked for first, it runs after the
+// worker's end.
+Worker& synthesisWorker() {
+    static Worker* worker = [] {
+        Application::shared().atEnd(nullptr, [] {
+            std::lock_guard<std::mutex> lock(engineMutex());
+            if (engineRate > 0) espeak_Terminate();
+            engineRate = 0;
+        });
+        return new Worker(QStringLiteral("speech"));
     }();
-    return pool;
+    return *worker;
 }
 
 }  // namespace
@@ -170,22 +178,23 @@ void EspeakBackend::speak(const QString& text, const QHash<QString, QString>& pa
     }
     synthesizing_ = true;
     QPointer<QObject> guard(context_.get());
-    workers().start([this, guard, job, text, parameters, done = std::move(finished)]() mutable {
-        auto audio = std::make_shared<Audio>();
-        auto problem = std::make_shared<QString>();
-        const bool ok = synthesize(text, parameters, audio.get(), problem.get());
-        // Back on the main thread, where `guard` and `job_` can be read safely.
-        QCoreApplication* receiver = QCoreApplication::instance();
-        if (!receiver) return;  // the process is ending
-        QMetaObject::invokeMethod(
-            receiver,
-            [this, guard, job, parameters, audio, problem, ok, done = std::move(done)]() mutable {
-                if (!guard || job != job_) return;  // stopped, replaced or gone meanwhile
-                synthesizing_ = false;
-                synthesized(parameters, *audio, ok, *problem, std::move(done));
-            },
-            Qt::QueuedConnection);
-    });
+    // Back on the main thread, where `guard` and `job_` can be read safely.
+    auto done = [this, guard, job, parameters,
+                 finish = std::make_shared<Finished>(std::move(finished))](
+                    const Audio& audio, bool ok, const QString& problem) {
+        if (!guard || job != job_) return;  // stopped, replaced or gone meanwhile
+        synthesizing_ = false;
+        synthesized(parameters, audio, ok, problem, std::move(*finish));
+    };
+    synthesisWorker().start(
+        [text, parameters, done]() -> Worker::Result {
+            auto audio = std::make_shared<Audio>();
+            auto problem = std::make_shared<QString>();
+            const bool ok = synthesize(text, parameters, audio.get(), problem.get());
+            return [done, audio, problem, ok] { done(*audio, ok, *problem); };
+        },
+        // Dropped at the application's end: the speech fails.
+        [done] { done(Audio(), false, QStringLiteral("the application has ended")); });
 }
 
 void EspeakBackend::synthesized(const QHash<QString, QString>& parameters, const Audio& audio,

@@ -11,7 +11,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QThreadPool>
 #include <QUrl>
 #include <algorithm>
 #include <functional>
@@ -20,6 +19,7 @@
 #endif
 
 #include "platform/app/Application.h"
+#include "platform/app/Worker.h"
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
 #include "platform/net/RequestManager.h"
@@ -104,41 +104,11 @@ bool scalesWhileDecoding(const QByteArray& format, const QByteArray& bytes) {
 }
 
 // Pictures are decoded one at a time on a thread of their own, so the memory a decode takes
-// on its way is counted once. The thread ends with the application: once it begins to go
-// (it terminates, its event loop quits, or the application object is destroyed), decodes
-// not yet begun are dropped and the running one is waited for, so that nothing decodes
-// while the process tears itself down.
-class Decoder {
-  public:
-    static Decoder& shared() {
-        static Decoder* decoder = new Decoder;
-        return *decoder;
-    }
-    // False once the application has begun to go: the work is dropped.
-    bool start(std::function<void()> work) {
-        if (stopped_) return false;
-        pool_.start(std::move(work));
-        return true;
-    }
-    static void stop() {
-        Decoder& decoder = shared();
-        if (decoder.stopped_) return;
-        decoder.stopped_ = true;
-        decoder.pool_.clear();
-        decoder.pool_.waitForDone();
-    }
-
-  private:
-    Decoder() {
-        pool_.setMaxThreadCount(1);
-        QObject::connect(&Application::shared(), &Application::willTerminate, &Decoder::stop);
-        if (auto* app = QCoreApplication::instance())
-            QObject::connect(app, &QCoreApplication::aboutToQuit, &Decoder::stop);
-        qAddPostRoutine(&Decoder::stop);
-    }
-    QThreadPool pool_;
-    bool stopped_ = false;  // read and written on the main thread only
-};
+// on its way is counted once. The thread ends with the application.
+Worker& decoder() {
+    static Worker* worker = new Worker(QStringLiteral("picture decoder"));
+    return *worker;
+}
 
 // Whether every pixel of a picture is opaque.
 bool isOpaque(const QImage& image) {
@@ -280,29 +250,24 @@ QImage ImageCache::decode(const QByteArray& bytes, QSize box, QString* why, bool
 QPixmap ImageCache::cachedImage(const QString& url, QSize box) {
     const QString absolute = absoluteUrl(url);
     if (absolute.isEmpty()) return QPixmap();
-    box = boxOrDefault(box);
-    const QString key = keyFor(absolute, box);
-    if (QPixmap* hit = memory_.object(key)) return *hit;
-    // The picture as it came serves any box; a copy decoded smaller only its own.
-    QImage image = readDiskCopy(filePathFor(absolute), box);
-    if (image.isNull()) image = readDiskCopy(filePathFor(absolute, box), box);
-    if (image.isNull()) return QPixmap();
-    const QPixmap pixmap = QPixmap::fromImage(image);
-    memory_.insert(key, new QPixmap(pixmap), costOf(pixmap));
-    return pixmap;
+    if (QPixmap* hit = memory_.object(keyFor(absolute, boxOrDefault(box)))) return *hit;
+    return QPixmap();
+}
+
+bool ImageCache::freshOnDisk(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() || info.size() <= 0 || info.size() > kMaxBytes) return false;
+    const qint64 age = Clock::shared().nowMs() - info.lastModified().toMSecsSinceEpoch();
+    if (age <= maxAgeMs_) return true;
+    // Expired: fetched again.
+    if (QFile::remove(path) && diskBytes_ >= 0) diskBytes_ -= info.size();
+    return false;
 }
 
 QImage ImageCache::readDiskCopy(const QString& path, QSize box) {
     QFile file(path);
-    if (file.size() <= 0 || file.size() > kMaxBytes) return QImage();
-    const qint64 age = Clock::shared().nowMs() - QFileInfo(path).lastModified().toMSecsSinceEpoch();
-    if (age > maxAgeMs_) {
-        // Expired: fetched again on the next request.
-        if (diskBytes_ >= 0) diskBytes_ -= file.size();
-        file.remove();
+    if (file.size() <= 0 || file.size() > kMaxBytes || !file.open(QIODevice::ReadOnly))
         return QImage();
-    }
-    if (!file.open(QIODevice::ReadOnly)) return QImage();
     return decode(file.readAll(), box);
 }
 
@@ -337,7 +302,7 @@ void ImageCache::setImage(ImageView* view, const QString& url, const QPixmap& pl
     auto& list = waiting_[key];
     list.removeAll(QPointer<ImageView>());
     if (!list.contains(view)) list << view;
-    download(key, absolute, box);
+    load(key, absolute, box);
 }
 
 void ImageCache::fetch(const QString& url, QObject* context, Fetched done, QSize box) {
@@ -357,12 +322,46 @@ void ImageCache::fetch(const QString& url, QObject* context, Fetched done, QSize
     }
     const QString key = keyFor(absolute, box);
     fetchers_[key].append(Waiter{context, std::move(done)});
-    download(key, absolute, box);
+    load(key, absolute, box);
 }
 
-void ImageCache::download(const QString& key, const QString& url, QSize box) {
+void ImageCache::load(const QString& key, const QString& url, QSize box) {
     if (jobs_.contains(key)) return;
     jobs_.insert(key, Job{url, box});
+    // The picture as it came serves any box; a copy decoded smaller only its own.
+    QStringList copies;
+    for (const QString& path : {filePathFor(url), filePathFor(url, box)})
+        if (freshOnDisk(path)) copies << path;
+    if (copies.isEmpty()) {
+        download(key);
+        return;
+    }
+    // A copy on disk is read and decoded on the worker, as a download is, and shown on a
+    // later turn; one that does not decode is downloaded again.
+    ++decoding_;
+    const quint64 generation = generation_;
+    auto read = [this, key, generation](const QImage& image, bool dropped) {
+        if (generation != generation_) return;
+        --decoding_;
+        if (dropped)
+            finished(key, QImage(), QByteArray(), false,
+                     QStringLiteral("the application has ended"));
+        else if (image.isNull())
+            download(key);
+        else
+            finished(key, image, QByteArray(), false, QString());
+    };
+    decoder().start(
+        [copies, box, read]() -> Worker::Result {
+            QImage image;
+            for (const QString& path : copies)
+                if (!(image = readDiskCopy(path, box)).isNull()) break;
+            return [read, image] { read(image, false); };
+        },
+        [read] { read(QImage(), true); });
+}
+
+void ImageCache::download(const QString& key) {
     queue_.append(key);
     ++downloads_;
     startQueued();
@@ -375,10 +374,24 @@ void ImageCache::startQueued() {
 void ImageCache::start(const QString& key) {
     const Job job = jobs_.value(key);
     ++running_;
+    const quint64 generation = generation_;
+    auto failed = [this, key, generation](const QString& why) {
+        if (generation != generation_) return;
+        --running_;
+        startQueued();
+        finished(key, QImage(), QByteArray(), false, why);
+    };
+    QNetworkAccessManager* network = RequestManager::pictureNetwork();
+    if (!network) {  // the application has ended
+        QMetaObject::invokeMethod(
+            this, [failed] { failed(QStringLiteral("the application has ended")); },
+            Qt::QueuedConnection);
+        return;
+    }
     QNetworkRequest request{QUrl(job.url)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = RequestManager::pictureNetwork()->get(request);
+    QNetworkReply* reply = network->get(request);
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
         if (received > kMaxBytes || total > kMaxBytes) reply->abort();
     });
@@ -387,43 +400,51 @@ void ImageCache::start(const QString& key) {
         reply->setProperty("timedOut", true);
         reply->abort();
     });
-    const quint64 generation = generation_;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, key, job, generation] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, key, job, generation, failed] {
         reply->deleteLater();
         if (generation != generation_) return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
         const QByteArray bytes = ok ? reply->readAll() : QByteArray();
         if (!ok || bytes.size() > kMaxBytes) {
-            --running_;
-            startQueued();
-            finished(key, QImage(), QByteArray(), false,
-                     reply->property("timedOut").toBool() ? QStringLiteral("timed out")
-                                                          : QStringLiteral("no picture came"));
+            const QString why = reply->property("timedOut").toBool()
+                                    ? QStringLiteral("timed out")
+                                    : QStringLiteral("no picture came");
+            // Aborted at the application's end: the failure comes on a later turn, as any
+            // picture's does, not while the application ends.
+            if (Application::shared().hasEnded())
+                QMetaObject::invokeMethod(
+                    this, [failed, why] { failed(why); }, Qt::QueuedConnection);
+            else
+                failed(why);
             return;
         }
         // Decoded on a worker thread: a large picture never stalls the screen. The download
         // keeps its turn until then, so the bytes waiting to be decoded are those of at most
-        // kMaxDownloads pictures.
-        const bool started = Decoder::shared().start([this, key, job, bytes, generation] {
-            QString why;
-            bool scaled = false;
-            const QImage image = decode(bytes, job.box, &why, &scaled);
-            const QByteArray stored =
-                image.isNull() ? QByteArray() : storedBytes(bytes, image, scaled);
-            QMetaObject::invokeMethod(
-                this,
-                [this, key, image, stored, scaled, why, generation] {
-                    if (generation != generation_) return;
-                    --decoding_;
-                    --running_;
-                    startQueued();
-                    finished(key, image, stored, scaled, why);
-                },
-                Qt::QueuedConnection);
-        });
-        // Not decoded once the application has begun to go.
-        if (started) ++decoding_;
+        // kMaxDownloads pictures. A decode dropped at the application's end gives its turn
+        // back as a failure.
+        ++decoding_;
+        auto decoded = [this, key, generation](const QImage& image, const QByteArray& stored,
+                                               bool scaled, const QString& why) {
+            if (generation != generation_) return;
+            --decoding_;
+            --running_;
+            startQueued();
+            finished(key, image, stored, scaled, why);
+        };
+        decoder().start(
+            [job, bytes, decoded]() -> Worker::Result {
+                QString why;
+                bool scaled = false;
+                const QImage image = decode(bytes, job.box, &why, &scaled);
+                const QByteArray stored =
+                    image.isNull() ? QByteArray() : storedBytes(bytes, image, scaled);
+                return
+                    [decoded, image, stored, scaled, why] { decoded(image, stored, scaled, why); };
+            },
+            [decoded] {
+                decoded(QImage(), QByteArray(), false, QStringLiteral("the application has ended"));
+            });
     });
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The image download cache for remote pictures in image views: keyed by URL, held in
 // memory and in files under the data directory ("ImageCache/<sha-256 of the URL>"), and
-// downloaded once through the shared network access manager when neither has it.
+// downloaded once through the shared network access manager when neither has it. Only the
+// memory copy is shown at once: a disk copy is read and decoded on the worker thread, as a
+// download is, and shown on a later turn, so the screen's thread never reads or decodes one.
 //
 // Only http and https URLs are fetched; a URL starting with "/" is taken relative to the
 // API base. Downloads larger than kMaxBytes or that do not decode as an image are dropped
@@ -13,8 +15,8 @@
 // scaled while it is decoded, on a worker thread; one that declares more than
 // kMaxSourcePixels is refused unread, and so is one larger than kMaxWholeDecodePixels that
 // this Qt could only decode whole (progressive JPEG, most PNG kinds other than 8-bit RGB(A)).
-// The decoding thread stops with the application: decodes not begun are dropped and the
-// running one waited for.
+// The decoding thread ends with the application: decodes not begun are dropped (their
+// pictures fail) and the running one waited for.
 //
 // The disk keeps the picture as it came when it was decoded at its own size (it then serves
 // any box); else the picture as decoded (JPEG, or PNG when it has transparency), in a file
@@ -63,8 +65,9 @@ class ImageCache : public QObject {
 
     static ImageCache& shared();
 
-    // Shows the picture of `url` in `view` (at once when cached, else when downloaded);
-    // meanwhile the view shows `placeholder` (which may be null: no picture).
+    // Shows the picture of `url` in `view`: at once when it is in memory, else on a later turn
+    // from the disk copy or the download; meanwhile the view shows `placeholder` (which may
+    // be null: no picture).
     void setImage(ImageView* view, const QString& url, const QPixmap& placeholder = QPixmap());
 
     // The picture of `url` for a caller without a view (map tiles): `done` runs once, on a
@@ -73,7 +76,8 @@ class ImageCache : public QObject {
     // fits `box` (an invalid box: the box of a view's picture).
     void fetch(const QString& url, QObject* context, Fetched done, QSize box = QSize());
 
-    // The picture of `url` from memory or the disk cache; null when neither has it.
+    // The picture of `url` from memory; null when it is not there (setImage and fetch read
+    // the disk copy, on the worker).
     QPixmap cachedImage(const QString& url, QSize box = QSize());
     // Decodes `bytes` into a picture that fits `box`, scaling while decoding; null (and the
     // reason in `why`) for bytes that are no picture or declare too large a one. `scaled`
@@ -88,12 +92,14 @@ class ImageCache : public QObject {
     // box, the file of the copy decoded into that box.
     static QString filePathFor(const QString& url, QSize box = QSize());
 
+    // Downloads from the network.
     int downloadsStarted() const { return downloads_; }
-    // Downloads asked for and not yet finished (waiting their turn, running or decoding).
+    // Pictures asked for and not yet finished (read from disk, waiting their turn to
+    // download, downloading or decoding).
     int downloadsInFlight() const { return int(jobs_.size()); }
     // Downloads running or being decoded.
     int downloadsRunning() const { return running_; }
-    // Pictures handed to the decoding thread and not yet back.
+    // Pictures (downloads and disk copies) handed to the decoding thread and not yet back.
     int decodesInFlight() const { return decoding_; }
     void setDiskLimits(qint64 maxBytes, qint64 maxAgeMs);
     qint64 diskBytes();  // what the cache's files take now
@@ -108,13 +114,15 @@ class ImageCache : public QObject {
         QSize box;
     };
     ImageCache();
-    void download(const QString& key, const QString& url, QSize box);
+    void load(const QString& key, const QString& url, QSize box);
+    void download(const QString& key);
+    bool freshOnDisk(const QString& path);
     void startQueued();
     void start(const QString& key);
     void finished(const QString& key, const QImage& image, const QByteArray& stored, bool scaled,
                   const QString& failure);
     void store(const QString& path, const QByteArray& bytes);
-    QImage readDiskCopy(const QString& path, QSize box);
+    static QImage readDiskCopy(const QString& path, QSize box);
     void trimDisk();
 
     struct Waiter {

@@ -24,9 +24,9 @@ QList<WebView*>& views() {
 // The engine tears itself down from the application's destructor and requires every page
 // gone by then; its widgets draw through Qt Quick, whose own clean-up (registered when a page
 // first draws, after the first page) runs among the destructor's post routines too, and a
-// view deleted after it crashes. So the views go while the application is whole: when the
-// process ends (Application::terminate, which main calls on every way out) or its event loop
-// quits. The post routine is left for a process that does neither.
+// view deleted after it crashes. So the views go with the application's end while it is
+// whole: when the process terminates (which main does on every way out) or its event loop
+// quits. The application object's post routine is left for a process that does neither.
 void deleteLiveViews() {
     const QList<WebView*> left = views();
     for (WebView* view : left) delete view;
@@ -78,10 +78,7 @@ bool WebView::ensurePage() {
     pageWidget_->show();
     if (!cleanupRegistered) {
         cleanupRegistered = true;
-        QObject::connect(&Application::shared(), &Application::willTerminate, deleteLiveViews);
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
-                         deleteLiveViews);
-        qAddPostRoutine(deleteLiveViews);
+        Application::shared().atEnd(nullptr, deleteLiveViews);
     }
     return true;
 }

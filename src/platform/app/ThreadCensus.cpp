@@ -1,0 +1,36 @@
+#include "platform/app/ThreadCensus.h"
+
+#include <dirent.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+// At most 15 bytes each, as the system keeps a thread's name.
+const char* const kOurThreads[] = {"picture decoder", "speech", "reply parser", "QNetworkAccessM",
+                                   "mosquitto loop"};
+}  // namespace
+
+std::vector<std::string> threadsOfOursAlive() {
+    std::vector<std::string> alive;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return alive;
+    while (const dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.') continue;
+        char path[300];
+        std::snprintf(path, sizeof path, "/proc/self/task/%s/comm", entry->d_name);
+        FILE* file = std::fopen(path, "r");
+        if (!file) continue;
+        char name[32] = {};
+        if (std::fgets(name, sizeof name, file)) name[std::strcspn(name, "\n")] = 0;
+        std::fclose(file);
+        for (const char* ours : kOurThreads)
+            if (std::strcmp(name, ours) == 0) alive.emplace_back(name);
+    }
+    closedir(tasks);
+    return alive;
+}
+
+}  // namespace platform

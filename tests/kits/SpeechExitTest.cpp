@@ -1,0 +1,107 @@
+// The speech worker ends with the application: a process that ends during a synthesis waits
+// for it and ends normally, and a speech whose synthesis was dropped at the end, or asked for
+// after it, ends with its error instead of never ending.
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "KitsFixture.h"
+#include "platform/app/Application.h"
+#include "platform/app/Worker.h"
+#include "platform/speech/EspeakBackend.h"
+#include "platform/speech/SpeechSynthesizer.h"
+#include "support/ExitCheck.h"
+
+using namespace platform;
+
+namespace {
+
+// Set in the environment of the test program these tests run again as children.
+constexpr const char* kChild = "COURIER_SPEECH_AT_EXIT";
+
+struct Ends : QObject, SpeechSynthesizerDelegate {
+    void onCompleted(const SpeechError& error) override { codes << error.code; }
+    QList<int> codes;
+};
+
+// As long as one speech may be: it takes espeak-ng the better part of a second.
+QString longText() {
+    QString text;
+    while (text.size() < EspeakBackend::kMaxTextChars)
+        text += QStringLiteral(
+            "请注意,有新的订单,帮我送,跑腿费用为12.50元,从金水区到二七区大约3.5公里。");
+    return text;
+}
+
+void expectNormalEnds(const std::vector<exitcheck::Result>& runs, const char* line) {
+    for (const exitcheck::Result& run : runs) {
+        EXPECT_TRUE(run.normalExit) << run.output.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QString::fromLatin1(line))) << run.output.toStdString();
+    }
+}
+
+}  // namespace
+
+class SpeechExit : public KitsTest {
+  protected:
+    static SpeechSynthesizer& synth() { return SpeechSynthesizer::shared(); }
+    EspeakBackend& useEspeak() {
+        auto owned = std::make_unique<EspeakBackend>();
+        EspeakBackend& espeak = *owned;
+        synth().resetForTests();
+        synth().setBackend(std::move(owned));
+        return espeak;
+    }
+};
+
+// The child returns from main while its speech is being synthesised.
+TEST_F(SpeechExit, AProgramThatEndsDuringASynthesisExitsNormally) {
+    if (qEnvironmentVariableIsSet(kChild)) {
+        exitcheck::failTheExitIfThreadsOfOursRemain();
+        EspeakBackend& espeak = useEspeak();
+        synth().startSpeaking(longText());
+        ASSERT_TRUE(espeak.isSynthesizing());
+        std::printf("synthesising at exit\n");
+        std::fflush(stdout);
+        return;
+    }
+    expectNormalEnds(exitcheck::runChildren(
+                         "SpeechExit.AProgramThatEndsDuringASynthesisExitsNormally", kChild, "1"),
+                     "synthesising at exit");
+}
+
+// The application ends with one synthesis running and the next waiting, and the process goes
+// on: the running one is waited for, the waiting speech ends with an error, and so does one
+// asked for after the end.
+TEST_F(SpeechExit, SpeechDroppedAtTheEndEndsWithItsError) {
+    if (qEnvironmentVariableIsSet(kChild)) {
+        exitcheck::failTheExitIfThreadsOfOursRemain();
+        EspeakBackend& espeak = useEspeak();
+        Ends ends;
+        synth().setDelegate(&ends);
+        synth().startSpeaking(longText());
+        synth().startSpeaking(QStringLiteral("好"));  // replaces it, and waits its turn
+        Application::shared().end();
+        EXPECT_EQ(Worker::threadsAlive(), 0);
+        ASSERT_TRUE(waitFor([&] {
+            clock->advance(0);
+            return !ends.codes.isEmpty();
+        }));
+        EXPECT_FALSE(espeak.isSynthesizing());
+        synth().startSpeaking(QStringLiteral("你好"));
+        ASSERT_TRUE(waitFor([&] {
+            clock->advance(0);
+            return ends.codes.size() == 2;
+        }));
+        clock->advance(60000);
+        EXPECT_EQ(ends.codes,
+                  QList<int>({SpeechError::SynthesisFailed, SpeechError::SynthesisFailed}));
+        synth().setDelegate(nullptr);
+        std::printf("speech ends after the end: %d\n", int(ends.codes.size()));
+        std::fflush(stdout);
+        return;
+    }
+    expectNormalEnds(
+        exitcheck::runChildren("SpeechExit.SpeechDroppedAtTheEndEndsWithItsError", kChild, "1", 1),
+        "speech ends after the end: 2");
+}

@@ -1,0 +1,106 @@
+// The access managers end with the application: requests in flight are aborted and each
+// manager's connection thread is stopped and waited for before the application object goes,
+// so a process that ends with requests connecting ends normally; in a process that goes on,
+// the aborted requests and any asked for after the end fail, on a later turn.
+#include <gtest/gtest.h>
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <cstdio>
+
+#include "platform/app/Application.h"
+#include "platform/net/RequestManager.h"
+#include "support/AppTestEnv.h"
+#include "support/ExitCheck.h"
+#include "support/LocalServiceFixture.h"
+
+using platform::NetError;
+using platform::RequestManager;
+
+namespace {
+
+// Set in the environment of the test program these tests run again as children.
+constexpr const char* kChild = "COURIER_NETWORK_AT_EXIT";
+// Port 9 (discard) of loopback: nothing listens there, every connection is refused.
+const QString kRefused = QStringLiteral("http://127.0.0.1:9");
+
+void expectNormalEnds(const std::vector<exitcheck::Result>& runs, const char* line) {
+    for (const exitcheck::Result& run : runs) {
+        EXPECT_TRUE(run.normalExit) << run.output.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QString::fromLatin1(line))) << run.output.toStdString();
+    }
+}
+
+}  // namespace
+
+class NetworkExit : public AppTestEnv {};
+
+// The child queues 5000 requests on each access manager and returns from main while they
+// connect.
+TEST_F(NetworkExit, AProgramThatEndsWithRequestsConnectingExitsNormally) {
+    if (qEnvironmentVariableIsSet(kChild)) {
+        exitcheck::failTheExitIfThreadsOfOursRemain();
+        constexpr int kRequests = 5000;
+        // Lives on past the test: the replies are still wanted.
+        auto& manager = *new RequestManager;
+        static int failed = 0;
+        for (int i = 0; i < kRequests; ++i) {
+            manager.GET(kRefused + QStringLiteral("/api?n=%1").arg(i), nullptr,
+                        [](const NetError&) { ++failed; });
+            RequestManager::pictureNetwork()->get(
+                QNetworkRequest(QUrl(kRefused + QStringLiteral("/picture?n=%1").arg(i))));
+        }
+        ASSERT_TRUE(waitFor([] { return failed > 0; }));
+        std::printf("connecting at exit: %d of %d failed so far\n", failed, kRequests);
+        std::fflush(stdout);
+        return;
+    }
+    expectNormalEnds(
+        exitcheck::runChildren("NetworkExit.AProgramThatEndsWithRequestsConnectingExitsNormally",
+                               kChild, "1", 3),
+        "connecting at exit");
+}
+
+// The application ends with requests waiting for their replies, and the process goes on:
+// nothing runs while the application ends; then each request fails, and so does one asked
+// for after the end, which is never sent.
+TEST_F(NetworkExit, RequestsInFlightAtTheEndFailOnALaterTurn) {
+    if (qEnvironmentVariableIsSet(kChild)) {
+        exitcheck::failTheExitIfThreadsOfOursRemain();
+        LocalServiceFixture service;
+        service.scriptHeld("/held", R"({"state":0})");
+        const QString base = QString::fromStdString(service.baseUrl());
+        RequestManager manager;
+        int answered = 0, failed = 0;
+        for (int i = 0; i < 3; ++i)
+            manager.GET(
+                base + "/held", [&](const QJsonValue&) { ++answered; },
+                [&](const NetError&) { ++failed; });
+        ASSERT_TRUE(waitFor([&] { return service.requestsTo("/held").size() == 3; }));
+        platform::Application::shared().end();
+        EXPECT_EQ(failed, 0) << "nothing runs while the application ends";
+        ASSERT_TRUE(waitFor([&] { return failed == 3; }));
+        EXPECT_EQ(RequestManager::allInFlight(), 0);
+        EXPECT_EQ(RequestManager::network(), nullptr);
+
+        NetError error;
+        manager.GET(base + "/after", nullptr, [&](const NetError& e) {
+            error = e;
+            ++failed;
+        });
+        EXPECT_EQ(failed, 3) << "never inside the call";
+        ASSERT_TRUE(waitFor([&] { return failed == 4; }));
+        EXPECT_FALSE(error.text.isEmpty());
+        EXPECT_TRUE(service.requestsTo("/after").empty());
+        EXPECT_EQ(answered, 0);
+        service.releaseHeld();
+        std::printf("failed after the end: %d\n", failed);
+        std::fflush(stdout);
+        return;
+    }
+    expectNormalEnds(exitcheck::runChildren("NetworkExit.RequestsInFlightAtTheEndFailOnALaterTurn",
+                                            kChild, "1", 1),
+                     "failed after the end: 4");
+}
