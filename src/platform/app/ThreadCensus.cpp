@@ -9,8 +9,8 @@ namespace platform {
 
 namespace {
 // At most 15 bytes each, as the system keeps a thread's name.
-const char* const kOurThreads[] = {"picture decoder", "speech", "reply parser", "QNetworkAccessM",
-                                   "mosquitto loop"};
+const char* const kOurThreads[] = {"picture decoder", "speech",          "reply parser",
+                                   "user defaults",   "QNetworkAccessM", "mosquitto loop"};
 }  // namespace
 
 std::vector<std::string> threadsOfOursAlive() {

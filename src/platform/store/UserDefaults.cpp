@@ -1,5 +1,7 @@
 #include "platform/store/UserDefaults.h"
 
+#include <pthread.h>
+
 #include <QDataStream>
 #include <QFile>
 #include <atomic>
@@ -8,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/app/Application.h"
 #include "platform/log/Log.h"
 #include "platform/store/DataDirectory.h"
 
@@ -29,22 +32,34 @@ std::atomic<bool> g_exiting{false};
 class UserDefaults::Writer {
   public:
     Writer() : thread_([this] { run(); }) {}
-    ~Writer() {
+    ~Writer() { stop(); }
+
+    // Ends the thread once everything submitted is written; later snapshots are written on
+    // the caller's thread.
+    void stop() {
         {
             std::lock_guard lock(mutex_);
             quitting_ = true;
         }
         wake_.notify_all();
-        thread_.join();
+        if (thread_.joinable()) thread_.join();
     }
 
     void submit(const QString& path, const QVariantMap& values) {
-        {
-            std::lock_guard lock(mutex_);
-            pending_ = Job{path, values};
-            hasPending_ = true;
-            ++submitted_;
+        std::unique_lock lock(mutex_);
+        const quint64 number = ++submitted_;
+        if (quitting_) {
+            lock.unlock();
+            const bool ok = write(Job{path, values});
+            lock.lock();
+            written_ = std::max(written_, number);
+            lastOk_ = ok;
+            done_.notify_all();
+            return;
         }
+        pending_ = Job{path, values};
+        hasPending_ = true;
+        lock.unlock();
         wake_.notify_all();
     }
 
@@ -63,6 +78,7 @@ class UserDefaults::Writer {
     };
 
     void run() {
+        pthread_setname_np(pthread_self(), "user defaults");
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [&] { return hasPending_ || quitting_; });
@@ -112,6 +128,8 @@ class UserDefaults::Writer {
 UserDefaults& UserDefaults::standard() {
     static UserDefaults* defaults = [] {
         auto* made = new UserDefaults;
+        // The writer's thread ends with the application, after writing what it was given.
+        Application::shared().atEnd(nullptr, [made] { made->writer_->stop(); });
         std::atexit([] {
             g_exiting = true;
             UserDefaults::standard().synchronize();

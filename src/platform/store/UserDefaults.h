@@ -9,7 +9,9 @@
 // - changes that come while a write runs are coalesced into the next write;
 // - synchronize() waits until every change made so far is on disk and reports whether
 //   that write succeeded; the application calls it when it goes to the background and
-//   when it terminates, and the last pending change is written before the process exits.
+//   when it terminates, and the last pending change is written before the process exits;
+// - the writer thread ends with the application (Application::end) once what it was given is
+//   written; a change after that is written on the caller's thread.
 
 #include <QVariant>
 #include <QVariantMap>
