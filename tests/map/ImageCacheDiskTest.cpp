@@ -19,6 +19,11 @@
 
 using platform::ui::ImageCache;
 
+// Sizes in failures as "W x H" (found by argument lookup, so outside the anonymous namespace).
+static void PrintTo(const QSize& size, std::ostream* os) {
+    *os << size.width() << " x " << size.height();
+}
+
 namespace {
 
 quint32 crc32(const QByteArray& data) {
@@ -110,8 +115,20 @@ TEST(ImageCacheDecode, PicturesFitTheirBoxWhateverTheyDeclare) {
         {"baseline JPEG 2100 px", jpegOf(over, false), tile, QSize(256, 256), true},
         {"progressive JPEG 2100 px", jpegOf(over, true), tile, QSize(), false},
         {"separate scans 2100 px", separateScans(jpegOf(over, false)), tile, QSize(), false},
-        {"progressive JPEG 1500 px", jpegOf(under, true), tile, QSize(256, 256), true},
+        {"progressive JPEG 1500 px", jpegOf(under, true), tile, QSize(187, 187), true},
         {"progressive JPEG 1500 px, a view", jpegOf(under, true), none, QSize(1500, 1500), false},
+        // A JPEG is decoded at the largest of libjpeg's own scales (M/8) that fits the box, as
+        // libjpeg makes it, never through a larger picture; a side that M/8 does not divide
+        // comes out a pixel short rather than through the next scale up. Only when even 1/8
+        // is larger than the box (the 2100 px tile) is that scaled down to the box.
+        {"baseline JPEG 4000 x 3000, a view", jpegOf(photoLike(QSize(4000, 3000)), false), none,
+         QSize(2000, 1500), true},
+        {"baseline JPEG 2501 x 1699, a view", jpegOf(photoLike(QSize(2501, 1699)), false), none,
+         QSize(1875, 1274), true},
+        {"baseline JPEG 999 x 1601, a tile", jpegOf(photoLike(QSize(999, 1601)), false), tile,
+         QSize(124, 200), true},
+        {"baseline JPEG whose 4/8 is the tile", jpegOf(photoLike(QSize(512, 384)), false), tile,
+         QSize(256, 192), true},
         // Within the bounds but cut short: no picture, no crash.
         {"8000 px cut short", craftedPng(8000, 8000, 2, 0, 3), tile, QSize(), false},
         {"not a picture", QByteArray("<html>busy</html>"), tile, QSize(), false},
@@ -250,7 +267,7 @@ TEST_F(ImageCacheDiskTest, AShrunkPicturesDiskCopyIsReadBackAtItsOwnBoxOnly) {
     service.script("/photo.jpg", reply);
     const QString base = QString::fromStdString(service.baseUrl());
     const QString photo = base + "/photo.jpg";
-    const QSize shown(2048, 1536);
+    const QSize shown(2000, 1500);  // libjpeg's 4/8
 
     const QPixmap first = fetch(photo);
     ASSERT_EQ(first.size(), shown);

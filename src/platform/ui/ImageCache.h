@@ -10,9 +10,12 @@
 //
 // What a server sends never sets the memory a picture takes: a picture is decoded at most
 // at the size of its box (kMaxPictureSide square for views; the tile size for map tiles),
-// scaled while it is decoded, on a worker thread; one that declares more than
-// kMaxSourcePixels is refused unread, and so is one larger than kMaxWholeDecodePixels that
-// this Qt could only decode whole (progressive JPEG, most PNG kinds other than 8-bit RGB(A)).
+// scaled while it is decoded, on a worker thread. A JPEG comes at the largest of libjpeg's
+// own scales (M/8) that fits the box, which may leave it smaller than the box, never through
+// a larger picture; only where even 1/8 is larger is that scaled down to the box. One that
+// declares more than kMaxSourcePixels is refused unread, and so is one larger than
+// kMaxWholeDecodePixels that this Qt could only decode whole (progressive JPEG, most PNG
+// kinds other than 8-bit RGB(A)).
 // The decoding thread stops with the application: decodes not begun are dropped and the
 // running one waited for.
 //
