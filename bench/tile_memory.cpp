@@ -2,12 +2,15 @@
 // different kinds from a loopback tile server: ordinary 256 px PNG tiles, 5000 px PNG tiles,
 // and 8000 px JPEG tiles, baseline and progressive. The map is shown, then moved over
 // kMoves places one map width apart, each time until every tile in view is drawn (or given
-// up), so that each tile is fetched and decoded once. Each kind runs in a process of its
-// own, since the peak is per process; its picture is made by yet another process, so that
-// making an 8000 px picture does not count.
+// up), so that each tile is fetched and decoded once. The view kinds show one baseline JPEG
+// photo (8000 x 8000, or 4000 x 3000) in an image view instead, decoded into a view's box;
+// their line also tells how much the peak rose from just before the picture was asked for.
+// Each kind runs in a process of its own, since the peak is per process; its picture is
+// made by yet another process, so that making an 8000 px picture does not count.
 //
 //   tile_memory            every kind, one line each: peak (VmHWM), what stays (VmRSS)
-//   tile_memory KIND       one kind: ordinary, png5000, baseline8000, progressive8000
+//   tile_memory KIND       one kind: ordinary, png5000, baseline8000, progressive8000,
+//                          view8000, view4000x3000
 
 #include <httplib.h>
 
@@ -29,26 +32,31 @@
 #include "platform/settings/Settings.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageView.h"
 
 namespace {
 
 constexpr int kMoves = 8;
-const char* const kKinds[] = {"ordinary", "png5000", "baseline8000", "progressive8000"};
+const char* const kKinds[] = {"ordinary",        "png5000",  "baseline8000",
+                              "progressive8000", "view8000", "view4000x3000"};
 
 // A photo-like picture: colour fields with grain, which compresses as photos do.
-QImage photoLike(int side) {
-    QImage image(side, side, QImage::Format_RGB32);
+QImage photoLike(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
     QRandomGenerator random(11);
-    for (int y = 0; y < side; ++y) {
+    for (int y = 0; y < size.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < side; ++x) {
+        for (int x = 0; x < size.width(); ++x) {
             const int grain = int(random.bounded(8));
-            line[x] = qRgb((x * 255 / side + grain) & 255, (y * 255 / side + grain) & 255,
-                           ((x ^ y) / 64 * 16 + grain) & 255);
+            line[x] =
+                qRgb((x * 255 / size.width() + grain) & 255,
+                     (y * 255 / size.height() + grain) & 255, ((x ^ y) / 64 * 16 + grain) & 255);
         }
     }
     return image;
 }
+
+bool isJpeg(const QString& kind) { return kind.endsWith("8000") || kind.startsWith("view"); }
 
 QByteArray encode(const QImage& image, const char* format, bool progressive) {
     QByteArray bytes;
@@ -78,7 +86,8 @@ QByteArray tileOf(const QString& kind) {
         tile.fill(QColor(136, 170, 102));
         return encode(tile, "png", false);
     }
-    return encode(photoLike(8000), "jpeg", kind == "progressive8000");
+    if (kind == "view4000x3000") return encode(photoLike(QSize(4000, 3000)), "jpeg", false);
+    return encode(photoLike(QSize(8000, 8000)), "jpeg", kind == "progressive8000");
 }
 
 qint64 statusKiB(const char* field) {
@@ -90,13 +99,14 @@ qint64 statusKiB(const char* field) {
     return -1;
 }
 
-// One map session over the tile in `file`; prints "KIND peak MiB, stays MiB, N tiles".
+// One session over the picture in `file`, a map of it or (the view kinds) an image view of it;
+// prints "KIND peak MiB, stays MiB" and what was drawn.
 int measure(const QString& kind, const QString& file) {
     QFile picture(file);
     if (!picture.open(QIODevice::ReadOnly)) return 2;
     const std::string body = picture.readAll().toStdString();
     picture.close();
-    const std::string type = kind.endsWith("8000") ? "image/jpeg" : "image/png";
+    const std::string type = isJpeg(kind) ? "image/jpeg" : "image/png";
     httplib::Server server;
     server.Get("/tile", [&body, &type](const httplib::Request&, httplib::Response& res) {
         res.set_content(body, type);
@@ -110,6 +120,32 @@ int measure(const QString& kind, const QString& file) {
         "tileBase", QStringLiteral("http://127.0.0.1:%1/tile?z={z}&x={x}&y={y}").arg(port));
     QElapsedTimer cpu;
     cpu.start();
+    if (kind.startsWith("view")) {
+        const qint64 before = statusKiB("VmHWM:");
+        QSize shown;
+        {
+            platform::ui::ImageView view;
+            view.resize(375, 280);
+            view.show();
+            platform::ui::ImageCache::shared().setImage(
+                &view, QStringLiteral("http://127.0.0.1:%1/tile").arg(port));
+            while (platform::ui::ImageCache::shared().downloadsInFlight() > 0)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QCoreApplication::processEvents();
+            shown = view.image().size();
+        }
+        QCoreApplication::processEvents();
+        const qint64 peak = statusKiB("VmHWM:");
+        std::printf(
+            "%-16s peak %6.1f MiB, stays %6.1f MiB, picture %4d x %4d, peak rose %5.1f "
+            "MiB, %5.1f s\n",
+            qPrintable(kind), peak / 1024.0, statusKiB("VmRSS:") / 1024.0, shown.width(),
+            shown.height(), (peak - before) / 1024.0, cpu.elapsed() / 1000.0);
+        std::fflush(stdout);
+        server.stop();
+        serving.join();
+        return 0;
+    }
     int tiles = 0;
     {
         platform::map::MapView map;

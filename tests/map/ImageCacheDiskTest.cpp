@@ -20,6 +20,11 @@
 
 using platform::ui::ImageCache;
 
+// Sizes in failures as "W x H" (found by argument lookup, so outside the anonymous namespace).
+static void PrintTo(const QSize& size, std::ostream* os) {
+    *os << size.width() << " x " << size.height();
+}
+
 namespace {
 
 quint32 crc32(const QByteArray& data) {
@@ -113,6 +118,20 @@ TEST(ImageCacheDecode, PicturesFitTheirBoxWhateverTheyDeclare) {
         {"separate scans 2100 px", separateScans(jpegOf(over, false)), tile, QSize(), false},
         {"progressive JPEG 1500 px", jpegOf(under, true), tile, QSize(256, 256), true},
         {"progressive JPEG 1500 px, a view", jpegOf(under, true), none, QSize(1500, 1500), false},
+        // libjpeg makes a JPEG at M/8 of its size, the smallest M at least the box, and that is
+        // scaled down to the box; where that picture would be larger than a whole decode may
+        // take, the JPEG comes at the largest M/8 that fits the box, as libjpeg makes it (a
+        // side that M/8 does not divide a pixel short) rather than through the larger one.
+        {"baseline JPEG 4000 x 3000, a view", jpegOf(photoLike(QSize(4000, 3000)), false), none,
+         QSize(2000, 1500), true},
+        {"baseline JPEG 4001 x 3001, a view", jpegOf(photoLike(QSize(4001, 3001)), false), none,
+         QSize(2000, 1500), true},
+        {"baseline JPEG 2501 x 1699, a view", jpegOf(photoLike(QSize(2501, 1699)), false), none,
+         QSize(2048, 1391), true},
+        {"baseline JPEG 999 x 1601, a tile", jpegOf(photoLike(QSize(999, 1601)), false), tile,
+         QSize(159, 256), true},
+        {"baseline JPEG whose 4/8 is the tile", jpegOf(photoLike(QSize(512, 384)), false), tile,
+         QSize(256, 192), true},
         // Within the bounds but cut short: no picture, no crash.
         {"8000 px cut short", craftedPng(8000, 8000, 2, 0, 3), tile, QSize(), false},
         {"not a picture", QByteArray("<html>busy</html>"), tile, QSize(), false},
@@ -254,7 +273,7 @@ TEST_F(ImageCacheDiskTest, AShrunkPicturesDiskCopyIsReadBackAtItsOwnBoxOnly) {
     service.script("/photo.jpg", reply);
     const QString base = QString::fromStdString(service.baseUrl());
     const QString photo = base + "/photo.jpg";
-    const QSize shown(2048, 1536);
+    const QSize shown(2000, 1500);  // libjpeg's 4/8
 
     const QPixmap first = fetch(photo);
     ASSERT_EQ(first.size(), shown);

@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
+#include <QtMath>
 #include <algorithm>
 #include <functional>
 #ifdef __GLIBC__
@@ -91,6 +92,43 @@ bool jpegDecodesInRows(const QByteArray& bytes) {
     }
     return false;
 }
+
+// libjpeg decodes a JPEG straight into M/8 of its size (M = 1..8), each side rounded up.
+QSize jpegScaled(QSize size, int eighths) {
+    return QSize(int((qint64(size.width()) * eighths + 7) / 8),
+                 int((qint64(size.height()) * eighths + 7) / 8));
+}
+
+// The picture this Qt's JPEG reader has libjpeg make when asked for `asked`: at the smallest
+// M whose picture is at least the asked size on both sides (M = ceil(8 / f), f the smaller of
+// the two ratios of the side to the asked side), which it then scales to the asked size.
+QSize jpegPictureOnTheWay(QSize size, QSize asked) {
+    const double f =
+        std::min(double(size.width()) / asked.width(), double(size.height()) / asked.height());
+    return jpegScaled(size, qBound(1, qCeil(8 / f), 8));
+}
+
+// The size to ask this Qt's JPEG reader for, so that the picture comes from libjpeg at the
+// largest M/8 whose picture fits the box; invalid when even 1/8 is larger than the box.
+// Asking for each side times M/8 rounded down makes the reader take M: where M/8 divides
+// both sides that is libjpeg's picture itself; otherwise libjpeg's is a pixel larger on a
+// side (still within the box) and scaled that pixel down. Rounding up instead would take
+// M + 1, through a picture larger than the box.
+QSize jpegSizeWithin(QSize size, QSize box) {
+    for (int eighths = 7; eighths >= 1; --eighths) {
+        const QSize made = jpegScaled(size, eighths);
+        if (made.width() > box.width() || made.height() > box.height()) continue;
+        const QSize asked(int(qint64(size.width()) * eighths / 8),
+                          int(qint64(size.height()) * eighths / 8));
+        if (!asked.isEmpty() && jpegPictureOnTheWay(size, asked) == made) return asked;
+    }
+    return QSize();
+}
+
+// Where even 1/8 is larger than the box, the reader decodes at 1/8 (more only for a sliver a
+// few pixels thick) and scales that down: 1/64 of the pixels and a row and a column more, for
+// any picture not refused unread well within what a whole decode may take.
+static_assert(ImageCache::kMaxSourcePixels / 64 <= ImageCache::kMaxWholeDecodePixels / 2);
 
 // Whether this Qt decodes the picture straight into a smaller size, holding a few rows at a
 // time: JPEG decoded in rows (libjpeg scales while decoding), and PNG of 8-bit RGB or RGBA
@@ -232,8 +270,19 @@ QImage ImageCache::decode(const QByteArray& bytes, QSize box, QString* why, bool
     QSize target = size;
     if (size.width() > box.width() || size.height() > box.height()) {
         target = size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        const QByteArray format = reader.format();
+        // A JPEG goes through libjpeg's picture at the scale just above the box; where that
+        // would be larger than a whole decode may take (a view's photo), it comes at the
+        // scale just below instead.
+        if (format == "jpeg" || format == "jpg") {
+            const QSize onTheWay = jpegPictureOnTheWay(size, target);
+            const QSize made = jpegSizeWithin(size, box);
+            if (qint64(onTheWay.width()) * onTheWay.height() > kMaxWholeDecodePixels &&
+                made.isValid())
+                target = made;
+        }
         // Without scaling in the decoder the whole picture would be held first.
-        if (pixels > kMaxWholeDecodePixels && !scalesWhileDecoding(reader.format(), bytes))
+        if (pixels > kMaxWholeDecodePixels && !scalesWhileDecoding(format, bytes))
             return refuse(QStringLiteral("a picture of %1 x %2 pixels cannot be decoded small")
                               .arg(size.width())
                               .arg(size.height()));

@@ -12,11 +12,14 @@
 //
 // What a server sends never sets the memory a picture takes: a picture is decoded at most
 // at the size of its box (kMaxPictureSide square for views; the tile size for map tiles),
-// scaled while it is decoded, on a worker thread; one that declares more than
-// kMaxSourcePixels is refused unread, and so is one larger than kMaxWholeDecodePixels that
-// this Qt could only decode whole (progressive JPEG, most PNG kinds other than 8-bit RGB(A)).
-// The decoding thread ends with the application: decodes not begun are dropped (their
-// pictures fail) and the running one waited for.
+// scaled while it is decoded, on a worker thread. A JPEG is scaled by libjpeg (to M/8 of its
+// size, each side rounded up) to at least the box and then down to it, unless that picture on
+// the way would be larger than kMaxWholeDecodePixels: it then comes at the largest of
+// libjpeg's scales that fits the box, a little smaller than the box. One that declares more
+// than kMaxSourcePixels is refused unread, and so is one larger than kMaxWholeDecodePixels
+// that this Qt could only decode whole (progressive JPEG, most PNG kinds other than 8-bit
+// RGB(A)). The decoding thread ends with the application: decodes not begun are dropped
+// (their pictures fail) and the running one waited for.
 //
 // The disk keeps the picture as it came when it was decoded at its own size (it then serves
 // any box); else the picture as decoded (JPEG, or PNG when it has transparency), in a file
