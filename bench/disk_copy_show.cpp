@@ -1,9 +1,9 @@
-// What showing a photo from its disk copy costs the screen's thread: the cache keeps a
-// 4000 x 3000 photo as the JPEG of the 2000 x 1500 picture it was shown at; after a restart
-// (nothing in memory) a view is given its address. Measured as the main thread's own CPU time, in
-// the call to setImage and in all until the view shows the picture, against reading and decoding
-// the same copy on the main thread (what the view would cost if the copy were decoded there).
-// The median of kRuns runs, each after the memory copy is dropped.
+// What showing a picture from its disk copy costs the screen's thread: the cache keeps a
+// 4000 x 3000 photo as the JPEG of the 2000 x 1500 picture it was shown at, and a picture with
+// transparency as PNG; after a restart (nothing in memory) a view is given its address. Measured as
+// the main thread's own CPU time, in the call to setImage and in all until the view shows the
+// picture, against reading and decoding the same copy on the main thread (what the view would cost
+// if the copy were decoded there). The median of kRuns runs, each after the memory copy is dropped.
 //
 //   disk_copy_show
 
@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QImageWriter>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -58,30 +59,23 @@ double median(std::vector<double> values) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir data;
-    platform::DataDirectory::set(data.path());
+QByteArray encoded(const QImage& image, const char* format, int quality) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    writer.write(image);
+    return bytes;
+}
 
-    // The disk copy as the cache writes it for a photo shown in a view's box.
-    const QString url = QStringLiteral("http://127.0.0.1:9/photo.jpg");
+// Writes `bytes` as the disk copy of `url` at a view's box and shows it kRuns times.
+bool measure(const char* what, const QString& url, const QByteArray& bytes, QSize shown) {
     const QSize box(ImageCache::kMaxPictureSide, ImageCache::kMaxPictureSide);
-    auto jpeg = [](const QImage& image, int quality) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "jpeg");
-        writer.setQuality(quality);
-        writer.write(image);
-        return bytes;
-    };
-    const QImage shown = ImageCache::decode(jpeg(photoLike(QSize(4000, 3000)), 75), box);
-    const QByteArray bytes = jpeg(shown, 90);
     const QString path = ImageCache::filePathFor(url, box);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return 1;
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return false;
     file.close();
 
     std::vector<double> inCall, untilShown, onMain;
@@ -92,13 +86,13 @@ int main(int argc, char** argv) {
         ImageCache::shared().setImage(&view, url);
         inCall.push_back(threadCpuMs() - start);
         // Waits in the event loop (which takes no CPU while it waits) for the picture.
-        if (view.image().size() != shown.size()) {
+        if (view.image().size() != shown) {
             QEventLoop loop;
             QObject::connect(&ImageCache::shared(), &ImageCache::imageLoaded, &loop,
                              &QEventLoop::quit);
             loop.exec();
         }
-        if (view.image().size() != shown.size()) return 1;
+        if (view.image().size() != shown) return false;
         untilShown.push_back(threadCpuMs() - start);
 
         // The same copy read and decoded on this thread, then made a pixmap.
@@ -107,13 +101,36 @@ int main(int argc, char** argv) {
         copy.open(QIODevice::ReadOnly);
         const QPixmap pixmap = QPixmap::fromImage(ImageCache::decode(copy.readAll(), box));
         onMain.push_back(threadCpuMs() - before);
-        if (pixmap.size() != shown.size()) return 1;
+        if (pixmap.size() != shown) return false;
     }
-    std::printf(
-        "showing a %d x %d photo from its %lld KB disk copy, main thread CPU, median of %d:\n",
-        shown.width(), shown.height(), static_cast<long long>(bytes.size() / 1000), kRuns);
+    std::printf("%s, %d x %d from its %lld KB disk copy, main thread CPU, median of %d:\n", what,
+                shown.width(), shown.height(), static_cast<long long>(bytes.size() / 1000), kRuns);
     std::printf("  in setImage                        %6.2f ms\n", median(inCall));
     std::printf("  in all until the view shows it     %6.2f ms\n", median(untilShown));
     std::printf("  decoded on the screen's thread     %6.2f ms\n", median(onMain));
-    return 0;
+    return true;
+}
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir data;
+    platform::DataDirectory::set(data.path());
+    const QSize box(ImageCache::kMaxPictureSide, ImageCache::kMaxPictureSide);
+
+    // A photo: the cache keeps the JPEG of the picture shown.
+    const QImage photo = ImageCache::decode(encoded(photoLike(QSize(4000, 3000)), "jpeg", 75), box);
+    // A picture that shows through around an opaque middle: kept as PNG.
+    QImage clear(box, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    {
+        QPainter painter(&clear);
+        painter.drawImage(QRect(256, 256, 1536, 1536), photoLike(QSize(1536, 1536)));
+    }
+    const bool ok =
+        measure("a photo", QStringLiteral("http://127.0.0.1:9/photo.jpg"),
+                encoded(photo, "jpeg", 90), photo.size()) &&
+        measure("a picture with transparency", QStringLiteral("http://127.0.0.1:9/clear.png"),
+                encoded(clear, "png", -1), clear.size());
+    return ok ? 0 : 1;
 }

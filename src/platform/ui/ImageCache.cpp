@@ -167,6 +167,17 @@ bool isOpaque(const QImage& image) {
     return true;
 }
 
+// The picture as a pixmap keeps it (RGB32 when every pixel is opaque, else premultiplied
+// ARGB32), made on the worker: turning it into a pixmap on the screen's thread then copies
+// and converts nothing (a 2048 px picture with transparency, decoded as plain ARGB32, cost that
+// thread 4 ms).
+QImage asPixmapKeepsIt(QImage image) {
+    if (image.isNull()) return image;
+    const QImage::Format format =
+        isOpaque(image) ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    return image.format() == format ? image : std::move(image).convertToFormat(format);
+}
+
 // The bytes the disk keeps: the download itself when it was decoded at its own size, else
 // the picture as decoded, compact enough to be read back: JPEG when it is opaque (a photo
 // shrunk to 2048 px takes well under a megabyte), PNG when it shows through. Nothing when
@@ -405,6 +416,7 @@ void ImageCache::load(const QString& key, const QString& url, QSize box) {
             QImage image;
             for (const QString& path : copies)
                 if (!(image = readDiskCopy(path, box)).isNull()) break;
+            image = asPixmapKeepsIt(std::move(image));
             return [read, image] { read(image, false); };
         },
         [read] { read(QImage(), true); });
@@ -485,7 +497,7 @@ void ImageCache::start(const QString& key) {
             [job, bytes, decoded]() -> Worker::Result {
                 QString why;
                 bool scaled = false;
-                const QImage image = decode(bytes, job.box, &why, &scaled);
+                const QImage image = asPixmapKeepsIt(decode(bytes, job.box, &why, &scaled));
                 const QByteArray stored =
                     image.isNull() ? QByteArray() : storedBytes(bytes, image, scaled);
                 return
@@ -508,7 +520,8 @@ void ImageCache::finished(const QString& key, const QImage& image, const QByteAr
             if (w.context) w.done(QPixmap());
         return;
     }
-    const QPixmap pixmap = QPixmap::fromImage(image);
+    // In the form a pixmap keeps (made on the worker): nothing is converted here.
+    const QPixmap pixmap = QPixmap::fromImage(image, Qt::NoOpaqueDetection);
     if (!stored.isEmpty())
         store(scaled ? filePathFor(job.url, job.box) : filePathFor(job.url), stored);
     memory_.insert(key, new QPixmap(pixmap), costOf(pixmap));
