@@ -28,6 +28,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/app/ProcessMemory.h"
 #include "platform/map/MapView.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/DataDirectory.h"
@@ -173,6 +174,8 @@ int measure(const QString& kind, const QString& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The map is measured under the app's memory settings.
+    platform::configureProcessMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();

@@ -14,6 +14,7 @@
 #include "app/AppDelegate.h"
 #include "app/DriveScript.h"
 #include "platform/app/Application.h"
+#include "platform/app/ProcessMemory.h"
 #include "platform/app/ThreadCensus.h"
 #include "platform/clock/Clock.h"
 #include "platform/settings/Settings.h"
@@ -23,6 +24,9 @@
 #include "platform/ui/Font.h"
 
 int main(int argc, char** argv) {
+    // The allocator's settings for the whole process (large pictures go back to the system
+    // when freed, map tiles reuse the heap), made before any thread starts.
+    platform::configureProcessMemory();
     // The web view's engine (loaded when the first page opens) can start only in an
     // application made with shared OpenGL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -6,7 +6,11 @@
 #include <QApplication>
 #include <QThreadPool>
 
+#include "platform/app/ProcessMemory.h"
+
 inline int runQtTests(int argc, char** argv) {
+    // Tests allocate under the app's memory settings (platform/app/ProcessMemory.h).
+    platform::configureProcessMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // No test is heard (their speech keeps the app's clock); the sound test turns it on.
     qputenv("COURIER_AUDIO_OUTPUT", "off");

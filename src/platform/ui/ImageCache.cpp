@@ -15,9 +15,6 @@
 #include <QtMath>
 #include <algorithm>
 #include <functional>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "platform/app/Application.h"
 #include "platform/app/Worker.h"
@@ -33,7 +30,6 @@ namespace platform::ui {
 namespace {
 constexpr const char* kUrlProperty = "imageCacheUrl";
 constexpr int kStoredJpegQuality = 90;
-constexpr int kMmapThresholdBytes = 128 * 1024;  // glibc's own starting value
 
 int costOf(const QPixmap& pixmap) {
     return int(std::max<qint64>(1, qint64(pixmap.width()) * pixmap.height() * 4 / 1024));
@@ -201,17 +197,7 @@ ImageCache& ImageCache::shared() {
 }
 
 // Costs are in KiB: 64 MiB of decoded pictures.
-ImageCache::ImageCache() {
-    memory_.setMaxCost(64 * 1024);
-#ifdef __GLIBC__
-    // Pictures come and go in buffers of megabytes (downloads, decoded pictures). Once such a
-    // buffer is freed, glibc raises its threshold for mapping memory of its own to that size
-    // and keeps later buffers in its heaps, which it seldom gives back: a map session over
-    // large tiles then held some 60 MiB more than it used. With the threshold fixed, large
-    // buffers go back to the system when they are freed.
-    mallopt(M_MMAP_THRESHOLD, kMmapThresholdBytes);
-#endif
-}
+ImageCache::ImageCache() { memory_.setMaxCost(64 * 1024); }
 
 void ImageCache::resetForTests() {
     memory_.clear();
