@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
     platform::Application::shared().setDelegate(nullptr);
     // Whatever was in flight, every thread of ours has been stopped and waited for by now.
     std::string left;
-    for (const std::string& name : platform::threadsOfOursAlive()) left += " \"" + name + "\"";
+    for (const std::string& name : platform::threadsOfOursLeft(60 * 1000))
+        left += " \"" + name + "\"";
     std::fprintf(stdout, "drive: ended, threads of ours left:%s\n",
                  left.empty() ? " none" : left.c_str());
     std::fflush(stdout);

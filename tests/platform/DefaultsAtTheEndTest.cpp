@@ -32,7 +32,7 @@ TEST_F(DefaultsAtTheEnd, ChangesBeforeAndAfterTheEndAreOnDisk) {
         defaults.setObject("before", QStringLiteral("written by the thread"));
         ASSERT_TRUE(waitFor(writerAlive));
         platform::Application::shared().end();
-        EXPECT_FALSE(writerAlive());
+        EXPECT_TRUE(waitFor([] { return !writerAlive(); }));
         defaults.setObject("after", QStringLiteral("written here"));
         EXPECT_TRUE(defaults.synchronize());
         defaults.reload();  // read back from the file

@@ -15,7 +15,7 @@ namespace exitcheck {
 
 namespace {
 void checkAtExit() {
-    const std::vector<std::string> alive = platform::threadsOfOursAlive();
+    const std::vector<std::string> alive = platform::threadsOfOursLeft(60 * 1000);
     const int workers = platform::Worker::threadsAlive();
     if (alive.empty() && workers == 0) return;
     std::fprintf(stderr, "exit check: %d worker thread(s) not waited for; alive:", workers);

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 
+#include <time.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -30,6 +32,16 @@ std::vector<std::string> threadsOfOursAlive() {
             if (std::strcmp(name, ours) == 0) alive.emplace_back(name);
     }
     closedir(tasks);
+    return alive;
+}
+
+std::vector<std::string> threadsOfOursLeft(int patienceMs) {
+    std::vector<std::string> alive = threadsOfOursAlive();
+    for (int waited = 0; !alive.empty() && waited < patienceMs; waited += 10) {
+        const timespec pause{0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+        alive = threadsOfOursAlive();
+    }
     return alive;
 }
 

@@ -12,4 +12,9 @@ namespace platform {
 
 std::vector<std::string> threadsOfOursAlive();
 
+// Those still alive once the ones on their way out have gone, waiting at most `patienceMs`:
+// a thread that was stopped and waited for may still be a moment in the system's own end of
+// it (Qt's wait returns when the thread's work is done, before the system thread exits).
+std::vector<std::string> threadsOfOursLeft(int patienceMs);
+
 }  // namespace platform
