@@ -32,14 +32,6 @@ QString longText() {
     return text;
 }
 
-void expectNormalEnds(const std::vector<exitcheck::Result>& runs, const char* line) {
-    for (const exitcheck::Result& run : runs) {
-        EXPECT_TRUE(run.normalExit) << run.output.toStdString();
-        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-        EXPECT_TRUE(run.output.contains(QString::fromLatin1(line))) << run.output.toStdString();
-    }
-}
-
 }  // namespace
 
 class SpeechExit : public KitsTest {
@@ -65,9 +57,10 @@ TEST_F(SpeechExit, AProgramThatEndsDuringASynthesisExitsNormally) {
         std::fflush(stdout);
         return;
     }
-    expectNormalEnds(exitcheck::runChildren(
-                         "SpeechExit.AProgramThatEndsDuringASynthesisExitsNormally", kChild, "1"),
-                     "synthesising at exit");
+    exitcheck::expectNormalEnds(
+        exitcheck::runChildren("SpeechExit.AProgramThatEndsDuringASynthesisExitsNormally", kChild,
+                               "1"),
+        "synthesising at exit");
 }
 
 // The application ends with one synthesis running and the next waiting, and the process goes
@@ -101,7 +94,7 @@ TEST_F(SpeechExit, SpeechDroppedAtTheEndEndsWithItsError) {
         std::fflush(stdout);
         return;
     }
-    expectNormalEnds(
+    exitcheck::expectNormalEnds(
         exitcheck::runChildren("SpeechExit.SpeechDroppedAtTheEndEndsWithItsError", kChild, "1", 1),
         "speech ends after the end: 2");
 }

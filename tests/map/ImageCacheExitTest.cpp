@@ -61,13 +61,6 @@ class ImageCacheExit : public AppTestEnv {
                 },
                 QSize(256, 256));
     }
-    static void expectNormalEnds(const std::vector<exitcheck::Result>& runs, const char* line) {
-        for (const exitcheck::Result& run : runs) {
-            EXPECT_TRUE(run.normalExit) << run.output.toStdString();
-            EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-            EXPECT_TRUE(run.output.contains(QString::fromLatin1(line))) << run.output.toStdString();
-        }
-    }
 };
 
 // The child returns from main while pictures are being decoded and more wait their turn.
@@ -93,7 +86,7 @@ TEST_F(ImageCacheExit, AProgramThatEndsWhilePicturesDecodeExitsNormally) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // Several runs side by side: each ends at another point of a decode.
-    expectNormalEnds(
+    exitcheck::expectNormalEnds(
         exitcheck::runChildren("ImageCacheExit.AProgramThatEndsWhilePicturesDecodeExitsNormally",
                                kChildPicture, writePicture(dir, QSize(320, 240))),
         "decoding at exit");
@@ -139,7 +132,8 @@ TEST_F(ImageCacheExit, PicturesDroppedAtTheEndFail) {
     }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    expectNormalEnds(exitcheck::runChildren("ImageCacheExit.PicturesDroppedAtTheEndFail",
-                                            kChildPicture, writePicture(dir, QSize(1200, 900)), 1),
-                     "answered after the end");
+    exitcheck::expectNormalEnds(
+        exitcheck::runChildren("ImageCacheExit.PicturesDroppedAtTheEndFail", kChildPicture,
+                               writePicture(dir, QSize(1200, 900)), 1),
+        "answered after the end");
 }

@@ -25,14 +25,6 @@ constexpr const char* kChild = "COURIER_NETWORK_AT_EXIT";
 // Port 9 (discard) of loopback: nothing listens there, every connection is refused.
 const QString kRefused = QStringLiteral("http://127.0.0.1:9");
 
-void expectNormalEnds(const std::vector<exitcheck::Result>& runs, const char* line) {
-    for (const exitcheck::Result& run : runs) {
-        EXPECT_TRUE(run.normalExit) << run.output.toStdString();
-        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-        EXPECT_TRUE(run.output.contains(QString::fromLatin1(line))) << run.output.toStdString();
-    }
-}
-
 }  // namespace
 
 class NetworkExit : public AppTestEnv {};
@@ -57,7 +49,7 @@ TEST_F(NetworkExit, AProgramThatEndsWithRequestsConnectingExitsNormally) {
         std::fflush(stdout);
         return;
     }
-    expectNormalEnds(
+    exitcheck::expectNormalEnds(
         exitcheck::runChildren("NetworkExit.AProgramThatEndsWithRequestsConnectingExitsNormally",
                                kChild, "1", 3),
         "connecting at exit");
@@ -100,7 +92,8 @@ TEST_F(NetworkExit, RequestsInFlightAtTheEndFailOnALaterTurn) {
         std::fflush(stdout);
         return;
     }
-    expectNormalEnds(exitcheck::runChildren("NetworkExit.RequestsInFlightAtTheEndFailOnALaterTurn",
-                                            kChild, "1", 1),
-                     "failed after the end: 4");
+    exitcheck::expectNormalEnds(
+        exitcheck::runChildren("NetworkExit.RequestsInFlightAtTheEndFailOnALaterTurn", kChild, "1",
+                               1),
+        "failed after the end: 4");
 }

@@ -42,10 +42,8 @@ TEST_F(DefaultsAtTheEnd, ChangesBeforeAndAfterTheEndAreOnDisk) {
         std::fflush(stdout);
         return;
     }
-    for (const exitcheck::Result& run : exitcheck::runChildren(
-             "DefaultsAtTheEnd.ChangesBeforeAndAfterTheEndAreOnDisk", kChild, "1", 1)) {
-        EXPECT_TRUE(run.normalExit) << run.output.toStdString();
-        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-        EXPECT_TRUE(run.output.contains("defaults kept after the end")) << run.output.toStdString();
-    }
+    exitcheck::expectNormalEnds(
+        exitcheck::runChildren("DefaultsAtTheEnd.ChangesBeforeAndAfterTheEndAreOnDisk", kChild, "1",
+                               1),
+        "defaults kept after the end");
 }

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <cstdio>
@@ -55,6 +57,14 @@ std::vector<Result> runChildren(const QString& test, const QString& variable, co
         results.push_back(result);
     }
     return results;
+}
+
+void expectNormalEnds(const std::vector<Result>& runs, const char* line) {
+    for (const Result& run : runs) {
+        EXPECT_TRUE(run.normalExit) << run.output.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QString::fromLatin1(line))) << run.output.toStdString();
+    }
 }
 
 }  // namespace exitcheck

@@ -25,4 +25,7 @@ struct Result {
 std::vector<Result> runChildren(const QString& test, const QString& variable, const QString& value,
                                 int count = 2);
 
+// Each run ended normally, with status 0, having printed `line`.
+void expectNormalEnds(const std::vector<Result>& runs, const char* line);
+
 }  // namespace exitcheck
