@@ -431,16 +431,19 @@ TEST_F(StateDisplayTest, AProfileAskedBeforeADutyChangeIsAskedAgain) {
     screen->loadViewIfNeeded();
     screen->verificationInformationLabel->setText(kEarnings);
     screen->circleButton->setTitle(QStringLiteral("开始接单"));
-    // The profile as it stood before: admitted and off duty, answered late.
-    service->scriptDelay(
-        "/profile", 3000,
-        R"({"state":0,"postman":{"id":")" + courierId + R"(","state":2,"type":0}})");
+    // The profile as it stood before: admitted and off duty, held back until the courier
+    // is on duty.
+    service->scriptHeld(
+        "/profile", R"({"state":0,"postman":{"id":")" + courierId + R"(","state":2,"type":0}})");
     screen->setNetWorkPostmanInformation();
     ASSERT_TRUE(waitFor([&] { return service->requestsTo("/profile").size() == 1; }));
     screen->changeButton();
     ASSERT_TRUE(waitFor([&] { return screen->circleButton->title() == "听单中"; }));
+    service->releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return service->requestsTo("/profile").size() >= 2; }));
     ASSERT_TRUE(waitFor([&] { return idle(screen.get()); }));
     processEvents();
+    EXPECT_EQ(service->requestsTo("/profile").size(), 2u) << "asked once more";
     EXPECT_EQ(screen->circleButton->title(), "听单中");
     EXPECT_EQ(service->courier(courierId).state, 3);
 }

@@ -228,8 +228,12 @@ TEST_F(JobListsTest, RowsWithoutAStateReplaceNothing) {
 // they come.
 TEST_F(JobListsTest, AnEarlierReplyComingLateIsDropped) {
     auto* lists = openLists();
-    // The next requests of both lists are answered late with one job.
-    service->script(kList, {200, "application/json", listReply({"late"}), 1500, false, false});
+    // The next requests of both lists are held back, to be answered late with one job.
+    service::ScriptedReply late;
+    late.body = listReply({"late"});
+    late.held = true;
+    late.once = false;
+    service->script(kList, late);
     nav->pushViewController(new platform::ui::ViewController, false);
     processEvents();
     popTop();
@@ -247,7 +251,10 @@ TEST_F(JobListsTest, AnEarlierReplyComingLateIsDropped) {
                    finished->businessFinishDataSourceAry().size() == 2;
         },
         120000));
-    settle();  // the late replies are in too
+    // Now the late replies come.
+    service->releaseHeld();
+    service->releaseHeld();
+    settle();
     EXPECT_EQ(ids(now->businessNowWorkDataSourceAry()), (QStringList{"a", "b"}));
     EXPECT_EQ(ids(finished->businessFinishDataSourceAry()), (QStringList{"a", "b"}));
 }

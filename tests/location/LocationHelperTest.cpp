@@ -211,15 +211,16 @@ TEST_F(LocationHelperTest, ALateAnswerForAnEarlierFixIsDropped) {
     QObject::connect(platform::RequestManager::network(), &QNetworkAccessManager::finished,
                      &observer, [&] { ++finished; });
     LocationHelper::manager().usingTheLocation();
-    // Zhengzhou's answer takes a while; Beijing's comes at once.
-    service.scriptDelay("/reverse", 300,
-                        R"({"address":{"city":"郑州市"},"display_name":"郑州市, 河南省, 中国"})");
+    // Zhengzhou's answer is held back until Beijing's, which comes at once, is in.
+    service.scriptHeld("/reverse",
+                       R"({"address":{"city":"郑州市"},"display_name":"郑州市, 河南省, 中国"})");
     current()->push(kZhengzhou.lat, kZhengzhou.lon);
     ASSERT_TRUE(waitFor([&] { return lookups().size() == 1; }));
     current()->push(kBeijing.lat, kBeijing.lon);  // Zhengzhou's answer is still out
     ASSERT_TRUE(waitFor([&] { return info().homePostmanCity == "北京市"; }));
     EXPECT_EQ(stateBJ, 1);
 
+    service.releaseHeld();
     ASSERT_TRUE(waitFor([&] { return finished == 2; }));
     processEvents();
     EXPECT_EQ(info().homePostmanCity, "北京市");

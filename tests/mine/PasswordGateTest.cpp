@@ -128,11 +128,12 @@ TEST_F(PasswordGateTest, OnlyAConfirmedPasswordOpensTheProfilePage) {
 // A confirmed password answered after the courier moved on opens nothing over the screen
 // shown; back on the mine page a new check is sent and opens the profile page.
 TEST_F(PasswordGateTest, AReplyAfterTheCourierMovedOnOpensNothing) {
-    service->scriptDelay("/postman/verify", 1500, R"({"state":0,"verify":1})");
+    service->scriptHeld("/postman/verify", R"({"state":0,"verify":1})");
     confirm(QStringLiteral("246810"));
     waitForRequests("/postman/verify", 1);
     tap("rightBarButtonItem");  // the settings page
     ASSERT_EQ(topClass(), "SettingTableViewController");
+    service->releaseHeld();
     settle();
     EXPECT_EQ(topClass(), "SettingTableViewController");
     EXPECT_EQ(profilePages(), 0);
@@ -149,10 +150,11 @@ TEST_F(PasswordGateTest, AReplyAfterTheCourierMovedOnOpensNothing) {
 
 // Two confirmations while the first check is unanswered: one check, one profile page.
 TEST_F(PasswordGateTest, OneCheckAtATime) {
-    service->scriptDelay("/postman/verify", 1500, R"({"state":0,"verify":1})", false);
+    service->scriptHeld("/postman/verify", R"({"state":0,"verify":1})");
     confirm(QStringLiteral("246810"));
     waitForRequests("/postman/verify", 1);
     confirm(QStringLiteral("246810"));
+    service->releaseHeld();
     settle();
     EXPECT_EQ(service->requestsTo("/postman/verify").size(), 1u);
     EXPECT_EQ(topClass(), "PersonCenterTableViewController");

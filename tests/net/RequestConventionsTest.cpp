@@ -215,11 +215,14 @@ TEST_F(RequestConventionsTest, WatchdogReportsTimeOutEvenAfterAnEarlyFailure) {
 }
 
 TEST_F(RequestConventionsTest, LateSuccessAfterTheTimeOutIsHandled) {
-    service->scriptDelay("/probe", 400, R"({"state":0})");
+    service->scriptHeld("/probe", R"({"state":0})");
     screen->url = base() + "/probe";
     screen->send();
+    ASSERT_TRUE(waitFor([&] { return service->requestsTo("/probe").size() == 1; }));
     advance(30000);
     EXPECT_EQ(warningText(), "请求超时，请检查网络");
+    EXPECT_EQ(screen->successes, 0);
+    service->releaseHeld();
     ASSERT_TRUE(waitFor([&] { return screen->successes == 1; }));
     EXPECT_FALSE(screen->watchdog().isRunning());
 }

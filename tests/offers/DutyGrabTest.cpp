@@ -308,12 +308,16 @@ TEST_F(DutyGrabTest, ASecondTapWhileTheGrabIsOutSendsNothingUntil15Seconds) {
 TEST_F(DutyGrabTest, TwoAcceptedGrabsOpenOneTaskScreen) {
     OfferHome* home = courierHome(0);
     sendCustom("ordernew", offerOrder());
-    svc->scriptDelay("/postman/order/catch", 600, R"({"state":0})");
+    // The first grab's acceptance comes late: after the second grab was sent and accepted.
+    svc->scriptHeld("/postman/order/catch", R"({"state":0})");
     home->circleButton->click();
     ASSERT_TRUE(waitSent("/postman/order/catch", 1));
     advance(15000);
     svc->scriptJson("/postman/order/catch", R"({"state":0})");
     home->circleButton->click();
+    ASSERT_TRUE(waitSent("/postman/order/catch", 2));
+    ASSERT_TRUE(waitFor([home] { return home->toasts.count("抢单成功") == 1; }));
+    svc->releaseHeld();
     ASSERT_TRUE(waitFor([home] { return catches(home) == 0; }));
     advance(400);
     EXPECT_EQ(screensOf(home, "WorkDetailsViewController"), 1);

@@ -47,12 +47,10 @@ class EndToEnd : public OffersTestEnv {
         platform::installPushClient(std::make_unique<platform::MqttPushClient>());
         platform::pushClient().setupWithOption("0123456789abcdef01234567", "Publish channel", true);
         ASSERT_TRUE(waitFor([] { return !platform::pushClient().registrationID().isEmpty(); }));
-        ASSERT_TRUE(waitFor(
-            [] {
-                auto* mqtt = dynamic_cast<platform::MqttPushClient*>(&platform::pushClient());
-                return mqtt && mqtt->isRegistered();
-            },
-            10000));
+        ASSERT_TRUE(waitFor([] {
+            auto* mqtt = dynamic_cast<platform::MqttPushClient*>(&platform::pushClient());
+            return mqtt && mqtt->isRegistered();
+        }));
 
         // A courier on duty who signed in before: the home screen signs in again with the
         // saved session when it comes into view.
@@ -167,13 +165,11 @@ TEST_F(EndToEnd, DispatchedOrderIsAnnouncedGrabbedAndOpensTheTask) {
     const auto grab = svc->requestsTo("/postman/order/catch").front();
     EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(grab.body)).object(),
               (QJsonObject{{"id", order.value("id")}}));
-    ASSERT_TRUE(waitFor(
-        [&] {
-            auto* top = home->navigationController()->topViewController();
-            return top && QLatin1String(top->metaObject()->className()) ==
-                              QLatin1String("WorkDetailsViewController");
-        },
-        10000));
+    ASSERT_TRUE(waitFor([&] {
+        auto* top = home->navigationController()->topViewController();
+        return top && QLatin1String(top->metaObject()->className()) ==
+                          QLatin1String("WorkDetailsViewController");
+    }));
     EXPECT_EQ(OrderDetailHelper::shareOrderDefault().OrderId, order.value("id").toString());
     EXPECT_EQ(
         svc->service().order(order.value("id").toString().toStdString())->value("state").toInt(),

@@ -236,12 +236,13 @@ TEST_F(StatisticsTest, AnEarlierMonthsReplyComingLateIsDropped) {
                                {"orders", 5}});
     auto* page = openPage();
     waitForRequests(kSituation, 1);
-    // May is answered late, July at once.
-    service->script(kSituation,
-                    {200, "application/json", R"({"state":0,"orders":99})", 1500, false, true});
+    // May is answered late, after July, which is answered at once.
+    service->scriptHeld(kSituation, R"({"state":0,"orders":99})");
     choose(page, QString::fromUtf8("5月"));
     ASSERT_TRUE(waitFor([&] { return service->requestsTo(kSituation).size() == 2; }, kPatienceMs));
     choose(page, QString::fromUtf8("7月"));
+    ASSERT_TRUE(waitFor([&] { return lines(page).first() == "本月共完成订单5单"; }, kPatienceMs));
+    service->releaseHeld();
     waitForRequests(kSituation, 3);  // both answered
     EXPECT_EQ(targets(kSituation).back(), query("2026-7-1", "2026-8-1"));
     EXPECT_EQ(lines(page).first().toStdString(), "本月共完成订单5单");

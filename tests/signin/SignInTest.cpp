@@ -225,9 +225,8 @@ TEST_F(SignInTest, NoRegistrationIdNoPushIdRequest) {
 // that comes later is still handled (here a success that pushes the home screen).
 TEST_F(SignInTest, WatchdogTimeOutThenLateSuccess) {
     push->setRegistrationID("reg-late");
-    service->scriptDelay(
-        "/login", 400,
-        R"({"action":"login","state":0,"postman":{"id":"5","phone":"13800000001"}})");
+    service->scriptHeld(
+        "/login", R"({"action":"login","state":0,"postman":{"id":"5","phone":"13800000001"}})");
     tap("loginButton");
     EXPECT_TRUE(overlayUp());
     advance(29000);
@@ -237,6 +236,7 @@ TEST_F(SignInTest, WatchdogTimeOutThenLateSuccess) {
     EXPECT_EQ(screen->warningView()->label()->text(), "请求超时，请检查网络");
     EXPECT_EQ(nav->topViewController(), screen);
 
+    service->releaseHeld();
     ASSERT_TRUE(waitForSignInReply());
     ASSERT_TRUE(home());
     EXPECT_EQ(defaults().stringForKey("phone"), kPhone);

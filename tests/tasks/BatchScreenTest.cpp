@@ -305,15 +305,23 @@ TEST_F(BatchScreenTest, NothingGoesOutWithoutABatchANumberOrACode) {
     auto& t = OrderDetailHelper::shareOrderDefault();
     t.OrderId = held.value("id").toString();
     t.orderState = 3;
+    // The batch's detail is held back until the taps are done.
+    service->scriptHeld("/order/batch/detail",
+                        QJsonDocument(QJsonObject{{"state", 0}, {"batch", held}})
+                            .toJson(QJsonDocument::Compact)
+                            .toStdString());
     // Taps before the detail has answered: no pick-up, no call.
     batch = new BatchOrderDetailListViewController;
     nav->pushViewController(batch, false);
+    ASSERT_TRUE(waitSent("/order/batch/detail"));
     ASSERT_EQ(right(), QStringLiteral("已取货"));
     ASSERT_EQ(left(), QStringLiteral("联系发件人"));
     tap("batchRightButton");
     tap("batchLeftButton");
-    ASSERT_TRUE(waitSent("/order/batch/detail"));
+    EXPECT_FALSE(batch->batchOrderDetailModel()) << "the detail answered before the taps";
+    service->releaseHeld();
     settle();
+    ASSERT_TRUE(batch->batchOrderDetailModel());
     EXPECT_TRUE(service->requestsTo("/postman/order/batch/take").empty());
     EXPECT_TRUE(platform::Dialler::dialled().isEmpty());
     // Once the detail is in, the sender is its batch's.
@@ -478,12 +486,13 @@ TEST_F(BatchScreenTest, ALateReplyOfABatchLeftBehindLeavesTheNextTaskAlone) {
         t.OrderId = batchId;
         t.orderState = 3;
         const size_t before = service->requestsTo(c.path).size();
-        service->scriptDelay(c.path, 1500, c.reply);
+        service->scriptHeld(c.path, c.reply);
         c.send();
         ASSERT_TRUE(waitSent(c.path, before + 1));
         // The courier moved on to an errand order meanwhile.
         const QJsonObject order = grabOrder();
         ASSERT_TRUE(inFlight()) << "answered before the next task was taken";
+        service->releaseHeld();
         settle();
         EXPECT_EQ(t.OrderId, order.value("id").toString());
         EXPECT_EQ(t.orderState, 3);

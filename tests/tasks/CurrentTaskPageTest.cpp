@@ -59,10 +59,13 @@ class CurrentTaskPageTest : public TaskScreenEnv {
             if (line.contains(part)) return true;
         return false;
     }
-    static bool inFlight(QObject* screen) {
+    static bool inFlight(QObject* screen) { return outstanding(screen) > 0; }
+    // The requests of a screen not answered yet.
+    static int outstanding(QObject* screen) {
+        int n = 0;
         for (auto* manager : screen->findChildren<platform::RequestManager*>())
-            if (manager->inFlight() > 0) return true;
-        return false;
+            n += manager->inFlight();
+        return n;
     }
     // Opens the receiver-code pop-up of the frame on top, asks for the code, and types the
     // code the receiver got.
@@ -207,7 +210,7 @@ TEST_F(CurrentTaskPageTest, ArrivalWithin300MetresIsReported) {
 
 TEST_F(CurrentTaskPageTest, TakeWaitsForEveryUploadWhateverTheOrderTheyAnswerIn) {
     // The service answers uploads on its own threads, in whatever order they finish; one
-    // run holds the first upload to arrive back for a while, so it answers last.
+    // run holds the first upload to arrive back until the other two have answered.
     size_t takes = 0, uploads = 0;
     for (const bool firstAnswersLast : {true, false, false}) {
         SCOPED_TRACE(firstAnswersLast ? "first upload answers last" : "as the service answers");
@@ -216,13 +219,21 @@ TEST_F(CurrentTaskPageTest, TakeWaitsForEveryUploadWhateverTheOrderTheyAnswerIn)
                   {photoFile("a.png"), photoFile("b.png", Qt::red), photoFile("c.png", Qt::blue)});
         if (firstAnswersLast) {
             // Scripted replies store nothing: the take is scripted too.
-            service->scriptDelay("/img/upload", 400, R"({"state":0})");
+            service->scriptHeld("/img/upload", R"({"state":0})");
             service->scriptJson("/postman/order/take", R"({"state":0})");
         }
         ASSERT_TRUE(tap("NowWorkTotalButton"));
         EXPECT_TRUE(page()->isTaking());
-        ASSERT_TRUE(waitSent("/postman/order/take", takes + 1));
         uploads += 3;
+        if (firstAnswersLast) {
+            // The other two answered, the held one not: no take yet.
+            ASSERT_TRUE(waitSent("/img/upload", uploads));
+            ASSERT_TRUE(waitFor([&] { return outstanding(page()) == 1; }));
+            EXPECT_TRUE(page()->isTaking());
+            EXPECT_EQ(service->requestsTo("/postman/order/take").size(), takes);
+            service->releaseHeld();
+        }
+        ASSERT_TRUE(waitSent("/postman/order/take", takes + 1));
         settle();
         EXPECT_EQ(service->requestsTo("/img/upload").size(), uploads);
         EXPECT_EQ(service->requestsTo("/postman/order/take").size(), ++takes);
@@ -342,11 +353,14 @@ TEST_F(CurrentTaskPageTest, ATakeSendsOnceHoweverOftenItIsTapped) {
     advance(1000);
 
     putPhotos(page(), {photoFile("a.png")});
-    service->scriptDelay("/postman/order/take", 300, R"({"state":0})");
+    // The take is answered only after the second tap and the late post.
+    service->scriptHeld("/postman/order/take", R"({"state":0})");
     ASSERT_TRUE(tap("NowWorkTotalButton"));
     ASSERT_TRUE(waitSent("/postman/order/take"));
     ASSERT_TRUE(tap("NowWorkTotalButton"));
     platform::NotificationCenter::defaultCenter().post("HasBeenPurchasing");
+    EXPECT_TRUE(page()->isTaking());
+    service->releaseHeld();
     ASSERT_TRUE(waitFor([&] { return task().orderState == 4; }));
     settle();
     EXPECT_EQ(service->requestsTo("/img/upload").size(), 1u);
@@ -372,8 +386,8 @@ TEST_F(CurrentTaskPageTest, AFinishedTasksLateEndOfTaskDetailLeavesTheNextTaskAl
                                                  {"takeingAt", "2026-06-14 11:10:00"},
                                                  {"sendAt", "2026-06-14 11:40:00"},
                                                  {"lucre", 12.5}}}};
-    service->scriptDelay("/order/detailWithPostman", 2500,
-                         QJsonDocument(late).toJson(QJsonDocument::Compact).toStdString());
+    service->scriptHeld("/order/detailWithPostman",
+                        QJsonDocument(late).toJson(QJsonDocument::Compact).toStdString());
     const size_t details = service->requestsTo("/order/detailWithPostman").size();
     ASSERT_TRUE(tap("certainButton"));
     ASSERT_TRUE(waitSent("/order/detailWithPostman", details + 1));
@@ -384,8 +398,14 @@ TEST_F(CurrentTaskPageTest, AFinishedTasksLateEndOfTaskDetailLeavesTheNextTaskAl
     ASSERT_TRUE(tap("NowWorkTotalButton"));
     const QJsonObject b = grabOrder({}, 50);
     ASSERT_TRUE(inFlight(older)) << "A's end-of-task detail answered before B was grabbed";
-    WorkDetailsViewController* newer = openTask();
+    // B's task screen opens and has its own detail; A's comes after it.
+    frame = new WorkDetailsViewController;
+    nav->pushViewController(frame, false);
+    WorkDetailsViewController* newer = frame;
     ASSERT_NE(newer, older);
+    ASSERT_TRUE(waitSent("/order/detailWithPostman", details + 2));
+    ASSERT_TRUE(waitFor([&] { return !inFlight(newer); }));
+    service->releaseHeld();
     settle();
     EXPECT_FALSE(inFlight(older));
 

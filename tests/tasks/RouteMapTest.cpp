@@ -327,15 +327,15 @@ TEST_F(RouteMapTest, ARouteOfVeryManyStepsAddsAtMostTheCap) {
 
 TEST_F(RouteMapTest, AResultWhileCoveredIsDrawnAndTheSecondSearchIsSentOnce) {
     grab();
-    // The second result comes a little later, so the page can be shown again between the two.
+    // The second result is held back until the page is shown again between the two.
     int status = 200;
-    service::ScriptedReply slow;
-    slow.body = service::geo::ridingRouteReply(
+    service::ScriptedReply held;
+    held.body = service::geo::ridingRouteReply(
         {QUrl(QString::fromStdString(secondPath())).path().mid(18).toStdString(), "geojson", "full",
          "true"},
         status);
-    slow.delayMs = 300;
-    service->script(secondPath(), slow);
+    held.held = true;
+    service->script(secondPath(), held);
 
     frame = new WorkDetailsViewController;
     nav->pushViewController(frame, false);
@@ -345,6 +345,7 @@ TEST_F(RouteMapTest, AResultWhileCoveredIsDrawnAndTheSecondSearchIsSentOnce) {
     EXPECT_EQ(types(), kFirstRoute) << "drawn while covered";
     nav->popViewControllerAnimated(false);  // shown again: the flags are cleared
     processEvents();
+    service->releaseHeld();
     settle();
     EXPECT_EQ(routeRequests(), 2) << "the second search once only";
     EXPECT_EQ(types(), kFirstRoute + kSecondRoute) << "each route once";
