@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <cstdio>
 #include <string>
@@ -89,13 +90,16 @@ int main(int argc, char** argv) {
                  result.ok ? "ok" : "FAILED");
     if (!result.ok) std::fprintf(stdout, "drive: %s\n", result.error.toUtf8().constData());
     std::fflush(stdout);
+    QElapsedTimer ending;
+    ending.start();
     platform::Application::shared().terminate();
     platform::Application::shared().setDelegate(nullptr);
+    const double endSeconds = ending.elapsed() / 1000.0;
     // Whatever was in flight, every thread of ours has been stopped and waited for by now.
     std::string left;
     for (const std::string& name : platform::threadsOfOursLeft(60 * 1000))
         left += " \"" + name + "\"";
-    std::fprintf(stdout, "drive: ended, threads of ours left:%s\n",
+    std::fprintf(stdout, "drive: ended in %.1f s, threads of ours left:%s\n", endSeconds,
                  left.empty() ? " none" : left.c_str());
     std::fflush(stdout);
     return result.ok ? 0 : 1;

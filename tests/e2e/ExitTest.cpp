@@ -7,15 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "map/TestPictures.h"
 #include "support/AppTestEnv.h"
 #include "support/BrokerFixture.h"
+#include "support/DefaultsFile.h"
+#include "support/HostileBroker.h"
 #include "support/LocalServiceFixture.h"
 
 namespace {
@@ -77,7 +82,30 @@ wait-decoding 60
 say map loading
 )";
 
-const char* kNoThreadLeft = "drive: ended, threads of ours left: none";
+const char* kNoThreadLeft = "threads of ours left: none";
+
+// The first run's guide page, then a few seconds in which the push client tries its broker
+// (a first attempt, and once a first connection is closed, the next one a second later).
+const char* kTryTheBroker = R"(tap guidePage4
+advance 1
+wait 4
+say ending
+)";
+
+// What the app's end may take at most: its own bounds are a few seconds (the push client's
+// network thread 5 s, an access manager's connection thread 5 s), far below the minutes a
+// connection attempt to a host that drops every packet lasts; the rest is room for a loaded
+// machine.
+constexpr int kEndBoundMs = 30 * 1000;
+
+// Starts the app on a drive script in `dir` (its data and output folders there too).
+void startDrive(QProcess& app, const QProcessEnvironment& env, const QTemporaryDir& dir,
+                const QString& script) {
+    app.setProcessEnvironment(env);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.start(QStringLiteral(COURIER_APP),
+              {"--data", dir.filePath("data"), "--drive", script, "--out", dir.filePath("out")});
+}
 
 }  // namespace
 
@@ -132,11 +160,7 @@ TEST_F(ExitEndToEnd, QuittingWithAWebPageOpenExitsNormally) {
         env.insert("COURIER_POSITION", "34.7466,113.6253");
         // Port 9 (discard) of loopback: nothing listens there.
         env.insert("COURIER_WEB_BASE", c.refused ? QStringLiteral("http://127.0.0.1:9") : base);
-        run.process->setProcessEnvironment(env);
-        run.process->setProcessChannelMode(QProcess::MergedChannels);
-        run.process->start(QStringLiteral(COURIER_APP),
-                           {"--data", run.dir->filePath("data"), "--drive", script.fileName(),
-                            "--out", run.dir->filePath("out")});
+        startDrive(*run.process, env, *run.dir, script.fileName());
         runs.push_back(std::move(run));
     }
     for (Run& run : runs) {
@@ -184,10 +208,7 @@ TEST_F(ExitEndToEnd, QuittingWithTheMapLoadingExitsNormally) {
     env.insert("COURIER_PUSH_BROKER", QString::fromStdString(broker.url()));
     env.insert("COURIER_POSITION", "34.7466,113.6253");
     QProcess app;
-    app.setProcessEnvironment(env);
-    app.setProcessChannelMode(QProcess::MergedChannels);
-    app.start(QStringLiteral(COURIER_APP), {"--data", dir.filePath("data"), "--drive",
-                                            script.fileName(), "--out", dir.filePath("out")});
+    startDrive(app, env, dir, script.fileName());
     ASSERT_TRUE(app.waitForFinished(kPatienceMs));
     const QString output = QString::fromUtf8(app.readAll());
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << output.toStdString();
@@ -195,4 +216,78 @@ TEST_F(ExitEndToEnd, QuittingWithTheMapLoadingExitsNormally) {
     EXPECT_TRUE(output.contains("map loading")) << output.toStdString();
     EXPECT_TRUE(output.contains(kNoThreadLeft)) << output.toStdString();
     EXPECT_FALSE(service.requestsTo("/big/tile.jpg").empty());
+}
+
+// The push broker's host gone bad in each way it can: the app's end is bounded all the same.
+// It exits normally soon after its drive ends, every thread of ours stopped and what it stored
+// on disk. (libmosquitto's own loop reconnects with a blocking connect(): to a host that drops
+// every attempt, that took over two minutes, and the end waited for it.)
+TEST_F(ExitEndToEnd, TheEndIsBoundedWhateverThePushBrokerDoes) {
+    using Kind = HostileBroker::Kind;
+    struct Run {
+        Kind kind;
+        std::unique_ptr<HostileBroker> broker;
+        std::unique_ptr<QTemporaryDir> dir;
+        std::unique_ptr<QProcess> process;
+    };
+    LocalServiceFixture service;
+    ASSERT_TRUE(service.started());
+    const QString base = QString::fromStdString(service.baseUrl());
+    // The runs go side by side: each has its own broker's host and data folder.
+    std::vector<Run> runs;
+    for (Kind kind :
+         {Kind::DropsAfterAFirstConnection, Kind::DropsEverything, Kind::Silent, Kind::Refuses}) {
+        Run run{kind, std::make_unique<HostileBroker>(kind), std::make_unique<QTemporaryDir>(),
+                std::make_unique<QProcess>()};
+        std::string error;
+        ASSERT_TRUE(run.broker->start(&error)) << HostileBroker::name(kind) << ": " << error;
+        ASSERT_TRUE(run.dir->isValid());
+        QFile script(run.dir->filePath("try-the-broker.drive"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(kTryTheBroker);
+        script.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        for (const char* name : {"COURIER_API_BASE", "COURIER_GEOCODER_BASE", "COURIER_ROUTE_BASE",
+                                 "COURIER_WEB_BASE"})
+            env.insert(name, base);
+        env.insert("COURIER_PUSH_BROKER", QString::fromStdString(run.broker->url()));
+        startDrive(*run.process, env, *run.dir, script.fileName());
+        runs.push_back(std::move(run));
+    }
+    for (Run& run : runs) {
+        SCOPED_TRACE(HostileBroker::name(run.kind));
+        QProcess& app = *run.process;
+        // The drive's summary line, then the end.
+        QByteArray output;
+        QDeadlineTimer patience(kPatienceMs);
+        while (!output.contains("peak memory") && app.state() != QProcess::NotRunning &&
+               !patience.hasExpired()) {
+            app.waitForReadyRead(1000);
+            output += app.readAll();
+        }
+        ASSERT_TRUE(output.contains("peak memory")) << output.constData();
+        const bool ended = app.waitForFinished(kEndBoundMs);
+        if (!ended) {
+            app.kill();
+            app.waitForFinished();
+        }
+        output += app.readAll();
+        ASSERT_TRUE(ended) << "still running " << kEndBoundMs / 1000 << " s after its drive ended\n"
+                           << output.constData();
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << output.constData();
+        EXPECT_EQ(app.exitCode(), 0) << output.constData();
+        EXPECT_TRUE(output.contains("ending")) << output.constData();
+        EXPECT_TRUE(output.contains(kNoThreadLeft)) << output.constData();
+        const QRegularExpressionMatch took =
+            QRegularExpression("ended in ([0-9.]+) s").match(QString::fromUtf8(output));
+        ASSERT_TRUE(took.hasMatch()) << output.constData();
+        std::printf("the end with a broker that %s took %s s\n", HostileBroker::name(run.kind),
+                    took.captured(1).toUtf8().constData());
+        EXPECT_LT(took.captured(1).toDouble(), kEndBoundMs / 1000.0);
+        EXPECT_TRUE(
+            defaultsOnDisk(run.dir->filePath("data/defaults.dat")).contains("CFBundleVersion"));
+        if (run.kind == Kind::DropsAfterAFirstConnection)
+            EXPECT_EQ(run.broker->connectionsTaken(), 1);
+    }
 }

@@ -26,10 +26,11 @@ class LocalBroker {
         }
     }
 
-    // Starts the broker; with credentials it accepts only that user.
-    bool start(const Credentials& credentials = {}) {
+    // Starts the broker; with credentials it accepts only that user. On `port` when given
+    // (a broker that comes back where it was), else on a free one.
+    bool start(const Credentials& credentials = {}, int port = 0) {
         if (!dir_.isValid()) return false;
-        port_ = freePort();
+        port_ = port > 0 ? port : freePort();
         if (port_ <= 0) return false;
         QByteArray config = "listener " + QByteArray::number(port_) +
                             " 127.0.0.1\n"

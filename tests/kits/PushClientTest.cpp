@@ -172,6 +172,30 @@ TEST_F(MqttPushTest, BrokerGoingAwayPostsDidClose) {
     EXPECT_FALSE(client->isConnected());
 }
 
+// The client keeps connecting while the broker is away (after a second, then less often):
+// once it is back, the client is connected again, subscribed anew, and hears what comes.
+TEST_F(MqttPushTest, ABrokerThatComesBackIsConnectedToAgain) {
+    auto broker = std::make_unique<LocalBroker>();
+    ASSERT_TRUE(broker->start());
+    const int port = broker->port();
+    startClient(*broker);
+    broker.reset();
+    ASSERT_TRUE(waitFor([this] { return closes == 1; }));
+
+    broker = std::make_unique<LocalBroker>();
+    ASSERT_TRUE(broker->start({}, port));
+    ASSERT_TRUE(waitFor([this] { return setups == 2; })) << broker->output().constData();
+    EXPECT_TRUE(client->isConnected());
+    EXPECT_EQ(registrations.size(), 1) << "registered once, with the same id";
+    // The subscriptions are the new broker's: publish until the client hears one (the
+    // subscription may still be on its way when the client is connected).
+    ASSERT_TRUE(waitFor([&] {
+        broker->publish(topic("message"), R"({"content_type":"pass","extras":{}})");
+        return !messages.isEmpty();
+    }));
+    EXPECT_EQ(messages[0].userInfo.value("content_type").toString(), "pass");
+}
+
 TEST_F(MqttPushTest, UnusableBrokerSettingLeavesPushOff) {
     for (const QString& setting : {QStringLiteral("http://127.0.0.1:1883"),
                                    QStringLiteral("mqtt://"), QStringLiteral("not a url")}) {

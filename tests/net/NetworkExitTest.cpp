@@ -57,7 +57,8 @@ TEST_F(NetworkExit, AProgramThatEndsWithRequestsConnectingExitsNormally) {
 
 // The application ends with requests waiting for their replies, and the process goes on:
 // nothing runs while the application ends; then each request fails, and so does one asked
-// for after the end, which is never sent.
+// for after the end, which is never sent; every one of them is counted down, also when its
+// manager is gone before its failure would run.
 TEST_F(NetworkExit, RequestsInFlightAtTheEndFailOnALaterTurn) {
     if (qEnvironmentVariableIsSet(kChild)) {
         exitcheck::failTheExitIfThreadsOfOursRemain();
@@ -87,6 +88,19 @@ TEST_F(NetworkExit, RequestsInFlightAtTheEndFailOnALaterTurn) {
         EXPECT_FALSE(error.text.isEmpty());
         EXPECT_TRUE(service.requestsTo("/after").empty());
         EXPECT_EQ(answered, 0);
+
+        // One asked for after the end by a manager that goes at once (a screen that closed):
+        // nobody hears of it, and it is counted down all the same.
+        EXPECT_EQ(RequestManager::allInFlight(), 0);
+        auto* gone = new RequestManager;
+        bool heard = false;
+        gone->GET(base + "/gone", nullptr, [&](const NetError&) { heard = true; });
+        EXPECT_EQ(RequestManager::allInFlight(), 1);
+        delete gone;
+        processEvents();  // the turn its failure was posted for
+        EXPECT_EQ(RequestManager::allInFlight(), 0);
+        EXPECT_FALSE(heard);
+        EXPECT_TRUE(service.requestsTo("/gone").empty());
         service.releaseHeld();
         std::printf("failed after the end: %d\n", failed);
         std::fflush(stdout);

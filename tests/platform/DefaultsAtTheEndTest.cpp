@@ -1,5 +1,6 @@
 // The user defaults' writer thread ends with the application, after writing what it was
-// given; a change made after the end is still written, on the caller's thread.
+// given and before any other ending (the network's may wait); a change made after the end is
+// still written, on the caller's thread.
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include "platform/app/ThreadCensus.h"
 #include "platform/store/UserDefaults.h"
 #include "support/AppTestEnv.h"
+#include "support/DefaultsFile.h"
 #include "support/ExitCheck.h"
 
 using platform::UserDefaults;
@@ -29,9 +31,14 @@ TEST_F(DefaultsAtTheEnd, ChangesBeforeAndAfterTheEndAreOnDisk) {
     if (qEnvironmentVariableIsSet(kChild)) {
         exitcheck::failTheExitIfThreadsOfOursRemain();
         UserDefaults& defaults = UserDefaults::standard();
+        // An ending that may wait long (the network's) comes after the defaults are on disk.
+        QVariantMap onDiskAtTheWait;
+        platform::Application::shared().atEnd(
+            nullptr, [&] { onDiskAtTheWait = defaultsOnDisk(defaults.filePath()); });
         defaults.setObject("before", QStringLiteral("written by the thread"));
         ASSERT_TRUE(waitFor(writerAlive));
         platform::Application::shared().end();
+        EXPECT_EQ(onDiskAtTheWait.value("before").toString(), "written by the thread");
         EXPECT_TRUE(waitFor([] { return !writerAlive(); }));
         defaults.setObject("after", QStringLiteral("written here"));
         EXPECT_TRUE(defaults.synchronize());

@@ -4,7 +4,6 @@
 #include <sys/resource.h>
 
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkCookie>
@@ -19,6 +18,7 @@
 #include "platform/store/DataDirectory.h"
 #include "platform/store/UserDefaults.h"
 #include "support/AppTestEnv.h"
+#include "support/DefaultsFile.h"
 
 using platform::CookieStore;
 using platform::UserDefaults;
@@ -165,17 +165,6 @@ class FullFileSystem {
     rlimit saved_{};
 };
 
-QVariantMap readDefaultsFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QDataStream in(&file);
-    in.setVersion(QDataStream::Qt_6_4);
-    quint32 magic = 0;
-    QVariantMap map;
-    in >> magic >> map;
-    return map;
-}
-
 }  // namespace
 
 // On a full disk a write fails, says so, and keeps the file it would have replaced: the
@@ -198,7 +187,7 @@ TEST_F(StoreTest, AWriteToAFullDiskFailsAndKeepsTheOldFile) {
     EXPECT_FALSE(platform::DataDirectory::writeFile(other, QByteArray(8192, 'n')));
     EXPECT_FALSE(platform::DataDirectory::writeFile(other, "new"));
 
-    EXPECT_EQ(readDefaultsFile(d.filePath()).value("phone").toString(), "13800000000");
+    EXPECT_EQ(defaultsOnDisk(d.filePath()).value("phone").toString(), "13800000000");
     QFile kept(other);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "good");
@@ -213,8 +202,8 @@ TEST_F(StoreTest, AChangeJustBeforeBackgroundOrExitIsOnDisk) {
     for (int i = 0; i < 50; ++i) d.setObject("counter", i);  // coalesced as they come
     d.setObject("phone", "13800000042");
     platform::Application::shared().enterBackground();
-    EXPECT_EQ(readDefaultsFile(d.filePath()).value("phone").toString(), "13800000042");
-    EXPECT_EQ(readDefaultsFile(d.filePath()).value("counter").toInt(), 49);
+    EXPECT_EQ(defaultsOnDisk(d.filePath()).value("phone").toString(), "13800000042");
+    EXPECT_EQ(defaultsOnDisk(d.filePath()).value("counter").toInt(), 49);
     platform::Application::shared().resetForTests();
 
     QTemporaryDir child;
@@ -227,7 +216,7 @@ TEST_F(StoreTest, AChangeJustBeforeBackgroundOrExitIsOnDisk) {
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
     const QString file = child.path() + "/defaults.dat";
-    EXPECT_EQ(readDefaultsFile(file).value("phone").toString(), "13800000043");
+    EXPECT_EQ(defaultsOnDisk(file).value("phone").toString(), "13800000043");
     EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
               QFileDevice::Permissions());
 }

@@ -99,3 +99,26 @@ TEST_F(WorkerTest, StoppingWaitsForTheRunningWorkAndDropsTheRest) {
     processEvents();
     EXPECT_FALSE(ranLater);
 }
+
+// Work that runs past the stop's bound (it never ends while asked to stop): the stop gives up
+// after kRunningWorkWaitMs and says so, the thread is left to end on its own and counts as
+// alive until it has, and what it hands back goes nowhere, also once the worker is gone.
+TEST_F(WorkerTest, WorkThatOverrunsTheStopsBoundIsLeftToEndOnItsOwn) {
+    const int before = Worker::threadsAlive();
+    auto worker = std::make_unique<Worker>(QStringLiteral("test worker"));
+    std::atomic<bool> started{false}, release{false}, handedBack{false};
+    worker->start([&]() -> Worker::Result {
+        started = true;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return [&] { handedBack = true; };
+    });
+    ASSERT_TRUE(waitFor([&] { return started.load(); }));
+    EXPECT_FALSE(worker->stop());
+    EXPECT_TRUE(worker->isStopped());
+    EXPECT_EQ(Worker::threadsAlive(), before + 1);
+    worker.reset();
+    release = true;
+    ASSERT_TRUE(waitFor([&] { return Worker::threadsAlive() == before; }));
+    processEvents();
+    EXPECT_FALSE(handedBack);
+}

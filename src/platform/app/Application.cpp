@@ -33,20 +33,32 @@ void Application::hookTheEnd() {
     }
 }
 
-void Application::atEnd(QObject* context, std::function<void()> ending) {
+void Application::add(QList<Ending>& list, QObject* context, std::function<void()> ending) {
     if (!ending) return;
     if (ended_) {
         ending();
         return;
     }
     hookTheEnd();
-    endings_.removeIf([](const Ending& e) { return e.hasContext && !e.context; });
-    endings_.append(Ending{context, context != nullptr, std::move(ending)});
+    list.removeIf([](const Ending& e) { return e.hasContext && !e.context; });
+    list.append(Ending{context, context != nullptr, std::move(ending)});
+}
+
+void Application::atEnd(QObject* context, std::function<void()> ending) {
+    add(endings_, context, std::move(ending));
+}
+
+void Application::atEndFirst(QObject* context, std::function<void()> ending) {
+    add(firstEndings_, context, std::move(ending));
 }
 
 void Application::end() {
     if (ended_) return;
     ended_ = true;
+    while (!firstEndings_.isEmpty()) {
+        const Ending ending = firstEndings_.takeFirst();
+        if (!ending.hasContext || ending.context) ending.run();
+    }
     // An ending may ask for another (a worker first used while requests are aborted): it
     // runs at once, since the application has ended by then.
     while (!endings_.isEmpty()) {

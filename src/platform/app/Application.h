@@ -15,7 +15,9 @@
 // ending once, when the process begins to end: it terminates (terminate(), which main calls
 // on every way out), its event loop quits (aboutToQuit), or the application object is
 // destroyed (a post routine, the only one of the three a test program goes through);
-// whichever comes first.
+// whichever comes first. What must be on disk (the user defaults) goes first, with
+// atEndFirst(), before anything that may wait on the network. Every ending bounds its own
+// wait (named where it waits), so the end is bounded whatever the network does.
 
 #include <QList>
 #include <QObject>
@@ -88,6 +90,9 @@ class Application : public QObject {
     // Runs `ending` on the main thread when the application ends, the last asked for first;
     // at once when it has already ended. Nothing runs once `context` (if given) is destroyed.
     void atEnd(QObject* context, std::function<void()> ending);
+    // As atEnd(), before every ending asked for with atEnd() (these in the order asked for):
+    // for what must be saved before anything waits.
+    void atEndFirst(QObject* context, std::function<void()> ending);
     // Ends the application now (once; later calls do nothing): every ending runs.
     void end();
     bool hasEnded() const { return ended_; }
@@ -110,6 +115,8 @@ class Application : public QObject {
         bool hasContext = false;
         std::function<void()> run;
     };
+    void add(QList<Ending>& list, QObject* context, std::function<void()> ending);
+    QList<Ending> firstEndings_;
     QList<Ending> endings_;
     bool ended_ = false;
     bool quitHooked_ = false;

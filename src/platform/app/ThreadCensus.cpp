@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 // At most 15 bytes each, as the system keeps a thread's name.
 const char* const kOurThreads[] = {"picture decoder", "speech",          "reply parser",
-                                   "user defaults",   "QNetworkAccessM", "mosquitto loop"};
+                                   "user defaults",   "QNetworkAccessM", "push network"};
 }  // namespace
 
 std::vector<std::string> threadsOfOursAlive() {

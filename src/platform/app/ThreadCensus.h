@@ -1,9 +1,10 @@
 #pragma once
 // The threads of the app's own objects that are alive now, by the name the system shows for
 // them: its workers ("picture decoder", "speech", "reply parser"), the user defaults' writer,
-// Qt's thread of an access manager's connections and libmosquitto's network loop. Once the
-// application has ended (Application::end) there are none: drive runs report it as they end, and
-// the tests of how a process ends check it from an exit handler, so it uses no Qt.
+// Qt's thread of an access manager's connections and the push client's network thread ("push
+// network"). Once the application has ended (Application::end) there are none: drive runs
+// report it as they end, and the tests of how a process ends check it from an exit handler,
+// so it uses no Qt.
 
 #include <string>
 #include <vector>

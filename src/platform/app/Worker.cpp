@@ -4,8 +4,14 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "platform/app/Application.h"
+#include "platform/log/Log.h"
 
 namespace platform {
 
@@ -13,30 +19,54 @@ namespace {
 std::atomic<int> g_threadsAlive{0};
 }  // namespace
 
+struct Worker::State {
+    struct Task {
+        std::function<Result()> work;
+        std::function<void()> dropped;
+    };
+    QString name;
+    int maxThreads = 1;
+    QObject* context = nullptr;  // used by the threads only while !leftBehind
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable ended;
+    std::deque<Task> queue;
+    std::vector<std::thread> threads;
+    int idle = 0;
+    int running = 0;  // threads that have not left run()
+    bool stopped = false;
+    bool leftBehind = false;  // stop() gave up waiting: nothing goes to the context any more
+};
+
 int Worker::threadsAlive() { return g_threadsAlive.load(); }
 
 Worker::Worker(const QString& name, int threads)
-    : name_(name), maxThreads_(std::max(1, threads)), context_(std::make_unique<QObject>()) {
+    : context_(std::make_unique<QObject>()), state_(std::make_shared<State>()) {
+    state_->name = name;
+    state_->maxThreads = std::max(1, threads);
+    state_->context = context_.get();
     Application::shared().atEnd(context_.get(), [this] { stop(); });
 }
 
 Worker::~Worker() { stop(); }
 
 bool Worker::isStopped() const {
-    std::lock_guard lock(mutex_);
-    return stopped_;
+    std::lock_guard lock(state_->mutex);
+    return state_->stopped;
 }
 
 bool Worker::start(std::function<Result()> work, std::function<void()> dropped) {
+    State& s = *state_;
     {
-        std::lock_guard lock(mutex_);
-        if (!stopped_) {
-            queue_.push_back(Task{std::move(work), std::move(dropped)});
-            if (idle_ == 0 && int(threads_.size()) < maxThreads_) {
+        std::lock_guard lock(s.mutex);
+        if (!s.stopped) {
+            s.queue.push_back(State::Task{std::move(work), std::move(dropped)});
+            if (s.idle == 0 && int(s.threads.size()) < s.maxThreads) {
                 ++g_threadsAlive;
-                threads_.emplace_back([this] { run(); });
+                ++s.running;
+                s.threads.emplace_back([state = state_] { run(state); });
             }
-            wake_.notify_one();
+            s.wake.notify_one();
             return true;
         }
     }
@@ -44,43 +74,61 @@ bool Worker::start(std::function<Result()> work, std::function<void()> dropped) 
     return false;
 }
 
-void Worker::stop() {
+bool Worker::stop() {
+    State& s = *state_;
     std::vector<std::thread> threads;
     std::vector<std::function<void()>> dropped;
+    bool ended = true;
     {
-        std::lock_guard lock(mutex_);
-        if (stopped_ && threads_.empty()) return;
-        stopped_ = true;
-        for (Task& task : queue_) dropped.push_back(std::move(task.dropped));
-        queue_.clear();
-        threads.swap(threads_);
+        std::unique_lock lock(s.mutex);
+        if (s.stopped && s.threads.empty()) return !s.leftBehind;
+        s.stopped = true;
+        for (State::Task& task : s.queue) dropped.push_back(std::move(task.dropped));
+        s.queue.clear();
+        threads.swap(s.threads);
+        s.wake.notify_all();
+        // Bounded: the running work is waited for at most kRunningWorkWaitMs.
+        ended = s.ended.wait_for(lock, std::chrono::milliseconds(kRunningWorkWaitMs),
+                                 [&s] { return s.running == 0; });
+        if (!ended) s.leftBehind = true;
     }
-    wake_.notify_all();
     for (std::thread& thread : threads) {
-        thread.join();
-        --g_threadsAlive;
+        if (ended)
+            thread.join();  // it has left run(): at once
+        else
+            thread.detach();
     }
+    if (!ended)
+        Log::line(QStringLiteral("%1: the running work did not end within %2 ms; its thread "
+                                 "ends on its own")
+                      .arg(s.name)
+                      .arg(kRunningWorkWaitMs));
     dropLater(std::move(dropped));
+    return ended;
 }
 
-void Worker::run() {
+void Worker::run(const std::shared_ptr<State>& state) {
+    State& s = *state;
     // The name shows in a debugger and in /proc (at most 15 bytes).
-    pthread_setname_np(pthread_self(), name_.left(15).toUtf8().constData());
-    std::unique_lock lock(mutex_);
+    pthread_setname_np(pthread_self(), s.name.left(15).toUtf8().constData());
+    std::unique_lock lock(s.mutex);
     for (;;) {
-        ++idle_;
-        wake_.wait(lock, [this] { return stopped_ || !queue_.empty(); });
-        --idle_;
-        if (stopped_) return;
-        Task task = std::move(queue_.front());
-        queue_.pop_front();
+        ++s.idle;
+        s.wake.wait(lock, [&s] { return s.stopped || !s.queue.empty(); });
+        --s.idle;
+        if (s.stopped) break;
+        State::Task task = std::move(s.queue.front());
+        s.queue.pop_front();
         lock.unlock();
         Result result = task.work();
-        task = Task{};  // what the work held is released here, off the main thread
-        if (result)
-            QMetaObject::invokeMethod(context_.get(), std::move(result), Qt::QueuedConnection);
+        task = State::Task{};  // what the work held is released here, off the main thread
         lock.lock();
+        if (result && !s.leftBehind)
+            QMetaObject::invokeMethod(s.context, std::move(result), Qt::QueuedConnection);
     }
+    --s.running;
+    --g_threadsAlive;
+    s.ended.notify_all();
 }
 
 void Worker::dropLater(std::vector<std::function<void()>> dropped) {

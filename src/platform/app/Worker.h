@@ -13,16 +13,17 @@
 // a speech's state). Work that runs hands back what is to be done with its result: a routine
 // that runs on the main thread on a later turn.
 //
+// The end waits for the running work at most kRunningWorkWaitMs: far longer than any work
+// given takes (a picture decoded within its bound, an announcement synthesised, a reply of
+// at most 2 MiB parsed). A thread still running then is left to end on its own; what its work
+// hands back is dropped, and it counts as alive until it has ended.
+//
 // Start, stop and destroy a worker on the main thread.
 
 #include <QObject>
 #include <QString>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace platform {
@@ -39,31 +40,25 @@ class Worker {
     // Runs `work` on one of the worker's threads, then the routine it returns on the main
     // thread; false (and `dropped` on a later turn) when the worker has stopped.
     bool start(std::function<Result()> work, std::function<void()> dropped = {});
-    // Drops the work not yet begun, waits for the running work and takes nothing after.
-    void stop();
+    // Drops the work not yet begun, waits for the running work (at most kRunningWorkWaitMs)
+    // and takes nothing after. False when a thread was still running after that wait.
+    bool stop();
     bool isStopped() const;
 
-    // Threads of every worker made and not yet waited for (none once the application ended).
+    static constexpr int kRunningWorkWaitMs = 5000;
+
+    // Threads of every worker made that have not ended (none once the application ended).
     static int threadsAlive();
 
   private:
-    struct Task {
-        std::function<Result()> work;
-        std::function<void()> dropped;
-    };
-    void run();
+    struct State;
+    static void run(const std::shared_ptr<State>& state);
     void dropLater(std::vector<std::function<void()>> dropped);
 
-    const QString name_;
-    const int maxThreads_;
     // On the main thread: results and dropped routines run through it.
     std::unique_ptr<QObject> context_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Task> queue_;
-    std::vector<std::thread> threads_;
-    int idle_ = 0;
-    bool stopped_ = false;
+    // Shared with the threads, which keep it while they run.
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace platform

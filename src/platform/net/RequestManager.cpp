@@ -103,6 +103,8 @@ void endNetworks() {
         QNetworkAccessManager* nam = std::exchange(*slot, nullptr);
         if (!nam) continue;
         for (QNetworkReply* reply : nam->findChildren<QNetworkReply*>()) reply->abort();
+        // Bounded by Qt: the manager waits at most 5 s for its connection thread to end, then
+        // lets it end on its own.
         delete nam;
     }
 }
@@ -278,9 +280,11 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
         }
     };
     if (!reply) {
-        // The application has ended: nothing is sent.
+        // The application has ended: nothing is sent. The failure goes through the application
+        // object, not this manager: a manager deleted before the next turn would drop it, and
+        // the request would never be counted down.
         QMetaObject::invokeMethod(
-            this,
+            QCoreApplication::instance(),
             [deliver] {
                 deliver(false, QJsonValue(),
                         NetError{0, QStringLiteral("the application has ended"), {}, false},

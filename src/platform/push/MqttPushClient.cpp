@@ -1,6 +1,11 @@
 #include "platform/push/MqttPushClient.h"
 
 #include <mosquitto.h>
+#include <poll.h>
+#include <pthread.h>
+#include <resolv.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QJsonDocument>
@@ -8,7 +13,14 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 #include "platform/app/Application.h"
 #include "platform/log/Log.h"
@@ -23,6 +35,10 @@ const QString kRegistrationFile = QStringLiteral("pushRegistrationId");
 constexpr int kKeepAliveSeconds = 60;
 constexpr int kQos = 1;
 constexpr qsizetype kMaxPayload = 256 * 1024;
+constexpr int kLookupTrySeconds = 1;
+constexpr int kFirstRetryMs = 1000;
+constexpr int kLastRetryMs = 30 * 1000;
+constexpr int kKeepAliveTickMs = 1000;
 
 void initLibrary() {
     static std::once_flag once;
@@ -43,17 +59,224 @@ QString makeRegistrationId() {
 
 }  // namespace
 
+// ---- the network thread ----
+
+// libmosquitto's client and the thread of ours that drives it. The main thread makes it,
+// starts it and stops it; in between only the thread touches the client. What the thread
+// hears goes to the push client through post(), which drops it once the client has let go.
+// The thread keeps this object while it runs, so a thread left to end on its own (stop()
+// gave up waiting) still has everything it uses.
+class MqttPushClient::Network {
+  public:
+    Network(mosquitto* mosq, const QString& host, int port, const QString& messageTopic,
+            const QString& notificationTopic, MqttPushClient* owner)
+        : mosq_(mosq),
+          host_(host.toUtf8()),
+          port_(port),
+          messageTopic_(messageTopic.toLatin1()),
+          notificationTopic_(notificationTopic.toLatin1()),
+          wake_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+          owner_(owner) {
+        mosquitto_user_data_set(mosq_, this);
+        mosquitto_connect_callback_set(mosq_, &Network::onConnect);
+        mosquitto_disconnect_callback_set(mosq_, &Network::onDisconnect);
+        mosquitto_subscribe_callback_set(mosq_, &Network::onSubscribe);
+        mosquitto_message_callback_set(mosq_, &Network::onMessage);
+    }
+    ~Network() {
+        mosquitto_destroy(mosq_);
+        if (wake_ >= 0) close(wake_);
+    }
+
+    static void start(const std::shared_ptr<Network>& network) {
+        network->thread_ = std::thread([network] { network->run(); });
+    }
+
+    // Main thread: tells the thread to end and waits for it, at most kStopWaitMs. False when
+    // it has not ended by then; it is left to end on its own, and nothing it hears reaches
+    // the push client any more (from now on, in either case).
+    bool stop() {
+        {
+            std::lock_guard lock(mutex_);
+            owner_ = nullptr;
+        }
+        stopping_ = true;
+        wake();
+        std::unique_lock lock(mutex_);
+        const bool ended =
+            ended_.wait_for(lock, std::chrono::milliseconds(kStopWaitMs), [this] { return done_; });
+        lock.unlock();
+        if (ended)
+            thread_.join();  // it has left run(): at once
+        else
+            thread_.detach();
+        return ended;
+    }
+
+  private:
+    void run() {
+        pthread_setname_np(pthread_self(), "push network");
+        boundTheResolver();
+        while (!stopping_) {
+            if (mosquitto_socket(mosq_) >= 0) {
+                serve();
+            } else if (pause(nextTryMs_)) {
+                attempt();
+            }
+        }
+        // A DISCONNECT when connected, written now or never: the socket never blocks.
+        mosquitto_disconnect(mosq_);
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+    }
+
+    // This thread's own resolver settings: a name server that does not answer costs one try
+    // of a second (each, at most three), instead of what the system's configuration allows
+    // (by default two tries of five seconds each, up to 30 seconds a try).
+    static void boundTheResolver() {
+        if (res_init() != 0) return;
+        _res.retrans = kLookupTrySeconds;
+        _res.retry = 1;
+    }
+
+    // Connects, or connects again, without waiting for the connection: the socket is made
+    // non-blocking before connect(), and the rest goes on in serve(). Only the name lookup
+    // waits, within the bound above.
+    void attempt() {
+        const int rc =
+            firstTry_ ? mosquitto_connect_async(mosq_, host_.constData(), port_, kKeepAliveSeconds)
+                      : mosquitto_reconnect_async(mosq_);
+        firstTry_ = false;
+        nextTryMs_ = nextTryMs_ == 0 ? kFirstRetryMs : std::min(kLastRetryMs, nextTryMs_ * 2);
+        if (rc != MOSQ_ERR_SUCCESS && mosquitto_socket(mosq_) < 0) {
+            const QString text = QStringLiteral("push: broker not reached: %1; next try in %2 s")
+                                     .arg(QString::fromUtf8(mosquitto_strerror(rc)))
+                                     .arg(nextTryMs_ / 1000);
+            post([text](MqttPushClient*) { Log::line(text); });
+        }
+    }
+
+    // One wait for the socket (or the word to stop), then libmosquitto reads, writes and
+    // keeps the connection alive without waiting. The wait ends at least once a second, as
+    // libmosquitto's own loop does, for the keep-alive.
+    void serve() {
+        pollfd fds[2] = {
+            {wake_, POLLIN, 0},
+            {mosquitto_socket(mosq_), short(POLLIN | (mosquitto_want_write(mosq_) ? POLLOUT : 0)),
+             0},
+        };
+        poll(fds, 2, kKeepAliveTickMs);
+        if (fds[0].revents & POLLIN) drainWake();
+        if (stopping_) return;
+        // A lost connection closes the socket (and reports it through onDisconnect): the
+        // next turn of run() connects again after the pause.
+        mosquitto_loop(mosq_, 0, 1);
+    }
+
+    // Waits `ms` or until told to stop; false when stopping.
+    bool pause(int ms) {
+        if (ms > 0) {
+            pollfd fd{wake_, POLLIN, 0};
+            if (poll(&fd, 1, ms) > 0) drainWake();
+        }
+        return !stopping_;
+    }
+
+    void wake() {
+        const uint64_t one = 1;
+        if (wake_ >= 0 && write(wake_, &one, sizeof one) < 0) {
+            // Full (it cannot be: one count is enough) or closed: the stop flag is set anyway
+            // and the thread sees it within a tick.
+        }
+    }
+    void drainWake() {
+        uint64_t count = 0;
+        if (read(wake_, &count, sizeof count) < 0) count = 0;
+    }
+
+    // Hands `routine` to the main thread, for the push client while it listens.
+    void post(std::function<void(MqttPushClient*)> routine) {
+        std::lock_guard lock(mutex_);
+        if (!owner_) return;
+        MqttPushClient* owner = owner_;
+        QMetaObject::invokeMethod(
+            owner, [owner, routine = std::move(routine)] { routine(owner); }, Qt::QueuedConnection);
+    }
+
+    // ---- libmosquitto's callbacks, on this thread ----
+
+    static void onConnect(mosquitto* mosq, void* obj, int rc) {
+        auto* self = static_cast<Network*>(obj);
+        if (rc == 0) {
+            self->nextTryMs_ = kFirstRetryMs;
+            // Subscribing here also renews the subscriptions after every reconnection.
+            char* topics[2] = {self->messageTopic_.data(), self->notificationTopic_.data()};
+            mosquitto_subscribe_multiple(mosq, nullptr, 2, topics, kQos, 0, nullptr);
+        }
+        self->post([rc](MqttPushClient* client) { client->handleConnected(rc); });
+    }
+
+    static void onDisconnect(mosquitto*, void* obj, int rc) {
+        static_cast<Network*>(obj)->post(
+            [rc](MqttPushClient* client) { client->handleDisconnected(rc); });
+    }
+
+    static void onSubscribe(mosquitto*, void* obj, int, int count, const int* granted) {
+        bool ok = count == 2;
+        for (int i = 0; i < count; ++i) ok = ok && granted[i] >= 0 && granted[i] <= 2;
+        static_cast<Network*>(obj)->post(
+            [ok](MqttPushClient* client) { client->handleSubscribed(ok); });
+    }
+
+    static void onMessage(mosquitto*, void* obj, const mosquitto_message* message) {
+        auto* self = static_cast<Network*>(obj);
+        // The size is checked before anything is copied: an oversized payload is dropped here.
+        if (message->payloadlen < 0 || message->payloadlen > kMaxPayload) {
+            const qint64 size = message->payloadlen;
+            self->post([size](MqttPushClient*) {
+                Log::line(
+                    QStringLiteral("push: ignored a payload of %1 bytes (too large)").arg(size));
+            });
+            return;
+        }
+        const QString topic = QString::fromUtf8(message->topic);
+        const QByteArray payload(static_cast<const char*>(message->payload), message->payloadlen);
+        self->post(
+            [topic, payload](MqttPushClient* client) { client->handleMessage(topic, payload); });
+    }
+
+    mosquitto* const mosq_;
+    const QByteArray host_;
+    const int port_;
+    QByteArray messageTopic_;
+    QByteArray notificationTopic_;
+    const int wake_;  // an eventfd: the word to stop
+    std::atomic<bool> stopping_{false};
+    // This thread's.
+    bool firstTry_ = true;
+    int nextTryMs_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;                // guarded by mutex_
+    MqttPushClient* owner_ = nullptr;  // guarded by mutex_
+};
+
 MqttPushClient::MqttPushClient(QObject* parent) : QObject(parent) {}
 
 MqttPushClient::~MqttPushClient() { stopNetwork(); }
 
 void MqttPushClient::stopNetwork() {
-    if (!mosq_) return;
-    // Stop the network thread first: after this no callback can reach this object.
-    mosquitto_disconnect(mosq_);
-    mosquitto_loop_stop(mosq_, false);
-    mosquitto_destroy(mosq_);
-    mosq_ = nullptr;
+    if (!network_) return;
+    // After this nothing of the network thread reaches this object.
+    if (!network_->stop())
+        Log::line(QStringLiteral("push: the network thread did not end within %1 ms; it ends "
+                                 "on its own")
+                      .arg(kStopWaitMs));
+    network_.reset();
     connected_ = false;
 }
 
@@ -115,50 +338,38 @@ void MqttPushClient::connectToBroker() {
 
     initLibrary();
     const QByteArray clientId = registrationId_.toLatin1();
-    mosq_ = mosquitto_new(clientId.constData(), true, this);
-    if (!mosq_) {
+    mosquitto* mosq = mosquitto_new(clientId.constData(), true, nullptr);
+    if (!mosq) {
         Log::line(QStringLiteral("push: could not make an MQTT client"));
         return;
     }
-    mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
-    mosquitto_connect_callback_set(mosq_, &MqttPushClient::onConnect);
-    mosquitto_disconnect_callback_set(mosq_, &MqttPushClient::onDisconnect);
-    mosquitto_subscribe_callback_set(mosq_, &MqttPushClient::onSubscribe);
-    mosquitto_message_callback_set(mosq_, &MqttPushClient::onMessage);
-    mosquitto_reconnect_delay_set(mosq_, 1, 30, true);
+    mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
 
     const QString user = settings.value(QStringLiteral("pushUser"));
     if (!user.isEmpty()) {
         const QByteArray u = user.toUtf8();
         const QByteArray p = settings.value(QStringLiteral("pushPassword")).toUtf8();
-        mosquitto_username_pw_set(mosq_, u.constData(), p.isEmpty() ? nullptr : p.constData());
+        mosquitto_username_pw_set(mosq, u.constData(), p.isEmpty() ? nullptr : p.constData());
     }
     if (tls) {
         const QByteArray caFile = settings.value(QStringLiteral("pushCaFile")).toLocal8Bit();
         const int rc =
             caFile.isEmpty()
-                ? mosquitto_tls_set(mosq_, nullptr, "/etc/ssl/certs", nullptr, nullptr, nullptr)
-                : mosquitto_tls_set(mosq_, caFile.constData(), nullptr, nullptr, nullptr, nullptr);
+                ? mosquitto_tls_set(mosq, nullptr, "/etc/ssl/certs", nullptr, nullptr, nullptr)
+                : mosquitto_tls_set(mosq, caFile.constData(), nullptr, nullptr, nullptr, nullptr);
         if (rc != MOSQ_ERR_SUCCESS) {
             Log::line(QStringLiteral("push: TLS set-up failed: %1; push is off")
                           .arg(QString::fromUtf8(mosquitto_strerror(rc))));
-            mosquitto_destroy(mosq_);
-            mosq_ = nullptr;
+            mosquitto_destroy(mosq);
             return;
         }
     }
 
-    const QByteArray host = url.host().toUtf8();
-    const int rc = mosquitto_connect_async(mosq_, host.constData(), port, kKeepAliveSeconds);
-    if (rc != MOSQ_ERR_SUCCESS)  // the network loop keeps trying
-        Log::line(QStringLiteral("push: broker not reached yet: %1")
-                      .arg(QString::fromUtf8(mosquitto_strerror(rc))));
-    const int loop = mosquitto_loop_start(mosq_);
-    // The network thread ends with the application.
+    // The network thread connects (and keeps connecting) and ends with the application.
+    network_ =
+        std::make_shared<Network>(mosq, url.host(), port, messageTopic_, notificationTopic_, this);
+    Network::start(network_);
     Application::shared().atEnd(this, [this] { stopNetwork(); });
-    if (loop != MOSQ_ERR_SUCCESS)
-        Log::line(QStringLiteral("push: network loop did not start: %1")
-                      .arg(QString::fromUtf8(mosquitto_strerror(loop))));
     Log::line(
         QStringLiteral("push: connecting to %1:%2%3")
             .arg(url.host(), QString::number(port), tls ? QStringLiteral(" (TLS)") : QString()));
@@ -174,57 +385,6 @@ QString MqttPushClient::registrationID() const { return registered_ ? registrati
 void MqttPushClient::handleRemoteNotification(const QVariantMap& payload) {
     Log::line(QStringLiteral("push: remote notification handled, content_type \"%1\"")
                   .arg(payload.value(QStringLiteral("content_type")).toString()));
-}
-
-// ---- libmosquitto's thread: carry everything over to the main thread ----
-
-void MqttPushClient::onConnect(mosquitto* mosq, void* obj, int rc) {
-    auto* self = static_cast<MqttPushClient*>(obj);
-    if (rc == 0) {
-        // Subscribing here also renews the subscriptions after every reconnection.
-        const QByteArray message = self->messageTopic_.toLatin1();
-        const QByteArray notification = self->notificationTopic_.toLatin1();
-        char* topics[2] = {const_cast<char*>(message.constData()),
-                           const_cast<char*>(notification.constData())};
-        mosquitto_subscribe_multiple(mosq, nullptr, 2, topics, kQos, 0, nullptr);
-    }
-    QMetaObject::invokeMethod(
-        self, [self, rc] { self->handleConnected(rc); }, Qt::QueuedConnection);
-}
-
-void MqttPushClient::onDisconnect(mosquitto*, void* obj, int rc) {
-    auto* self = static_cast<MqttPushClient*>(obj);
-    QMetaObject::invokeMethod(
-        self, [self, rc] { self->handleDisconnected(rc); }, Qt::QueuedConnection);
-}
-
-void MqttPushClient::onSubscribe(mosquitto*, void* obj, int, int count, const int* granted) {
-    auto* self = static_cast<MqttPushClient*>(obj);
-    bool ok = count == 2;
-    for (int i = 0; i < count; ++i) ok = ok && granted[i] >= 0 && granted[i] <= 2;
-    QMetaObject::invokeMethod(
-        self, [self, ok] { self->handleSubscribed(ok); }, Qt::QueuedConnection);
-}
-
-void MqttPushClient::onMessage(mosquitto*, void* obj, const mosquitto_message* message) {
-    auto* self = static_cast<MqttPushClient*>(obj);
-    const QString topic = QString::fromUtf8(message->topic);
-    // The size is checked before anything is copied: an oversized payload is dropped here.
-    if (message->payloadlen < 0 || message->payloadlen > kMaxPayload) {
-        const qint64 size = message->payloadlen;
-        QMetaObject::invokeMethod(
-            self,
-            [size] {
-                Log::line(
-                    QStringLiteral("push: ignored a payload of %1 bytes (too large)").arg(size));
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    const QByteArray payload(static_cast<const char*>(message->payload), message->payloadlen);
-    QMetaObject::invokeMethod(
-        self, [self, topic, payload] { self->handleMessage(topic, payload); },
-        Qt::QueuedConnection);
 }
 
 // ---- main thread ----

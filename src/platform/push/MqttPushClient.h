@@ -12,17 +12,20 @@
 //   "data"}
 // A payload that is not a JSON object is logged and ignored.
 //
-// libmosquitto runs its network loop on a thread of its own; every callback is carried
-// over to this object's (the main) thread before anything else sees it. The thread ends
-// with the application (or this object), which then hears no more pushes.
+// libmosquitto is driven by a network thread of ours ("push network") on which nothing
+// blocks without a bound: the connection is made without waiting (a broker that drops every
+// packet keeps no call waiting), the broker's name is looked up with one try of a second
+// per name server, and the thread otherwise waits in poll() for its socket or for the word
+// to stop. Lost connections are made again after 1 s, doubling up to 30 s. Every callback is
+// carried over to this object's (the main) thread before anything else sees it. The thread
+// ends with the application (or this object), which then hears no more pushes: the end
+// waits for it at most kStopWaitMs.
 
 #include <QObject>
 #include <QString>
+#include <memory>
 
 #include "platform/push/PushClient.h"
-
-struct mosquitto;
-struct mosquitto_message;
 
 namespace platform {
 
@@ -50,7 +53,14 @@ class MqttPushClient : public QObject, public PushClient {
     static QString messageTopic(const QString& registrationId);
     static QString notificationTopic(const QString& registrationId);
 
+    // How long the end waits for the network thread: far more than its longest step (a name
+    // lookup, about a second per name server, at most three).
+    static constexpr int kStopWaitMs = 5000;
+
   private:
+    class Network;
+    friend class Network;
+
     // Main thread.
     void connectToBroker();
     void stopNetwork();
@@ -59,13 +69,8 @@ class MqttPushClient : public QObject, public PushClient {
     void handleSubscribed(bool granted);
     void handleMessage(const QString& topic, const QByteArray& payload);
 
-    // libmosquitto's thread.
-    static void onConnect(mosquitto*, void* self, int rc);
-    static void onDisconnect(mosquitto*, void* self, int rc);
-    static void onSubscribe(mosquitto*, void* self, int mid, int count, const int* granted);
-    static void onMessage(mosquitto*, void* self, const mosquitto_message* message);
-
-    mosquitto* mosq_ = nullptr;
+    // Shared with the network thread, which keeps it while it runs.
+    std::shared_ptr<Network> network_;
     bool setUp_ = false;
     bool connected_ = false;
     bool registered_ = false;

@@ -73,13 +73,15 @@ int intParameter(const QHash<QString, QString>& parameters, const QString& key, 
 
 // One synthesis at a time anyway (espeak-ng is global); results come back in order. The
 // thread ends with the application: a synthesis not begun by then is dropped, a running one
-// waited for. Then the engine ends too, with the thread of its own that it starts with
-// (espeak-ng's queue of asynchronous speech, idle here): asked for first, it runs after the
-// worker's end.
+// waited for (within the worker's bound). Then the engine ends too, with the thread of its
+// own that it starts with (espeak-ng's queue of asynchronous speech, idle here): asked for
+// first, it runs after the worker's end. A synthesis the worker left running still holds
+// the engine: it is not waited for a second time, and the engine stays.
 Worker& synthesisWorker() {
     static Worker* worker = [] {
         Application::shared().atEnd(nullptr, [] {
-            std::lock_guard<std::mutex> lock(engineMutex());
+            std::unique_lock<std::mutex> lock(engineMutex(), std::try_to_lock);
+            if (!lock.owns_lock()) return;
             if (engineRate > 0) espeak_Terminate();
             engineRate = 0;
         });

@@ -5,6 +5,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -19,6 +20,10 @@ namespace platform {
 namespace {
 
 constexpr quint32 kMagic = 0x43554431;  // "CUD1"
+
+// How long the end waits for a write of the defaults: far longer than a write of a small
+// file takes, even on a busy disk.
+constexpr int kEndWriteWaitMs = 10 * 1000;
 
 // Set once the process is exiting: the last write then logs nothing, since the log may
 // already be gone.
@@ -35,14 +40,20 @@ class UserDefaults::Writer {
     ~Writer() { stop(); }
 
     // Ends the thread once everything submitted is written; later snapshots are written on
-    // the caller's thread.
+    // the caller's thread. Waits at most kEndWriteWaitMs: a thread whose write has not
+    // finished by then (a disk that stops answering) is left to end on its own.
     void stop() {
-        {
-            std::lock_guard lock(mutex_);
-            quitting_ = true;
-        }
+        std::unique_lock lock(mutex_);
+        quitting_ = true;
         wake_.notify_all();
-        if (thread_.joinable()) thread_.join();
+        if (!thread_.joinable()) return;
+        const bool ended = done_.wait_for(lock, std::chrono::milliseconds(kEndWriteWaitMs),
+                                          [this] { return threadDone_; });
+        lock.unlock();
+        if (ended)
+            thread_.join();  // it has left run(): at once
+        else
+            thread_.detach();
     }
 
     void submit(const QString& path, const QVariantMap& values) {
@@ -63,11 +74,17 @@ class UserDefaults::Writer {
         wake_.notify_all();
     }
 
-    // Waits until everything submitted so far is written; the result of that write.
+    // Waits until everything submitted so far is written; the result of that write. Once
+    // the writer is stopping, at most kEndWriteWaitMs (false when that passes).
     bool flush() {
         std::unique_lock lock(mutex_);
         const quint64 target = submitted_;
-        done_.wait(lock, [&] { return written_ >= target; });
+        auto written = [&] { return written_ >= target; };
+        if (!quitting_) {
+            done_.wait(lock, written);
+        } else if (!done_.wait_for(lock, std::chrono::milliseconds(kEndWriteWaitMs), written)) {
+            return false;
+        }
         return lastOk_;
     }
 
@@ -82,7 +99,11 @@ class UserDefaults::Writer {
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [&] { return hasPending_ || quitting_; });
-            if (!hasPending_) return;  // quitting with nothing left to write
+            if (!hasPending_) {  // quitting with nothing left to write
+                threadDone_ = true;
+                done_.notify_all();
+                return;
+            }
             Job job = std::move(pending_);
             pending_ = Job{};
             hasPending_ = false;
@@ -115,6 +136,7 @@ class UserDefaults::Writer {
     Job pending_;
     bool hasPending_ = false;
     bool quitting_ = false;
+    bool threadDone_ = false;
     quint64 submitted_ = 0;
     quint64 written_ = 0;
     bool lastOk_ = true;
@@ -128,8 +150,9 @@ class UserDefaults::Writer {
 UserDefaults& UserDefaults::standard() {
     static UserDefaults* defaults = [] {
         auto* made = new UserDefaults;
-        // The writer's thread ends with the application, after writing what it was given.
-        Application::shared().atEnd(nullptr, [made] { made->writer_->stop(); });
+        // The writer's thread ends with the application, after writing what it was given:
+        // first of all, before anything that may wait on the network.
+        Application::shared().atEndFirst(nullptr, [made] { made->writer_->stop(); });
         std::atexit([] {
             g_exiting = true;
             UserDefaults::standard().synchronize();
