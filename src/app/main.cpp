@@ -15,6 +15,7 @@
 #include "app/AppDelegate.h"
 #include "app/DriveScript.h"
 #include "platform/app/Application.h"
+#include "platform/app/NameLookups.h"
 #include "platform/app/ProcessMemory.h"
 #include "platform/app/ThreadCensus.h"
 #include "platform/clock/Clock.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     // The allocator's settings for the whole process (large pictures go back to the system
     // when freed, map tiles reuse the heap), made before any thread starts.
     platform::configureProcessMemory();
+    // Name lookups that are not answered end within seconds, so the process's end does too.
+    platform::configureNameLookups();
     // The web view's engine (loaded when the first page opens) can start only in an
     // application made with shared OpenGL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

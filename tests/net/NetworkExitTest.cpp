@@ -4,6 +4,11 @@
 // the aborted requests and any asked for after the end fail, on a later turn.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -14,6 +19,7 @@
 #include "support/AppTestEnv.h"
 #include "support/ExitCheck.h"
 #include "support/LocalServiceFixture.h"
+#include "support/SilentNameServer.h"
 
 using platform::NetError;
 using platform::RequestManager;
@@ -110,4 +116,49 @@ TEST_F(NetworkExit, RequestsInFlightAtTheEndFailOnALaterTurn) {
         exitcheck::runChildren("NetworkExit.RequestsInFlightAtTheEndFailOnALaterTurn", kChild, "1",
                                1),
         "failed after the end: 4");
+}
+
+// An API host whose name server never answers: Qt waits for its lookups in flight when the
+// application object goes, so the process ends only once the lookup gives up. The process's
+// bound on lookups (platform/app/NameLookups.h) makes that seconds, not the minutes the
+// system's settings allow. The child runs in namespaces of its own with a silent name server.
+TEST_F(NetworkExit, AnApiHostWhoseNameIsNeverAnsweredHoldsTheExitOnlySeconds) {
+    if (qEnvironmentVariableIsSet(kChild)) {
+        QString error;
+        const int server = silentdns::start(dataDir(), &error);
+        ASSERT_GE(server, 0) << error.toStdString();
+        // Lives on past the test: the reply is still wanted as the process ends.
+        auto& manager = *new RequestManager;
+        manager.GET("http://api.courier.test/postman/info", nullptr, nullptr);
+        ASSERT_TRUE(waitFor([server] { return silentdns::queryArrived(server); }));
+        std::printf("looking the API host up at exit\n");
+        std::fflush(stdout);
+        return;
+    }
+    if (!silentdns::namespacesAvailable()) GTEST_SKIP() << "this machine makes no namespaces";
+    QProcess child;
+    silentdns::startChild(child, kChild,
+                          "NetworkExit.AnApiHostWhoseNameIsNeverAnsweredHoldsTheExitOnlySeconds");
+    QByteArray output;
+    QDeadlineTimer patience(kPatienceMs);
+    while (!output.contains("at exit") && child.state() != QProcess::NotRunning &&
+           !patience.hasExpired()) {
+        child.waitForReadyRead(1000);
+        output += child.readAll();
+    }
+    ASSERT_TRUE(output.contains("at exit")) << output.constData();
+    QElapsedTimer ending;
+    ending.start();
+    // Two tries of two seconds and the program's own end, with room for a loaded machine;
+    // far less than the five tries of 30 s the child's resolv.conf allows.
+    const bool ended = child.waitForFinished(30 * 1000);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    output += child.readAll();
+    ASSERT_TRUE(ended) << "still running 30 s after the test ended\n" << output.constData();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.constData();
+    EXPECT_EQ(child.exitCode(), 0) << output.constData();
+    std::printf("the exit took %.1f s after the test ended\n", ending.elapsed() / 1000.0);
 }

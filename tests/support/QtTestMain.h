@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <QThreadPool>
 
+#include "platform/app/NameLookups.h"
 #include "platform/app/ProcessMemory.h"
 
 inline int runQtTests(int argc, char** argv) {
     // Tests allocate under the app's memory settings (platform/app/ProcessMemory.h).
     platform::configureProcessMemory();
+    // Name lookups are bounded as the app's are (platform/app/NameLookups.h).
+    platform::configureNameLookups();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // No test is heard (their speech keeps the app's clock); the sound test turns it on.
     qputenv("COURIER_AUDIO_OUTPUT", "off");
