@@ -33,7 +33,7 @@ advance 1
 type registerPhoneNumber ${PHONE}
 tap getCodeButton
 fetch CODE ${apiBase}/admin/code?phone=${PHONE}&type=0 code
-wait 0.3
+wait-text 已发送成功 10
 advance 5
 type registerVerificationCode ${CODE}
 tap loginButton
@@ -62,7 +62,7 @@ wait-push 60
 type registerPhoneNumber 13800000472
 tap getCodeButton
 fetch CODE ${apiBase}/admin/code?phone=13800000472&type=0 code
-wait 0.3
+wait-text 已发送成功 10
 advance 1
 type registerVerificationCode ${CODE}
 tap loginButton

@@ -69,7 +69,12 @@ TEST_F(NetworkExit, RequestsInFlightAtTheEndFailOnALaterTurn) {
     if (qEnvironmentVariableIsSet(kChild)) {
         exitcheck::failTheExitIfThreadsOfOursRemain();
         LocalServiceFixture service;
-        service.scriptHeld("/held", R"({"state":0})");
+        // Every one of the three is held: none may be answered before the end.
+        service::ScriptedReply held;
+        held.body = R"({"state":0})";
+        held.held = true;
+        held.once = false;
+        service.script("/held", held);
         const QString base = QString::fromStdString(service.baseUrl());
         RequestManager manager;
         int answered = 0, failed = 0;
@@ -107,7 +112,6 @@ TEST_F(NetworkExit, RequestsInFlightAtTheEndFailOnALaterTurn) {
         EXPECT_EQ(RequestManager::allInFlight(), 0);
         EXPECT_FALSE(heard);
         EXPECT_TRUE(service.requestsTo("/gone").empty());
-        service.releaseHeld();
         std::printf("failed after the end: %d\n", failed);
         std::fflush(stdout);
         return;
