@@ -8,9 +8,9 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 #include "platform/app/Application.h"
+#include "platform/app/EndingThread.h"
 #include "platform/log/Log.h"
 
 namespace platform {
@@ -29,11 +29,9 @@ struct Worker::State {
     QObject* context = nullptr;  // used by the threads only while !leftBehind
     std::mutex mutex;
     std::condition_variable wake;
-    std::condition_variable ended;
     std::deque<Task> queue;
-    std::vector<std::thread> threads;
+    std::vector<EndingThread> threads;
     int idle = 0;
-    int running = 0;  // threads that have not left run()
     bool stopped = false;
     bool leftBehind = false;  // stop() gave up waiting: nothing goes to the context any more
 };
@@ -63,7 +61,6 @@ bool Worker::start(std::function<Result()> work, std::function<void()> dropped) 
             s.queue.push_back(State::Task{std::move(work), std::move(dropped)});
             if (s.idle == 0 && int(s.threads.size()) < s.maxThreads) {
                 ++g_threadsAlive;
-                ++s.running;
                 s.threads.emplace_back([state = state_] { run(state); });
             }
             s.wake.notify_one();
@@ -76,33 +73,32 @@ bool Worker::start(std::function<Result()> work, std::function<void()> dropped) 
 
 bool Worker::stop() {
     State& s = *state_;
-    std::vector<std::thread> threads;
+    std::vector<EndingThread> threads;
     std::vector<std::function<void()>> dropped;
-    bool ended = true;
     {
-        std::unique_lock lock(s.mutex);
+        std::lock_guard lock(s.mutex);
         if (s.stopped && s.threads.empty()) return !s.leftBehind;
         s.stopped = true;
         for (State::Task& task : s.queue) dropped.push_back(std::move(task.dropped));
         s.queue.clear();
         threads.swap(s.threads);
-        s.wake.notify_all();
-        // Bounded: the running work is waited for at most kRunningWorkWaitMs.
-        ended = s.ended.wait_for(lock, std::chrono::milliseconds(kRunningWorkWaitMs),
-                                 [&s] { return s.running == 0; });
-        if (!ended) s.leftBehind = true;
     }
-    for (std::thread& thread : threads) {
-        if (ended)
-            thread.join();  // it has left run(): at once
-        else
-            thread.detach();
-    }
-    if (!ended)
+    s.wake.notify_all();
+    // Bounded: the running work is waited for at most kRunningWorkWaitMs.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunningWorkWaitMs);
+    bool ended = true;
+    for (EndingThread& thread : threads) ended = thread.joinBy(deadline) && ended;
+    if (!ended) {
+        {
+            std::lock_guard lock(s.mutex);
+            s.leftBehind = true;
+        }
         Log::line(QStringLiteral("%1: the running work did not end within %2 ms; its thread "
                                  "ends on its own")
                       .arg(s.name)
                       .arg(kRunningWorkWaitMs));
+    }
     dropLater(std::move(dropped));
     return ended;
 }
@@ -126,9 +122,7 @@ void Worker::run(const std::shared_ptr<State>& state) {
         if (result && !s.leftBehind)
             QMetaObject::invokeMethod(s.context, std::move(result), Qt::QueuedConnection);
     }
-    --s.running;
     --g_threadsAlive;
-    s.ended.notify_all();
 }
 
 void Worker::dropLater(std::vector<std::function<void()>> dropped) {

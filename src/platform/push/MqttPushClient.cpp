@@ -15,14 +15,12 @@
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 #include "platform/app/Application.h"
+#include "platform/app/EndingThread.h"
 #include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/DataDirectory.h"
@@ -89,7 +87,7 @@ class MqttPushClient::Network {
     }
 
     static void start(const std::shared_ptr<Network>& network) {
-        network->thread_ = std::thread([network] { network->run(); });
+        network->thread_ = EndingThread([network] { network->run(); });
     }
 
     // Main thread: tells the thread to end and waits for it, at most kStopWaitMs. False when
@@ -102,15 +100,7 @@ class MqttPushClient::Network {
         }
         stopping_ = true;
         wake();
-        std::unique_lock lock(mutex_);
-        const bool ended =
-            ended_.wait_for(lock, std::chrono::milliseconds(kStopWaitMs), [this] { return done_; });
-        lock.unlock();
-        if (ended)
-            thread_.join();  // it has left run(): at once
-        else
-            thread_.detach();
-        return ended;
+        return thread_.joinWithin(kStopWaitMs);
     }
 
   private:
@@ -126,11 +116,6 @@ class MqttPushClient::Network {
         }
         // A DISCONNECT when connected, written now or never: the socket never blocks.
         mosquitto_disconnect(mosq_);
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        ended_.notify_all();
     }
 
     // This thread's own resolver settings: a name server that does not answer costs one try
@@ -258,10 +243,8 @@ class MqttPushClient::Network {
     // This thread's.
     bool firstTry_ = true;
     int nextTryMs_ = 0;
-    std::thread thread_;
+    EndingThread thread_;
     std::mutex mutex_;
-    std::condition_variable ended_;
-    bool done_ = false;                // guarded by mutex_
     MqttPushClient* owner_ = nullptr;  // guarded by mutex_
 };
 

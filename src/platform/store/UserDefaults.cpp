@@ -9,9 +9,9 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
 
 #include "platform/app/Application.h"
+#include "platform/app/EndingThread.h"
 #include "platform/log/Log.h"
 #include "platform/store/DataDirectory.h"
 
@@ -43,17 +43,12 @@ class UserDefaults::Writer {
     // the caller's thread. Waits at most kEndWriteWaitMs: a thread whose write has not
     // finished by then (a disk that stops answering) is left to end on its own.
     void stop() {
-        std::unique_lock lock(mutex_);
-        quitting_ = true;
+        {
+            std::lock_guard lock(mutex_);
+            quitting_ = true;
+        }
         wake_.notify_all();
-        if (!thread_.joinable()) return;
-        const bool ended = done_.wait_for(lock, std::chrono::milliseconds(kEndWriteWaitMs),
-                                          [this] { return threadDone_; });
-        lock.unlock();
-        if (ended)
-            thread_.join();  // it has left run(): at once
-        else
-            thread_.detach();
+        thread_.joinWithin(kEndWriteWaitMs);
     }
 
     void submit(const QString& path, const QVariantMap& values) {
@@ -99,11 +94,7 @@ class UserDefaults::Writer {
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [&] { return hasPending_ || quitting_; });
-            if (!hasPending_) {  // quitting with nothing left to write
-                threadDone_ = true;
-                done_.notify_all();
-                return;
-            }
+            if (!hasPending_) return;  // quitting with nothing left to write
             Job job = std::move(pending_);
             pending_ = Job{};
             hasPending_ = false;
@@ -136,11 +127,10 @@ class UserDefaults::Writer {
     Job pending_;
     bool hasPending_ = false;
     bool quitting_ = false;
-    bool threadDone_ = false;
     quint64 submitted_ = 0;
     quint64 written_ = 0;
     bool lastOk_ = true;
-    std::thread thread_;
+    EndingThread thread_;
 };
 
 // Process-wide objects are made on first use and never destroyed, so nothing of theirs runs
