@@ -127,6 +127,23 @@ void GuideViewController::viewDidLoad() { firstLoadGuide(); }
 
 void GuideViewController::viewWillAppear(bool) {
     if (auto* nav = navigationController()) nav->setNavigationBarHidden(true);
+    keepPictures(true);
+}
+
+void GuideViewController::viewDidDisappear(bool) { keepPictures(false); }
+
+// The guide stays at the root of the stack under the sign-in and home screens for the rest
+// of the process: its full-screen pictures are held only while it is in view.
+void GuideViewController::keepPictures(bool keep) {
+    if (!guidanceView) return;
+    for (int i = 1; i <= kPages; ++i) {
+        auto* picture = guidanceView->findChild<ImageView*>(QStringLiteral("guidePage%1").arg(i));
+        if (!picture) continue;
+        if (!keep)
+            picture->setImage(QPixmap());
+        else if (picture->image().isNull())
+            picture->setImage(pageImage(i, picture->size()));
+    }
 }
 
 void GuideViewController::firstLoadGuide() {

@@ -98,10 +98,12 @@ class GuideViewController : public platform::ui::ViewController {
   protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void endDrag();
+    void keepPictures(bool keep);
     std::unique_ptr<platform::Timer> scrollAnimation_;
     std::unique_ptr<platform::Timer> indicatorFade_;
     QPointer<platform::ui::ImageView> tapTarget_;

@@ -73,6 +73,12 @@ HomePageViewController::~HomePageViewController() {
     if (speech.delegate() == this) speech.setDelegate(nullptr);
 }
 
+HomePageViewController* HomePageViewController::pushNew(platform::ui::NavigationController* nav) {
+    auto* home = new HomePageViewController;
+    nav->pushViewControllerReleasingBelow(home, true);
+    return home;
+}
+
 bool HomePageViewController::orderListOpenedSinceAppear() { return g_orderListOpenedSinceAppear; }
 bool HomePageViewController::orderListOpenedAtSignIn() { return g_orderListOpenedAtSignIn; }
 

@@ -3,15 +3,17 @@
 // the duty circle, the order-list button with its badge, the banners for verification,
 // unfinished tasks and referrals, and the card of a pushed offer.
 //
-// Several home screens can be alive at once (the root one, one pushed after each SMS
-// sign-in, one pushed by the task screens); each registers its own observers, signs in
-// again with the saved session every time it comes into view, keeps its own profile
-// display and runs its own chain of position reports. Only the newest one, the home screen
-// highest in the navigation stack (even while a task or a list covers it), acts on pushes:
-// it shows and announces offers, acts on status messages and on a passed review, and says
-// the open offer again on the return to the foreground; the older ones hold no offer. Two
-// process-wide flags limit the automatic opening of the unfinished-order list: once per process
-// after a sign-in, and once per appearance after a return to the foreground.
+// A home screen is pushed after each SMS sign-in and by the task screens (pushNew); the
+// screens beneath it go, all but the stack's root, so at most two are alive: the root one
+// and the newest. Each registers its own observers, signs in again with the saved session
+// every time it comes into view and keeps its own profile display. The process runs one
+// chain of position reports: the one a home screen started last. Only the newest home
+// screen, the one highest in the navigation stack (even while a task or a list covers it),
+// acts on pushes: it shows and announces offers, acts on status messages and on a passed
+// review, and says the open offer again on the return to the foreground; the older one
+// holds no offer. Two process-wide flags limit the automatic opening of the unfinished-order
+// list: once per process after a sign-in, and once per appearance after a return to the
+// foreground.
 //
 // Widget names: the fields of HomeViews; bar buttons leftBarButtonItem, rightBarButtonItem;
 // the warning view's warningView / warningText.
@@ -56,6 +58,13 @@ class HomePageViewController : public RequestScreen,
 
     explicit HomePageViewController(QObject* parent = nullptr);
     ~HomePageViewController() override;
+
+    // Pushes a fresh home screen onto `nav`, animated, wherever a screen returns the courier
+    // to taking orders. A home screen has no way back, so the screens beneath it go, all but
+    // the stack's root (the application delegate's home screen, when it keeps one, is that
+    // root): they are destroyed once the new screen is in view, with their observers, timers,
+    // requests and pictures.
+    static HomePageViewController* pushNew(platform::ui::NavigationController* nav);
 
     // ---- push intake (the work is the PushIntake's)
     // A remote notification's payload, handed over by the application delegate.

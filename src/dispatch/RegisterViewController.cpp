@@ -350,8 +350,7 @@ void RegisterViewController::signInReplied(const QJsonValue& reply) {
         toast(messageOf(reply), 1000);
         return;
     }
-    if (auto* nav = navigationController())
-        nav->pushViewController(new HomePageViewController, true);
+    if (auto* nav = navigationController()) HomePageViewController::pushNew(nav);
     Singletonbrko::shareSingletonbrko().phone = phone;
     sendPushId();
 }

@@ -349,8 +349,7 @@ void BatchOrderDetailListViewController::batchRightButton() {
         }
         platform::Dialler::dial(hotline);
     } else if (title == u(kTitleBackToWork)) {
-        if (auto* nav = navigationController())
-            nav->pushViewController(new HomePageViewController, true);
+        if (auto* nav = navigationController()) HomePageViewController::pushNew(nav);
     }
 }
 

@@ -280,8 +280,7 @@ void BusinessOrderDetailsTableViewController::callCustomer(const QString& phone)
 }
 
 void BusinessOrderDetailsTableViewController::pushHomeScreen() {
-    if (auto* nav = navigationController())
-        nav->pushViewController(new HomePageViewController, true);
+    if (auto* nav = navigationController()) HomePageViewController::pushNew(nav);
 }
 
 // ---- cancelling

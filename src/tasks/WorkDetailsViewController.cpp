@@ -322,8 +322,7 @@ void WorkDetailsViewController::NowWorkTotalClick() {
         changeMaskingView();
     } else if (title == QString::fromUtf8(kTitleContinue)) {
         post("imageClear");
-        if (auto* nav = navigationController())
-            nav->pushViewController(new HomePageViewController, true);
+        if (auto* nav = navigationController()) HomePageViewController::pushNew(nav);
     }
 }
 
@@ -406,8 +405,7 @@ void WorkDetailsViewController::cancelReplied(const QJsonValue& reply) {
         return;
     }
     toast(QStringLiteral("取消成功"));
-    if (auto* nav = navigationController())
-        nav->pushViewController(new HomePageViewController, true);
+    if (auto* nav = navigationController()) HomePageViewController::pushNew(nav);
 }
 
 // ---- the receiver's code

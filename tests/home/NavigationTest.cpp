@@ -181,16 +181,19 @@ TEST_F(NavigationTest, ReviewPassed) {
     EXPECT_EQ(platform::ui::WidgetTree::find(window.get(), "verificationButton"), nullptr);
 }
 
-// The current-task page pushes a new home screen on "GoHomepage" while it is on top, and
-// only then (a page under a home screen stays quiet); the job container pops one level.
+// The current-task page pushes a new home screen on "GoHomepage"; the page, which nobody
+// can go back to from there, goes, so a second "GoHomepage" pushes nothing more. The job
+// container pops one level.
 TEST_F(NavigationTest, TaskScreensOnGoHomepage) {
     addSignedInCourier("13800000095", 2);
     showHome();
-    nav->pushViewController(new NowWorkTableViewController, false);
+    QPointer<NowWorkTableViewController> page = new NowWorkTableViewController;
+    nav->pushViewController(page, false);
     post("GoHomepage");
     post("GoHomepage");
     EXPECT_EQ(topClass(), "HomePageViewController");
-    EXPECT_EQ(nav->viewControllers().size(), 3);
+    EXPECT_TRUE(page.isNull());
+    EXPECT_EQ(nav->viewControllers().size(), 2);
     ASSERT_TRUE(waitForRequests("/profile", 2)) << "the new home screen signs in";
 
     backToHome();

@@ -1,10 +1,11 @@
 // Position reports on the virtual clock: the first one at the first successful sign-in,
 // the next one 20 s after each accepted reply with the position current then, one chain
-// per home screen, and the chain ending for good on a refusal or a failed request.
+// for the process, and the chain ending for good on a refusal or a failed request.
 
 #include "HomeScreen.h"
 #include "core/PostmanImformationHelper.h"
 #include "dispatch/home/PositionReporter.h"
+#include "platform/net/RequestManager.h"
 
 namespace {
 
@@ -77,24 +78,39 @@ TEST_F(PositionReportTest, RefusalOrFailureEndsTheChain) {
     }
 }
 
-// Two live home screens each run a chain: one report of each per cycle. A chain outlives
-// its screen; the screen below signs in again when it comes back and starts no second chain.
-TEST_F(PositionReportTest, EachHomeScreenRunsItsOwnChain) {
+// One chain for the process. A home screen that starts its reports ends the chain of the
+// one beneath it; a chain outlives its screen until a newer one starts, and a report of an
+// ended chain that is answered afterwards starts no pause: one report a cycle.
+TEST_F(PositionReportTest, OneChainRunsWhateverTheNumberOfHomeScreens) {
     startChain();
+    QPointer<PositionReporter> first = home->positionReporter();
+
+    // The second home screen's first report waits for its reply.
+    service->scriptHeld("/postman/position", R"({"state":0,"msg":"成功"})");
     QPointer<HomePageViewController> second = pushHome();
-    ASSERT_TRUE(waitForRequests("/postman/position", 2));
-    EXPECT_EQ(second->locationState, 1);
-    advance(20000);
-    ASSERT_TRUE(waitForRequests("/postman/position", 4));
+    ASSERT_TRUE(waitFor([&] { return reports() == 2; }));
+    QPointer<PositionReporter> secondChain = second->positionReporter();
+    EXPECT_EQ(first->phase(), PositionReporter::Phase::Ended)
+        << "the screen beneath reports no more";
+    EXPECT_EQ(secondChain->phase(), PositionReporter::Phase::Sending);
 
-    nav->popViewControllerAnimated(false);
-    ASSERT_TRUE(waitForRequests("/login", 3));
-    processEvents();
-    EXPECT_TRUE(second.isNull());
-    EXPECT_EQ(reports(), 4u);
+    // A third one, pushed as the task screens push it: the second screen goes, its chain
+    // runs on until the third one's first report goes out.
+    QPointer<HomePageViewController> third = HomePageViewController::pushNew(nav);
+    advance(400);
+    ASSERT_TRUE(waitFor([&] { return second.isNull(); }));
+    ASSERT_TRUE(waitFor([&] { return reports() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return secondChain.isNull(); })) << "the ended chain goes";
+    service->releaseHeld();
+    ASSERT_TRUE(waitFor([] { return platform::RequestManager::allInFlight() == 0; }));
+    EXPECT_EQ(nav->viewControllers(),
+              (QList<platform::ui::ViewController*>{home.data(), third.data()}));
 
-    advance(20000);
-    ASSERT_TRUE(waitForRequests("/postman/position", 6));
-    ASSERT_TRUE(waitFor(nothingInFlight));
-    EXPECT_EQ(reports(), 6u);
+    for (size_t cycle = 1; cycle <= 2; ++cycle) {
+        advance(20000);
+        ASSERT_TRUE(waitForRequests("/postman/position", 3 + cycle));
+        ASSERT_TRUE(waitFor([] { return platform::RequestManager::allInFlight() == 0; }));
+        EXPECT_EQ(reports(), 3 + cycle);
+    }
+    EXPECT_EQ(third->positionReporter()->reportsSent(), 3);
 }

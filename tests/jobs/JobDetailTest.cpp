@@ -2,6 +2,7 @@
 // statuses (each scoped to its job when the push names one), replies that say nothing,
 // the picture tap, continue, and cancelling with its pop-up and watchdog.
 
+#include <QPointer>
 #include <QJsonArray>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -287,7 +288,7 @@ TEST_F(JobDetailTest, PushedStateUntilTheNextAppearance) {
 
 // The picture acts by what it shows: the call picture calls the customer, the return
 // picture opens a fresh home screen, the finished picture does nothing. Continue opens a
-// fresh home screen; the screen stays beneath it.
+// fresh home screen; nobody can go back to the detail from there, so it goes.
 TEST_F(JobDetailTest, PictureTapAndContinue) {
     Detail* waiting = openDetail(addJob({{"state", 3}, {"phone", "13800000003"}}));
     tap(waiting->cell->operationImageView);
@@ -302,23 +303,26 @@ TEST_F(JobDetailTest, PictureTapAndContinue) {
     popTop();
 
     const QString id = addJob({{"state", 5}});
-    Detail* d = openDetail(id);
+    QPointer<Detail> d = openDetail(id);
     tap(d->cell->operationImageView);
     EXPECT_EQ(nav->topViewController(), d) << "the finished picture does nothing";
 
     tap("continueButton");
     advance(400);
     EXPECT_EQ(topClass(), "HomePageViewController");
-    EXPECT_EQ(nav->viewControllers().size(), 3);
+    EXPECT_TRUE(d.isNull());
+    EXPECT_EQ(nav->viewControllers().size(), 2);
     popTop();
     settle();
 
+    QPointer<Detail> cancelled = openDetail(id);
     post("orderCancel", id);
-    ASSERT_EQ(d->cell->operationImageView->imageName(), "fanhui_btn@3x");
-    tap(d->cell->operationImageView);
+    ASSERT_EQ(cancelled->cell->operationImageView->imageName(), "fanhui_btn@3x");
+    tap(cancelled->cell->operationImageView);
     advance(400);
     EXPECT_EQ(topClass(), "HomePageViewController");
-    EXPECT_EQ(nav->viewControllers().at(1), d);
+    EXPECT_TRUE(cancelled.isNull());
+    EXPECT_EQ(nav->viewControllers().size(), 2);
     EXPECT_EQ(platform::Dialler::dialled().size(), 1);
 }
 
@@ -380,12 +384,15 @@ TEST_F(JobDetailTest, CancelAccepted) {
     EXPECT_EQ(count(kCancel), 1u);
     EXPECT_EQ(lastBody(kCancel), (QJsonObject{{"id", id}, {"reason", "输入取消理由"}}));
     EXPECT_TRUE(showing("服务取消成功"));
+    EXPECT_FALSE(platform::ui::ProgressHUD::isShown(d->view()));
+    // A fresh home screen; the detail, which nobody can go back to, goes with its watchdog.
+    QPointer<Detail> gone = d;
     advance(400);
     EXPECT_EQ(topClass(), "HomePageViewController");
     EXPECT_EQ(service->service().job(id.toStdString())->value("state").toInt(), -1);
-    EXPECT_FALSE(platform::ui::ProgressHUD::isShown(d->view()));
+    EXPECT_TRUE(gone.isNull());
     advance(30000);
-    EXPECT_EQ(alpha(d->warningView()), 0) << "the watchdog was stopped";
+    EXPECT_FALSE(showing("请求超时，请检查网络"));
 }
 
 // A refused cancellation shows the server's text in the warning view (150 x 40); the

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/net/RequestManager.h"
 #include "platform/map/RouteReplyParser.h"
 #include "platform/map/RouteSearch.h"
 #include "platform/settings/Settings.h"
@@ -281,13 +282,12 @@ TEST_F(RouteSearchTest, RefusesWhatCannotBeAskedAndDropsResultsWithoutADelegate)
     ASSERT_TRUE(waitFor([&] { return !search->isSearching(); }, 120000));
     EXPECT_EQ(results, 0);
 
-    // A searcher destroyed on the way drops its result.
+    // A searcher destroyed on the way drops its result: its request is given up.
     auto other = std::make_unique<RouteSearch>();
     other->setDelegate(this);
-    const size_t before = service.requests().size();
     ASSERT_TRUE(other->ridingSearch(good));
     other.reset();
-    ASSERT_TRUE(waitFor([&] { return service.requests().size() > before; }, 120000));
+    ASSERT_TRUE(waitFor([] { return platform::RequestManager::allInFlight() == 0; }, 120000));
     advance(100);
     EXPECT_EQ(results, 0);
 }

@@ -280,7 +280,7 @@ TEST_F(BatchScreenTest, TwoMembersAreConfirmedOneAfterTheOtherAndTheBatchFinishe
     tap("batchRightButton");
     advance(1000);
     EXPECT_STREQ(nav->topViewController()->metaObject()->className(), "HomePageViewController");
-    EXPECT_TRUE(nav->viewControllers().contains(batch.data()));
+    EXPECT_TRUE(batch.isNull()) << "nobody can go back to the finished batch";
 }
 
 TEST_F(BatchScreenTest, ACodeFromAnyScreenStartsTheCountdownAndASecondRestartsIt) {

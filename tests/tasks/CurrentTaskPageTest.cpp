@@ -2,6 +2,7 @@
 // its uploads, the scoping of the task notifications, the card's calls and the share.
 
 #include "TaskScreenEnv.h"
+#include "dispatch/HomePageViewController.h"
 
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -375,7 +376,7 @@ TEST_F(CurrentTaskPageTest, ATakeSendsOnceHoweverOftenItIsTapped) {
 TEST_F(CurrentTaskPageTest, AFinishedTasksLateEndOfTaskDetailLeavesTheNextTaskAlone) {
     // Order A delivered with the receiver's code; its end-of-task detail is held back.
     const QJsonObject a = grabOrder({{"state", 4}, {"arriveAt", "2026-06-14 11:00:00"}});
-    WorkDetailsViewController* older = openTask();
+    QPointer<WorkDetailsViewController> older = openTask();
     typeReceiversCode(a.value("phone").toString());
     const QJsonObject late{{"state", 0},
                            {"order", QJsonObject{{"id", a.value("id")},
@@ -393,21 +394,22 @@ TEST_F(CurrentTaskPageTest, AFinishedTasksLateEndOfTaskDetailLeavesTheNextTaskAl
     ASSERT_TRUE(waitSent("/order/detailWithPostman", details + 1));
     ASSERT_TRUE(waitFor([&] { return title() == "继续接单"; }));
 
-    // "继续接单", and order B grabbed while A's detail is still on its way.
+    // "继续接单": a fresh home screen, and A's task screen, which nobody can go back to, goes
+    // with the detail it waits for. Order B grabbed while the service still holds A's reply.
     advance(1000);
+    ASSERT_TRUE(inFlight(older)) << "A's end-of-task detail answered before the home screen";
     ASSERT_TRUE(tap("NowWorkTotalButton"));
+    advance(400);
+    ASSERT_TRUE(older.isNull());
     const QJsonObject b = grabOrder({}, 50);
-    ASSERT_TRUE(inFlight(older)) << "A's end-of-task detail answered before B was grabbed";
-    // B's task screen opens and has its own detail; A's comes after it.
+    // B's task screen opens and has its own detail; A's reply is let go after it.
     frame = new WorkDetailsViewController;
     nav->pushViewController(frame, false);
     WorkDetailsViewController* newer = frame;
-    ASSERT_NE(newer, older);
     ASSERT_TRUE(waitSent("/order/detailWithPostman", details + 2));
     ASSERT_TRUE(waitFor([&] { return !inFlight(newer); }));
     service->releaseHeld();
     settle();
-    EXPECT_FALSE(inFlight(older));
 
     // A's reply was dropped: B's state, times and receiver are as the grab left them.
     const auto& t = task();
@@ -419,8 +421,6 @@ TEST_F(CurrentTaskPageTest, AFinishedTasksLateEndOfTaskDetailLeavesTheNextTaskAl
     EXPECT_TRUE(t.buyAndSendOrderTime.isNull());
     EXPECT_EQ(t.postmanLucre, 0);
     EXPECT_EQ(t.receiverPhone, b.value("phone").toString());
-    EXPECT_TRUE(logged("回复已忽略"));
-    EXPECT_EQ(older->nowWorkVC()->card(), Card::Distribution);
     EXPECT_EQ(page()->card(), Card::Pick);
 
     // B's arrival shows the at-pick-up card, with "取消订单" still offered.
@@ -521,8 +521,9 @@ TEST_F(CurrentTaskPageTest, ArrivalWithoutAPositionTellsTheCourierAndSendsNothin
 TEST_F(CurrentTaskPageTest, OnlyTheTaskScreenOnTopActsOnTaskNotifications) {
     const QJsonObject first = grabOrder();
     WorkDetailsViewController* older = openTask();
-    // The app goes to the background: one fresh home screen over the task screen.
-    platform::NotificationCenter::defaultCenter().post("GoHomepage");
+    // A home screen over the task screen, pushed as any screen is (the app's own pushes of a
+    // home screen let the screens beneath go).
+    nav->pushViewController(new HomePageViewController, false);
     processEvents();
     ASSERT_EQ(nav->viewControllers().size(), 3);
     EXPECT_EQ(nav->topViewController()->metaObject()->className(),

@@ -40,12 +40,12 @@ class TaskFrameTest : public TaskScreenEnv {
             platform::NotificationCenter::defaultCenter().addObserver(
                 &recorder, n, [this](const platform::Notification& note) {
                     posted << note.name + (note.sender == frame->scope() ? "@frame" : "");
-                    topAtPost << nav->topViewController();
+                    topAtPost << nav->topViewController()->metaObject()->className();
                 });
     }
     QObject recorder;
     QStringList posted;
-    QList<platform::ui::ViewController*> topAtPost;
+    QList<QByteArray> topAtPost;  // the class of the top screen at each post
 };
 
 TEST_F(TaskFrameTest, BottomTitleFollowsTheTaskOnEveryAppearance) {
@@ -109,16 +109,19 @@ TEST_F(TaskFrameTest, ATapActsByTheTitleItReads) {
         // What the page did with it (the arrival's reply and toast) is over before the next.
         settle();
         advance(1000);
+        if (c.homePushed) break;
         EXPECT_EQ(alpha(frame->maskingView) == 1 && alpha(frame->VerificationCodePopUpView) == 1,
                   c.codePopUp);
-        EXPECT_EQ(nav->topViewController() != frame, c.homePushed);
+        EXPECT_EQ(nav->topViewController(), frame.data());
     }
     // "imageClear" went out while the frame was on top; the home screen came after, over it.
     ASSERT_EQ(topAtPost.size(), 1);
-    EXPECT_EQ(topAtPost[0], frame.data());
+    EXPECT_EQ(topAtPost[0], "WorkDetailsViewController");
     EXPECT_EQ(nav->topViewController()->metaObject()->className(),
               QByteArray("HomePageViewController"));
-    EXPECT_EQ(nav->viewControllers().at(1), frame.data()) << "the finished frame stays below";
+    // Nobody can go back from a home screen: the finished frame goes, the root stays.
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(nav->viewControllers().size(), 2);
 }
 
 TEST_F(TaskFrameTest, CancelPopUpSendsTheReasonAndHandlesEachReply) {
@@ -174,13 +177,18 @@ TEST_F(TaskFrameTest, CancelPopUpSendsTheReasonAndHandlesEachReply) {
     EXPECT_EQ(frame->warningView()->label()->text(), "请求超时，请检查网络");
     EXPECT_EQ(lastBody("/postman/order/cancel").value("reason"), "客户不要了");
 
-    // Accepted: "取消成功" and a home screen over the frame; the order is open again.
+    // Accepted: "取消成功" and a home screen over the frame; the frame, which nobody can go
+    // back to, goes once the home screen is in view; the order is open again.
     service->clearScripts();
     ASSERT_TRUE(tap("rightBarButtonItem"));
     ASSERT_TRUE(tap("submitButton"));
     ASSERT_TRUE(waitFor([&] { return nav->topViewController() != frame; }));
     EXPECT_TRUE(alertTitles().contains("取消成功"));
-    EXPECT_EQ(nav->viewControllers().at(1), frame.data());
+    EXPECT_EQ(nav->topViewController()->metaObject()->className(),
+              QByteArray("HomePageViewController"));
+    advance(400);
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(nav->viewControllers().size(), 2);
     EXPECT_EQ(service->service()
                   .order(order.value("id").toString().toStdString())
                   ->value("state")

@@ -164,6 +164,22 @@ const StackCase kStackCases[] = {
      {"C.didDisappear", "D.didAppear"},
      {"A", "D"},
      {"A", "D"}},
+    {"pushReleasingBelow",
+     [](NavigationController* n, Probe*, Probe*, Probe* d, bool an) {
+         n->pushViewControllerReleasingBelow(d, an);
+     },
+     {"D.load", "C.willDisappear", "D.willAppear"},
+     {"C.didDisappear", "D.didAppear"},
+     {"A", "D"},
+     {"A", "D"}},
+    {"pushReleasingBelowKeepingB",
+     [](NavigationController* n, Probe*, Probe* b, Probe* d, bool an) {
+         n->pushViewControllerReleasingBelow(d, an, {b});
+     },
+     {"D.load", "C.willDisappear", "D.willAppear"},
+     {"C.didDisappear", "D.didAppear"},
+     {"A", "B", "D"},
+     {"A", "B", "D"}},
     {"replaceBelowTopOnly",
      [](NavigationController* n, Probe* a, Probe*, Probe*, bool an) {
          n->setViewControllers({a, n->topViewController()}, an);

@@ -16,6 +16,14 @@
 
 using platform::Log;
 
+namespace {
+// The chain that runs: the one started or continued last.
+QPointer<PositionReporter>& runningChain() {
+    static QPointer<PositionReporter> chain;
+    return chain;
+}
+}  // namespace
+
 PositionReporter::PositionReporter() : countDownTimerYUYIN1(this) {}
 
 PositionReporter::~PositionReporter() = default;
@@ -32,6 +40,7 @@ void PositionReporter::release() {
 
 void PositionReporter::endChain() {
     phase_ = Phase::Ended;
+    countDownTimerYUYIN1.stop();
     if (released_) deleteLater();
 }
 
@@ -43,6 +52,12 @@ void PositionReporter::setLocationModel() {
 
 void PositionReporter::setLocation() {
     const auto& position = PostmanImformationHelper::manager();
+    // One chain for the process: a newer home screen's chain ends the one before it.
+    if (PositionReporter* other = runningChain(); other && other != this) {
+        Log::line(QStringLiteral("位置上报: 新的首页接替上报"));
+        other->endChain();
+    }
+    runningChain() = this;
     Log::line(QString::asprintf("位置上报: 纬度 %f 经度 %f", position.nowLatitude,
                                 position.nowLongtitude));
     setLocationModel();
@@ -60,6 +75,7 @@ void PositionReporter::setLocation() {
 }
 
 void PositionReporter::replied(const QJsonValue& reply) {
+    if (phase_ != Phase::Sending) return;  // a newer chain took over meanwhile
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
     Log::line(QStringLiteral("位置上报: %1").arg(Log::compact(reply)));
     Log::line(QStringLiteral("位置上报 msg: %1").arg(envelope.msg));
@@ -73,6 +89,7 @@ void PositionReporter::replied(const QJsonValue& reply) {
 }
 
 void PositionReporter::failed(const platform::NetError& error) {
+    if (phase_ != Phase::Sending) return;
     Log::line(QStringLiteral("位置上报失败: %1").arg(error.text));
     endChain();
 }

@@ -5,8 +5,11 @@
 // built from the position current then. Any other reply, or a failed request, ends the
 // chain for good. There is no progress overlay, watchdog or cookie save around it.
 //
-// Like a run-loop timer that holds its target, a running chain outlives its home screen:
-// release() hands the reporter over to itself, and it goes once the chain has ended.
+// One chain runs in the process: a home screen that starts its reports ends the chain of
+// any other (the home screen beneath a newer one reports nothing), and a reply that comes
+// for a chain ended meanwhile is dropped. Like a run-loop timer that holds its target, a
+// running chain outlives its home screen until a newer one starts: release() hands the
+// reporter over to itself, and it goes once the chain has ended.
 
 #include <QObject>
 #include <memory>

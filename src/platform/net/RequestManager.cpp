@@ -65,6 +65,12 @@ QString urlValue(const QString& value) {
 
 RequestManager::RequestManager(QObject* parent) : QObject(parent) {}
 
+RequestManager::~RequestManager() {
+    going_ = true;
+    for (const QPointer<QNetworkReply>& reply : std::exchange(reads_, {}))
+        if (reply && reply->isRunning()) reply->abort();
+}
+
 RequestManager* RequestManager::jsonManager(QObject* owner) {
     auto* manager = new RequestManager(owner);
     manager->setRequestHeader("Content-Type", "application/json");
@@ -269,7 +275,7 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
         struct Done {
             ~Done() { --g_allInFlight; }
         } done;
-        if (!self) return;
+        if (!self || self->going_) return;
         --self->inFlight_;
         if (ok) {
             Log::line(logged);
@@ -293,6 +299,7 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
             Qt::QueuedConnection);
         return;
     }
+    if (reply->operation() == QNetworkAccessManager::GetOperation) reads_ << reply;
     const bool dropNulls = dropNulls_;
     // A reply larger than any the API gives is refused before it is read whole.
     auto tooLarge = std::make_shared<bool>(false);
@@ -315,6 +322,7 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
     }
     connect(reply, &QNetworkReply::finished, reply, [=] {
         reply->deleteLater();
+        if (self) self->reads_.removeAll(reply);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool refused = *tooLarge;
         const QByteArray body = !refused && reply->isOpen() ? reply->readAll() : QByteArray();

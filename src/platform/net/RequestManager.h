@@ -10,6 +10,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <algorithm>
 #include <functional>
@@ -46,6 +47,10 @@ class RequestManager : public QObject {
     static constexpr qsizetype kLoggedReplyChars = 4096;
 
     explicit RequestManager(QObject* parent = nullptr);
+    // The manager goes with its screen: nobody is left to read what its GETs bring, so they
+    // are aborted (counted down at once; no routine runs). What a POST sends is the
+    // courier's doing and still goes to the service; its reply, when it comes, goes nowhere.
+    ~RequestManager() override;
 
     // A manager as the screens make it: JSON request bodies, "Content-Type" "application/json"
     // on every request (GET included).
@@ -94,6 +99,8 @@ class RequestManager : public QObject {
     qint64 timeoutMs_ = 0;
     qint64 maxReplyBytes_ = kMaxReplyBytes;
     int inFlight_ = 0;
+    QList<QPointer<QNetworkReply>> reads_;  // GETs in flight
+    bool going_ = false;
 };
 
 // A query value as it goes into a URL: percent-encoded; an absent (null) text is "(null)".

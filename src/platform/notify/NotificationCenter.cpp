@@ -45,6 +45,7 @@ void NotificationCenter::post(const QString& name, const QVariantMap& userInfo, 
 }
 
 int NotificationCenter::observerCount(const QString& name) const {
+    if (name.isEmpty()) return static_cast<int>(entries_.size());
     return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
                                           [&](const Entry& e) { return e.name == name; }));
 }

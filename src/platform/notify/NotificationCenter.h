@@ -30,7 +30,8 @@ class NotificationCenter : public QObject {
     void removeObserver(QObject* owner, const QString& name = QString());
     void post(const QString& name, const QVariantMap& userInfo = {}, QObject* sender = nullptr);
 
-    int observerCount(const QString& name) const;
+    // The registrations for `name`, or for every name when `name` is empty.
+    int observerCount(const QString& name = QString()) const;
     void resetForTests();
 
   private:

@@ -146,6 +146,23 @@ void NavigationController::pushViewController(ViewController* controller, bool a
     changeStack(next, animated, true);
 }
 
+void NavigationController::pushViewControllerReleasingBelow(ViewController* controller,
+                                                            bool animated,
+                                                            const QList<ViewController*>& keep) {
+    if (!controller || controller == this) return;
+    const auto list = viewControllers();
+    if (list.contains(controller)) {
+        Log::line(QStringLiteral(
+            "NavigationController: a screen already in the stack cannot be pushed again"));
+        return;
+    }
+    QList<ViewController*> next;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (i == 0 || keep.contains(list[i])) next << list[i];
+    next << controller;
+    changeStack(next, animated, true);
+}
+
 ViewController* NavigationController::popViewControllerAnimated(bool animated) {
     auto list = viewControllers();
     if (list.size() < 2) return nullptr;

@@ -37,6 +37,12 @@ class NavigationController : public ViewController {
     ~NavigationController() override;
 
     void pushViewController(ViewController* controller, bool animated);
+    // Pushes `controller` and lets go of the screens between the root and it that nobody
+    // can go back to any more: the root and the screens in `keep` stay beneath it, every
+    // other one leaves the stack (after the transition, as if popped) and, when the stack
+    // owns it, is destroyed with its observers, timers, requests and pictures.
+    void pushViewControllerReleasingBelow(ViewController* controller, bool animated,
+                                          const QList<ViewController*>& keep = {});
     // Returns the controller popped (destroyed later when the stack owns it), or null
     // when only the root is left.
     ViewController* popViewControllerAnimated(bool animated);

@@ -1,0 +1,184 @@
+// A courier's day in one process: the app as it starts (application delegate, the MQTT push
+// client, the home screen the delegate keeps) against a mosquitto broker of its own and the
+// local service on loopback, on the virtual clock; then order after order pushed, grabbed
+// (tour/grab.drive) and cancelled, each cancel ending on a fresh home screen.
+//
+// It prints the process's resident memory every 50 orders, the growth per 100 orders after
+// the first 50 (what is made once is in by then), the orders handled per minute, the
+// screens alive at the end by class, and the position reports of three 20-second cycles
+// after the last order.
+//
+//   courier_day [ORDERS]      (default 300)
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <string>
+
+#include "app/AppDelegate.h"
+#include "app/DriveScript.h"
+#include "dispatch/HomePageViewController.h"
+#include "platform/app/Application.h"
+#include "platform/app/NameLookups.h"
+#include "platform/app/ProcessMemory.h"
+#include "platform/clock/Clock.h"
+#include "platform/log/Log.h"
+#include "platform/net/RequestManager.h"
+#include "platform/push/PushClient.h"
+#include "platform/settings/Settings.h"
+#include "platform/speech/FakeSpeechBackend.h"
+#include "platform/speech/SpeechSynthesizer.h"
+#include "platform/store/DataDirectory.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PhoneWindow.h"
+#include "platform/ui/ViewController.h"
+#include "support/BrokerFixture.h"
+#include "support/LocalServiceFixture.h"
+
+namespace {
+
+double residentMiB() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024.0 * 1024.0) : 0;
+}
+
+void pump() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool waitUntil(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 60000) return false;
+        pump();
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::configureProcessMemory();
+    platform::configureNameLookups();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int orders = argc > 1 ? std::max(100, std::atoi(argv[1])) : 300;
+
+    QTemporaryDir dir;
+    platform::DataDirectory::set(dir.path());
+    platform::VirtualClock& clock = platform::installVirtualClock();
+    platform::Log::setSink([](const QString&) {});
+
+    BrokerFixture broker;
+    std::string error;
+    if (!broker.start(&error)) {
+        std::fprintf(stderr, "courier_day: the broker did not start: %s\n", error.c_str());
+        return 1;
+    }
+    auto service = std::make_unique<LocalServiceFixture>(broker.url());
+    const QString base = QString::fromStdString(service->baseUrl());
+    auto& settings = platform::Settings::shared();
+    for (const char* key : {"apiBase", "webBase", "geocoderBase", "routeBase"})
+        settings.set(key, base);
+    settings.set("tileBase", base + "/tiles");
+    settings.set("pushBroker", QString::fromStdString(broker.url()));
+    settings.set("position", "34.7466,113.6253");
+    settings.set("bundleVersion", "1");
+    settings.set("audioOutput", "off");
+    platform::SpeechSynthesizer::shared().setBackend(
+        std::make_unique<platform::FakeSpeechBackend>());
+
+    // An admitted courier on duty who signed in before.
+    const std::string courierId = service->addAdmittedCourier("13800000888", 3);
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setObject("CFBundleVersion", "1");
+    defaults.setObject("phone", "13800000888");
+    defaults.setObject("cookie", QString::fromStdString(service->signIn(courierId)));
+
+    auto* delegate = new AppDelegate();
+    platform::Application::shared().setDelegate(delegate);
+    delegate->didFinishLaunchingWithOptions({});
+
+    QFile grabFile(QStringLiteral(COURIER_SOURCE_DIR "/tour/grab.drive"));
+    if (!grabFile.open(QIODevice::ReadOnly)) return 1;
+    const QString order = QString::fromUtf8(grabFile.readAll()) +
+                          "tap rightBarButtonItem\nadvance 0.3\ntap submitButton\n"
+                          "wait-name HomePageViewController 20\nadvance 1\n";
+    auto run = [&](const QString& script) {
+        DriveScript runner(&clock, dir.path());
+        runner.setVariable("courierId", QString::fromStdString(courierId));
+        const DriveScript::Result result = runner.run(script);
+        if (!result.ok)
+            std::fprintf(stderr, "courier_day: %s\n", result.error.toUtf8().constData());
+        return result.ok;
+    };
+    if (!run("wait-name HomePageViewController 20\nwait-text 听单中 20\nwait-push 20\n")) return 1;
+
+    std::printf("orders  RSS MiB\n");
+    std::printf("%6d  %7.1f\n", 0, residentMiB());
+    double rssAt50 = 0;
+    QElapsedTimer elapsed;
+    qint64 msAt50 = 0;
+    elapsed.start();
+    for (int n = 1; n <= orders; ++n) {
+        if (!run(order)) return 1;
+        // A home screen opens the list of accepted orders by itself once after a sign-in
+        // when the courier holds one: the courier closes it.
+        auto* nav = qobject_cast<platform::ui::NavigationController*>(
+            delegate->window()->rootViewController());
+        waitUntil([&] {
+            return !nav->isTransitioning() && platform::RequestManager::allInFlight() == 0;
+        });
+        if (!qobject_cast<HomePageViewController*>(nav->topViewController()) &&
+            !run("tap leftBarButtonItem\nadvance 1\n"))
+            return 1;
+        waitUntil([] { return platform::RequestManager::allInFlight() == 0; });
+        if (n % 50 == 0) {
+            pump();
+            const double rss = residentMiB();
+            std::printf("%6d  %7.1f\n", n, rss);
+            std::fflush(stdout);
+            if (n == 50) rssAt50 = rss, msAt50 = elapsed.elapsed();
+        }
+    }
+    const double growth = (residentMiB() - rssAt50) / (orders - 50) * 100;
+    const double perMinute =
+        (orders - 50) * 60000.0 / std::max<qint64>(1, elapsed.elapsed() - msAt50);
+
+    QMap<QString, int> live;
+    for (auto* screen : delegate->window()->findChildren<platform::ui::ViewController*>())
+        ++live[QString::fromLatin1(screen->metaObject()->className())];
+    QStringList screens;
+    for (auto it = live.begin(); it != live.end(); ++it)
+        screens << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+
+    service->clearRequests();
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        clock.advance(20000);
+        waitUntil([&] {
+            return service->requestsTo("/postman/position").size() > size_t(cycle) &&
+                   platform::RequestManager::allInFlight() == 0;
+        });
+    }
+    const size_t reports = service->requestsTo("/postman/position").size();
+
+    std::printf("RSS growth per 100 orders after the first 50: %.2f MiB\n", growth);
+    std::printf("orders per minute after the first 50: %.1f\n", perMinute);
+    std::printf("screens alive: %s\n", screens.join(", ").toUtf8().constData());
+    std::printf("position reports per 20 s cycle after the last order: %.1f\n", reports / 3.0);
+
+    platform::Application::shared().terminate();
+    platform::Application::shared().setDelegate(nullptr);
+    delete delegate->window();
+    delete delegate;
+    service.reset();
+    return 0;
+}

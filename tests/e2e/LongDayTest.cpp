@@ -1,0 +1,174 @@
+// A courier's long day with the real parts: order after order pushed through the broker,
+// grabbed and cancelled, and the app sent to the background with a task open. Every task
+// ends on a fresh home screen; what lies beneath it can no longer be reached, so it goes:
+// the screens alive stay the same whatever the number of orders, and the process runs one
+// chain of position reports.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMap>
+
+#include "EndToEnd.h"
+#include "dispatch/HomePageViewController.h"
+#include "platform/net/RequestManager.h"
+#include "platform/notify/NotificationCenter.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PhoneWindow.h"
+
+namespace {
+
+// One order offered to the courier and grabbed, ending on the task screen.
+QString grab() {
+    QFile file(QStringLiteral(COURIER_SOURCE_DIR "/tour/grab.drive"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class LongDay : public EndToEnd {
+  protected:
+    void SetUp() override {
+        EndToEnd::SetUp();
+        // An admitted courier on duty who signed in before: the delegate keeps the home
+        // screen at the root of the stack.
+        courierId = service->addAdmittedCourier("13800000777", 3);
+        auto& defaults = platform::UserDefaults::standard();
+        defaults.setObject("CFBundleVersion", "1");
+        defaults.setObject("phone", "13800000777");
+        defaults.setObject("cookie", QString::fromStdString(service->signIn(courierId)));
+        launch();
+        ASSERT_TRUE(
+            run("wait-name HomePageViewController 20\nwait-text 听单中 20\nwait-push 20\n"));
+        ASSERT_TRUE(waitFor([&] { return !service->courier(courierId).pushId.empty(); }));
+        ASSERT_NE(delegate->homepageVC(), nullptr);
+    }
+
+    bool run(const QString& script) {
+        DriveScript runner(clock, out.path());
+        runner.setVariable("courierId", QString::fromStdString(courierId));
+        const DriveScript::Result result = runner.run(script);
+        EXPECT_TRUE(result.ok) << result.error.toStdString();
+        return result.ok;
+    }
+
+    platform::ui::NavigationController* nav() const {
+        return qobject_cast<platform::ui::NavigationController*>(
+            delegate->window()->rootViewController());
+    }
+
+    // The screens alive in the window, by class (screens in a stack or not, pages of a frame).
+    QMap<QString, int> liveScreens() const {
+        QMap<QString, int> count;
+        for (auto* screen : delegate->window()->findChildren<platform::ui::ViewController*>())
+            ++count[QString::fromLatin1(screen->metaObject()->className())];
+        return count;
+    }
+
+    QStringList stackClasses() const {
+        QStringList classes;
+        for (auto* screen : nav()->viewControllers())
+            classes << QString::fromLatin1(screen->metaObject()->className());
+        return classes;
+    }
+
+    // Back on a fresh home screen: the transition over, what it let go destroyed, every
+    // reply handled.
+    bool settledOnHome() {
+        return waitFor([&] {
+            processEvents();
+            return !nav()->isTransitioning() &&
+                   qobject_cast<HomePageViewController*>(nav()->topViewController()) &&
+                   platform::RequestManager::allInFlight() == 0;
+        });
+    }
+
+    // The same, once the list of accepted orders, which a home screen opens by itself when
+    // the courier holds one, has been closed.
+    bool backOnHome() {
+        const bool settled = waitFor([&] {
+            processEvents();
+            return !nav()->isTransitioning() && platform::RequestManager::allInFlight() == 0 &&
+                   (qobject_cast<HomePageViewController*>(nav()->topViewController()) ||
+                    stackClasses().last() == "ListViewController");
+        });
+        if (!settled) return false;
+        if (stackClasses().last() == "ListViewController" &&
+            !run("tap leftBarButtonItem\nadvance 1\n"))
+            return false;
+        return settledOnHome();
+    }
+
+    // What stays beneath the newest home screen: the delegate's home screen, nothing else.
+    void expectOnlyTheTwoHomeScreens() {
+        EXPECT_EQ(stackClasses().join(' ').toStdString(),
+                  "HomePageViewController HomePageViewController");
+        EXPECT_EQ(nav()->viewControllers().first(), delegate->homepageVC());
+        const QMap<QString, int> live = liveScreens();
+        EXPECT_EQ(live.value("HomePageViewController"), 2) << live.keys().join(' ').toStdString();
+        EXPECT_EQ(live.value("WorkDetailsViewController"), 0);
+        EXPECT_EQ(live.value("NowWorkTableViewController"), 0);
+        EXPECT_EQ(live.value("ListViewController"), 0);
+    }
+
+    size_t positionReports() const { return service->requestsTo("/postman/position").size(); }
+
+    std::string courierId;
+};
+
+}  // namespace
+
+// Orders grabbed and cancelled: each cancel pushes a fresh home screen and the task screen
+// and the home screen before it go; the observers stay as many as after the first order;
+// one position report goes out every 20 s.
+TEST_F(LongDay, OrdersGrabbedAndCancelledLeaveTheSameScreensAndOneChainOfReports) {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    int observersAfterFirst = -1;
+    for (int order = 1; order <= 4; ++order) {
+        SCOPED_TRACE(order);
+        ASSERT_TRUE(run(grab() + "tap rightBarButtonItem\n"
+                                 "advance 0.3\n"
+                                 "tap submitButton\n"
+                                 "wait-name HomePageViewController 20\n"
+                                 "advance 1\n"));
+        ASSERT_TRUE(backOnHome());
+        expectOnlyTheTwoHomeScreens();
+        if (observersAfterFirst < 0) observersAfterFirst = center.observerCount();
+        EXPECT_EQ(center.observerCount(), observersAfterFirst);
+    }
+    EXPECT_EQ(service->requestsTo("/postman/order/cancel").size(), 4u);
+
+    // One report a cycle, whatever the number of home screens there were.
+    service->clearRequests();
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        advance(20000);
+        ASSERT_TRUE(waitFor([&] {
+            processEvents();
+            return positionReports() >= size_t(cycle) &&
+                   platform::RequestManager::allInFlight() == 0;
+        }));
+    }
+    EXPECT_EQ(positionReports(), 3u);
+}
+
+// The app sent to the background with a task open pushes a fresh home screen; the task
+// screen goes with its requests: the detail it was waiting for is aborted, and the reply
+// let go afterwards changes nothing.
+TEST_F(LongDay, ReturnsFromTheBackgroundWithATaskOpenLeaveTheSameScreens) {
+    const std::string detail = "/order/detailWithPostman";
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const size_t asked = service->requestsTo(detail).size();
+        service->scriptHeld(detail, R"({"state":0,"msg":"成功"})");
+        ASSERT_TRUE(run(grab()));
+        ASSERT_TRUE(waitFor([&] { return service->requestsTo(detail).size() > asked; }));
+        ASSERT_TRUE(run("background\nadvance 1\n"));
+        ASSERT_TRUE(backOnHome()) << "the released page's detail is still waited for";
+        expectOnlyTheTwoHomeScreens();
+        service->releaseHeld();
+        service->clearScripts();
+        ASSERT_TRUE(run("foreground\nadvance 1\n"));
+        // Back in the foreground the accepted list opens over the newest home screen.
+        ASSERT_TRUE(backOnHome());
+        expectOnlyTheTwoHomeScreens();
+    }
+}
