@@ -160,9 +160,9 @@ QStringList Settings::check() const {
                 refuse("pushBroker", QStringLiteral("holds a password without a user"));
             else if (!value("pushUser").isEmpty() || !value("pushPassword").isEmpty())
                 refuse("pushBroker",
-                       QStringLiteral("holds a user and pushUser or pushPassword is set too: give "
-                                      "the broker's user and password in one place, pushUser and "
-                                      "pushPassword or the broker's URL"));
+                       QStringLiteral("holds a user while pushUser or pushPassword is set too: "
+                                      "give the broker's user and password in one place, "
+                                      "pushUser and pushPassword or the broker's URL"));
         }
     }
     if (!value("pushPassword").isEmpty() && pushUser().isEmpty())

@@ -23,8 +23,8 @@ class Settings {
 
     // Reads the settings file of COURIER_SETTINGS, then `file` (--settings) when given, whose
     // keys win over the first's, and checks every value (check()). Returns what makes the
-    // settings unusable, one message a problem; empty when the app can start. Keys the app
-    // does not know are named in one log line a file and otherwise ignored.
+    // settings unusable, one message per problem; empty when the app can start. Keys the app
+    // does not know are named in one log line per file and otherwise ignored.
     QStringList loadAtStart(const std::optional<QString>& file);
     // Loads a JSON object file; keys are the setting names below. Returns false, with why
     // in `error` (which file, and for a parse error what and where), when it cannot be read
