@@ -75,7 +75,8 @@ bool DataDirectory::makeDir(const QString& dirPath) {
             // Exactly owner-only, whatever the umask took away.
             if (::chmod(native.constData(), 0700) != 0) return false;
         } else if (errno != EEXIST || !QFileInfo(dir).isDir()) {
-            return false;  // (another thread may have made it meanwhile)
+            // (There already: another thread made it meanwhile, which is fine.)
+            return false;
         }
     }
     return QFileInfo(path).isDir();
