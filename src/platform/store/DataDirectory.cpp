@@ -74,10 +74,10 @@ bool DataDirectory::makeDir(const QString& dirPath) {
         if (::mkdir(native.constData(), 0700) == 0) {
             // Exactly owner-only, whatever the umask took away.
             if (::chmod(native.constData(), 0700) != 0) return false;
-        } else if (errno != EEXIST || !QFileInfo(dir).isDir()) {
-            // (There already: another thread made it meanwhile, which is fine.)
-            return false;
+            continue;
         }
+        // A folder there already is fine: another thread may have made it meanwhile.
+        if (errno != EEXIST || !QFileInfo(dir).isDir()) return false;
     }
     return QFileInfo(path).isDir();
 }
