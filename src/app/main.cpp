@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 
@@ -45,8 +46,16 @@ int main(int argc, char** argv) {
     parser.addOption({"out", "Output folder of the drive script.", "dir", "out"});
     parser.process(app);
 
+    // Settings that cannot be used stop the app here, before anything starts, with what is
+    // wrong with them.
+    const QStringList problems = platform::Settings::shared().loadAtStart(
+        parser.isSet("settings") ? std::optional(parser.value("settings")) : std::nullopt);
+    if (!problems.isEmpty()) {
+        for (const QString& problem : problems)
+            std::fprintf(stderr, "courier-app: %s\n", problem.toUtf8().constData());
+        return 2;
+    }
     if (parser.isSet("data")) platform::DataDirectory::set(parser.value("data"));
-    if (parser.isSet("settings")) platform::Settings::shared().loadFile(parser.value("settings"));
 
     platform::VirtualClock* clock = nullptr;
     if (parser.isSet("drive")) {

@@ -135,18 +135,41 @@ TEST_F(MqttPushTest, RemoteNotificationGoesToTheInstalledHandlerOnTheMainThread)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// The credentials as pushUser and pushPassword, or written into the broker's URL
+// (percent-encoded).
 TEST_F(MqttPushTest, ConnectsWithTheConfiguredCredentials) {
     const LocalBroker::Credentials account{"courier", "s3cret pass"};
-    LocalBroker broker;
-    ASSERT_TRUE(broker.start(account));
-    Settings::shared().set("pushUser", account.user);
-    Settings::shared().set("pushPassword", account.password);
-    startClient(broker);
+    for (bool inTheUrl : {false, true}) {
+        SCOPED_TRACE(inTheUrl ? "in the broker's URL" : "pushUser and pushPassword");
+        Settings::shared().resetForTests();
+        registrations.clear();
+        messages.clear();
+        Log::startCapture();
+        LocalBroker broker;
+        ASSERT_TRUE(broker.start(account));
+        QString url = broker.url();
+        if (inTheUrl) {
+            url.replace("mqtt://", "mqtt://courier:s3cret%20pass@");
+        } else {
+            Settings::shared().set("pushUser", account.user);
+            Settings::shared().set("pushPassword", account.password);
+        }
+        Settings::shared().set("pushBroker", url);
+        client = std::make_unique<MqttPushClient>();
+        client->setupWithOption("0123456789abcdef01234567", "Publish channel", true);
+        ASSERT_TRUE(waitFor([this] {
+            return !registrations.isEmpty() || logContains("refused the connection");
+        })) << broker.output().constData();
+        ASSERT_FALSE(registrations.isEmpty()) << Log::captured().join('\n').toStdString();
 
-    ASSERT_TRUE(
-        broker.publish(topic("message"), R"({"content_type":"pass","extras":{}})", account));
-    ASSERT_TRUE(waitFor([this] { return !messages.isEmpty(); }));
-    for (const QString& line : Log::captured()) EXPECT_FALSE(line.contains(account.password));
+        ASSERT_TRUE(
+            broker.publish(topic("message"), R"({"content_type":"pass","extras":{}})", account));
+        ASSERT_TRUE(waitFor([this] { return !messages.isEmpty(); }));
+        for (const QString& line : Log::captured()) {
+            EXPECT_FALSE(line.contains("s3cret")) << line.toStdString();
+        }
+        client.reset();
+    }
 }
 
 TEST_F(MqttPushTest, WrongCredentialsAreRefusedAndLogged) {

@@ -328,10 +328,10 @@ void MqttPushClient::connectToBroker() {
     }
     mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
 
-    const QString user = settings.value(QStringLiteral("pushUser"));
+    const QString user = settings.pushUser();
     if (!user.isEmpty()) {
         const QByteArray u = user.toUtf8();
-        const QByteArray p = settings.value(QStringLiteral("pushPassword")).toUtf8();
+        const QByteArray p = settings.pushPassword().toUtf8();
         mosquitto_username_pw_set(mosq, u.constData(), p.isEmpty() ? nullptr : p.constData());
     }
     if (tls) {

@@ -3,7 +3,8 @@
 //
 // Broker: setting "pushBroker", mqtt://host[:1883] or mqtts://host[:8883] (TLS, verified
 // against "pushCaFile" when set, else the system's certificates), with the optional
-// credentials "pushUser" / "pushPassword".
+// credentials "pushUser" / "pushPassword" or, when pushUser is not set, those of the URL
+// (mqtt://user:password@host).
 //
 // The registration id is made once per data directory and kept there (owner-only file
 // "pushRegistrationId"). The client subscribes to exactly two topics of its own:

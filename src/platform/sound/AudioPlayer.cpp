@@ -26,8 +26,7 @@ AudioPlayer& AudioPlayer::alerts() {
 }
 
 bool AudioPlayer::outputAvailable() {
-    if (Settings::shared().value(QStringLiteral("audioOutput")) == QLatin1String("off"))
-        return false;
+    if (!Settings::shared().audioOutputOn()) return false;
     return !QMediaDevices::defaultAudioOutput().isNull();
 }
 

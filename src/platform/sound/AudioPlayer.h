@@ -3,7 +3,7 @@
 // audio sink; PulseAudio on Linux). One sound at a time per player: a new one, or stop(),
 // cuts the one playing, whose end is then never reported.
 //
-// Audio output is used only where the setting "audioOutput" is not "off" and the machine
+// Audio output is used only where the setting "audioOutput" is not off and the machine
 // has an output device. Tests and drive runs keep it off, so their timing stays on the app's
 // (virtual) clock; where it is off, play() returns false and the caller keeps its own time.
 

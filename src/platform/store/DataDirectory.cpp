@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <cerrno>
+#include <sys/stat.h>
 
 #include "platform/log/Log.h"
 
@@ -15,13 +17,28 @@ QString& current() {
     return dir;
 }
 constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kOwnerDir =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 }  // namespace
 
 void DataDirectory::set(const QString& path) {
     current() = QDir(path).absolutePath();
-    makeDir(current());
+    const QString dir = current();
+    struct stat info {};
+    if (::stat(QFile::encodeName(dir).constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        // A folder that was there before keeps its permissions: it may be shared with
+        // others (a temporary folder's sticky bit). The app's own files in it are
+        // owner-only all the same.
+        const bool othersRead = info.st_mode & (S_IRGRP | S_IROTH);
+        const bool othersWrite = info.st_mode & (S_IWGRP | S_IWOTH);
+        if (othersRead || othersWrite)
+            Log::line(QStringLiteral("store: others may %1 the data folder %2 (mode %3); the "
+                                     "app's own files in it are owner-only")
+                          .arg(othersWrite ? othersRead ? QStringLiteral("read and write")
+                                                        : QStringLiteral("write")
+                                           : QStringLiteral("read"),
+                               dir, QString::number(info.st_mode & 07777, 8)));
+        return;
+    }
+    if (!makeDir(dir)) Log::line(QStringLiteral("store: cannot make the data folder %1").arg(dir));
 }
 
 QString DataDirectory::path() {
@@ -42,8 +59,27 @@ QString DataDirectory::documents() {
 }
 
 bool DataDirectory::makeDir(const QString& dirPath) {
-    if (!QDir().mkpath(dirPath)) return false;
-    return QFile::setPermissions(dirPath, kOwnerDir);
+    const QString path = QDir::cleanPath(QDir(dirPath).absolutePath());
+    if (QFileInfo(path).isDir()) return true;
+    // The folders missing on the way, from the outermost.
+    QStringList missing;
+    for (QString at = path; !QFileInfo::exists(at);) {
+        missing.prepend(at);
+        const QString up = QFileInfo(at).path();
+        if (up == at) break;
+        at = up;
+    }
+    for (const QString& dir : missing) {
+        const QByteArray native = QFile::encodeName(dir);
+        if (::mkdir(native.constData(), 0700) == 0) {
+            // Exactly owner-only, whatever the umask took away.
+            if (::chmod(native.constData(), 0700) != 0) return false;
+            continue;
+        }
+        // A folder there already is fine: another thread may have made it meanwhile.
+        if (errno != EEXIST || !QFileInfo(dir).isDir()) return false;
+    }
+    return QFileInfo(path).isDir();
 }
 
 bool DataDirectory::writeFile(const QString& filePath, const QByteArray& bytes) {

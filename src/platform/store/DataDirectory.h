@@ -1,6 +1,8 @@
 #pragma once
 // The app's private data directory, chosen once at start (tests use a temporary one).
-// Everything the app stores lives below it, readable by the owner only.
+// Everything the app stores lives below it, readable by the owner only: the folders it
+// makes are owner-only (0700), its files too (0600). A folder that was there before is left
+// as it is (the log says when others may read or write it).
 
 #include <QByteArray>
 #include <QString>
@@ -10,7 +12,7 @@ namespace platform {
 class DataDirectory {
   public:
     static void set(const QString& path);
-    static QString path();                         // created on first use, mode 0700
+    static QString path();                         // made on first use when missing
     static QString filePath(const QString& name);  // path() + "/" + name
     static QString documents();                    // "Documents" below path()
 
@@ -19,7 +21,8 @@ class DataDirectory {
     // logged; the second form reports why in `error` instead of logging.
     static bool writeFile(const QString& path, const QByteArray& bytes);
     static bool writeFile(const QString& path, const QByteArray& bytes, QString* error);
-    // Makes a folder (and its parents) owner-only.
+    // Makes a folder and its missing parents, each owner-only; folders that exist are left
+    // as they are. True when the folder is there.
     static bool makeDir(const QString& path);
 };
 
