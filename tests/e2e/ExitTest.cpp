@@ -247,8 +247,8 @@ TEST_F(ExitEndToEnd, TheEndIsBoundedWhateverThePushBrokerDoes) {
                    {Kind::DropsEverything, true},
                    {Kind::Silent, true}};
     for (const auto& [kind, tls] : brokers) {
-        Run run{kind, tls, std::make_unique<HostileBroker>(kind),
-                std::make_unique<QTemporaryDir>(), std::make_unique<QProcess>()};
+        Run run{kind, tls, std::make_unique<HostileBroker>(kind), std::make_unique<QTemporaryDir>(),
+                std::make_unique<QProcess>()};
         std::string error;
         ASSERT_TRUE(run.broker->start(&error)) << HostileBroker::name(kind) << ": " << error;
         ASSERT_TRUE(run.dir->isValid());

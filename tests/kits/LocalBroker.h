@@ -62,8 +62,8 @@ class LocalBroker {
                       tls_.certFile.toLocal8Bit() + "\nkeyfile " + tls_.keyFile.toLocal8Bit() +
                       "\n";
         if (logEverything_)
-            config += "log_type all\nlog_dest file " + dir_.filePath("packets.log").toLocal8Bit() +
-                      "\n";
+            config +=
+                "log_type all\nlog_dest file " + dir_.filePath("packets.log").toLocal8Bit() + "\n";
         if (credentials.user.isEmpty()) {
             config += "allow_anonymous true\n";
         } else {

@@ -28,7 +28,8 @@ bool onMainThread() { return QThread::currentThread() == QCoreApplication::insta
 
 // The push client's network thread ("push network"), by the system's id of it; 0 when none.
 pid_t networkThread() {
-    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString& task :
+         QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm("/proc/self/task/" + task + "/comm");
         if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "push network")
             return pid_t(task.toInt());
@@ -81,8 +82,7 @@ struct CpuWatch {
     // Plainly spinning: over a span of a few seconds, more than a fifth of it on the CPU.
     bool spinning() const { return wall.elapsed() >= 3000 && cpuMs() * 5 > wall.elapsed(); }
     std::string figures() const {
-        return std::to_string(cpuMs()) + " ms of CPU in " + std::to_string(wall.elapsed()) +
-               " ms";
+        return std::to_string(cpuMs()) + " ms of CPU in " + std::to_string(wall.elapsed()) + " ms";
     }
 };
 
@@ -316,25 +316,26 @@ TEST_F(MqttPushTest, OverTlsABrokerNotReachedOrNotTrustedIsTriedAgainAfterThePau
         client = std::make_unique<MqttPushClient>();
         client->setupWithOption("key", "Publish channel", true);
 
-        // The first attempt has ended: from now on the broker is down for the client.
-        ASSERT_TRUE(waitFor([] { return !notReachedLines().isEmpty(); }))
-            << Log::captured().join('\n').toStdString();
+        // The broker is down for the client from its first attempt on.
+        ASSERT_TRUE(waitFor([] { return networkThread() != 0; }));
         CpuWatch cpu;
         ASSERT_TRUE(cpu.start());
-        ASSERT_TRUE(waitFor([&] { return notReachedLines().size() >= 3 || cpu.spinning(); }))
-            << cpu.figures();
+        EXPECT_TRUE(waitFor([&] { return notReachedLines().size() >= 3 || cpu.spinning(); }))
+            << "no third attempt logged; " << cpu.figures();
         const qint64 tookMs = sinceSetup.elapsed();
-        EXPECT_LT(cpu.cpuMs() * 5, cpu.wall.elapsed()) << "the network thread spins: "
-                                                         << cpu.figures();
+        EXPECT_LT(cpu.cpuMs() * 5, cpu.wall.elapsed())
+            << "the network thread spins: " << cpu.figures();
         std::printf("TLS, %s: the network thread used %s\n", c.name, cpu.figures().c_str());
         const QStringList lines = notReachedLines();
-        ASSERT_GE(lines.size(), 3) << Log::captured().join('\n').toStdString();
+        EXPECT_GE(lines.size(), 3) << Log::captured().join('\n').toStdString();
         const QRegularExpression line(QStringLiteral("^push: broker not reached: (%1); next try "
                                                      "in \\d+ s$")
                                           .arg(c.reason));
-        for (const QString& text : lines) EXPECT_TRUE(line.match(text).hasMatch()) << text.toStdString();
+        for (const QString& text : lines)
+            EXPECT_TRUE(line.match(text).hasMatch()) << text.toStdString();
         EXPECT_EQ(announcedPauses(lines.mid(0, 3)), QList<int>({1, 2, 4}));
-        EXPECT_GE(tookMs, 3000) << "three attempts, with pauses of 1 and 2 s between them";
+        if (lines.size() >= 3)
+            EXPECT_GE(tookMs, 3000) << "three attempts, with pauses of 1 and 2 s between them";
         EXPECT_EQ(setups, 0);
         EXPECT_TRUE(registrations.isEmpty());
         EXPECT_FALSE(client->isConnected());
@@ -373,8 +374,7 @@ TEST_F(MqttPushTest, OverTlsABrokerThatComesBackIsConnectedToAgain) {
     ASSERT_TRUE(cpu.start());
     ASSERT_TRUE(waitFor([&] { return notReachedLines().size() >= 2 || cpu.spinning(); }))
         << cpu.figures();
-    EXPECT_LT(cpu.cpuMs() * 5, cpu.wall.elapsed()) << "the network thread spins: "
-                                                     << cpu.figures();
+    EXPECT_LT(cpu.cpuMs() * 5, cpu.wall.elapsed()) << "the network thread spins: " << cpu.figures();
     std::printf("TLS, the broker stopped: the network thread used %s\n", cpu.figures().c_str());
     const QStringList down = notReachedLines();
     ASSERT_GE(down.size(), 2) << Log::captured().join('\n').toStdString();
@@ -424,8 +424,9 @@ TEST_F(MqttPushTest, ACaFileThatCannotBeUsedIsNamedWithItsReason) {
         Settings::shared().set("pushCaFile", c.path);
         MqttPushClient tlsClient;
         tlsClient.setupWithOption("key", "Publish channel", true);
-        const QString expected = QStringLiteral("push: TLS set-up failed: the CA file \"%1\" "
-                                                "(pushCaFile) cannot be used: %2")
+        const QString expected = QStringLiteral(
+                                     "push: TLS set-up failed: the CA file \"%1\" "
+                                     "(pushCaFile) cannot be used: %2")
                                      .arg(c.path, c.reason);
         EXPECT_TRUE(logContains(expected)) << Log::captured().join('\n').toStdString();
         EXPECT_TRUE(logContains("; push is off"));

@@ -93,8 +93,8 @@ TEST_F(PushExit, NothingTheNetworkHeardReachesTheAppAfterTheEnd) {
         QObject observer;
         QStringList heard;
         for (const QString& name :
-             {PushNotification::DidSetup, PushNotification::DidClose,
-              PushNotification::DidRegister, PushNotification::DidReceiveMessage})
+             {PushNotification::DidSetup, PushNotification::DidClose, PushNotification::DidRegister,
+              PushNotification::DidReceiveMessage})
             NotificationCenter::defaultCenter().addObserver(
                 &observer, name, [&heard, name](const Notification&) { heard << name; });
         Settings::shared().set("pushBroker", broker.url());

@@ -23,10 +23,9 @@ class TestCertificates {
         return makeCa("ca", "Courier test CA", error) &&
                makeCa("other-ca", "Some other CA", error) &&
                makeSigned("broker", "ca", "127.0.0.1", "IP:127.0.0.1,DNS:localhost", error) &&
-               makeSigned("elsewhere", "ca", "broker.elsewhere.test",
-                          "DNS:broker.elsewhere.test", error) &&
-               makeSigned("stranger", "other-ca", "127.0.0.1", "IP:127.0.0.1,DNS:localhost",
-                          error);
+               makeSigned("elsewhere", "ca", "broker.elsewhere.test", "DNS:broker.elsewhere.test",
+                          error) &&
+               makeSigned("stranger", "other-ca", "127.0.0.1", "IP:127.0.0.1,DNS:localhost", error);
     }
 
     QString caFile() const { return path("ca.pem"); }
@@ -51,17 +50,17 @@ class TestCertificates {
         if (!tool.waitForStarted(120000)) return fail(error, "cannot start openssl");
         const bool done = tool.waitForFinished(120000);
         if (!done || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-            return fail(error, "openssl " + args.join(' ') + ": " +
-                                   QString::fromLocal8Bit(tool.readAll()));
+            return fail(
+                error, "openssl " + args.join(' ') + ": " + QString::fromLocal8Bit(tool.readAll()));
         return true;
     }
     bool makeCa(const QString& name, const QString& commonName, QString* error) {
-        return run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                    "-nodes", "-keyout", path(name + ".key"), "-out", path(name + ".pem"),
-                    "-days", "3650", "-subj", "/CN=" + commonName, "-addext",
-                    "basicConstraints=critical,CA:TRUE", "-addext",
-                    "keyUsage=critical,keyCertSign,cRLSign"},
-                   error);
+        return run(
+            {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+             "-keyout", path(name + ".key"), "-out", path(name + ".pem"), "-days", "3650", "-subj",
+             "/CN=" + commonName, "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+             "keyUsage=critical,keyCertSign,cRLSign"},
+            error);
     }
     bool makeSigned(const QString& name, const QString& ca, const QString& commonName,
                     const QString& altNames, QString* error) {
@@ -76,9 +75,9 @@ class TestCertificates {
                     "-keyout", path(name + ".key"), "-out", path(name + ".csr"), "-subj",
                     "/CN=" + commonName},
                    error) &&
-               run({"x509", "-req", "-in", path(name + ".csr"), "-CA", path(ca + ".pem"),
-                    "-CAkey", path(ca + ".key"), "-CAcreateserial", "-out", path(name + ".pem"),
-                    "-days", "3650", "-extfile", extensions},
+               run({"x509", "-req", "-in", path(name + ".csr"), "-CA", path(ca + ".pem"), "-CAkey",
+                    path(ca + ".key"), "-CAcreateserial", "-out", path(name + ".pem"), "-days",
+                    "3650", "-extfile", extensions},
                    error);
     }
 

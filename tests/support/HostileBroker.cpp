@@ -76,9 +76,7 @@ const char* HostileBroker::name(Kind kind) {
 
 std::string HostileBroker::url() const { return "mqtt://127.0.0.1:" + std::to_string(port_); }
 
-std::string HostileBroker::tlsUrl() const {
-    return "mqtts://127.0.0.1:" + std::to_string(port_);
-}
+std::string HostileBroker::tlsUrl() const { return "mqtts://127.0.0.1:" + std::to_string(port_); }
 
 bool HostileBroker::start(std::string* error) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -1,9 +1,10 @@
 #pragma once
 // A broker's host gone bad, on a free loopback port of the test's own: it drops every
 // connection attempt (from the start, or after taking a first connection and closing it),
-// accepts and never says a word, accepts and resets every connection, or refuses. Attempts are dropped as a firewalled or vanished
-// host drops them: the listener's accept queue is kept full, so the kernel drops every further
-// SYN and the connecting side keeps retrying for minutes. Needs no root and no firewall.
+// accepts and never says a word, accepts and resets every connection, or refuses. Attempts are
+// dropped as a firewalled or vanished host drops them: the listener's accept queue is kept full, so
+// the kernel drops every further SYN and the connecting side keeps retrying for minutes. Needs no
+// root and no firewall.
 #include <atomic>
 #include <string>
 #include <thread>

@@ -91,8 +91,7 @@ QString caFileProblem(const QString& path) {
 // Whether the broker's certificate is made out to `host` (a name or an address).
 bool certificateNamesHost(X509* certificate, const QByteArray& host) {
     if (QHostAddress(QString::fromLatin1(host)).isNull())
-        return X509_check_host(certificate, host.constData(), size_t(host.size()), 0, nullptr) ==
-               1;
+        return X509_check_host(certificate, host.constData(), size_t(host.size()), 0, nullptr) == 1;
     return X509_check_ip_asc(certificate, host.constData(), 0) == 1;
 }
 
@@ -157,7 +156,8 @@ class MqttPushClient::Network {
     void run() {
         pthread_setname_np(pthread_self(), "push network");
         // A write to a connection the broker has dropped fails with EPIPE on this thread
-        // instead of raising SIGPIPE (OpenSSL writes with plain write()).
+        // instead of raising SIGPIPE (OpenSSL writes with plain write()); a SIGPIPE held so
+        // goes with the thread.
         sigset_t pipe;
         sigemptyset(&pipe);
         sigaddset(&pipe, SIGPIPE);
@@ -169,23 +169,9 @@ class MqttPushClient::Network {
             } else if (pause(nextTryMs_)) {
                 attempt();
             }
-            drainPipeSignal();
         }
         // A DISCONNECT when connected, written now or never: the socket never blocks.
         if (live_ && connected_) mosquitto_disconnect(mosq_);
-        drainPipeSignal();
-    }
-
-    // A SIGPIPE held for this thread (blocked above) is taken, so none stays pending.
-    static void drainPipeSignal() {
-        sigset_t pending;
-        if (sigpending(&pending) != 0 || !sigismember(&pending, SIGPIPE)) return;
-        sigset_t pipe;
-        sigemptyset(&pipe);
-        sigaddset(&pipe, SIGPIPE);
-        const timespec none{0, 0};
-        while (sigtimedwait(&pipe, nullptr, &none) == SIGPIPE) {
-        }
     }
 
     // This thread's own resolver settings: a name server that does not answer costs one try
@@ -214,12 +200,8 @@ class MqttPushClient::Network {
         noteConnectionError(error);
         firstTry_ = false;
         nextTryMs_ = nextTryMs_ == 0 ? kFirstRetryMs : std::min(kLastRetryMs, nextTryMs_ * 2);
-        if (rc == MOSQ_ERR_SUCCESS && mosquitto_socket(mosq_) >= 0) {
-            live_ = true;
-            return;
-        }
-        live_ = true;  // ended() below closes the books on it
-        ended(reasonFor(rc, error));
+        live_ = true;
+        if (rc != MOSQ_ERR_SUCCESS || mosquitto_socket(mosq_) < 0) ended(reasonFor(rc, error));
     }
 
     // One wait for the socket (or the word to stop), then libmosquitto reads, writes and
@@ -376,7 +358,8 @@ class MqttPushClient::Network {
         else if (verified != X509_V_OK)
             why = QString::fromUtf8(X509_verify_cert_error_string(verified));
         if (!why.isEmpty())
-            self->tlsProblem_ = QStringLiteral("the broker's certificate is not trusted: %1").arg(why);
+            self->tlsProblem_ =
+                QStringLiteral("the broker's certificate is not trusted: %1").arg(why);
     }
 
     static void onSubscribe(mosquitto*, void* obj, int, int count, const int* granted) {
@@ -413,11 +396,11 @@ class MqttPushClient::Network {
     // This thread's.
     bool firstTry_ = true;
     int nextTryMs_ = 0;
-    bool live_ = false;       // an attempt or a connection is under way
-    bool answered_ = false;   // the broker has answered this attempt (CONNACK)
-    bool connected_ = false;  // ... and taken the connection
-    QString tlsProblem_;      // why the broker's certificate was not trusted, this attempt
-    QString libraryError_;    // libmosquitto's first error, this attempt
+    bool live_ = false;        // an attempt or a connection is under way
+    bool answered_ = false;    // the broker has answered this attempt (CONNACK)
+    bool connected_ = false;   // ... and taken the connection
+    QString tlsProblem_;       // why the broker's certificate was not trusted, this attempt
+    QString libraryError_;     // libmosquitto's first error, this attempt
     int connectionError_ = 0;  // the first error of the connection a call met, this attempt
     EndingThread thread_;
     std::mutex mutex_;
