@@ -221,11 +221,13 @@ TEST_F(ExitEndToEnd, QuittingWithTheMapLoadingExitsNormally) {
 // The push broker's host gone bad in each way it can: the app's end is bounded all the same.
 // It exits normally soon after its drive ends, every thread of ours stopped and what it stored
 // on disk. (libmosquitto's own loop reconnects with a blocking connect(): to a host that drops
-// every attempt, that took over two minutes, and the end waited for it.)
+// every attempt, that took over two minutes, and the end waited for it.) Over TLS too, with a
+// host that drops every attempt or takes the connection and never answers the handshake.
 TEST_F(ExitEndToEnd, TheEndIsBoundedWhateverThePushBrokerDoes) {
     using Kind = HostileBroker::Kind;
     struct Run {
         Kind kind;
+        bool tls;
         std::unique_ptr<HostileBroker> broker;
         std::unique_ptr<QTemporaryDir> dir;
         std::unique_ptr<QProcess> process;
@@ -235,9 +237,17 @@ TEST_F(ExitEndToEnd, TheEndIsBoundedWhateverThePushBrokerDoes) {
     const QString base = QString::fromStdString(service.baseUrl());
     // The runs go side by side: each has its own broker's host and data folder.
     std::vector<Run> runs;
-    for (Kind kind :
-         {Kind::DropsAfterAFirstConnection, Kind::DropsEverything, Kind::Silent, Kind::Refuses}) {
-        Run run{kind, std::make_unique<HostileBroker>(kind), std::make_unique<QTemporaryDir>(),
+    const struct {
+        Kind kind;
+        bool tls;
+    } brokers[] = {{Kind::DropsAfterAFirstConnection, false},
+                   {Kind::DropsEverything, false},
+                   {Kind::Silent, false},
+                   {Kind::Refuses, false},
+                   {Kind::DropsEverything, true},
+                   {Kind::Silent, true}};
+    for (const auto& [kind, tls] : brokers) {
+        Run run{kind, tls, std::make_unique<HostileBroker>(kind), std::make_unique<QTemporaryDir>(),
                 std::make_unique<QProcess>()};
         std::string error;
         ASSERT_TRUE(run.broker->start(&error)) << HostileBroker::name(kind) << ": " << error;
@@ -251,12 +261,15 @@ TEST_F(ExitEndToEnd, TheEndIsBoundedWhateverThePushBrokerDoes) {
         for (const char* name : {"COURIER_API_BASE", "COURIER_GEOCODER_BASE", "COURIER_ROUTE_BASE",
                                  "COURIER_WEB_BASE"})
             env.insert(name, base);
-        env.insert("COURIER_PUSH_BROKER", QString::fromStdString(run.broker->url()));
+        env.insert("COURIER_PUSH_BROKER",
+                   QString::fromStdString(tls ? run.broker->tlsUrl() : run.broker->url()));
         startDrive(*run.process, env, *run.dir, script.fileName());
         runs.push_back(std::move(run));
     }
     for (Run& run : runs) {
-        SCOPED_TRACE(HostileBroker::name(run.kind));
+        const std::string name =
+            std::string(HostileBroker::name(run.kind)) + (run.tls ? " (TLS)" : "");
+        SCOPED_TRACE(name);
         QProcess& app = *run.process;
         // The drive's summary line, then the end.
         QByteArray output;
@@ -282,7 +295,7 @@ TEST_F(ExitEndToEnd, TheEndIsBoundedWhateverThePushBrokerDoes) {
         const QRegularExpressionMatch took =
             QRegularExpression("ended in ([0-9.]+) s").match(QString::fromUtf8(output));
         ASSERT_TRUE(took.hasMatch()) << output.constData();
-        std::printf("the end with a broker that %s took %s s\n", HostileBroker::name(run.kind),
+        std::printf("the end with a broker that %s took %s s\n", name.c_str(),
                     took.captured(1).toUtf8().constData());
         EXPECT_LT(took.captured(1).toDouble(), kEndBoundMs / 1000.0);
         EXPECT_TRUE(

@@ -1,6 +1,7 @@
 #pragma once
 // A mosquitto broker of the test's own: own config, own loopback port, stopped with the
-// object. Publishing goes through the real command-line client, mosquitto_pub.
+// object; over TLS with certificates of the test's own when asked (useTls). Publishing goes
+// through the real command-line client, mosquitto_pub (over TLS too).
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -17,6 +18,22 @@ class LocalBroker {
         QString user;
         QString password;
     };
+    // The listener's TLS: its certificate and key, and the CA that mosquitto_pub trusts.
+    struct Tls {
+        QString certFile;
+        QString keyFile;
+        QString caFile;
+    };
+
+    // Before start(): the listener speaks TLS only.
+    void useTls(const Tls& tls) { tls_ = tls; }
+    // Before start(): the broker logs every packet, to a file read at once by packetLog()
+    // (its own output comes in blocks).
+    void logEverything() { logEverything_ = true; }
+    QByteArray packetLog() const {
+        QFile file(dir_.filePath("packets.log"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     ~LocalBroker() {
         if (process_.state() != QProcess::NotRunning) {
@@ -40,6 +57,13 @@ class LocalBroker {
                             // and lose access to the test's private folder.
                             "user " +
                             QByteArray(getpwuid(geteuid())->pw_name) + "\n";
+        if (!tls_.certFile.isEmpty())
+            config += "cafile " + tls_.caFile.toLocal8Bit() + "\ncertfile " +
+                      tls_.certFile.toLocal8Bit() + "\nkeyfile " + tls_.keyFile.toLocal8Bit() +
+                      "\n";
+        if (logEverything_)
+            config +=
+                "log_type all\nlog_dest file " + dir_.filePath("packets.log").toLocal8Bit() + "\n";
         if (credentials.user.isEmpty()) {
             config += "allow_anonymous true\n";
         } else {
@@ -71,7 +95,11 @@ class LocalBroker {
     }
 
     int port() const { return port_; }
-    QString url() const { return QStringLiteral("mqtt://127.0.0.1:%1").arg(port_); }
+    QString url() const {
+        return QStringLiteral("%1://127.0.0.1:%2")
+            .arg(tls_.certFile.isEmpty() ? "mqtt" : "mqtts")
+            .arg(port_);
+    }
     QByteArray output() { return process_.readAll(); }
 
     // Publishes with QoS 1 and waits for the client to finish.
@@ -81,6 +109,7 @@ class LocalBroker {
                          "-t", topic,       "-s"};
         if (!credentials.user.isEmpty())
             args << "-u" << credentials.user << "-P" << credentials.password;
+        if (!tls_.certFile.isEmpty()) args << "--cafile" << tls_.caFile;
         QProcess pub;
         pub.start("mosquitto_pub", args);
         if (!pub.waitForStarted(5000)) return false;
@@ -100,4 +129,6 @@ class LocalBroker {
     QTemporaryDir dir_;
     QProcess process_;
     int port_ = 0;
+    Tls tls_;
+    bool logEverything_ = false;
 };

@@ -1,9 +1,17 @@
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QThread>
+#include <cstdio>
 
 #include "KitsFixture.h"
 #include "LocalBroker.h"
+#include "TestCertificates.h"
+#include "support/HostileBroker.h"
 #include "platform/push/FakePushClient.h"
 #include "platform/push/MqttPushClient.h"
 
@@ -17,6 +25,66 @@ struct Seen {
 };
 
 bool onMainThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
+
+// The push client's network thread ("push network"), by the system's id of it; 0 when none.
+pid_t networkThread() {
+    for (const QString& task :
+         QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "push network")
+            return pid_t(task.toInt());
+    }
+    return 0;
+}
+
+// The CPU time a thread of this process has used so far (user and system), from its own
+// clock as the system keeps it; -1 when it cannot be read.
+qint64 threadCpuMs(pid_t thread) {
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+    if (!stat.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the name (which is in parentheses): state is the 3rd field of the
+    // line, utime the 14th and stime the 15th.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return -1;
+    const qint64 ticks = fields[11].toLongLong() + fields[12].toLongLong();
+    return ticks * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+// Every "broker not reached" line logged since the capture started.
+QStringList notReachedLines() {
+    return Log::captured().filter(QStringLiteral("push: broker not reached"));
+}
+
+// The seconds of "next try in N s" of each line.
+QList<int> announcedPauses(const QStringList& lines) {
+    static const QRegularExpression next(QStringLiteral("; next try in (\\d+) s$"));
+    QList<int> pauses;
+    for (const QString& line : lines) pauses << next.match(line).captured(1).toInt();
+    return pauses;
+}
+
+// How much of a core the network thread used while it waited for a broker that is down,
+// from `since` on: a thread that waits in poll() costs milliseconds, one that spins the whole
+// span. Far below a core, with room for a loaded machine.
+struct CpuWatch {
+    pid_t thread = 0;
+    qint64 startCpuMs = 0;
+    QElapsedTimer wall;
+
+    bool start() {
+        thread = networkThread();
+        startCpuMs = thread ? threadCpuMs(thread) : -1;
+        wall.start();
+        return startCpuMs >= 0;
+    }
+    qint64 cpuMs() const { return threadCpuMs(thread) - startCpuMs; }
+    // Plainly spinning: over a span of a few seconds, more than a fifth of it on the CPU.
+    bool spinning() const { return wall.elapsed() >= 3000 && cpuMs() * 5 > wall.elapsed(); }
+    std::string figures() const {
+        return std::to_string(cpuMs()) + " ms of CPU in " + std::to_string(wall.elapsed()) + " ms";
+    }
+};
 
 class MqttPushTest : public KitsTest {
   protected:
@@ -217,6 +285,176 @@ TEST_F(MqttPushTest, ABrokerThatComesBackIsConnectedToAgain) {
         return !messages.isEmpty();
     }));
     EXPECT_EQ(messages[0].userInfo.value("content_type").toString(), "pass");
+}
+
+// Over TLS, a broker that cannot be reached or is not trusted ends each attempt: logged once
+// with its reason, tried again after 1 s, then 2 s, then 4 s, and in between the network
+// thread waits (no CPU). A certificate that is not trusted is never connected to.
+TEST_F(MqttPushTest, OverTlsABrokerNotReachedOrNotTrustedIsTriedAgainAfterThePause) {
+    TestCertificates certificates;
+    QString error;
+    ASSERT_TRUE(certificates.make(&error)) << error.toStdString();
+    enum class Broker { Refuses, Resets, AnotherCa, AnotherHost };
+    const struct Case {
+        const char* name;
+        Broker broker;
+        const char* reason;  // of each line, a pattern
+    } cases[] = {
+        {"nothing listening", Broker::Refuses, "Connection refused"},
+        {"a listener that accepts and resets", Broker::Resets, "Connection reset by peer"},
+        {"a certificate another CA signed", Broker::AnotherCa,
+         "the broker's certificate is not trusted: (unable to get local issuer certificate|"
+         "self-signed certificate in certificate chain)"},
+        {"a certificate for another host name", Broker::AnotherHost,
+         "the broker's certificate is not trusted: it is not made out to 127\\.0\\.0\\.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<HostileBroker> hostile;
+        std::unique_ptr<LocalBroker> broker;
+        QString url;
+        if (c.broker == Broker::Refuses || c.broker == Broker::Resets) {
+            hostile = std::make_unique<HostileBroker>(c.broker == Broker::Refuses
+                                                          ? HostileBroker::Kind::Refuses
+                                                          : HostileBroker::Kind::Resets);
+            std::string why;
+            ASSERT_TRUE(hostile->start(&why)) << why;
+            url = QString::fromStdString(hostile->tlsUrl());
+        } else {
+            const TestCertificates::Pair pair = c.broker == Broker::AnotherCa
+                                                    ? certificates.signedByAnotherCa()
+                                                    : certificates.forAnotherHost();
+            broker = std::make_unique<LocalBroker>();
+            broker->useTls({pair.certFile, pair.keyFile,
+                            c.broker == Broker::AnotherCa ? certificates.otherCaFile()
+                                                          : certificates.caFile()});
+            ASSERT_TRUE(broker->start());
+            url = broker->url();
+        }
+        Log::startCapture();
+        Settings::shared().set("pushBroker", url);
+        Settings::shared().set("pushCaFile", certificates.caFile());
+        QElapsedTimer sinceSetup;
+        sinceSetup.start();
+        client = std::make_unique<MqttPushClient>();
+        client->setupWithOption("key", "Publish channel", true);
+
+        // The broker is down for the client from its first attempt on.
+        ASSERT_TRUE(waitFor([] { return networkThread() != 0; }));
+        CpuWatch cpu;
+        ASSERT_TRUE(cpu.start());
+        EXPECT_TRUE(waitFor([&] { return notReachedLines().size() >= 3 || cpu.spinning(); }))
+            << "no third attempt logged; " << cpu.figures();
+        const qint64 tookMs = sinceSetup.elapsed();
+        EXPECT_LT(cpu.cpuMs() * 5, cpu.wall.elapsed())
+            << "the network thread spins: " << cpu.figures();
+        std::printf("TLS, %s: the network thread used %s\n", c.name, cpu.figures().c_str());
+        const QStringList lines = notReachedLines();
+        EXPECT_GE(lines.size(), 3) << Log::captured().join('\n').toStdString();
+        const QRegularExpression line(QStringLiteral("^push: broker not reached: (%1); next try "
+                                                     "in \\d+ s$")
+                                          .arg(c.reason));
+        for (const QString& text : lines)
+            EXPECT_TRUE(line.match(text).hasMatch()) << text.toStdString();
+        EXPECT_EQ(announcedPauses(lines.mid(0, 3)), QList<int>({1, 2, 4}));
+        if (lines.size() >= 3)
+            EXPECT_GE(tookMs, 3000) << "three attempts, with pauses of 1 and 2 s between them";
+        EXPECT_EQ(setups, 0);
+        EXPECT_TRUE(registrations.isEmpty());
+        EXPECT_FALSE(client->isConnected());
+        if (broker) {
+            const QByteArray output = broker->output();
+            EXPECT_FALSE(output.contains("New client connected")) << output.constData();
+        }
+        if (hostile && c.broker == Broker::Resets) EXPECT_GE(hostile->connectionsTaken(), 3);
+        client.reset();
+    }
+}
+
+// Over TLS, a broker that goes away after the client registered costs no CPU while it is
+// down, and once it is back the client is connected again at its next attempt, subscribed
+// anew, and hears what is published over TLS.
+TEST_F(MqttPushTest, OverTlsABrokerThatComesBackIsConnectedToAgain) {
+    TestCertificates certificates;
+    QString error;
+    ASSERT_TRUE(certificates.make(&error)) << error.toStdString();
+    const TestCertificates::Pair pair = certificates.trusted();
+    const LocalBroker::Tls tls{pair.certFile, pair.keyFile, certificates.caFile()};
+    auto broker = std::make_unique<LocalBroker>();
+    broker->useTls(tls);
+    ASSERT_TRUE(broker->start());
+    const int port = broker->port();
+    Settings::shared().set("pushCaFile", certificates.caFile());
+    startClient(*broker);
+    EXPECT_TRUE(logContains("(TLS)"));
+    ASSERT_TRUE(broker->publish(topic("message"), R"({"content_type":"first","extras":{}})"));
+    ASSERT_TRUE(waitFor([this] { return messages.size() == 1; }));
+
+    Log::startCapture();
+    broker.reset();
+    ASSERT_TRUE(waitFor([this] { return closes == 1; }));
+    CpuWatch cpu;
+    ASSERT_TRUE(cpu.start());
+    ASSERT_TRUE(waitFor([&] { return notReachedLines().size() >= 2 || cpu.spinning(); }))
+        << cpu.figures();
+    EXPECT_LT(cpu.cpuMs() * 5, cpu.wall.elapsed()) << "the network thread spins: " << cpu.figures();
+    std::printf("TLS, the broker stopped: the network thread used %s\n", cpu.figures().c_str());
+    const QStringList down = notReachedLines();
+    ASSERT_GE(down.size(), 2) << Log::captured().join('\n').toStdString();
+    for (const QString& text : down)
+        EXPECT_TRUE(text.startsWith("push: broker not reached: Connection refused; next try in"))
+            << text.toStdString();
+    // The broker had answered: 1 s after the loss the first attempt, then 2 s, then 4 s.
+    EXPECT_EQ(announcedPauses(down.mid(0, 2)), QList<int>({2, 4}));
+
+    broker = std::make_unique<LocalBroker>();
+    broker->useTls(tls);
+    ASSERT_TRUE(broker->start({}, port));
+    const qsizetype before = notReachedLines().size();
+    QElapsedTimer back;
+    back.start();
+    ASSERT_TRUE(waitFor([this] { return setups == 2; })) << broker->output().constData();
+    std::printf("TLS, the broker back: connected again after %.1f s\n", back.elapsed() / 1000.0);
+    // At most the attempt that was under way as the broker came back failed.
+    EXPECT_LE(notReachedLines().size() - before, 1);
+    EXPECT_TRUE(client->isConnected());
+    EXPECT_EQ(registrations.size(), 1) << "registered once, with the same id";
+    ASSERT_TRUE(waitFor([&] {
+        broker->publish(topic("message"), R"({"content_type":"again","extras":{}})");
+        return messages.size() >= 2;
+    }));
+    EXPECT_EQ(messages[1].userInfo.value("content_type").toString(), "again");
+}
+
+// A CA file that cannot serve is named in the log with the reason, and push stays off.
+TEST_F(MqttPushTest, ACaFileThatCannotBeUsedIsNamedWithItsReason) {
+    QFile text(dataDir() + "/not-a-certificate.pem");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("-----BEGIN CERTIFICATE-----\nnot base64 at all\n-----END CERTIFICATE-----\n");
+    text.close();
+    const struct Case {
+        QString path;
+        const char* reason;
+    } cases[] = {
+        {dataDir() + "/missing.pem", "it does not exist"},
+        {dataDir(), "it is not a file"},
+        {text.fileName(), "it holds no certificate that can be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        Log::startCapture();
+        Settings::shared().set("pushBroker", "mqtts://127.0.0.1:8883");
+        Settings::shared().set("pushCaFile", c.path);
+        MqttPushClient tlsClient;
+        tlsClient.setupWithOption("key", "Publish channel", true);
+        const QString expected = QStringLiteral(
+                                     "push: TLS set-up failed: the CA file \"%1\" "
+                                     "(pushCaFile) cannot be used: %2")
+                                     .arg(c.path, c.reason);
+        EXPECT_TRUE(logContains(expected)) << Log::captured().join('\n').toStdString();
+        EXPECT_TRUE(logContains("; push is off"));
+        EXPECT_FALSE(logContains("push: connecting"));
+    }
 }
 
 TEST_F(MqttPushTest, UnusableBrokerSettingLeavesPushOff) {

@@ -2,16 +2,20 @@
 // network does, here a broker given by a host name whose lookup is never answered: the name
 // server takes the queries and says nothing (the system's settings let it try for minutes).
 // The test runs again as a child in namespaces of its own, with a name server of the test's
-// (support/SilentNameServer.h).
+// (support/SilentNameServer.h). Nothing the thread heard reaches the app after the end.
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 #include <cstdio>
 
 #include "KitsFixture.h"
+#include "LocalBroker.h"
 #include "platform/app/Application.h"
+#include "platform/notify/NotificationCenter.h"
 #include "platform/push/MqttPushClient.h"
 #include "support/ExitCheck.h"
 #include "support/SilentNameServer.h"
@@ -21,6 +25,17 @@ using namespace platform;
 namespace {
 // Set in the environment of the test program when it runs as the child.
 constexpr const char* kChild = "COURIER_PUSH_AT_EXIT";
+constexpr const char* kLateChild = "COURIER_PUSH_LATE_AT_EXIT";
+
+// Reads the broker's log (without handling any event of this thread) until it has `line`.
+bool brokerLogs(const LocalBroker& broker, const QByteArray& line) {
+    QDeadlineTimer patience(240 * 1000);
+    while (!broker.packetLog().contains(line)) {
+        if (patience.hasExpired()) return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
 }  // namespace
 
 class PushExit : public KitsTest {};
@@ -64,4 +79,49 @@ TEST_F(PushExit, ABrokerNameNeverAnsweredHoldsTheEndWithinItsBound) {
     const qsizetype line = output.indexOf("the end took");
     ASSERT_GE(line, 0) << output.toStdString();
     std::printf("%s\n", output.mid(line, output.indexOf('\n', line) - line).toUtf8().constData());
+}
+
+// The network thread hears the broker's answer, the subscriptions granted and a message, and
+// hands them to the main thread, which has not handled them yet when the application ends:
+// they are dropped, and the delegate hears nothing after the end.
+TEST_F(PushExit, NothingTheNetworkHeardReachesTheAppAfterTheEnd) {
+    if (qEnvironmentVariableIsSet(kLateChild)) {
+        exitcheck::failTheExitIfThreadsOfOursRemain();
+        LocalBroker broker;
+        broker.logEverything();
+        ASSERT_TRUE(broker.start());
+        QObject observer;
+        QStringList heard;
+        for (const QString& name :
+             {PushNotification::DidSetup, PushNotification::DidClose, PushNotification::DidRegister,
+              PushNotification::DidReceiveMessage})
+            NotificationCenter::defaultCenter().addObserver(
+                &observer, name, [&heard, name](const Notification&) { heard << name; });
+        Settings::shared().set("pushBroker", broker.url());
+        MqttPushClient client;
+        client.setupWithOption("key", "Publish channel", true);
+        // From here on no event of this thread is handled until the end.
+        const QByteArray id = MqttPushClient::storedRegistrationId().toLatin1();
+        ASSERT_TRUE(brokerLogs(broker, "Received SUBSCRIBE from " + id))
+            << broker.packetLog().constData();
+        ASSERT_TRUE(broker.publish(MqttPushClient::messageTopic(QString::fromLatin1(id)),
+                                   R"({"content_type":"late","extras":{}})"));
+        // The client acknowledged the message: it had read its CONNACK and SUBACK before, and
+        // handed them over (the message itself may be on its way still).
+        ASSERT_TRUE(brokerLogs(broker, "Received PUBACK from " + id))
+            << broker.packetLog().constData();
+        Application::shared().end();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(heard.isEmpty()) << heard.join(", ").toStdString();
+        EXPECT_FALSE(client.isConnected());
+        EXPECT_TRUE(client.registrationID().isEmpty());
+        std::printf("nothing heard after the end\n");
+        std::fflush(stdout);
+        return;
+    }
+    exitcheck::expectNormalEnds(
+        exitcheck::runChildren("PushExit.NothingTheNetworkHeardReachesTheAppAfterTheEnd",
+                               kLateChild, "1", 1),
+        "nothing heard after the end");
 }

@@ -68,11 +68,15 @@ const char* HostileBroker::name(Kind kind) {
             return "accepts and stays silent";
         case Kind::Refuses:
             return "refuses";
+        case Kind::Resets:
+            return "accepts and resets";
     }
     return "";
 }
 
 std::string HostileBroker::url() const { return "mqtt://127.0.0.1:" + std::to_string(port_); }
+
+std::string HostileBroker::tlsUrl() const { return "mqtts://127.0.0.1:" + std::to_string(port_); }
 
 bool HostileBroker::start(std::string* error) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -100,6 +104,10 @@ bool HostileBroker::start(std::string* error) {
             if (listen(listener_, 0) != 0) return fail(error, "listen");
             thread_ = std::thread([this] { takeTheFirst(); });
             return true;
+        case Kind::Resets:
+            if (listen(listener_, 64) != 0) return fail(error, "listen");
+            thread_ = std::thread([this] { resetEach(); });
+            return true;
     }
     return false;
 }
@@ -116,6 +124,28 @@ void HostileBroker::takeTheFirst() {
         close(first);
         taken_ = 1;
         return;
+    }
+}
+
+void HostileBroker::resetEach() {
+    while (!stopping_) {
+        pollfd fd{listener_, POLLIN, 0};
+        if (poll(&fd, 1, 100) != 1) continue;
+        const int s = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (s < 0) continue;
+        // What the client says first (a TLS client's hello), at most a second, then a reset:
+        // closed with a linger of zero, the connection ends with RST.
+        pollfd client{s, POLLIN, 0};
+        if (poll(&client, 1, 1000) == 1) {
+            char buffer[4096];
+            if (read(s, buffer, sizeof buffer) < 0) {
+                // Reset all the same.
+            }
+        }
+        const linger abort{1, 0};
+        setsockopt(s, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        close(s);
+        taken_.fetch_add(1);
     }
 }
 

@@ -26,17 +26,35 @@ EndingThread::~EndingThread() {
     if (thread_.joinable()) thread_.join();
 }
 
+EndingThread::EndingThread(EndingThread&& other) noexcept
+    : exit_(std::move(other.exit_)),
+      thread_(std::move(other.thread_)),
+      left_(std::exchange(other.left_, false)) {}
+
+EndingThread& EndingThread::operator=(EndingThread&& other) noexcept {
+    if (this != &other) {
+        // No wait: joined when its routine has returned, else left.
+        joinBy(std::chrono::steady_clock::now());
+        exit_ = std::move(other.exit_);
+        thread_ = std::move(other.thread_);
+        left_ = std::exchange(other.left_, false);
+    }
+    return *this;
+}
+
 bool EndingThread::joinBy(std::chrono::steady_clock::time_point deadline) {
-    if (!thread_.joinable()) return true;
+    if (!thread_.joinable()) return !left_;
     bool done = false;
     {
         std::unique_lock lock(exit_->mutex);
         done = exit_->returned.wait_until(lock, deadline, [this] { return exit_->done; });
     }
-    if (done)
+    if (done) {
         thread_.join();  // its routine has returned: at once
-    else
+    } else {
         thread_.detach();
+        left_ = true;
+    }
     return done;
 }
 

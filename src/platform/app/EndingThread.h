@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace platform {
 
@@ -18,13 +19,16 @@ class EndingThread {
   public:
     EndingThread() = default;
     explicit EndingThread(std::function<void()> routine);
-    EndingThread(EndingThread&&) = default;
-    EndingThread& operator=(EndingThread&&) = default;
+    EndingThread(EndingThread&& other) noexcept;
+    // The thread in place, if any, is joined when its routine has already returned, else left
+    // to end on its own (never waited for: replacing a thread costs no time).
+    EndingThread& operator=(EndingThread&& other) noexcept;
     ~EndingThread();  // joins a thread not yet joined or left
 
     bool joinable() const { return thread_.joinable(); }
     // Waits until the routine has returned, at most until `deadline`: then joins the thread
-    // and returns true; else leaves it to end on its own and returns false.
+    // and returns true; else leaves it to end on its own and returns false. A thread already
+    // left returns false at once (it was never joined); one already joined, or none, true.
     bool joinBy(std::chrono::steady_clock::time_point deadline);
     bool joinWithin(int ms) {
         return joinBy(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
@@ -34,6 +38,7 @@ class EndingThread {
     struct Exit;
     std::shared_ptr<Exit> exit_;
     std::thread thread_;
+    bool left_ = false;  // detached before its routine had returned
 };
 
 }  // namespace platform

@@ -1,13 +1,21 @@
 #include "platform/push/MqttPushClient.h"
 
 #include <mosquitto.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <poll.h>
 #include <pthread.h>
 #include <resolv.h>
+#include <signal.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -15,7 +23,9 @@
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <mutex>
 
@@ -55,6 +65,36 @@ QString makeRegistrationId() {
         QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
 }
 
+// Why the CA file named by "pushCaFile" cannot serve to check the broker; empty when it can
+// (a readable file with at least one certificate in it).
+QString caFileProblem(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return QStringLiteral("it does not exist");
+    if (!info.isFile()) return QStringLiteral("it is not a file");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return file.errorString();
+    file.close();
+    X509_STORE* store = X509_STORE_new();
+    if (!store) return QStringLiteral("out of memory");
+    ERR_clear_error();
+    const QByteArray name = QFile::encodeName(path);
+    const bool loaded = X509_STORE_load_file(store, name.constData()) == 1;
+    X509_STORE_free(store);
+    if (loaded) return QString();
+    const unsigned long error = ERR_get_error();
+    ERR_clear_error();
+    const char* reason = error ? ERR_reason_error_string(error) : nullptr;
+    return QStringLiteral("it holds no certificate that can be read (%1)")
+        .arg(reason ? QString::fromUtf8(reason) : QStringLiteral("no reason given"));
+}
+
+// Whether the broker's certificate is made out to `host` (a name or an address).
+bool certificateNamesHost(X509* certificate, const QByteArray& host) {
+    if (QHostAddress(QString::fromLatin1(host)).isNull())
+        return X509_check_host(certificate, host.constData(), size_t(host.size()), 0, nullptr) == 1;
+    return X509_check_ip_asc(certificate, host.constData(), 0) == 1;
+}
+
 }  // namespace
 
 // ---- the network thread ----
@@ -64,6 +104,14 @@ QString makeRegistrationId() {
 // hears goes to the push client through post(), which drops it once the client has let go.
 // The thread keeps this object while it runs, so a thread left to end on its own (stop()
 // gave up waiting) still has everything it uses.
+//
+// Each attempt to connect ends in one of two ways: the broker answers (its CONNACK), or the
+// attempt is lost, which is logged once with its reason and followed by the next attempt
+// after the pause. An attempt is lost when connect() fails, when libmosquitto reports the
+// connection gone, or when the socket hangs up or fails before the broker has answered:
+// over TLS libmosquitto takes a handshake whose connection was refused, reset or closed for
+// one still under way (its socket would be ready at once, every turn), so the socket's state
+// decides.
 class MqttPushClient::Network {
   public:
     Network(mosquitto* mosq, const QString& host, int port, const QString& messageTopic,
@@ -80,6 +128,7 @@ class MqttPushClient::Network {
         mosquitto_disconnect_callback_set(mosq_, &Network::onDisconnect);
         mosquitto_subscribe_callback_set(mosq_, &Network::onSubscribe);
         mosquitto_message_callback_set(mosq_, &Network::onMessage);
+        mosquitto_log_callback_set(mosq_, &Network::onLog);
     }
     ~Network() {
         mosquitto_destroy(mosq_);
@@ -106,16 +155,23 @@ class MqttPushClient::Network {
   private:
     void run() {
         pthread_setname_np(pthread_self(), "push network");
+        // A write to a connection the broker has dropped fails with EPIPE on this thread
+        // instead of raising SIGPIPE (OpenSSL writes with plain write()); a SIGPIPE held so
+        // goes with the thread.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         boundTheResolver();
         while (!stopping_) {
-            if (mosquitto_socket(mosq_) >= 0) {
+            if (live_) {
                 serve();
             } else if (pause(nextTryMs_)) {
                 attempt();
             }
         }
         // A DISCONNECT when connected, written now or never: the socket never blocks.
-        mosquitto_disconnect(mosq_);
+        if (live_ && connected_) mosquitto_disconnect(mosq_);
     }
 
     // This thread's own resolver settings: a name server that does not answer costs one try
@@ -129,36 +185,99 @@ class MqttPushClient::Network {
 
     // Connects, or connects again, without waiting for the connection: the socket is made
     // non-blocking before connect(), and the rest goes on in serve(). Only the name lookup
-    // waits, within the bound above.
+    // waits, within the bound above. A new attempt closes what is left of the last one.
     void attempt() {
+        tlsProblem_.clear();
+        libraryError_.clear();
+        connectionError_ = 0;
+        answered_ = false;
+        connected_ = false;
+        errno = 0;
         const int rc =
             firstTry_ ? mosquitto_connect_async(mosq_, host_.constData(), port_, kKeepAliveSeconds)
                       : mosquitto_reconnect_async(mosq_);
+        const int error = errno;
+        noteConnectionError(error);
         firstTry_ = false;
         nextTryMs_ = nextTryMs_ == 0 ? kFirstRetryMs : std::min(kLastRetryMs, nextTryMs_ * 2);
-        if (rc != MOSQ_ERR_SUCCESS && mosquitto_socket(mosq_) < 0) {
-            const QString text = QStringLiteral("push: broker not reached: %1; next try in %2 s")
-                                     .arg(QString::fromUtf8(mosquitto_strerror(rc)))
-                                     .arg(nextTryMs_ / 1000);
-            post([text](MqttPushClient*) { Log::line(text); });
-        }
+        live_ = true;
+        if (rc != MOSQ_ERR_SUCCESS || mosquitto_socket(mosq_) < 0) ended(reasonFor(rc, error));
     }
 
     // One wait for the socket (or the word to stop), then libmosquitto reads, writes and
     // keeps the connection alive without waiting. The wait ends at least once a second, as
     // libmosquitto's own loop does, for the keep-alive.
     void serve() {
+        const int socket = mosquitto_socket(mosq_);
         pollfd fds[2] = {
             {wake_, POLLIN, 0},
-            {mosquitto_socket(mosq_), short(POLLIN | (mosquitto_want_write(mosq_) ? POLLOUT : 0)),
-             0},
+            {socket, short(POLLIN | POLLRDHUP | (mosquitto_want_write(mosq_) ? POLLOUT : 0)), 0},
         };
         poll(fds, 2, kKeepAliveTickMs);
         if (fds[0].revents & POLLIN) drainWake();
         if (stopping_) return;
-        // A lost connection closes the socket (and reports it through onDisconnect): the
-        // next turn of run() connects again after the pause.
+        const bool hungUp = fds[1].revents & (POLLERR | POLLHUP | POLLRDHUP | POLLNVAL);
+        int unread = 0;
+        if (hungUp && !answered_ && (ioctl(socket, FIONREAD, &unread) != 0 || unread <= 0)) {
+            // Nothing left to read, and the broker never answered: the socket's error says why.
+            ended(socketProblem(socket));
+            return;
+        }
+        // A lost connection that libmosquitto sees is closed by it and reported through
+        // onDisconnect, which ends the attempt.
+        errno = 0;
         mosquitto_loop(mosq_, 0, 1);
+        noteConnectionError(errno);
+        if (!live_) return;
+        if (mosquitto_socket(mosq_) < 0) {
+            ended(QStringLiteral("the connection was closed"));
+        } else if (hungUp && !answered_) {
+            // What the socket had to read has been read: the broker never answered.
+            ended(socketProblem(socket));
+        }
+    }
+
+    // The attempt or the connection is over: the next one comes after the pause. An attempt
+    // the broker never answered is logged here, once; a connection that was up is logged by
+    // the client (handleDisconnected).
+    void ended(const QString& reason) {
+        if (!live_) return;
+        live_ = false;
+        connected_ = false;
+        if (answered_) return;
+        const QString text = QStringLiteral("push: broker not reached: %1; next try in %2 s")
+                                 .arg(tlsProblem_.isEmpty() ? reason : tlsProblem_)
+                                 .arg(nextTryMs_ / 1000);
+        post([text](MqttPushClient*) { Log::line(text); });
+    }
+
+    QString reasonFor(int rc, int error) const {
+        if (rc == MOSQ_ERR_ERRNO && error != 0) return QString::fromLocal8Bit(strerror(error));
+        if (rc == MOSQ_ERR_TLS && !libraryError_.isEmpty())
+            return QStringLiteral("TLS failed (%1)").arg(libraryError_);
+        if (rc == MOSQ_ERR_KEEPALIVE)
+            return QStringLiteral("no answer within %1 s").arg(kKeepAliveSeconds);
+        return QString::fromUtf8(mosquitto_strerror(rc));
+    }
+
+    // A socket's error is reported once, to the first call that meets it: over TLS that may
+    // be a write of the handshake that libmosquitto takes for one to try again. Kept here
+    // for the reason of the attempt's end.
+    void noteConnectionError(int error) {
+        const bool connectionError = error == ECONNRESET || error == ECONNREFUSED ||
+                                     error == ECONNABORTED || error == ETIMEDOUT ||
+                                     error == EHOSTUNREACH || error == ENETUNREACH;
+        if (connectionError && connectionError_ == 0) connectionError_ = error;
+    }
+
+    // Why a socket hung up: its own error, else the one a call met before, else a close.
+    QString socketProblem(int socket) const {
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error == 0)
+            error = connectionError_;
+        if (error != 0) return QString::fromLocal8Bit(strerror(error));
+        return QStringLiteral("the connection was closed");
     }
 
     // Waits `ms` or until told to stop; false when stopping.
@@ -187,15 +306,23 @@ class MqttPushClient::Network {
         std::lock_guard lock(mutex_);
         if (!owner_) return;
         MqttPushClient* owner = owner_;
+        // Run later on the main thread: by then the network may have been stopped, and then
+        // nothing of it reaches the client any more.
         QMetaObject::invokeMethod(
-            owner, [owner, routine = std::move(routine)] { routine(owner); }, Qt::QueuedConnection);
+            owner,
+            [owner, routine = std::move(routine)] {
+                if (!owner->stopped_) routine(owner);
+            },
+            Qt::QueuedConnection);
     }
 
     // ---- libmosquitto's callbacks, on this thread ----
 
     static void onConnect(mosquitto* mosq, void* obj, int rc) {
         auto* self = static_cast<Network*>(obj);
+        self->answered_ = true;
         if (rc == 0) {
+            self->connected_ = true;
             self->nextTryMs_ = kFirstRetryMs;
             // Subscribing here also renews the subscriptions after every reconnection.
             char* topics[2] = {self->messageTopic_.data(), self->notificationTopic_.data()};
@@ -205,8 +332,34 @@ class MqttPushClient::Network {
     }
 
     static void onDisconnect(mosquitto*, void* obj, int rc) {
-        static_cast<Network*>(obj)->post(
-            [rc](MqttPushClient* client) { client->handleDisconnected(rc); });
+        const int error = errno;
+        auto* self = static_cast<Network*>(obj);
+        self->post([rc](MqttPushClient* client) { client->handleDisconnected(rc); });
+        self->ended(self->reasonFor(rc, error));
+    }
+
+    // libmosquitto's own log: its errors say why a TLS handshake failed. A certificate that
+    // was not trusted is told from OpenSSL's result of checking it, while the handshake's
+    // state is still there.
+    static void onLog(mosquitto* mosq, void* obj, int level, const char* text) {
+        if (level != MOSQ_LOG_ERR || !text) return;
+        auto* self = static_cast<Network*>(obj);
+        if (self->libraryError_.isEmpty()) self->libraryError_ = QString::fromUtf8(text).left(200);
+        auto* ssl = static_cast<SSL*>(mosquitto_ssl_get(mosq));
+        if (!ssl || !self->tlsProblem_.isEmpty()) return;
+        const long verified = SSL_get_verify_result(ssl);
+        STACK_OF(X509)* chain = SSL_get_peer_cert_chain(ssl);
+        X509* certificate = chain && sk_X509_num(chain) > 0 ? sk_X509_value(chain, 0) : nullptr;
+        QString why;
+        if (verified != X509_V_OK && verified != X509_V_ERR_UNSPECIFIED)
+            why = QString::fromUtf8(X509_verify_cert_error_string(verified));
+        else if (certificate && !certificateNamesHost(certificate, self->host_))
+            why = QStringLiteral("it is not made out to %1").arg(QString::fromUtf8(self->host_));
+        else if (verified != X509_V_OK)
+            why = QString::fromUtf8(X509_verify_cert_error_string(verified));
+        if (!why.isEmpty())
+            self->tlsProblem_ =
+                QStringLiteral("the broker's certificate is not trusted: %1").arg(why);
     }
 
     static void onSubscribe(mosquitto*, void* obj, int, int count, const int* granted) {
@@ -243,6 +396,12 @@ class MqttPushClient::Network {
     // This thread's.
     bool firstTry_ = true;
     int nextTryMs_ = 0;
+    bool live_ = false;        // an attempt or a connection is under way
+    bool answered_ = false;    // the broker has answered this attempt (CONNACK)
+    bool connected_ = false;   // ... and taken the connection
+    QString tlsProblem_;       // why the broker's certificate was not trusted, this attempt
+    QString libraryError_;     // libmosquitto's first error, this attempt
+    int connectionError_ = 0;  // the first error of the connection a call met, this attempt
     EndingThread thread_;
     std::mutex mutex_;
     MqttPushClient* owner_ = nullptr;  // guarded by mutex_
@@ -254,7 +413,9 @@ MqttPushClient::~MqttPushClient() { stopNetwork(); }
 
 void MqttPushClient::stopNetwork() {
     if (!network_) return;
-    // After this nothing of the network thread reaches this object.
+    // After this nothing of the network thread reaches this object, nor its delegate: what
+    // the thread handed over before and is still on its way is dropped (post()).
+    stopped_ = true;
     if (!network_->stop())
         Log::line(QStringLiteral("push: the network thread did not end within %1 ms; it ends "
                                  "on its own")
@@ -335,7 +496,16 @@ void MqttPushClient::connectToBroker() {
         mosquitto_username_pw_set(mosq, u.constData(), p.isEmpty() ? nullptr : p.constData());
     }
     if (tls) {
-        const QByteArray caFile = settings.value(QStringLiteral("pushCaFile")).toLocal8Bit();
+        const QString caPath = settings.value(QStringLiteral("pushCaFile"));
+        const QString problem = caPath.isEmpty() ? QString() : caFileProblem(caPath);
+        if (!problem.isEmpty()) {
+            Log::line(QStringLiteral("push: TLS set-up failed: the CA file \"%1\" (pushCaFile) "
+                                     "cannot be used: %2; push is off")
+                          .arg(caPath, problem));
+            mosquitto_destroy(mosq);
+            return;
+        }
+        const QByteArray caFile = QFile::encodeName(caPath);
         const int rc =
             caFile.isEmpty()
                 ? mosquitto_tls_set(mosq, nullptr, "/etc/ssl/certs", nullptr, nullptr, nullptr)

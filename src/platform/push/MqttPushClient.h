@@ -17,10 +17,14 @@
 // blocks without a bound: the connection is made without waiting (a broker that drops every
 // packet keeps no call waiting), the broker's name is looked up with one try of a second
 // per name server, and the thread otherwise waits in poll() for its socket or for the word
-// to stop. Lost connections are made again after 1 s, doubling up to 30 s. Every callback is
-// carried over to this object's (the main) thread before anything else sees it. The thread
-// ends with the application (or this object), which then hears no more pushes: the end
-// waits for it at most kStopWaitMs.
+// to stop. Over TLS as over plain MQTT, an attempt that fails at any step (refused, reset or
+// closed during the TLS handshake, a certificate that is not trusted, no answer) is a lost
+// connection, logged once with its reason ("push: broker not reached: ...; next try in N s").
+// Lost connections are made again after 1 s, doubling up to 30 s (back to 1 s once the broker
+// has answered), the subscriptions renewed each time. Every callback is carried over to this
+// object's (the main) thread before anything else sees it. The thread ends with the
+// application (or this object), which then hears no more pushes, not even what the thread
+// handed over just before: the end waits for it at most kStopWaitMs.
 
 #include <QObject>
 #include <QString>
@@ -73,6 +77,7 @@ class MqttPushClient : public QObject, public PushClient {
     // Shared with the network thread, which keeps it while it runs.
     std::shared_ptr<Network> network_;
     bool setUp_ = false;
+    bool stopped_ = false;  // the network is stopped: nothing of it is handled any more
     bool connected_ = false;
     bool registered_ = false;
     QString registrationId_;

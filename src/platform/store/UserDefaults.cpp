@@ -39,22 +39,29 @@ class UserDefaults::Writer {
     Writer() : thread_([this] { run(); }) {}
     ~Writer() { stop(); }
 
-    // Ends the thread once everything submitted is written; later snapshots are written on
-    // the caller's thread. Waits at most kEndWriteWaitMs: a thread whose write has not
-    // finished by then (a disk that stops answering) is left to end on its own.
+    // Ends the thread once everything submitted is written. Waits at most kEndWriteWaitMs: a
+    // thread whose write has not finished by then (a disk that stops answering) is left to
+    // end on its own, and writes what comes until it has ended; only then are later snapshots
+    // written on the caller's thread. So one write runs at a time, in the order of the
+    // changes, and the newest snapshot is the last on disk.
     void stop() {
         {
             std::lock_guard lock(mutex_);
+            if (quitting_) return;
             quitting_ = true;
         }
         wake_.notify_all();
-        thread_.joinWithin(kEndWriteWaitMs);
+        if (!thread_.joinWithin(kEndWriteWaitMs))
+            Log::line(QStringLiteral("defaults: the writer did not end within %1 ms; it ends on "
+                                     "its own, after writing what it is given until then")
+                          .arg(kEndWriteWaitMs));
     }
 
     void submit(const QString& path, const QVariantMap& values) {
         std::unique_lock lock(mutex_);
         const quint64 number = ++submitted_;
-        if (quitting_) {
+        if (!running_) {
+            // The thread has ended: nothing else writes now (this is the defaults' thread).
             lock.unlock();
             const bool ok = write(Job{path, values});
             lock.lock();
@@ -94,7 +101,11 @@ class UserDefaults::Writer {
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [&] { return hasPending_ || quitting_; });
-            if (!hasPending_) return;  // quitting with nothing left to write
+            if (!hasPending_) {
+                // Quitting with nothing left to write: from now on the caller writes.
+                running_ = false;
+                return;
+            }
             Job job = std::move(pending_);
             pending_ = Job{};
             hasPending_ = false;
@@ -103,7 +114,7 @@ class UserDefaults::Writer {
             const bool ok = write(job);
             job = Job{};  // the snapshot's values are released off the caller's thread
             lock.lock();
-            written_ = number;
+            written_ = std::max(written_, number);
             lastOk_ = ok;
             done_.notify_all();
         }
@@ -127,6 +138,7 @@ class UserDefaults::Writer {
     Job pending_;
     bool hasPending_ = false;
     bool quitting_ = false;
+    bool running_ = true;  // the thread takes what is submitted, until it ends
     quint64 submitted_ = 0;
     quint64 written_ = 0;
     bool lastOk_ = true;

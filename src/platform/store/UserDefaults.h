@@ -11,7 +11,10 @@
 //   that write succeeded; the application calls it when it goes to the background and
 //   when it terminates, and the last pending change is written before the process exits;
 // - the writer thread ends with the application (Application::end) once what it was given is
-//   written; a change after that is written on the caller's thread.
+//   written; a change after that is written on the caller's thread. The end waits for the
+//   thread at most 10 s (logged when it gives up): a thread still busy then (a stalled disk)
+//   goes on taking changes until it ends, so that writes never overlap and the newest change
+//   is the last on disk.
 
 #include <QVariant>
 #include <QVariantMap>
