@@ -1,7 +1,8 @@
 // A courier's day in one process: the app as it starts (application delegate, the MQTT push
-// client, the home screen the delegate keeps) against a mosquitto broker of its own and the
-// local service on loopback, on the virtual clock; then order after order pushed, grabbed
-// (tour/grab.drive) and cancelled, each cancel ending on a fresh home screen.
+// client, the home screen the delegate keeps) on the virtual clock, against a mosquitto
+// broker of its own and the local service (courier-service) on loopback, each in a process
+// of its own so that only the app's memory is counted; then order after order pushed,
+// grabbed (tour/grab.drive) and cancelled, each cancel ending on a fresh home screen.
 //
 // It prints the process's resident memory every 50 orders, the growth per 100 orders after
 // the first 50 (what is made once is in by then), the orders handled per minute, the
@@ -10,7 +11,14 @@
 //
 //   courier_day [ORDERS]      (default 300)
 
+#include <httplib.h>
+
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
@@ -37,7 +45,6 @@
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/ViewController.h"
 #include "support/BrokerFixture.h"
-#include "support/LocalServiceFixture.h"
 
 namespace {
 
@@ -63,6 +70,59 @@ bool waitUntil(const std::function<bool()>& done) {
     return true;
 }
 
+// The local service in a process of its own, and its admin routes.
+class Service {
+  public:
+    bool start(const std::string& brokerUrl, const QString& dataDir) {
+        process_.setProgram(QStringLiteral(COURIER_SERVICE));
+        process_.setArguments(
+            {"--port", "0", "--broker", QString::fromStdString(brokerUrl), "--data", dataDir});
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start();
+        static const QRegularExpression listening(QStringLiteral("listening on (http\\S+)"));
+        QByteArray out;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 20000 && process_.waitForReadyRead(1000)) {
+            out += process_.readAll();
+            const auto m = listening.match(QString::fromUtf8(out));
+            if (m.hasMatch()) {
+                base_ = m.captured(1);
+                const QUrl url(base_);
+                client_ = std::make_unique<httplib::Client>(url.host().toStdString(), url.port());
+                return true;
+            }
+        }
+        return false;
+    }
+    ~Service() {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) process_.kill();
+    }
+    QString base() const { return base_; }
+    QJsonObject post(const std::string& path, const QJsonObject& body) {
+        const auto reply =
+            client_->Post(path, QJsonDocument(body).toJson().toStdString(), "application/json");
+        return reply ? QJsonDocument::fromJson(QByteArray::fromStdString(reply->body)).object()
+                     : QJsonObject();
+    }
+    int requestsTo(const std::string& path) {
+        const auto reply = client_->Get("/admin/requests?path=" + path);
+        if (!reply) return -1;
+        return int(QJsonDocument::fromJson(QByteArray::fromStdString(reply->body))
+                       .object()
+                       .value("requests")
+                       .toArray()
+                       .size());
+    }
+    void clearRequests() { client_->Delete("/admin/requests"); }
+
+  private:
+    QProcess process_;
+    QString base_;
+    std::unique_ptr<httplib::Client> client_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,8 +143,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "courier_day: the broker did not start: %s\n", error.c_str());
         return 1;
     }
-    auto service = std::make_unique<LocalServiceFixture>(broker.url());
-    const QString base = QString::fromStdString(service->baseUrl());
+    QTemporaryDir serviceDir;
+    Service service;
+    if (!service.start(broker.url(), serviceDir.path())) {
+        std::fprintf(stderr, "courier_day: the local service did not start\n");
+        return 1;
+    }
+    const QString base = service.base();
     auto& settings = platform::Settings::shared();
     for (const char* key : {"apiBase", "webBase", "geocoderBase", "routeBase"})
         settings.set(key, base);
@@ -97,11 +162,20 @@ int main(int argc, char** argv) {
         std::make_unique<platform::FakeSpeechBackend>());
 
     // An admitted courier on duty who signed in before.
-    const std::string courierId = service->addAdmittedCourier("13800000888", 3);
+    const QJsonObject courier =
+        service.post("/admin/couriers",
+                     {{"id", "88001"}, {"phone", "13800000888"}, {"name", "李跑客"}, {"state", 3}});
+    const QString courierId = courier.value("id").toString();
+    const QString session =
+        service.post("/admin/sessions", {{"courierId", courierId}}).value("sessionId").toString();
+    if (courierId.isEmpty() || session.isEmpty()) {
+        std::fprintf(stderr, "courier_day: no courier in the service\n");
+        return 1;
+    }
     auto& defaults = platform::UserDefaults::standard();
     defaults.setObject("CFBundleVersion", "1");
     defaults.setObject("phone", "13800000888");
-    defaults.setObject("cookie", QString::fromStdString(service->signIn(courierId)));
+    defaults.setObject("cookie", session);
 
     auto* delegate = new AppDelegate();
     platform::Application::shared().setDelegate(delegate);
@@ -114,7 +188,7 @@ int main(int argc, char** argv) {
                           "wait-name HomePageViewController 20\nadvance 1\n";
     auto run = [&](const QString& script) {
         DriveScript runner(&clock, dir.path());
-        runner.setVariable("courierId", QString::fromStdString(courierId));
+        runner.setVariable("courierId", courierId);
         const DriveScript::Result result = runner.run(script);
         if (!result.ok)
             std::fprintf(stderr, "courier_day: %s\n", result.error.toUtf8().constData());
@@ -160,15 +234,15 @@ int main(int argc, char** argv) {
     for (auto it = live.begin(); it != live.end(); ++it)
         screens << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
 
-    service->clearRequests();
+    service.clearRequests();
     for (int cycle = 0; cycle < 3; ++cycle) {
         clock.advance(20000);
         waitUntil([&] {
-            return service->requestsTo("/postman/position").size() > size_t(cycle) &&
+            return service.requestsTo("/postman/position") > cycle &&
                    platform::RequestManager::allInFlight() == 0;
         });
     }
-    const size_t reports = service->requestsTo("/postman/position").size();
+    const int reports = service.requestsTo("/postman/position");
 
     std::printf("RSS growth per 100 orders after the first 50: %.2f MiB\n", growth);
     std::printf("orders per minute after the first 50: %.1f\n", perMinute);
@@ -179,6 +253,5 @@ int main(int argc, char** argv) {
     platform::Application::shared().setDelegate(nullptr);
     delete delegate->window();
     delete delegate;
-    service.reset();
     return 0;
 }
