@@ -5,9 +5,9 @@
 // grabbed (tour/grab.drive) and cancelled, each cancel ending on a fresh home screen.
 //
 // It prints the process's resident memory every 50 orders, the growth per 100 orders after
-// the first 50 (what is made once is in by then), the orders handled per minute, the
-// screens alive at the end by class, and the position reports of three 20-second cycles
-// after the last order.
+// the first 50 (what is made once is in by then; the slope that fits those samples best), the
+// orders handled per minute, the screens alive at the end by class, and the position reports of
+// three 20-second cycles after the last order.
 //
 //   courier_day [ORDERS]      (default 300)
 
@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/AppDelegate.h"
 #include "app/DriveScript.h"
@@ -165,7 +167,7 @@ int main(int argc, char** argv) {
     const QJsonObject courier =
         service.post("/admin/couriers",
                      {{"id", "88001"}, {"phone", "13800000888"}, {"name", "李跑客"}, {"state", 3}});
-    const QString courierId = courier.value("id").toString();
+    const QString courierId = courier.value("postman").toObject().value("id").toString();
     const QString session =
         service.post("/admin/sessions", {{"courierId", courierId}}).value("sessionId").toString();
     if (courierId.isEmpty() || session.isEmpty()) {
@@ -198,7 +200,7 @@ int main(int argc, char** argv) {
 
     std::printf("orders  RSS MiB\n");
     std::printf("%6d  %7.1f\n", 0, residentMiB());
-    double rssAt50 = 0;
+    std::vector<std::pair<double, double>> samples;  // orders, RSS from 50 orders on
     QElapsedTimer elapsed;
     qint64 msAt50 = 0;
     elapsed.start();
@@ -220,10 +222,20 @@ int main(int argc, char** argv) {
             const double rss = residentMiB();
             std::printf("%6d  %7.1f\n", n, rss);
             std::fflush(stdout);
-            if (n == 50) rssAt50 = rss, msAt50 = elapsed.elapsed();
+            if (n == 50) msAt50 = elapsed.elapsed();
+            samples.push_back({double(n), rss});
         }
     }
-    const double growth = (residentMiB() - rssAt50) / (orders - 50) * 100;
+    // The growth is the slope of the straight line that fits the samples best (least
+    // squares), so that one sample's ups and downs do not decide it.
+    double meanN = 0, meanRss = 0;
+    for (const auto& [n, rss] : samples) meanN += n, meanRss += rss;
+    meanN /= double(samples.size());
+    meanRss /= double(samples.size());
+    double covariance = 0, variance = 0;
+    for (const auto& [n, rss] : samples)
+        covariance += (n - meanN) * (rss - meanRss), variance += (n - meanN) * (n - meanN);
+    const double growth = variance > 0 ? covariance / variance * 100 : 0;
     const double perMinute =
         (orders - 50) * 60000.0 / std::max<qint64>(1, elapsed.elapsed() - msAt50);
 
