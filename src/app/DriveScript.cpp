@@ -24,6 +24,7 @@
 #include "platform/app/Application.h"
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
+#include "platform/net/RequestManager.h"
 #include "platform/push/PushClient.h"
 #include "platform/settings/Settings.h"
 #include "platform/speech/EspeakBackend.h"
@@ -332,6 +333,15 @@ bool waitSpeech(Step& s) {
     return true;
 }
 
+// wait-replies [SECONDS]: waits until every request the app has sent has been answered and
+// handled, e.g. the list a page asked for before the script leaves it (a page that goes gives
+// up what it was still reading).
+bool waitReplies(Step& s) {
+    if (!waitUntil([] { return platform::RequestManager::allInFlight() == 0; }, budgetMs(s.rest)))
+        return s.fail("requests still in flight");
+    return true;
+}
+
 // wait-decoding [SECONDS]: waits until a downloaded picture is being decoded (decoding runs
 // on a worker thread in real time), so that a script can end while one is.
 bool waitDecoding(Step& s) {
@@ -613,6 +623,7 @@ const Verb kVerbs[] = {
     {"wait-speech", waitSpeech},
     {"wait-push", waitPush},
     {"wait-decoding", waitDecoding},
+    {"wait-replies", waitReplies},
     {"spin", spin},
     {"pull", pull},
     {"scroll", scroll},

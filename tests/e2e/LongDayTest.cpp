@@ -155,6 +155,8 @@ TEST_F(LongDay, OrdersGrabbedAndCancelledLeaveTheSameScreensAndOneChainOfReports
 // let go afterwards changes nothing.
 TEST_F(LongDay, ReturnsFromTheBackgroundWithATaskOpenLeaveTheSameScreens) {
     const std::string detail = "/order/detailWithPostman";
+    auto& center = platform::NotificationCenter::defaultCenter();
+    int observersAfterFirst = -1;
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
         const size_t asked = service->requestsTo(detail).size();
@@ -170,5 +172,7 @@ TEST_F(LongDay, ReturnsFromTheBackgroundWithATaskOpenLeaveTheSameScreens) {
         // Back in the foreground the accepted list opens over the newest home screen.
         ASSERT_TRUE(backOnHome());
         expectOnlyTheTwoHomeScreens();
+        if (observersAfterFirst < 0) observersAfterFirst = center.observerCount();
+        EXPECT_EQ(center.observerCount(), observersAfterFirst);
     }
 }

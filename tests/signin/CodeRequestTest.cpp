@@ -63,7 +63,8 @@ TEST_F(CodeRequestTest, TypedNumberIsOneQueryValue) {
 // stopped (no time-out text later).
 TEST_F(CodeRequestTest, RefusedNumberShowsServerMessage) {
     type("registerPhoneNumber", "12345");
-    tap("getCodeButton");
+    // The overlay is up in the turn of the tap, before any reply can be handled.
+    ASSERT_TRUE(WidgetTree::tap(widget("getCodeButton")));
     EXPECT_TRUE(overlayUp());
     ASSERT_TRUE(waitForRequests("/code"));
     EXPECT_FALSE(overlayUp());

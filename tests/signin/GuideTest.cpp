@@ -170,10 +170,21 @@ TEST_F(GuideTest, FourthPictureOpensSignIn) {
     auto* signIn = qobject_cast<RegisterViewController*>(nav->topViewController());
     ASSERT_TRUE(signIn);
     EXPECT_FALSE(nav->isNavigationBarHidden()) << "the sign-in screen shows its bar";
+    // Beneath the sign-in screen (and the home screens after it) the guide holds no picture.
+    for (int i = 1; i <= 4; ++i) {
+        const auto* hidden =
+            guide->guidanceView->findChild<ImageView*>(QStringLiteral("guidePage%1").arg(i));
+        ASSERT_TRUE(hidden);
+        EXPECT_TRUE(hidden->image().isNull()) << "picture " << i;
+    }
     nav->popViewControllerAnimated(true);
     advance(400);
     EXPECT_EQ(nav->topViewController(), guide);
     EXPECT_TRUE(nav->isNavigationBarHidden());
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(picture(i)->image().deviceIndependentSize(), QSizeF(375, 687))
+            << "picture " << i << " back in view";
+    }
 }
 
 // Without bundled pictures the app draws its own, at the picture's size, two pixels a point.

@@ -69,5 +69,8 @@ void SignInScreenTest::signInAs(const QString& phone, std::string* sent) {
     if (sent) *sent = code;
     advance(1000);  // the toast closes
     type("registerVerificationCode", QString::fromStdString(code));
-    tap("loginButton");
+    // No turn of the event loop after the tap: the caller sees the screen as the tap left
+    // it, before any reply can be handled.
+    QString error;
+    ASSERT_TRUE(WidgetTree::tap(window.get(), "loginButton", &error)) << error.toStdString();
 }
