@@ -160,8 +160,10 @@ int main(int argc, char** argv) {
     settings.set("position", "34.7466,113.6253");
     settings.set("bundleVersion", "1");
     settings.set("audioOutput", "off");
-    platform::SpeechSynthesizer::shared().setBackend(
-        std::make_unique<platform::FakeSpeechBackend>());
+    // Announcements end on the virtual clock, unheard.
+    auto speech = std::make_unique<platform::FakeSpeechBackend>();
+    platform::FakeSpeechBackend* announcements = speech.get();
+    platform::SpeechSynthesizer::shared().setBackend(std::move(speech));
 
     // An admitted courier on duty who signed in before.
     const QJsonObject courier =
@@ -206,6 +208,10 @@ int main(int argc, char** argv) {
     elapsed.start();
     for (int n = 1; n <= orders; ++n) {
         if (!run(order)) return 1;
+        // What the stand-in for the speech engine records of each announcement is no part
+        // of the app.
+        announcements->spoken.clear();
+        announcements->parameters.clear();
         // A home screen opens the list of accepted orders by itself once after a sign-in
         // when the courier holds one: the courier closes it.
         auto* nav = qobject_cast<platform::ui::NavigationController*>(
