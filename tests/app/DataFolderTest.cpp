@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "AppProcess.h"
 #include "support/AppTestEnv.h"
 
 namespace {
@@ -32,10 +33,8 @@ class DataFolderTest : public AppTestEnv {};
 TEST_F(DataFolderTest, AFolderThatWasThereKeepsItsModeAndTheAppsFilesAreOwnerOnly) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QFile drive(dir.filePath("started.drive"));
-    ASSERT_TRUE(drive.open(QIODevice::WriteOnly));
-    drive.write("say started\n");
-    drive.close();
+    const QString drive = apptest::writeStartedDrive(dir);
+    ASSERT_FALSE(drive.isEmpty());
 
     const struct Case {
         const char* name;
@@ -60,18 +59,9 @@ TEST_F(DataFolderTest, AFolderThatWasThereKeepsItsModeAndTheAppsFilesAreOwnerOnl
             other.close();
             ASSERT_EQ(::chmod(QFile::encodeName(other.fileName()).constData(), 0644), 0);
         }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        // Nothing listens on port 9 (discard) of loopback.
-        env.insert("COURIER_API_BASE", "http://127.0.0.1:9");
-        env.insert("COURIER_PUSH_BROKER", "mqtt://127.0.0.1:9");
-        auto app = std::make_unique<QProcess>();
-        app->setProcessEnvironment(env);
-        app->setProcessChannelMode(QProcess::MergedChannels);
-        app->start(QStringLiteral(COURIER_APP),
-                   {"--data", folder, "--drive", drive.fileName(), "--out",
-                    dir.filePath(QStringLiteral("out-%1").arg(apps.size()))});
-        apps.push_back(std::move(app));
+        apps.push_back(apptest::startApp({"--data", folder, "--drive", drive, "--out",
+                                          dir.filePath(QStringLiteral("out-%1").arg(apps.size()))},
+                                         {}, QProcess::MergedChannels));
     }
     for (size_t i = 0; i < apps.size(); ++i) {
         const Case& c = cases[i];

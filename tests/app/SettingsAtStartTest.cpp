@@ -16,6 +16,7 @@
 #include <optional>
 #include <unistd.h>
 
+#include "AppProcess.h"
 #include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
 #include "platform/sound/AudioPlayer.h"
@@ -360,10 +361,8 @@ TEST_F(SettingsAtStartTest, AFileThePersonMayNotReadIsRefused) {
 TEST_F(SettingsAtStartTest, TheAppStopsBeforeAnythingStarts) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QFile drive(dir.filePath("started.drive"));
-    ASSERT_TRUE(drive.open(QIODevice::WriteOnly));
-    drive.write("say started\n");
-    drive.close();
+    const QString drive = apptest::writeStartedDrive(dir);
+    ASSERT_FALSE(drive.isEmpty());
     QFile unknown(dir.filePath("unknown.json"));
     ASSERT_TRUE(unknown.open(QIODevice::WriteOnly));
     unknown.write(R"({"apiBaseUrl": "http://127.0.0.1:9"})");
@@ -391,19 +390,10 @@ TEST_F(SettingsAtStartTest, TheAppStopsBeforeAnythingStarts) {
     auto dataOf = [&](size_t i) { return dir.filePath(QStringLiteral("data-%1").arg(i)); };
     std::vector<std::unique_ptr<QProcess>> apps;
     for (const Run& run : runs) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        // Nothing listens on port 9 (discard) of loopback.
-        env.insert("COURIER_API_BASE", "http://127.0.0.1:9");
-        env.insert("COURIER_PUSH_BROKER", "mqtt://127.0.0.1:9");
-        for (const auto& [name, value] : run.env) env.insert(name, value);
-        auto app = std::make_unique<QProcess>();
-        app->setProcessEnvironment(env);
-        app->start(QStringLiteral(COURIER_APP),
-                   QStringList{"--data", dataOf(apps.size()), "--drive", drive.fileName(), "--out",
-                               dir.filePath("out")} +
-                       run.args);
-        apps.push_back(std::move(app));
+        apps.push_back(apptest::startApp(QStringList{"--data", dataOf(apps.size()), "--drive",
+                                                     drive, "--out", dir.filePath("out")} +
+                                             run.args,
+                                         run.env));
     }
     for (size_t i = 0; i < apps.size(); ++i) {
         const Run& run = runs[i];

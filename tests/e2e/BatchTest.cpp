@@ -15,7 +15,6 @@
 #include "EndToEnd.h"
 #include "platform/settings/Settings.h"
 #include "platform/share/ShareKit.h"
-#include "platform/store/UserDefaults.h"
 
 namespace {
 
@@ -39,16 +38,8 @@ class BatchEndToEnd : public EndToEnd, public ::testing::WithParamInterface<int>
 
 TEST_P(BatchEndToEnd, PushedGrabbedPickedUpEachMemberDeliveredAndFinished) {
     const int type = GetParam();
-    // An admitted courier on duty who signed in before.
-    const std::string courierId = service->addAdmittedCourier("13812345678", 3);
-    auto& defaults = platform::UserDefaults::standard();
-    defaults.setObject("CFBundleVersion", "1");
-    defaults.setObject("phone", "13812345678");
-    defaults.setObject("cookie", QString::fromStdString(service->signIn(courierId)));
-    launch();
-    ASSERT_TRUE(
-        drive("wait-name HomePageViewController 10\nwait-text 听单中 20\nwait-push 20\n").ok);
-    ASSERT_TRUE(waitFor([&] { return !service->courier(courierId).pushId.empty(); }));
+    const std::string courierId = launchOnDuty("13812345678");
+    ASSERT_FALSE(courierId.empty());
 
     QFile file(QStringLiteral(COURIER_SOURCE_DIR "/tour/batch.drive"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

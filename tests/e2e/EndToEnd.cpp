@@ -7,6 +7,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/speech/FakeSpeechBackend.h"
 #include "platform/speech/SpeechSynthesizer.h"
+#include "platform/store/UserDefaults.h"
 #include "platform/ui/PhoneWindow.h"
 
 void EndToEnd::SetUp() {
@@ -51,6 +52,20 @@ void EndToEnd::launch() {
     delegate = new AppDelegate();
     platform::Application::shared().setDelegate(delegate);
     delegate->didFinishLaunchingWithOptions({});
+}
+
+std::string EndToEnd::launchOnDuty(const std::string& phone) {
+    const std::string id = service->addAdmittedCourier(phone, 3);
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setObject("CFBundleVersion", "1");
+    defaults.setObject("phone", QString::fromStdString(phone));
+    defaults.setObject("cookie", QString::fromStdString(service->signIn(id)));
+    launch();
+    if (!drive("wait-name HomePageViewController 20\nwait-text 听单中 20\nwait-push 20\n").ok)
+        return {};
+    const bool registered = waitFor([&] { return !service->courier(id).pushId.empty(); });
+    EXPECT_TRUE(registered) << "the service never heard the push id";
+    return registered ? id : std::string();
 }
 
 DriveScript::Result EndToEnd::drive(const QString& script) {

@@ -18,6 +18,10 @@ class EndToEnd : public AppTestEnv {
     void TearDown() override;
 
     void launch();
+    // An admitted courier on duty who signed in before (phone and session saved): launches
+    // the app, which starts on the delegate's home screen, signs in with the session and
+    // listens; returns the courier's id once the service holds its push id (empty when not).
+    std::string launchOnDuty(const std::string& phone);
     DriveScript::Result drive(const QString& script);
     QString base() const { return QString::fromStdString(service->baseUrl()); }
 

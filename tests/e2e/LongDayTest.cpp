@@ -13,7 +13,6 @@
 #include "dispatch/HomePageViewController.h"
 #include "platform/net/RequestManager.h"
 #include "platform/notify/NotificationCenter.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
 
@@ -29,17 +28,9 @@ class LongDay : public EndToEnd {
   protected:
     void SetUp() override {
         EndToEnd::SetUp();
-        // An admitted courier on duty who signed in before: the delegate keeps the home
-        // screen at the root of the stack.
-        courierId = service->addAdmittedCourier("13800000777", 3);
-        auto& defaults = platform::UserDefaults::standard();
-        defaults.setObject("CFBundleVersion", "1");
-        defaults.setObject("phone", "13800000777");
-        defaults.setObject("cookie", QString::fromStdString(service->signIn(courierId)));
-        launch();
-        ASSERT_TRUE(
-            run("wait-name HomePageViewController 20\nwait-text 听单中 20\nwait-push 20\n"));
-        ASSERT_TRUE(waitFor([&] { return !service->courier(courierId).pushId.empty(); }));
+        // The delegate keeps the home screen at the root of the stack.
+        courierId = launchOnDuty("13800000777");
+        ASSERT_FALSE(courierId.empty());
         ASSERT_NE(delegate->homepageVC(), nullptr);
     }
 

@@ -112,27 +112,28 @@ bool HostileBroker::start(std::string* error) {
     return false;
 }
 
-void HostileBroker::takeTheFirst() {
-    while (!stopping_) {
-        pollfd fd{listener_, POLLIN, 0};
-        if (poll(&fd, 1, 100) != 1) continue;
-        const int first = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (first < 0) continue;
-        // The queue is full before the first connection closes, so the attempt the client
-        // makes once it sees the close is already dropped.
-        fillTheQueue(nullptr);
-        close(first);
-        taken_ = 1;
-        return;
-    }
-}
-
-void HostileBroker::resetEach() {
+int HostileBroker::acceptNext() {
     while (!stopping_) {
         pollfd fd{listener_, POLLIN, 0};
         if (poll(&fd, 1, 100) != 1) continue;
         const int s = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (s < 0) continue;
+        if (s >= 0) return s;
+    }
+    return -1;
+}
+
+void HostileBroker::takeTheFirst() {
+    const int first = acceptNext();
+    if (first < 0) return;
+    // The queue is full before the first connection closes, so the attempt the client makes
+    // once it sees the close is already dropped.
+    fillTheQueue(nullptr);
+    close(first);
+    taken_ = 1;
+}
+
+void HostileBroker::resetEach() {
+    for (int s = acceptNext(); s >= 0; s = acceptNext()) {
         // What the client says first (a TLS client's hello), at most a second, then a reset:
         // closed with a linger of zero, the connection ends with RST.
         pollfd client{s, POLLIN, 0};

@@ -36,6 +36,8 @@ class HostileBroker {
     static const char* name(Kind kind);
 
   private:
+    // The next connection, or -1 once stopping.
+    int acceptNext();
     void takeTheFirst();
     void resetEach();
     // Connects to the listener until its accept queue is full: attempts after that are

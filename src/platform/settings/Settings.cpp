@@ -129,11 +129,7 @@ QStringList Settings::check() const {
     auto refuse = [&](const QString& key, const QString& why) {
         problems << QStringLiteral("settings: %1 %2").arg(described(key), why);
     };
-    auto isSet = [&](const QString& key) {
-        return overrides_.contains(key) ||
-               !qEnvironmentVariableIsEmpty(envName(key).toLatin1().constData()) ||
-               file_.contains(key);
-    };
+    auto isSet = [&](const QString& key) { return sourceOf(key) != Source::None; };
 
     for (const char* key : {"apiBase", "webBase", "geocoderBase", "routeBase"}) {
         if (isSet(key) && !isHttpUrl(value(key)))
@@ -174,10 +170,24 @@ QStringList Settings::check() const {
     return problems;
 }
 
-QString Settings::where(const QString& key) const {
-    if (overrides_.contains(key)) return QStringLiteral("set by the app");
+Settings::Source Settings::sourceOf(const QString& key) const {
+    if (overrides_.contains(key)) return Source::App;
     if (!qEnvironmentVariableIsEmpty(envName(key).toLatin1().constData()))
-        return QStringLiteral("from %1").arg(envName(key));
+        return Source::Environment;
+    if (file_.contains(key)) return Source::File;
+    return Source::None;
+}
+
+QString Settings::where(const QString& key) const {
+    switch (sourceOf(key)) {
+        case Source::App:
+            return QStringLiteral("set by the app");
+        case Source::Environment:
+            return QStringLiteral("from %1").arg(envName(key));
+        case Source::File:
+        case Source::None:
+            break;
+    }
     return QStringLiteral("in %1").arg(fileOf_.value(key));
 }
 
@@ -220,10 +230,16 @@ QString Settings::envName(const QString& key) {
 }
 
 QString Settings::value(const QString& key, const QString& fallback) const {
-    if (overrides_.contains(key)) return overrides_.value(key).toString();
-    const QByteArray env = qgetenv(envName(key).toLatin1().constData());
-    if (!env.isEmpty()) return QString::fromUtf8(env);
-    if (file_.contains(key)) return file_.value(key).toString();
+    switch (sourceOf(key)) {
+        case Source::App:
+            return overrides_.value(key).toString();
+        case Source::Environment:
+            return QString::fromUtf8(qgetenv(envName(key).toLatin1().constData()));
+        case Source::File:
+            return file_.value(key).toString();
+        case Source::None:
+            break;
+    }
     return fallback;
 }
 

@@ -71,6 +71,10 @@ class Settings {
 
   private:
     Settings();
+    // Where `key`'s value comes from, the first that has it: the app, the environment (a
+    // variable that is not empty), a settings file.
+    enum class Source { None, App, Environment, File };
+    Source sourceOf(const QString& key) const;
     // Where `key`'s value comes from: "in FILE", "from COURIER_..." or "set by the app".
     QString where(const QString& key) const;
     // `key "value" (where)`, the password of a URL masked.

@@ -135,32 +135,29 @@ void NavigationController::updateBar() {
 }
 
 void NavigationController::pushViewController(ViewController* controller, bool animated) {
+    push(controller, viewControllers(), animated);
+}
+
+void NavigationController::pushViewControllerReleasingBelow(ViewController* controller,
+                                                            bool animated,
+                                                            const QList<ViewController*>& keep) {
+    const auto list = viewControllers();
+    QList<ViewController*> beneath;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (i == 0 || keep.contains(list[i])) beneath << list[i];
+    push(controller, beneath, animated);
+}
+
+void NavigationController::push(ViewController* controller, QList<ViewController*> beneath,
+                                bool animated) {
     if (!controller || controller == this) return;
     if (viewControllers().contains(controller)) {
         Log::line(QStringLiteral(
             "NavigationController: a screen already in the stack cannot be pushed again"));
         return;
     }
-    auto next = viewControllers();
-    next << controller;
-    changeStack(next, animated, true);
-}
-
-void NavigationController::pushViewControllerReleasingBelow(ViewController* controller,
-                                                            bool animated,
-                                                            const QList<ViewController*>& keep) {
-    if (!controller || controller == this) return;
-    const auto list = viewControllers();
-    if (list.contains(controller)) {
-        Log::line(QStringLiteral(
-            "NavigationController: a screen already in the stack cannot be pushed again"));
-        return;
-    }
-    QList<ViewController*> next;
-    for (qsizetype i = 0; i < list.size(); ++i)
-        if (i == 0 || keep.contains(list[i])) next << list[i];
-    next << controller;
-    changeStack(next, animated, true);
+    beneath << controller;
+    changeStack(beneath, animated, true);
 }
 
 ViewController* NavigationController::popViewControllerAnimated(bool animated) {

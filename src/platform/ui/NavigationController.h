@@ -72,6 +72,8 @@ class NavigationController : public ViewController {
 
   private:
     struct Transition;
+    // Pushes `controller` onto `beneath`, which becomes the rest of the stack.
+    void push(ViewController* controller, QList<ViewController*> beneath, bool animated);
     void changeStack(QList<ViewController*> next, bool animated, bool isPush);
     void adopt(ViewController* controller);
     void release(ViewController* controller);
