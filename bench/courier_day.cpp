@@ -217,6 +217,9 @@ int main(int argc, char** argv) {
         auto* nav = qobject_cast<platform::ui::NavigationController*>(
             delegate->window()->rootViewController());
         waitUntil([&] {
+            // A screen pushed meanwhile (the list a late sign-in opens) slides in.
+            if (nav->isTransitioning())
+                clock.advance(platform::ui::NavigationController::kTransitionMs);
             return !nav->isTransitioning() && platform::RequestManager::allInFlight() == 0;
         });
         if (!qobject_cast<HomePageViewController*>(nav->topViewController()) &&

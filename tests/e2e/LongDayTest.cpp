@@ -62,14 +62,19 @@ class LongDay : public EndToEnd {
         return classes;
     }
 
+    // No screen moving and every reply handled. A screen pushed meanwhile (the list a
+    // sign-in's reply opens, late on a busy machine) slides in as the clock moves on.
+    bool quiet() {
+        processEvents();
+        if (nav()->isTransitioning()) advance(platform::ui::NavigationController::kTransitionMs);
+        return !nav()->isTransitioning() && platform::RequestManager::allInFlight() == 0;
+    }
+
     // Back on a fresh home screen: the transition over, what it let go destroyed, every
     // reply handled.
     bool settledOnHome() {
         return waitFor([&] {
-            processEvents();
-            return !nav()->isTransitioning() &&
-                   qobject_cast<HomePageViewController*>(nav()->topViewController()) &&
-                   platform::RequestManager::allInFlight() == 0;
+            return quiet() && qobject_cast<HomePageViewController*>(nav()->topViewController());
         });
     }
 
@@ -77,10 +82,8 @@ class LongDay : public EndToEnd {
     // the courier holds one, has been closed.
     bool backOnHome() {
         const bool settled = waitFor([&] {
-            processEvents();
-            return !nav()->isTransitioning() && platform::RequestManager::allInFlight() == 0 &&
-                   (qobject_cast<HomePageViewController*>(nav()->topViewController()) ||
-                    stackClasses().last() == "ListViewController");
+            return quiet() && (qobject_cast<HomePageViewController*>(nav()->topViewController()) ||
+                               stackClasses().last() == "ListViewController");
         });
         if (!settled) return false;
         if (stackClasses().last() == "ListViewController" &&
