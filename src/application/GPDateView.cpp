@@ -1,5 +1,6 @@
 #include "application/GPDateView.h"
 
+#include <QCloseEvent>
 #include <QPainter>
 
 #include "platform/clock/Clock.h"
@@ -17,6 +18,12 @@ class PickerCover : public QWidget {
     explicit PickerCover() { setObjectName(QStringLiteral("districtPickerCover")); }
 
   protected:
+    // Closed from outside (its screen went): the panel closes as "取消" does.
+    void closeEvent(QCloseEvent* event) override {
+        for (auto* panel : findChildren<GPDateView*>(QString(), Qt::FindDirectChildrenOnly))
+            panel->btnDownCancel();
+        event->accept();
+    }
     void resizeEvent(QResizeEvent*) override {
         for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             if (child->objectName() == QLatin1String("handerView")) child->setGeometry(rect());
@@ -136,7 +143,7 @@ void GPDateView::showPickerView(QWidget* anyWidgetInWindow) {
     connect(handerView_, &QAbstractButton::clicked, this, [this] { dismiss(); });
     setParent(cover);
     cover_ = cover;
-    window->addOverlay(cover);
+    window->addOverlay(cover, anyWidgetInWindow);
     handerView_->setGeometry(cover->rect());
     move((cover->width() - width()) / 2, (cover->height() - height()) / 2);
     show();

@@ -46,8 +46,7 @@ BusinessOrderDetailsTableViewController::BusinessOrderDetailsTableViewController
     : RequestScreen(parent) {}
 
 BusinessOrderDetailsTableViewController::~BusinessOrderDetailsTableViewController() {
-    // The pop-up lives over the window; it must not outlast the screen its buttons act on.
-    if (alert2) alert2->close();
+    // The pop-up goes with the screen (PhoneWindow); its content is ours wherever it is.
     delete viewE.data();
 }
 

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 
 #include "EndToEnd.h"
 #include "dispatch/HomePageViewController.h"
 #include "platform/net/RequestManager.h"
 #include "platform/notify/NotificationCenter.h"
+#include "platform/ui/CustomAlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
 
@@ -78,18 +81,21 @@ class LongDay : public EndToEnd {
         });
     }
 
-    // The same, once the list of accepted orders, which a home screen opens by itself when
-    // the courier holds one, has been closed.
+    // The same, once the lists of accepted orders, which a home screen opens by itself when
+    // the courier holds one (at its sign-in, and again on a return to the foreground), have
+    // been closed.
     bool backOnHome() {
-        const bool settled = waitFor([&] {
-            return quiet() && (qobject_cast<HomePageViewController*>(nav()->topViewController()) ||
-                               stackClasses().last() == "ListViewController");
-        });
-        if (!settled) return false;
-        if (stackClasses().last() == "ListViewController" &&
-            !run("tap leftBarButtonItem\nadvance 1\n"))
-            return false;
-        return settledOnHome();
+        for (int lists = 0; lists <= 2; ++lists) {
+            const bool settled = waitFor([&] {
+                return quiet() &&
+                       (qobject_cast<HomePageViewController*>(nav()->topViewController()) ||
+                        stackClasses().last() == "ListViewController");
+            });
+            if (!settled) return false;
+            if (stackClasses().last() != "ListViewController") return settledOnHome();
+            if (!run("tap leftBarButtonItem\nadvance 1\n")) return false;
+        }
+        return false;
     }
 
     // What stays beneath the newest home screen: the delegate's home screen, nothing else.
@@ -170,3 +176,60 @@ TEST_F(LongDay, ReturnsFromTheBackgroundWithATaskOpenLeaveTheSameScreens) {
         EXPECT_EQ(center.observerCount(), observersAfterFirst);
     }
 }
+
+namespace {
+
+struct PopUpCase {
+    const char* name;
+    const char* button;
+    bool cancels;
+};
+
+void PrintTo(const PopUpCase& c, std::ostream* os) { *os << c.name; }
+
+class CancelPopUpOverTheBackground : public LongDay,
+                                     public ::testing::WithParamInterface<PopUpCase> {};
+
+}  // namespace
+
+// The cancel pop-up open with a reason typed when a call sends the app to the background:
+// a fresh home screen comes, and the pop-up stays over it and works as it did over its
+// task screen, which stays beneath until the pop-up is done with. "提交" cancels the order
+// with that reason ("取消成功", a fresh home screen); "取消" only closes the pop-up. Either
+// way nothing is left but what any other order leaves.
+TEST_P(CancelPopUpOverTheBackground, StaysAndWorksThenItsTaskScreenGoes) {
+    const PopUpCase& c = GetParam();
+    const QString reason = QStringLiteral("顾客要求改天再送");
+    ASSERT_TRUE(run(grab() +
+                    "tap rightBarButtonItem\n"
+                    "advance 0.3\n"
+                    "type textView " +
+                    reason +
+                    "\n"
+                    "background\n"
+                    "advance 1\n"
+                    "foreground\n"
+                    "advance 1\n"));
+    ASSERT_TRUE(waitFor([&] { return quiet(); }));
+    ASSERT_EQ(platform::ui::CustomAlertView::presented(delegate->window()).size(), 1);
+    EXPECT_FALSE(stackClasses().endsWith("WorkDetailsViewController")) << "a fresh home screen";
+
+    ASSERT_TRUE(run(QStringLiteral("tap %1\n").arg(QLatin1String(c.button)) +
+                    (c.cancels ? "wait-text 取消成功 20\n" : "") + "advance 1\n"));
+    ASSERT_TRUE(backOnHome()) << stackClasses().join(' ').toStdString();
+    EXPECT_TRUE(platform::ui::CustomAlertView::presented(delegate->window()).isEmpty());
+    expectOnlyTheTwoHomeScreens();
+
+    const auto cancels = service->requestsTo("/postman/order/cancel");
+    ASSERT_EQ(cancels.size(), c.cancels ? 1u : 0u);
+    if (c.cancels) {
+        const QJsonObject body =
+            QJsonDocument::fromJson(QByteArray::fromStdString(cancels[0].body)).object();
+        EXPECT_EQ(body.value("reason").toString(), reason);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, CancelPopUpOverTheBackground,
+                         ::testing::Values(PopUpCase{"Submit", "submitButton", true},
+                                           PopUpCase{"Cancel", "cancelButton1", false}),
+                         [](const auto& info) { return std::string(info.param.name); });

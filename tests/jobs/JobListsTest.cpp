@@ -4,6 +4,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPlainTextEdit>
+#include <QPointer>
 
 #include "JobsTestEnv.h"
 #include "support/StatelessReplies.h"
@@ -12,6 +14,7 @@
 #include "dispatch/lists/ListViewController.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CustomAlertView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -307,4 +310,30 @@ TEST_F(JobListsTest, GoHomepagePopsOneScreen) {
     background();
     advance(1000);
     EXPECT_EQ(stack(), (QStringList{root, jobs}));
+}
+
+// The job's cancel pop-up open, a reason typed, when the app goes to the background: the
+// container pops the job's detail, and the pop-up goes with it; nothing of it is left on
+// the window and nothing is sent.
+TEST_F(JobListsTest, GoHomepageTakesTheDetailsCancelPopUpAlong) {
+    addJob();
+    openLists();
+    tap("BusinessNowWorkCell");
+    settle();
+    QPointer<BusinessOrderDetailsTableViewController> detail =
+        qobject_cast<BusinessOrderDetailsTableViewController*>(nav->topViewController());
+    ASSERT_TRUE(detail);
+    tap("rightBarButtonItem");
+    ASSERT_EQ(platform::ui::CustomAlertView::presented(window.get()).size(), 1);
+    ASSERT_TRUE(platform::ui::WidgetTree::typeText(detail->textView, QStringLiteral("临时有事")));
+
+    platform::NotificationCenter::defaultCenter().post(QStringLiteral("GoHomepage"));
+    EXPECT_TRUE(platform::ui::CustomAlertView::presented(window.get()).isEmpty())
+        << "still open over the screens as its own slides away";
+    advance(400);
+    settle();
+    EXPECT_FALSE(detail);
+    EXPECT_TRUE(window->overlays().isEmpty());
+    EXPECT_EQ(topClass(), "BusinessDetailViewController");
+    EXPECT_EQ(count(kCancel), 0u);
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/View.h"
 
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -132,7 +133,7 @@ bool AlertController::present(QWidget* anyWidgetInWindow) {
     PhoneWindow* window = PhoneWindow::forWidget(anyWidgetInWindow);
     if (!window) return false;
     presented_ = true;
-    window->addOverlay(this);
+    window->addOverlay(this, outlivesScreen_ ? nullptr : anyWidgetInWindow);
     build();
     if (!fields_.isEmpty()) fields_.first()->setFocus();
     return true;
@@ -266,6 +267,11 @@ void AlertController::close(int index) {
     hide();
     emit dismissed(index);
     deleteLater();
+}
+
+void AlertController::closeEvent(QCloseEvent* event) {
+    close(-1);
+    event->accept();
 }
 
 void AlertController::dismiss(bool animated) {

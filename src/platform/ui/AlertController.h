@@ -50,8 +50,11 @@ class AlertController : public QWidget {
     QAbstractButton* button(const QString& title) const;
 
     // Shows the alert over the phone window that `anyWidgetInWindow` is in (or the key
-    // window). False when there is no window.
+    // window). False when there is no window. It belongs to the screen of
+    // `anyWidgetInWindow` and goes with it (PhoneWindow), unless it outlives its screen.
     bool present(QWidget* anyWidgetInWindow = nullptr);
+    // A box that holds nothing of its screen (a toast) stays when the screen goes.
+    void setOutlivesScreen(bool on) { outlivesScreen_ = on; }
     bool isPresented() const { return presented_ && !closed_; }
 
     // Closes without running a handler.
@@ -69,6 +72,8 @@ class AlertController : public QWidget {
     void dismissed(int buttonIndex);
 
   protected:
+    // QWidget::close(): closes as dismiss() does.
+    void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -95,6 +100,7 @@ class AlertController : public QWidget {
     QWidget* cancelBox_ = nullptr;
     bool presented_ = false;
     bool closed_ = false;
+    bool outlivesScreen_ = false;
 };
 
 }  // namespace platform::ui

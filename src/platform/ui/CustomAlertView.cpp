@@ -1,5 +1,6 @@
 #include "platform/ui/CustomAlertView.h"
 
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -18,7 +19,7 @@ bool CustomAlertView::show(QWidget* anyWidgetInWindow) {
     PhoneWindow* window = PhoneWindow::forWidget(anyWidgetInWindow);
     if (!window) return false;
     shown_ = true;
-    window->addOverlay(this);
+    window->addOverlay(this, anyWidgetInWindow);
     if (content_) {
         content_->show();
         content_->raise();
@@ -34,6 +35,11 @@ void CustomAlertView::close(std::function<void()> completion) {
     emit closed();
     deleteLater();
     if (completion) completion();
+}
+
+void CustomAlertView::closeEvent(QCloseEvent* event) {
+    close();
+    event->accept();
 }
 
 QList<CustomAlertView*> CustomAlertView::presented(const QWidget* anyWidgetInWindow) {

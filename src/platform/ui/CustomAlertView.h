@@ -3,7 +3,8 @@
 // phone window (over the navigation bar and everything else). With closing on a cover
 // tap switched on, a tap outside the content closes it; otherwise the cover only takes
 // the touches. The content view becomes the alert's child and goes with it.
-// A closed alert deletes itself (deleteLater); hold it in a QPointer.
+// A closed alert deletes itself (deleteLater); hold it in a QPointer. It belongs to the
+// screen it was shown from and goes with it (PhoneWindow).
 //
 // Widget name: "customAlertView" (the cover).
 
@@ -33,6 +34,8 @@ class CustomAlertView : public QWidget {
     void closed();
 
   protected:
+    // QWidget::close(): closes as close() does.
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -4,9 +4,12 @@
 #include "platform/log/Log.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/PhoneWindow.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/View.h"
 
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace platform::ui {
@@ -143,9 +146,65 @@ void NavigationController::pushViewControllerReleasingBelow(ViewController* cont
                                                             const QList<ViewController*>& keep) {
     const auto list = viewControllers();
     QList<ViewController*> beneath;
-    for (qsizetype i = 0; i < list.size(); ++i)
-        if (i == 0 || keep.contains(list[i])) beneath << list[i];
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i == 0 || keep.contains(list[i])) {
+            beneath << list[i];
+        } else if (!PhoneWindow::overlaysOf(list[i]).isEmpty()) {
+            beneath << list[i];
+            if (!heldBack_.contains(list[i])) heldBack_ << list[i];
+        }
+    }
     push(controller, beneath, animated);
+    watchHeldBack();
+}
+
+bool NavigationController::isHeld(ViewController* controller) {
+    if (!PhoneWindow::overlaysOf(controller).isEmpty()) return true;
+    if (!controller->isViewLoaded()) return false;
+    const auto huds = controller->view()->findChildren<ProgressHUD*>();
+    return std::any_of(huds.begin(), huds.end(), [](QWidget* hud) { return !hud->isHidden(); });
+}
+
+void NavigationController::queueHeldBackCheck() {
+    if (heldBackCheckQueued_ || heldBack_.isEmpty()) return;
+    heldBackCheckQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            heldBackCheckQueued_ = false;
+            releaseHeldBack();
+        },
+        Qt::QueuedConnection);
+}
+
+void NavigationController::releaseHeldBack() {
+    heldBack_.removeAll(QPointer<ViewController>());
+    if (heldBack_.isEmpty() || transition_) return;  // complete() looks again
+    const auto list = viewControllers();
+    QList<ViewController*> next = list;
+    for (const auto& c : std::exchange(heldBack_, {})) {
+        // Popped meanwhile, or back on top: nothing to let go of.
+        if (!c || !list.contains(c.data()) || c == list.last()) continue;
+        if (isHeld(c))
+            heldBack_ << c;
+        else
+            next.removeAll(c.data());
+    }
+    if (next.size() != list.size()) changeStack(next, false, false);
+    watchHeldBack();
+}
+
+void NavigationController::watchHeldBack() {
+    if (heldBack_.isEmpty()) return;
+    if (PhoneWindow* window = PhoneWindow::forWidget(isViewLoaded() ? view() : nullptr))
+        connect(window, &PhoneWindow::overlayClosed, this,
+                &NavigationController::queueHeldBackCheck, Qt::UniqueConnection);
+    for (const auto& c : heldBack_) {
+        if (!c || !c->isViewLoaded()) continue;
+        for (ProgressHUD* hud : c->view()->findChildren<ProgressHUD*>())
+            connect(hud, &QObject::destroyed, this, &NavigationController::queueHeldBackCheck,
+                    Qt::UniqueConnection);
+    }
 }
 
 void NavigationController::push(ViewController* controller, QList<ViewController*> beneath,
@@ -226,6 +285,8 @@ void NavigationController::changeStack(QList<ViewController*> next, bool animate
     QList<ViewController*> removed;
     for (ViewController* c : old)
         if (!next.contains(c)) removed << c;
+    // What a screen that leaves had open over the window can do nothing right any more.
+    for (ViewController* c : removed) PhoneWindow::closeOverlaysOf(c);
 
     const bool onScreen = isInView();
     if (oldTop == newTop) {
@@ -302,6 +363,7 @@ void NavigationController::complete() {
     if (!released_.isEmpty())
         QMetaObject::invokeMethod(
             this, [this] { purgeReleased(); }, Qt::QueuedConnection);
+    queueHeldBackCheck();
     if (t->to) emit didShowViewController(t->to);
 }
 

@@ -14,6 +14,7 @@
 // the transition, through the event loop, unless it was put back meanwhile). A controller
 // that has another parent is borrowed: when it leaves, its view is detached and kept, and
 // it can be pushed again later with its state (e.g. the home screen's notice page).
+// A screen that leaves the stack closes what it has open over the window (PhoneWindow).
 //
 // Every screen's root view fills the whole stack (375 x 667); the bar, when shown, lies
 // over its top 64 points, so content starts at y 64 as on a phone with a translucent bar.
@@ -41,6 +42,10 @@ class NavigationController : public ViewController {
     // can go back to any more: the root and the screens in `keep` stay beneath it, every
     // other one leaves the stack (after the transition, as if popped) and, when the stack
     // owns it, is destroyed with its observers, timers, requests and pictures.
+    // A screen with something open over the window (a pop-up, a sheet, a picker: the
+    // courier may still act on it) stays beneath until the courier is done with it: once
+    // nothing of it is open there and no progress overlay of a request it started waits on
+    // its view, it leaves the stack as the others did, unless it has come back on top.
     void pushViewControllerReleasingBelow(ViewController* controller, bool animated,
                                           const QList<ViewController*>& keep = {});
     // Returns the controller popped (destroyed later when the stack owns it), or null
@@ -84,9 +89,18 @@ class NavigationController : public ViewController {
     void complete();
     void pruneDestroyed();
     void purgeReleased();
+    // Whether the courier may still act on what `controller` shows: something of it open
+    // over the window, or a progress overlay on its view.
+    bool isHeld(ViewController* controller);
+    // Lets go of the screens kept beneath for what they showed, once they are no longer held.
+    void releaseHeldBack();
+    void queueHeldBackCheck();
+    void watchHeldBack();
 
     QList<QPointer<ViewController>> stack_;
     QList<QPointer<ViewController>> released_;
+    QList<QPointer<ViewController>> heldBack_;  // to let go of once no longer held
+    bool heldBackCheckQueued_ = false;
     NavigationBar* bar_ = nullptr;
     bool barHidden_ = false;
     std::unique_ptr<Transition> transition_;

@@ -3,6 +3,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/ViewController.h"
 
+#include <QEvent>
 #include <QPalette>
 
 namespace platform::ui {
@@ -43,6 +44,7 @@ PhoneWindow* PhoneWindow::forWidget(const QWidget* widget) {
 
 void PhoneWindow::releaseRoot(ViewController* controller) {
     if (!controller->isViewLoaded()) return;
+    closeOverlaysOf(controller);
     QWidget* v = controller->view();
     v->hide();
     if (v->parentWidget() == this) {
@@ -82,22 +84,63 @@ void PhoneWindow::makeKeyAndVisible() {
     }
 }
 
-void PhoneWindow::addOverlay(QWidget* overlay) {
+void PhoneWindow::addOverlay(QWidget* overlay, const QWidget* presenter) {
     if (!overlay) return;
-    overlays_.removeAll(QPointer<QWidget>());
-    overlays_.removeAll(overlay);
+    overlays_.removeIf([overlay](const Overlay& o) { return !o.widget || o.widget == overlay; });
     overlay->setParent(this);
     overlay->setGeometry(rect());
     overlay->show();
     overlay->raise();
-    overlays_ << overlay;
+    ViewController* screen = screenOf(presenter);
+    overlays_ << Overlay{overlay, screen};
+    overlay->installEventFilter(this);
+    connect(overlay, &QObject::destroyed, this, &PhoneWindow::overlayClosed, Qt::UniqueConnection);
+    if (screen) {
+        // The screen is half gone when this runs: nothing of the overlay may reach it.
+        connect(screen, &QObject::destroyed, overlay, [overlay] {
+            overlay->blockSignals(true);
+            overlay->close();
+            overlay->deleteLater();
+        });
+    }
 }
 
 QList<QWidget*> PhoneWindow::overlays() const {
     QList<QWidget*> out;
     for (const auto& o : overlays_)
-        if (o && o->parentWidget() == this) out << o.data();
+        if (o.widget && o.widget->parentWidget() == this) out << o.widget.data();
     return out;
+}
+
+ViewController* PhoneWindow::screenOf(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (ViewController* screen = ViewController::fromView(w)) return screen;
+    return nullptr;
+}
+
+QList<QWidget*> PhoneWindow::overlaysOf(const ViewController* screen) {
+    QList<QWidget*> out;
+    if (!screen || !screen->isViewLoaded()) return out;
+    auto* self = const_cast<ViewController*>(screen);
+    PhoneWindow* window = forWidget(self->view());
+    if (!window) return out;
+    for (const auto& o : window->overlays_) {
+        if (!o.widget || !o.screen || o.widget->isHidden() || !o.screen->isViewLoaded()) continue;
+        QWidget* view = o.screen->view();
+        if (o.screen == screen || self->view()->isAncestorOf(view)) out << o.widget.data();
+    }
+    return out;
+}
+
+void PhoneWindow::closeOverlaysOf(const ViewController* screen) {
+    for (QWidget* overlay : overlaysOf(screen)) overlay->close();
+}
+
+bool PhoneWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->parentWidget() == this)
+        emit overlayClosed();
+    return QWidget::eventFilter(watched, event);
 }
 
 QImage PhoneWindow::screenshot() { return grab().toImage(); }

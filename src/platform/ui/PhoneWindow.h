@@ -5,6 +5,16 @@
 //
 // Ownership: the window adopts a parentless root controller and destroys it when it is
 // replaced or when the window goes; a root controller with another parent is borrowed.
+//
+// Overlays (alerts, sheets, pop-ups, pickers) belong to the screen that shows them: the
+// innermost screen whose view holds the widget they were shown from. What they do is
+// that screen's, so they go with it: when the screen is destroyed they are taken off the
+// window at once, without telling anyone (their handlers would reach a screen that is
+// gone), and when it leaves its stack or the window (NavigationController, the root) they
+// are closed as their own close does. An overlay shown from no screen (a toast, which
+// holds nothing of its screen and closes itself) belongs to the window and stays its time.
+// Each overlay class closes itself in its closeEvent, so QWidget::close() closes any of
+// them.
 
 #include <QPointer>
 #include <QWidget>
@@ -36,20 +46,39 @@ class PhoneWindow : public QWidget {
     static PhoneWindow* forWidget(const QWidget* widget);
 
     // Puts `overlay` above the content (and above earlier overlays), filling the window;
-    // it stays there until it is destroyed or removed.
-    void addOverlay(QWidget* overlay);
+    // it stays there until it is destroyed or removed, or until the screen of `presenter`
+    // goes (see above). Null `presenter`: the overlay belongs to the window.
+    void addOverlay(QWidget* overlay, const QWidget* presenter = nullptr);
     QList<QWidget*> overlays() const;
+
+    // The innermost screen whose view holds `widget`; null when it is in none.
+    static ViewController* screenOf(const QWidget* widget);
+    // The open overlays (shown and not closed) that `screen`, or a screen inside its
+    // view, put on its window.
+    static QList<QWidget*> overlaysOf(const ViewController* screen);
+    // Closes them as their own close does (no action's handler runs).
+    static void closeOverlaysOf(const ViewController* screen);
 
     // The window as it looks now.
     QImage screenshot();
 
+  signals:
+    // An overlay was hidden or destroyed (emitted when it happens; listeners that change
+    // the screens should look on a later turn).
+    void overlayClosed();
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    struct Overlay {
+        QPointer<QWidget> widget;
+        QPointer<ViewController> screen;  // null: the window's own
+    };
     void releaseRoot(ViewController* controller);
     QPointer<ViewController> root_;
-    QList<QPointer<QWidget>> overlays_;
+    QList<Overlay> overlays_;
 };
 
 }  // namespace platform::ui

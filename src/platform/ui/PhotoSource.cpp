@@ -7,6 +7,8 @@
 
 #include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/PhoneWindow.h"
+#include "platform/ui/ViewController.h"
 
 namespace platform::ui {
 
@@ -87,6 +89,9 @@ void PhotoSource::present(QWidget* presenter, SourceType type, bool allowsEditin
         *answered = true;
         if (done) done(QImage());
     });
+    // The dialog is its screen's: it goes with it, as a cancel.
+    if (ViewController* screen = PhoneWindow::screenOf(presenter))
+        QObject::connect(screen, &QObject::destroyed, dialog, &QDialog::reject);
     dialog->open();
 }
 

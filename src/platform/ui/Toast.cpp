@@ -15,6 +15,9 @@ AlertController* Toast::show(QWidget* anyWidgetInWindow, const QString& title,
                              const QString& message, int ms, const QString& buttonTitle) {
     auto* alert = new AlertController(title, message, AlertController::Style::Alert);
     if (!buttonTitle.isEmpty()) alert->addAction(buttonTitle, AlertController::ActionStyle::Cancel);
+    // A message that closes itself: it finishes its time over the screen that comes next
+    // (a screen often says "done" and goes).
+    alert->setOutlivesScreen(true);
     if (!alert->present(anyWidgetInWindow)) {
         delete alert;
         return nullptr;

@@ -2,7 +2,8 @@
 // A self-closing message box: an alert with the text as its title, shown at once and
 // closed by a delayed action on the shared clock, as if its first button were chosen
 // (no handler runs). The usual box has no buttons and closes after 1 s; some screens use
-// 2 s or 3 s, a message under the title, or one button (which also closes it).
+// 2 s or 3 s, a message under the title, or one button (which also closes it). It holds
+// nothing of the screen it was shown from and stays its time when that screen goes.
 
 #include <QString>
 
