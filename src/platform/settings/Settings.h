@@ -65,8 +65,6 @@ class Settings {
 
     // "on"/"true" → true, "off"/"false" → false, in any letter case; anything else: none.
     static std::optional<bool> onOrOff(const QString& text);
-    // `url` with the password of its user part, if any, replaced by "****".
-    static QString maskedUrl(const QString& url);
     static QString envName(const QString& key);
 
   private:
@@ -79,6 +77,8 @@ class Settings {
     QString where(const QString& key) const;
     // `key "value" (where)`, the password of a URL masked.
     QString described(const QString& key) const;
+    // The variable of `key`, white space around it taken off.
+    static QString environmentValue(const QString& key);
 
     QVariantMap file_;
     QHash<QString, QString> fileOf_;  // key → the settings file it came from
