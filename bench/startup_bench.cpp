@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include "app/AppDelegate.h"
 #include "platform/app/Application.h"
 #include "platform/clock/Clock.h"
+#include "platform/log/Log.h"
 #include "platform/push/FakePushClient.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/DataDirectory.h"
@@ -63,6 +65,33 @@ static void BM_BareWindowToFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareWindowToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Reading a settings file of N keys the app does not know, as a person may write by mistake:
+// the time grows with N (the complexity the run reports), not with its square.
+static void BM_SettingsFileOfUnknownKeys(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.json");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(R"({"apiBase": "http://127.0.0.1:9")");
+    for (qint64 i = 0; i < state.range(0); ++i)
+        file.write(QStringLiteral(R"(, "key%1": %1)").arg(i).toUtf8());
+    file.write("}");
+    file.close();
+    platform::Log::setSink([](const QString&) {});
+    for (auto _ : state) {
+        platform::Settings::shared().resetForTests();
+        benchmark::DoNotOptimize(platform::Settings::shared().loadFile(path));
+    }
+    platform::Log::setSink(nullptr);
+    platform::Settings::shared().resetForTests();
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SettingsFileOfUnknownKeys)
+    ->RangeMultiplier(2)
+    ->Range(10000, 80000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

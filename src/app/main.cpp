@@ -48,8 +48,11 @@ int main(int argc, char** argv) {
 
     // Settings that cannot be used stop the app here, before anything starts, with what is
     // wrong with them.
-    const QStringList problems = platform::Settings::shared().loadAtStart(
+    QStringList problems = platform::Settings::shared().loadAtStart(
         parser.isSet("settings") ? std::optional(parser.value("settings")) : std::nullopt);
+    // An empty --data would make the working folder the data folder.
+    if (parser.isSet("data") && parser.value("data").isEmpty())
+        problems << QStringLiteral("no data folder named (--data is empty)");
     if (!problems.isEmpty()) {
         for (const QString& problem : problems)
             std::fprintf(stderr, "courier-app: %s\n", problem.toUtf8().constData());

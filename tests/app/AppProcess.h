@@ -20,10 +20,12 @@ inline QString writeStartedDrive(const QTemporaryDir& dir) {
     return drive.fileName();
 }
 
-// Starts the app with `arguments`, the environment above and the variables of `extra`.
+// Starts the app with `arguments`, the environment above and the variables of `extra`, in
+// `workingFolder` when one is given.
 inline std::unique_ptr<QProcess> startApp(
     const QStringList& arguments, const QList<std::pair<const char*, const char*>>& extra = {},
-    QProcess::ProcessChannelMode channels = QProcess::SeparateChannels) {
+    QProcess::ProcessChannelMode channels = QProcess::SeparateChannels,
+    const QString& workingFolder = QString()) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("COURIER_API_BASE", "http://127.0.0.1:9");
@@ -32,6 +34,7 @@ inline std::unique_ptr<QProcess> startApp(
     auto app = std::make_unique<QProcess>();
     app->setProcessEnvironment(env);
     app->setProcessChannelMode(channels);
+    if (!workingFolder.isEmpty()) app->setWorkingDirectory(workingFolder);
     app->start(QStringLiteral(COURIER_APP), arguments);
     return app;
 }

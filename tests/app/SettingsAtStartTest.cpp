@@ -12,11 +12,14 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <unistd.h>
 
 #include "AppProcess.h"
+#include "kits/TestCertificates.h"
 #include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
 #include "platform/sound/AudioPlayer.h"
@@ -26,8 +29,9 @@ using platform::Settings;
 
 namespace {
 
-// The settings file a case names: none, one that is not there, a folder, or one with `json`.
-enum class File { None, Missing, Folder, Json };
+// The settings file a case names: none, one that is not there, a folder, one below a file
+// (the system cannot look into it: "Not a directory"), or one with `json`.
+enum class File { None, Missing, Folder, BelowAFile, Json };
 // Where the case names it: --settings, or COURIER_SETTINGS.
 enum class Named { Option, Environment };
 
@@ -98,6 +102,12 @@ class SettingsAtStartTest : public AppTestEnv {
             case File::Folder:
                 path = dir.path();
                 break;
+            case File::BelowAFile: {
+                QFile file(dir.filePath("plain"));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                path = file.fileName() + "/settings.json";
+                break;
+            }
             case File::Json: {
                 path = dir.filePath("settings.json");
                 QFile file(path);
@@ -149,6 +159,9 @@ class SettingsAtStartTest : public AppTestEnv {
 
 QString quoted(const char* text) { return QStringLiteral("\"%1\"").arg(text); }
 
+// What the system says for `error` ("Permission denied", "Not a directory").
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
 }  // namespace
 
 TEST_F(SettingsAtStartTest, TheFileAndTheValuesAreTakenOrRefusedByName) {
@@ -162,10 +175,38 @@ TEST_F(SettingsAtStartTest, TheFileAndTheValuesAreTakenOrRefusedByName) {
         };
     };
     const QString usable = QStringLiteral("is not an http:// or https:// URL with a host");
+    // Files a value may name: a readable one (that is no certificate), a folder, and a CA.
+    QTemporaryDir side;
+    ASSERT_TRUE(side.isValid());
+    QFile track(side.filePath("track.nmea"));
+    ASSERT_TRUE(track.open(QIODevice::WriteOnly));
+    track.write("$GPRMC,120000,A,3444.796,N,11337.518,E,,,,,*00\r\n");
+    track.close();
+    TestCertificates certificates;
+    QString certificatesError;
+    ASSERT_TRUE(certificates.make(&certificatesError)) << certificatesError.toStdString();
+    auto named = [](const char* key, const QString& value) {
+        return QStringLiteral(R"("%1": "%2")").arg(key, value).toUtf8();
+    };
+    auto mqtts = [&](const QString& caFile) {
+        return "{\"pushBroker\": \"mqtts://broker.example\", " + named("pushCaFile", caFile) + "}";
+    };
+    QByteArray manyUnknownKeys = R"({"apiBase": "http://127.0.0.1:9")";
+    for (int i = 0; i < 1000; ++i)
+        manyUnknownKeys += QStringLiteral(R"(, "key%1": %1)").arg(i).toUtf8();
+    manyUnknownKeys += "}";
+    auto placeholders = [](const char* which) {
+        return QStringLiteral("holds the placeholder%1, which the map does not fill").arg(which);
+    };
     const Case cases[] = {
         // The file.
         {"missing file", File::Missing, {}, {}, {"does not exist"}},
         {"a folder", File::Folder, {}, {}, {"is a folder"}},
+        {"below a file: the system's reason",
+         File::BelowAFile,
+         {},
+         {},
+         {"cannot read", systemReason(ENOTDIR)}},
         {"missing file named by COURIER_SETTINGS",
          File::Missing,
          {},
@@ -181,6 +222,13 @@ TEST_F(SettingsAtStartTest, TheFileAndTheValuesAreTakenOrRefusedByName) {
         {"key=value", File::Json, "apiBase=http://127.0.0.1:9\n", {}, {"is not JSON", "offset"}},
         {"an array", File::Json, "[{\"apiBase\": \"http://127.0.0.1:9\"}]", {}, {"JSON array"}},
         {"an empty file", File::Json, "", {}, {"is not JSON"}},
+        {"JSON null", File::Json, "null\n", {}, {"holds JSON null, not a JSON object"}},
+        {"a JSON string", File::Json, R"("x")", {}, {"holds a JSON string, not a JSON object"}},
+        {"a BOM and a JSON number",
+         File::Json,
+         "\xef\xbb\xbf 12",
+         {},
+         {"a JSON number, not a JSON"}},
         {"an object as a value",
          File::Json,
          R"({"apiBase": {"url": "http://127.0.0.1:9"}})",
@@ -194,6 +242,20 @@ TEST_F(SettingsAtStartTest, TheFileAndTheValuesAreTakenOrRefusedByName) {
          apiBaseIs("http://127.0.0.1:9"),
          Named::Option,
          "apiBaseUrl, api_base"},
+        {"a thousand unknown keys: a few are named, and how many more",
+         File::Json,
+         manyUnknownKeys,
+         {},
+         {},
+         apiBaseIs("http://127.0.0.1:9"),
+         Named::Option,
+         "key0, key1, key10, key100, key101 and 995 more"},
+        {"CRLF line ends",
+         File::Json,
+         "{\r\n  \"apiBase\": \"http://127.0.0.1:9/v2\"\r\n}\r\n",
+         {},
+         {},
+         apiBaseIs("http://127.0.0.1:9/v2")},
         {"a BOM, a path prefix and a trailing slash",
          File::Json,
          "\xef\xbb\xbf{\"apiBase\": \"http://127.0.0.1:9/courier/\"}",
@@ -220,7 +282,70 @@ TEST_F(SettingsAtStartTest, TheFileAndTheValuesAreTakenOrRefusedByName) {
          {},
          apiBaseIs("http://127.0.0.1:9")},
 
+        // White space around a value is no part of it, wherever the value comes from.
+        {"a space after a base's path, in the file",
+         File::Json,
+         R"({"apiBase": "http://127.0.0.1:9/v2/ "})",
+         {},
+         {},
+         apiBaseIs("http://127.0.0.1:9/v2")},
+        {"a line end after a base, from the environment",
+         File::None,
+         {},
+         {{"COURIER_API_BASE", "http://127.0.0.1:9/v2\n"}},
+         {},
+         apiBaseIs("http://127.0.0.1:9/v2")},
+        {"spaces before a base and around other values",
+         File::Json,
+         R"({"webBase": "  https://web.example/m", "hotline": " 400-000-0000\t",
+             "pushBroker": "mqtt://broker.example:1883 ", "position": " 34.7466,113.6253 "})",
+         {},
+         {},
+         [](const Settings& s) {
+             EXPECT_EQ(s.webBase(), "https://web.example/m");
+             EXPECT_EQ(s.hotline(), "400-000-0000");
+             EXPECT_EQ(s.pushBroker(), "mqtt://broker.example:1883");
+             EXPECT_EQ(s.value("position"), "34.7466,113.6253");
+         }},
+        {"a variable of white space is not set",
+         File::Json,
+         R"({"apiBase": "http://127.0.0.1:9"})",
+         {{"COURIER_API_BASE", " \n"}},
+         {},
+         apiBaseIs("http://127.0.0.1:9")},
+
         // The bases.
+        {"apiBase with a query",
+         File::Json,
+         R"({"apiBase": "http://127.0.0.1:9/v2?key=abc"})",
+         {},
+         {"apiBase", quoted("http://127.0.0.1:9/v2?key=abc"), "has a query"}},
+        {"geocoderBase with a fragment, from the environment",
+         File::None,
+         {},
+         {{"COURIER_GEOCODER_BASE", "http://127.0.0.1:9/v2#frag"}},
+         {"geocoderBase", "COURIER_GEOCODER_BASE", "has a fragment"}},
+        {"routeBase with a user and a password",
+         File::Json,
+         R"({"routeBase": "http://courier:s3cret@127.0.0.1:9/osrm"})",
+         {},
+         {"routeBase", quoted("http://courier:****@127.0.0.1:9/osrm"), "a user and a password"}},
+        {"webBase with a user",
+         File::Json,
+         R"({"webBase": "https://courier@web.example"})",
+         {},
+         {"webBase", "holds a user"}},
+        {"apiBase on port 0",
+         File::None,
+         {},
+         {{"COURIER_API_BASE", "http://127.0.0.1:0/v2"}},
+         {"apiBase", "COURIER_API_BASE", "port 0"}},
+        {"an IPv6 host, a port, a path prefix and a trailing slash",
+         File::Json,
+         R"({"apiBase": "http://[::1]:8080/courier/"})",
+         {},
+         {},
+         apiBaseIs("http://[::1]:8080/courier")},
         {"apiBase without a scheme, from the environment",
          File::None,
          {},
@@ -255,6 +380,44 @@ TEST_F(SettingsAtStartTest, TheFileAndTheValuesAreTakenOrRefusedByName) {
          [](const Settings& s) {
              EXPECT_EQ(s.tileBase(), "https://tiles.example/t.png?z={z}&x={x}&y={y}");
          }},
+        {"tileBase, a template for screens of double density",
+         File::Json,
+         R"({"tileBase": "https://tiles.example/{z}/{x}/{y}@2x.png"})",
+         {},
+         {},
+         [](const Settings& s) {
+             EXPECT_EQ(s.tileBase(), "https://tiles.example/{z}/{x}/{y}@2x.png");
+         }},
+        {"tileBase, a placeholder the map does not fill",
+         File::Json,
+         R"({"tileBase": "https://tiles.example/{z}/{x}/{y}{r}.png"})",
+         {},
+         {"tileBase", placeholders(" {r}")}},
+        {"tileBase, the placeholders in capitals",
+         File::Json,
+         R"({"tileBase": "https://tiles.example/{Z}/{X}/{Y}.png"})",
+         {},
+         {"tileBase", placeholders("s {Z}, {X}, {Y}")}},
+        {"tileBase, {s} in the host",
+         File::Json,
+         R"({"tileBase": "https://{s}.tile.example.org/{z}/{x}/{y}.png"})",
+         {},
+         {"tileBase", placeholders(" {s}")}},
+        {"tileBase, a placeholder in the query",
+         File::None,
+         {},
+         {{"COURIER_TILE_BASE", "https://tiles.example/wms?bbox={bbox-epsg-3857}&s={switch:a,b}"}},
+         {"tileBase", "COURIER_TILE_BASE", placeholders("s {bbox-epsg-3857}, {switch:a,b}")}},
+        {"tileBase, a plain base with a query",
+         File::Json,
+         R"({"tileBase": "https://tiles.example/tiles?key=abc"})",
+         {},
+         {"tileBase", "has a query"}},
+        {"tileBase on port 0",
+         File::Json,
+         R"({"tileBase": "http://tiles.example:0/{z}/{x}/{y}.png"})",
+         {},
+         {"tileBase", "port 0"}},
         {"tileBase empty: no tiles",
          File::Json,
          R"({"tileBase": ""})",
@@ -273,6 +436,36 @@ TEST_F(SettingsAtStartTest, TheFileAndTheValuesAreTakenOrRefusedByName) {
          {},
          {{"COURIER_PUSH_BROKER", "mqtt://"}},
          {"pushBroker", "COURIER_PUSH_BROKER", "mqtt:// or mqtts://"}},
+        {"pushBroker on port 0",
+         File::Json,
+         R"({"pushBroker": "mqtt://broker.example:0"})",
+         {},
+         {"pushBroker", "port 0"}},
+        {"pushCaFile missing, for an mqtts:// broker",
+         File::Json,
+         mqtts(side.filePath("missing.pem")),
+         {},
+         {"pushCaFile", "cannot be used", "it does not exist"}},
+        {"pushCaFile a folder, for an mqtts:// broker",
+         File::Json,
+         mqtts(side.path()),
+         {},
+         {"pushCaFile", "cannot be used", "it is not a file"}},
+        {"pushCaFile holding no certificate, for an mqtts:// broker",
+         File::Json,
+         mqtts(track.fileName()),
+         {},
+         {"pushCaFile", "cannot be used", "it holds no certificate that can be read"}},
+        {"pushCaFile a CA, for an mqtts:// broker",
+         File::Json,
+         mqtts(certificates.caFile()),
+         {},
+         {}},
+        {"pushCaFile missing, for a plain mqtt:// broker that does not use it",
+         File::Json,
+         R"({"pushBroker": "mqtt://broker.example", "pushCaFile": "missing.pem"})",
+         {},
+         {}},
         {"credentials in the broker's URL are used",
          File::Json,
          R"({"pushBroker": "mqtts://courier:s3cret%20pass@broker.example:8883"})",
@@ -313,6 +506,44 @@ TEST_F(SettingsAtStartTest, TheFileAndTheValuesAreTakenOrRefusedByName) {
              EXPECT_EQ(s.pushPassword(), kSecret);
          }},
 
+        // Where the courier is.
+        {"position that is not lat,lon",
+         File::Json,
+         R"({"position": "here"})",
+         {},
+         {"position", quoted("here"), "is not \"lat,lon\""}},
+        {"position with a semicolon",
+         File::Json,
+         R"({"position": "34.7466;113.6253"})",
+         {},
+         {"position", "is not \"lat,lon\""}},
+        {"position out of range",
+         File::None,
+         {},
+         {{"COURIER_POSITION", "91,113.6253"}},
+         {"position", "COURIER_POSITION", "is not \"lat,lon\""}},
+        {"position with a space after the comma",
+         File::Json,
+         R"({"position": "34.7466, 113.6253"})",
+         {},
+         {}},
+        {"nmeaFile missing",
+         File::Json,
+         "{" + named("nmeaFile", side.filePath("missing.nmea")) + "}",
+         {},
+         {"nmeaFile", "cannot be read", "it does not exist"}},
+        {"nmeaFile a folder",
+         File::Json,
+         "{" + named("nmeaFile", side.path()) + "}",
+         {},
+         {"nmeaFile", "cannot be read", "it is not a file"}},
+        {"nmeaFile below a file",
+         File::Json,
+         "{" + named("nmeaFile", track.fileName() + "/track.nmea") + "}",
+         {},
+         {"nmeaFile", "cannot be read", systemReason(ENOTDIR)}},
+        {"nmeaFile readable", File::Json, "{" + named("nmeaFile", track.fileName()) + "}", {}, {}},
+
         // audioOutput in its spellings.
         {"audioOutput OFF", File::Json, R"({"audioOutput": "OFF"})", {}, {}, audio(false)},
         {"audioOutput false", File::Json, R"({"audioOutput": "false"})", {}, {}, audio(false)},
@@ -339,20 +570,38 @@ TEST_F(SettingsAtStartTest, TheFileAndTheValuesAreTakenOrRefusedByName) {
     for (const Case& c : cases) run(c);
 }
 
-// Only where the test does not run as root: root reads any file.
+// Only where the test does not run as root: root reads any file and enters any folder. (The
+// cases above show the system's reason for a file below a file, which holds for root too.)
 TEST_F(SettingsAtStartTest, AFileThePersonMayNotReadIsRefused) {
     if (geteuid() == 0) GTEST_SKIP() << "root may read any file";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath("settings.json");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"apiBase": "http://127.0.0.1:9"})");
-    file.close();
-    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
-    const QStringList problems = Settings::shared().loadAtStart(path);
-    ASSERT_EQ(problems.size(), 1);
-    EXPECT_TRUE(problems[0].contains("cannot read " + path)) << problems[0].toStdString();
+    const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const struct Case {
+        const char* name;
+        QFileDevice::Permissions file;
+        QFileDevice::Permissions folder;
+    } cases[] = {
+        {"a file that may not be read", QFileDevice::WriteOwner, all},
+        {"in a folder that may not be entered", all, QFileDevice::ReadOwner},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString folder = dir.filePath("closed");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + "/settings.json";
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"apiBase": "http://127.0.0.1:9"})");
+        file.close();
+        ASSERT_TRUE(QFile::setPermissions(path, c.file));
+        ASSERT_TRUE(QFile::setPermissions(folder, c.folder));
+        const QStringList problems = Settings::shared().loadAtStart(path);
+        QFile::setPermissions(folder, all);  // for the folder's removal
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_TRUE(problems[0].contains("cannot read " + path + ": " + systemReason(EACCES)))
+            << problems[0].toStdString();
+    }
 }
 
 // The app itself: a settings file it cannot use or a value that cannot work stops it with a
@@ -386,14 +635,21 @@ TEST_F(SettingsAtStartTest, TheAppStopsBeforeAnythingStarts) {
          2,
          "apiBase \"127.0.0.1:49419\" (from COURIER_API_BASE) is not an http:// or https:// URL"},
         {"an unknown key", {"--settings", unknown.fileName()}, {}, 0, "ignored: apiBaseUrl"},
+        {"an empty data folder", {"--data", ""}, {}, 2, "no data folder named"},
     };
     auto dataOf = [&](size_t i) { return dir.filePath(QStringLiteral("data-%1").arg(i)); };
+    // Each runs in a working folder of its own, where it makes nothing.
+    auto workingFolderOf = [&](size_t i) {
+        return dir.filePath(QStringLiteral("working-%1").arg(i));
+    };
     std::vector<std::unique_ptr<QProcess>> apps;
     for (const Run& run : runs) {
+        ASSERT_TRUE(QDir().mkpath(workingFolderOf(apps.size())));
         apps.push_back(apptest::startApp(QStringList{"--data", dataOf(apps.size()), "--drive",
                                                      drive, "--out", dir.filePath("out")} +
                                              run.args,
-                                         run.env));
+                                         run.env, QProcess::SeparateChannels,
+                                         workingFolderOf(apps.size())));
     }
     for (size_t i = 0; i < apps.size(); ++i) {
         const Run& run = runs[i];
@@ -407,6 +663,12 @@ TEST_F(SettingsAtStartTest, TheAppStopsBeforeAnythingStarts) {
         EXPECT_TRUE(err.contains(run.says)) << err.toStdString();
         EXPECT_EQ(out.contains("started"), run.status == 0) << out.toStdString();
         EXPECT_EQ(QFileInfo::exists(dataOf(i)), run.status == 0);
+        EXPECT_TRUE(QDir(workingFolderOf(i))
+                        .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            << QDir(workingFolderOf(i))
+                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                   .join(", ")
+                   .toStdString();
     }
 }
 

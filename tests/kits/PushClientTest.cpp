@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "LocalBroker.h"
 #include "TestCertificates.h"
 #include "support/HostileBroker.h"
+#include "support/SilentNameServer.h"
 #include "platform/push/FakePushClient.h"
 #include "platform/push/MqttPushClient.h"
 
@@ -455,6 +457,59 @@ TEST_F(MqttPushTest, ACaFileThatCannotBeUsedIsNamedWithItsReason) {
         EXPECT_TRUE(logContains("; push is off"));
         EXPECT_FALSE(logContains("push: connecting"));
     }
+}
+
+// The broker's name is looked up in its ASCII form, as the API's names are, however the
+// setting spells it. The test runs again as a child in namespaces of its own, whose name
+// server (support/SilentNameServer.h) tells the names it was asked for.
+TEST_F(MqttPushTest, AnInternationalBrokerNameIsLookedUpInItsAsciiForm) {
+    constexpr const char* kChild = "COURIER_PUSH_ASCII_NAME";
+    if (qEnvironmentVariableIsSet(kChild)) {
+        QString error;
+        const int server = silentdns::start(dataDir(), &error);
+        ASSERT_GE(server, 0) << error.toStdString();
+        const struct Case {
+            const char* broker;
+            QString ascii;
+        } cases[] = {
+            {"mqtt://例子.cn:1883", "xn--fsqu00a.cn"},
+            {"mqtt://xn--fsqu00a.cn:1883", "xn--fsqu00a.cn"},
+            {"mqtts://例子.中国", "xn--fsqu00a.xn--fiqs8s"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.broker);
+            Log::startCapture();
+            Settings::shared().set("pushBroker", QString::fromUtf8(c.broker));
+            QStringList asked;
+            {
+                MqttPushClient pushClient;
+                pushClient.setupWithOption("key", "Publish channel", true);
+                ASSERT_TRUE(waitFor([&] {
+                    asked << silentdns::queriedNames(server);
+                    return asked.contains(c.ascii);
+                })) << asked.join(", ").toStdString();
+            }
+            EXPECT_TRUE(logContains("push: connecting to " + c.ascii + ":"))
+                << Log::captured().join('\n').toStdString();
+            asked << silentdns::queriedNames(server);
+            for (const QString& name : asked)
+                EXPECT_TRUE(QRegularExpression("^[A-Za-z0-9.-]+$").match(name).hasMatch())
+                    << name.toStdString();
+        }
+        std::printf("the broker's names were looked up in ASCII\n");
+        std::fflush(stdout);
+        return;
+    }
+    if (!silentdns::namespacesAvailable()) GTEST_SKIP() << "this machine makes no namespaces";
+    QProcess child;
+    silentdns::startChild(child, kChild,
+                          "MqttPushTest.AnInternationalBrokerNameIsLookedUpInItsAsciiForm");
+    // More than the child waits for a lookup, so that it says why when it fails.
+    bool ended = false;
+    const QString output = QString::fromUtf8(silentdns::waitForChild(child, 280 * 1000, &ended));
+    ASSERT_TRUE(ended) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("looked up in ASCII")) << output.toStdString();
 }
 
 TEST_F(MqttPushTest, UnusableBrokerSettingLeavesPushOff) {

@@ -67,12 +67,8 @@ TEST_F(PushExit, ABrokerNameNeverAnsweredHoldsTheEndWithinItsBound) {
     silentdns::startChild(child, kChild,
                           "PushExit.ABrokerNameNeverAnsweredHoldsTheEndWithinItsBound");
     // Far less than the lookup the system's settings allow (five tries of 30 s).
-    const bool ended = child.waitForFinished(120 * 1000);
-    if (!ended) {
-        child.kill();
-        child.waitForFinished();
-    }
-    const QString output = QString::fromUtf8(child.readAll());
+    bool ended = false;
+    const QString output = QString::fromUtf8(silentdns::waitForChild(child, 120 * 1000, &ended));
     ASSERT_TRUE(ended) << output.toStdString();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();

@@ -155,12 +155,8 @@ TEST_F(NetworkExit, AnApiHostWhoseNameIsNeverAnsweredHoldsTheExitOnlySeconds) {
     ending.start();
     // Two tries of two seconds and the program's own end, with room for a loaded machine;
     // far less than the five tries of 30 s the child's resolv.conf allows.
-    const bool ended = child.waitForFinished(30 * 1000);
-    if (!ended) {
-        child.kill();
-        child.waitForFinished();
-    }
-    output += child.readAll();
+    bool ended = false;
+    output += silentdns::waitForChild(child, 30 * 1000, &ended);
     ASSERT_TRUE(ended) << "still running 30 s after the test ended\n" << output.constData();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.constData();
     EXPECT_EQ(child.exitCode(), 0) << output.constData();

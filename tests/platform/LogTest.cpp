@@ -20,6 +20,12 @@ TEST_F(LogTest, SecretsAreMaskedWhereverTheyStand) {
         {"GET http://h/code?phone=138&code=654321&type=0", "654321"},
         {"Cookie: JSESSIONID=SECRETVALUE; other=1", "SECRETVALUE"},
         {"Set-Cookie: JSESSIONID=SECRETVALUE; Path=/", "SECRETVALUE"},
+        // The password of a URL's user, wherever the URL stands and whatever it holds.
+        {"GET http://courier:s3cret@127.0.0.1:9/v2/code?type=0", "s3cret"},
+        {"image download failed: https://u:p@ss:w0rd@tiles.example/1/2/3.png (timeout)",
+         "p@ss:w0rd"},
+        {"push: mqtts://courier:s3cret%20pass@broker.example:8883", "s3cret"},
+        {"route search: cannot ask \"HTTP://a:s3cret@h\" for these points", "s3cret"},
     };
     for (const Case& c : cases) {
         const QString masked = platform::Log::mask(QString::fromUtf8(c.in));
@@ -29,6 +35,10 @@ TEST_F(LogTest, SecretsAreMaskedWhereverTheyStand) {
     // What is not secret stays readable.
     EXPECT_TRUE(platform::Log::mask(R"({"cityCode":"0371","phone":"138"})").contains("0371"));
     EXPECT_TRUE(platform::Log::mask("GET /code?phone=138&type=0").contains("phone=138"));
+    EXPECT_EQ(platform::Log::mask("GET http://courier:s3cret@h:8080/a@b?c=d#e"),
+              "GET http://courier:****@h:8080/a@b?c=d#e");
+    EXPECT_EQ(platform::Log::mask("GET http://h:8080/a@b http://courier@h/ mailto:a@b"),
+              "GET http://h:8080/a@b http://courier@h/ mailto:a@b");
 }
 
 TEST_F(LogTest, CapturedLinesAreMasked) {

@@ -61,6 +61,26 @@ bool queryArrived(int server) {
     return poll(&fd, 1, 0) == 1;
 }
 
+QStringList queriedNames(int server) {
+    QStringList names;
+    unsigned char packet[512];
+    for (;;) {
+        const ssize_t size = recv(server, packet, sizeof packet, MSG_DONTWAIT);
+        if (size < 0) break;
+        // The header is 12 bytes; the question's name follows as labels, each after its
+        // length, up to a label of length 0.
+        QStringList labels;
+        ssize_t at = 12;
+        while (at < size && packet[at] != 0 && at + 1 + packet[at] <= size) {
+            labels << QString::fromLatin1(reinterpret_cast<const char*>(packet) + at + 1,
+                                          packet[at]);
+            at += 1 + packet[at];
+        }
+        names << labels.join('.');
+    }
+    return names;
+}
+
 bool namespacesAvailable() {
     QProcess probe;
     probe.start("unshare", kNamespaces + QStringList{"true"});
@@ -75,6 +95,15 @@ void startChild(QProcess& child, const char* variable, const QString& test) {
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start("unshare", kNamespaces + QStringList{QCoreApplication::applicationFilePath(),
                                                      "--gtest_filter=" + test});
+}
+
+QByteArray waitForChild(QProcess& child, int ms, bool* ended) {
+    *ended = child.waitForFinished(ms);
+    if (!*ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    return child.readAll();
 }
 
 }  // namespace silentdns

@@ -1,6 +1,5 @@
 #include "platform/location/LocationSource.h"
 
-#include <QFileInfo>
 #include <cmath>
 
 #include "platform/clock/Clock.h"
@@ -10,6 +9,7 @@
 #include "platform/location/QtPositionSource.h"
 #include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
+#include "platform/store/ReadableFile.h"
 
 namespace platform {
 
@@ -68,9 +68,10 @@ std::unique_ptr<LocationSource> createLocationSource() {
 
     const QString nmeaFile = settings.value("nmeaFile");
     if (!nmeaFile.isEmpty()) {
-        const QFileInfo info(nmeaFile);
-        if (info.isFile() && info.isReadable()) return std::make_unique<NmeaReplaySource>(nmeaFile);
-        Log::line(QStringLiteral("location: NMEA file %1 cannot be read").arg(nmeaFile));
+        const QString problem = ReadableFile::problem(nmeaFile);
+        if (problem.isEmpty()) return std::make_unique<NmeaReplaySource>(nmeaFile);
+        Log::line(
+            QStringLiteral("location: NMEA file %1 cannot be read: %2").arg(nmeaFile, problem));
     }
 
     const QString position = settings.value("position");

@@ -57,11 +57,15 @@ State& state() {
 
 struct Patterns {
     quint64 version = 0;
-    QRegularExpression json, query, cookieHeader, phoneJson, phoneQuery, telAddress;
+    QRegularExpression json, query, cookieHeader, phoneJson, phoneQuery, telAddress, urlPassword;
 };
 
 // The number of a telephone address ("tel://13700000007", "tel:010-12345678").
 constexpr const char* kTelAddress = "((?:^|[^A-Za-z0-9_])tel:(?://)?)([0-9+*#-]+)";
+
+// scheme://user:password@host...: the password is what lies between the first ':' after the
+// scheme and the last '@' of the authority (which ends at '/', '?', '#' or white space).
+constexpr const char* kUrlPassword = "(\\b[A-Za-z][A-Za-z0-9+.-]*://[^/?#\\s:]*:)[^/?#\\s]*@";
 
 // Masking may run on any thread (large replies are masked where they are parsed): each
 // thread compiles the patterns once, and again after a secret key is added.
@@ -81,6 +85,7 @@ const Patterns& patterns() {
     compiled.phoneJson = QRegularExpression(texts.phoneJson, ci);
     compiled.phoneQuery = QRegularExpression(texts.phoneQuery, ci);
     compiled.telAddress = QRegularExpression(QString::fromLatin1(kTelAddress), ci);
+    compiled.urlPassword = QRegularExpression(QString::fromLatin1(kUrlPassword));
     compiled.version = texts.version;
     return compiled;
 }
@@ -129,9 +134,14 @@ QString Log::compact(const QVariantMap& map) {
         QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
 }
 
+QString Log::maskUrlPasswords(const QString& text) {
+    QString out = text;
+    return out.replace(patterns().urlPassword, QStringLiteral("\\1****@"));
+}
+
 QString Log::mask(const QString& text) {
     const Patterns& p = patterns();
-    QString out = text;
+    QString out = maskUrlPasswords(text);
     out.replace(p.cookieHeader, QStringLiteral("\\1***"));
     out.replace(p.json, QStringLiteral("\\1\"***\""));
     out.replace(p.query, QStringLiteral("\\1***"));

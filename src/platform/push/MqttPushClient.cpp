@@ -1,7 +1,6 @@
 #include "platform/push/MqttPushClient.h"
 
 #include <mosquitto.h>
-#include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
@@ -14,7 +13,6 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,6 +30,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/EndingThread.h"
 #include "platform/log/Log.h"
+#include "platform/push/CaFile.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/DataDirectory.h"
 
@@ -63,29 +62,6 @@ QString makeRegistrationId() {
     QRandomGenerator::system()->fillRange(words);
     return QString::fromLatin1(
         QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
-}
-
-// Why the CA file named by "pushCaFile" cannot serve to check the broker; empty when it can
-// (a readable file with at least one certificate in it).
-QString caFileProblem(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) return QStringLiteral("it does not exist");
-    if (!info.isFile()) return QStringLiteral("it is not a file");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return file.errorString();
-    file.close();
-    X509_STORE* store = X509_STORE_new();
-    if (!store) return QStringLiteral("out of memory");
-    ERR_clear_error();
-    const QByteArray name = QFile::encodeName(path);
-    const bool loaded = X509_STORE_load_file(store, name.constData()) == 1;
-    X509_STORE_free(store);
-    if (loaded) return QString();
-    const unsigned long error = ERR_get_error();
-    ERR_clear_error();
-    const char* reason = error ? ERR_reason_error_string(error) : nullptr;
-    return QStringLiteral("it holds no certificate that can be read (%1)")
-        .arg(reason ? QString::fromUtf8(reason) : QStringLiteral("no reason given"));
 }
 
 // Whether the broker's certificate is made out to `host` (a name or an address).
@@ -479,6 +455,9 @@ void MqttPushClient::connectToBroker() {
         return;
     }
     const int port = url.port(tls ? 8883 : 1883);
+    // The name as it is looked up and as the broker's certificate holds it: in ASCII, an
+    // international name in its Punycode form ("xn--fsqu00a.cn"), as the API's names are.
+    const QString host = url.host(QUrl::EncodeUnicode);
 
     initLibrary();
     const QByteArray clientId = registrationId_.toLatin1();
@@ -497,7 +476,7 @@ void MqttPushClient::connectToBroker() {
     }
     if (tls) {
         const QString caPath = settings.value(QStringLiteral("pushCaFile"));
-        const QString problem = caPath.isEmpty() ? QString() : caFileProblem(caPath);
+        const QString problem = caPath.isEmpty() ? QString() : CaFile::problem(caPath);
         if (!problem.isEmpty()) {
             Log::line(QStringLiteral("push: TLS set-up failed: the CA file \"%1\" (pushCaFile) "
                                      "cannot be used: %2; push is off")
@@ -519,13 +498,11 @@ void MqttPushClient::connectToBroker() {
     }
 
     // The network thread connects (and keeps connecting) and ends with the application.
-    network_ =
-        std::make_shared<Network>(mosq, url.host(), port, messageTopic_, notificationTopic_, this);
+    network_ = std::make_shared<Network>(mosq, host, port, messageTopic_, notificationTopic_, this);
     Network::start(network_);
     Application::shared().atEnd(this, [this] { stopNetwork(); });
-    Log::line(
-        QStringLiteral("push: connecting to %1:%2%3")
-            .arg(url.host(), QString::number(port), tls ? QStringLiteral(" (TLS)") : QString()));
+    Log::line(QStringLiteral("push: connecting to %1:%2%3")
+                  .arg(host, QString::number(port), tls ? QStringLiteral(" (TLS)") : QString()));
 }
 
 void MqttPushClient::registerDeviceToken(const QByteArray& deviceToken) {

@@ -2,7 +2,8 @@
 // What differs between installations, as settings: the API base, the web base, the
 // hotline, the push broker and the kits' keys. Read from a JSON settings file and
 // the environment (COURIER_API_BASE for "apiBase", and so on; an empty variable is not
-// set); the environment wins.
+// set); the environment wins. White space around a value is no part of it, wherever it
+// comes from.
 //
 // The process reads and checks them once where it starts (loadAtStart()): a settings file
 // that cannot be used, or a value that cannot work, stops the app before anything starts
@@ -24,16 +25,20 @@ class Settings {
     // Reads the settings file of COURIER_SETTINGS, then `file` (--settings) when given, whose
     // keys win over the first's, and checks every value (check()). Returns what makes the
     // settings unusable, one message per problem; empty when the app can start. Keys the app
-    // does not know are named in one log line per file and otherwise ignored.
+    // does not know are named in one log line per file (a few, and how many more) and
+    // otherwise ignored.
     QStringList loadAtStart(const std::optional<QString>& file);
     // Loads a JSON object file; keys are the setting names below. Returns false, with why
     // in `error` (which file, and for a parse error what and where), when it cannot be read
     // or is not a JSON object of settings.
     bool loadFile(const QString& path, QString* error = nullptr);
     // The values, from wherever they come, that cannot work: a base that is not an http(s)
-    // URL with a host, a broker that is not mqtt(s)://host, its credentials given twice, an
-    // audioOutput neither on nor off. One message each, naming the key, the value (passwords
-    // masked) and where it was set.
+    // URL with a host, or holds a user, a password, a port 0, a query or a fragment (a tile
+    // template may have a query, and holds no placeholder the map does not fill); a broker
+    // that is not mqtt(s)://host, or on port 0, its credentials given twice, the CA file of an
+    // mqtts:// broker that cannot serve; a position that is not "lat,lon", an NMEA file that
+    // cannot be read; an audioOutput neither on nor off. One message each, naming the key,
+    // the value (passwords masked) and where it was set.
     QStringList check() const;
 
     QString value(const QString& key, const QString& fallback = QString()) const;
@@ -65,8 +70,6 @@ class Settings {
 
     // "on"/"true" → true, "off"/"false" → false, in any letter case; anything else: none.
     static std::optional<bool> onOrOff(const QString& text);
-    // `url` with the password of its user part, if any, replaced by "****".
-    static QString maskedUrl(const QString& url);
     static QString envName(const QString& key);
 
   private:
@@ -79,6 +82,8 @@ class Settings {
     QString where(const QString& key) const;
     // `key "value" (where)`, the password of a URL masked.
     QString described(const QString& key) const;
+    // The variable of `key`, white space around it taken off.
+    static QString environmentValue(const QString& key);
 
     QVariantMap file_;
     QHash<QString, QString> fileOf_;  // key → the settings file it came from
