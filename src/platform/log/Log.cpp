@@ -144,9 +144,12 @@ bool readsAsAuthority(QStringView authority) {
         if (colon < 0) return true;
         port = colon + 1;
     }
-    for (const QChar c : hostPort.mid(port))
+    // A port is at most five digits; more (or anything else) stood in a password.
+    const QStringView digits = hostPort.mid(port);
+    if (digits.size() > 5) return false;
+    for (const QChar c : digits)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    return true;
+    return digits.isEmpty() || digits.toInt() <= 65535;
 }
 
 bool endsToken(QChar c) {
