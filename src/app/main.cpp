@@ -50,9 +50,10 @@ int main(int argc, char** argv) {
     // wrong with them.
     QStringList problems = platform::Settings::shared().loadAtStart(
         parser.isSet("settings") ? std::optional(parser.value("settings")) : std::nullopt);
-    // An empty --data would make the working folder the data folder.
-    if (parser.isSet("data") && parser.value("data").isEmpty())
-        problems << QStringLiteral("no data folder named (--data is empty)");
+    // An empty --data would make the working folder the data folder, one of white space a
+    // folder named so in it.
+    if (parser.isSet("data") && parser.value("data").trimmed().isEmpty())
+        problems << QStringLiteral("no data folder named (--data is empty or white space)");
     if (!problems.isEmpty()) {
         for (const QString& problem : problems)
             std::fprintf(stderr, "courier-app: %s\n", problem.toUtf8().constData());

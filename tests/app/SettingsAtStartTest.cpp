@@ -13,9 +13,13 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "AppProcess.h"
@@ -30,10 +34,13 @@ using platform::Settings;
 namespace {
 
 // The settings file a case names: none, one that is not there, a folder, one below a file
-// (the system cannot look into it: "Not a directory"), or one with `json`.
-enum class File { None, Missing, Folder, BelowAFile, Json };
-// Where the case names it: --settings, or COURIER_SETTINGS.
-enum class Named { Option, Environment };
+// (the system cannot look into it: "Not a directory"), one with `json`, a named pipe (FIFO)
+// that no program writes to, one that a program writes `json` to, a pipe as "<(...)" names
+// one (/dev/fd/N) that a program writes `json` to, or a device (/dev/zero).
+enum class File { None, Missing, Folder, BelowAFile, Json, Fifo, FifoWritten, Pipe, Device };
+// Where the case names it: --settings, COURIER_SETTINGS, or COURIER_SETTINGS with white
+// space around it (a line end as a file edited on Windows leaves it).
+enum class Named { Option, Environment, EnvironmentPadded };
 
 struct Case {
     const char* name;
@@ -93,6 +100,21 @@ class SettingsAtStartTest : public AppTestEnv {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         QString path;
+        // The program that writes a pipe, and the test's own end of it.
+        std::thread writer;
+        int keptOpen = -1;
+        auto write = [&c](int fd) {
+            // In two parts: the reader may find the pipe empty while its writer holds it.
+            return std::thread([fd, json = c.json] {
+                const qsizetype half = json.size() / 2;
+                if (::write(fd, json.constData(), half) == half) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    [[maybe_unused]] auto n =
+                        ::write(fd, json.constData() + half, json.size() - half);
+                }
+                ::close(fd);
+            });
+        };
         switch (c.file) {
             case File::None:
                 break;
@@ -115,13 +137,43 @@ class SettingsAtStartTest : public AppTestEnv {
                 file.write(c.json);
                 break;
             }
+            case File::Fifo:
+            case File::FifoWritten: {
+                path = dir.filePath("settings.fifo");
+                ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+                if (c.file == File::Fifo) break;
+                // The writer opens it before the app does (a reader of the test's own lets
+                // its open return at once).
+                keptOpen = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+                ASSERT_GE(keptOpen, 0);
+                const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+                ASSERT_GE(fd, 0);
+                writer = write(fd);
+                break;
+            }
+            case File::Pipe: {
+                int fds[2];
+                ASSERT_EQ(::pipe(fds), 0);
+                keptOpen = fds[0];
+                path = QStringLiteral("/dev/fd/%1").arg(fds[0]);
+                writer = write(fds[1]);
+                break;
+            }
+            case File::Device:
+                path = QStringLiteral("/dev/zero");
+                break;
         }
         std::optional<QString> option;
         if (!path.isEmpty() && c.named == Named::Option) option = path;
-        put("COURIER_SETTINGS", c.named == Named::Environment ? path.toLocal8Bit() : QByteArray());
+        put("COURIER_SETTINGS", c.named == Named::Environment ? path.toLocal8Bit()
+                                : c.named == Named::EnvironmentPadded
+                                    ? " " + path.toLocal8Bit() + "\r"
+                                    : QByteArray());
         for (const auto& [name, value] : c.env) put(name, value);
         const QStringList problems = Settings::shared().loadAtStart(option);
         for (const auto& [name, value] : c.env) unset(name);
+        if (writer.joinable()) writer.join();
+        if (keptOpen >= 0) ::close(keptOpen);
         const QString said = problems.join('\n');
 
         if (c.refused.isEmpty()) {
@@ -200,7 +252,7 @@ TEST_F(SettingsAtStartTest, TheFileAndTheValuesAreTakenOrRefusedByName) {
     };
     const Case cases[] = {
         // The file.
-        {"missing file", File::Missing, {}, {}, {"does not exist"}},
+        {"missing file", File::Missing, {}, {}, {"settings (--settings): ", "does not exist"}},
         {"a folder", File::Folder, {}, {}, {"is a folder"}},
         {"below a file: the system's reason",
          File::BelowAFile,
@@ -211,9 +263,57 @@ TEST_F(SettingsAtStartTest, TheFileAndTheValuesAreTakenOrRefusedByName) {
          File::Missing,
          {},
          {},
-         {"does not exist"},
+         {"settings (COURIER_SETTINGS): ", "does not exist"},
          {},
          Named::Environment},
+        {"named by COURIER_SETTINGS with a line end and spaces around it",
+         File::Json,
+         R"({"apiBase": "https://api.example"})",
+         {},
+         {},
+         apiBaseIs("https://api.example"),
+         Named::EnvironmentPadded},
+        {"COURIER_SETTINGS of white space is not set",
+         File::None,
+         {},
+         {{"COURIER_SETTINGS", " \r\n"}},
+         {},
+         apiBaseIs("http://127.0.0.1:8080")},
+        {"a FIFO that no program writes to",
+         File::Fifo,
+         {},
+         {},
+         {"settings (--settings): ", "is a pipe that no program writes to"}},
+        {"a FIFO that no program writes to, named by COURIER_SETTINGS",
+         File::Fifo,
+         {},
+         {},
+         {"settings (COURIER_SETTINGS): ", "is a pipe that no program writes to"},
+         {},
+         Named::Environment},
+        {"a FIFO that a program writes",
+         File::FifoWritten,
+         R"({"apiBase": "https://api.example"})",
+         {},
+         {},
+         apiBaseIs("https://api.example")},
+        {"a pipe as <(...) names it",
+         File::Pipe,
+         R"({"apiBase": "https://api.example"})",
+         {},
+         {},
+         apiBaseIs("https://api.example")},
+        {"a device", File::Device, {}, {}, {"/dev/zero is a device, not a settings file"}},
+        {"a file past 1 MiB",
+         File::Json,
+         R"({"apiBase": "https://api.example"})" + QByteArray(1024 * 1024, ' '),
+         {},
+         {"holds more than 1 MiB"}},
+        {"JSON null as a value is shown as null",
+         File::Json,
+         R"({"apiBase": null})",
+         {},
+         {"apiBase null (in ", "named by --settings) " + usable}},
         {"trailing comma",
          File::Json,
          "{\n  \"apiBase\": \"http://127.0.0.1:9\",\n}\n",
@@ -319,7 +419,7 @@ TEST_F(SettingsAtStartTest, TheFileAndTheValuesAreTakenOrRefusedByName) {
          File::Json,
          R"({"apiBase": "http://127.0.0.1:9/v2?key=abc"})",
          {},
-         {"apiBase", quoted("http://127.0.0.1:9/v2?key=abc"), "has a query"}},
+         {"apiBase", quoted("http://127.0.0.1:9/v2?key=***"), "has a query"}},
         {"geocoderBase with a fragment, from the environment",
          File::None,
          {},
@@ -340,6 +440,16 @@ TEST_F(SettingsAtStartTest, TheFileAndTheValuesAreTakenOrRefusedByName) {
          {},
          {{"COURIER_API_BASE", "http://127.0.0.1:0/v2"}},
          {"apiBase", "COURIER_API_BASE", "port 0"}},
+        {"apiBase on a port past 65535",
+         File::Json,
+         R"({"apiBase": "http://127.0.0.1:70000"})",
+         {},
+         {"apiBase", "has port \"70000\", which is not a number from 1 to 65535"}},
+        {"webBase on a port that is not a number, from the environment",
+         File::None,
+         {},
+         {{"COURIER_WEB_BASE", "https://web.example:80a/m"}},
+         {"webBase", "COURIER_WEB_BASE", "has port \"80a\", which is not a number"}},
         {"an IPv6 host, a port, a path prefix and a trailing slash",
          File::Json,
          R"({"apiBase": "http://[::1]:8080/courier/"})",
@@ -408,6 +518,29 @@ TEST_F(SettingsAtStartTest, TheFileAndTheValuesAreTakenOrRefusedByName) {
          {},
          {{"COURIER_TILE_BASE", "https://tiles.example/wms?bbox={bbox-epsg-3857}&s={switch:a,b}"}},
          {"tileBase", "COURIER_TILE_BASE", placeholders("s {bbox-epsg-3857}, {switch:a,b}")}},
+        {"tileBase, braces as an address bar writes them",
+         File::Json,
+         R"({"tileBase": "https://tiles.example.com/%7Bz%7D/%7Bx%7D/%7By%7D.png"})",
+         {},
+         {},
+         [](const Settings& s) {
+             EXPECT_EQ(s.tileBase(), "https://tiles.example.com/{z}/{x}/{y}.png");
+         }},
+        {"tileBase, placeholders with a $",
+         File::Json,
+         R"({"tileBase": "https://tiles.example.com/${z}/${x}/${y}.png"})",
+         {},
+         {"tileBase", "holds ${z}, ${x}, ${y}, which the map does not fill"}},
+        {"tileBase, placeholders in doubled braces",
+         File::Json,
+         R"({"tileBase": "https://tiles.example.com/{{z}}/{{x}}/{{y}}.png"})",
+         {},
+         {"tileBase", "holds {{z}}, {{x}}, {{y}}, which the map does not fill"}},
+        {"tileBase with a key, refused for what it lacks",
+         File::Json,
+         R"({"tileBase": "https://tiles.example/{z}/{x}.png?key=s3cret"})",
+         {},
+         {"tileBase", "png?key=***", "{z}, {x} and {y}"}},
         {"tileBase, a plain base with a query",
          File::Json,
          R"({"tileBase": "https://tiles.example/tiles?key=abc"})",
@@ -441,6 +574,11 @@ TEST_F(SettingsAtStartTest, TheFileAndTheValuesAreTakenOrRefusedByName) {
          R"({"pushBroker": "mqtt://broker.example:0"})",
          {},
          {"pushBroker", "port 0"}},
+        {"pushBroker on a port past 65535",
+         File::Json,
+         R"({"pushBroker": "mqtt://broker.example:70000"})",
+         {},
+         {"pushBroker", "has port \"70000\", which is not a number from 1 to 65535"}},
         {"pushCaFile missing, for an mqtts:// broker",
          File::Json,
          mqtts(side.filePath("missing.pem")),
@@ -479,7 +617,44 @@ TEST_F(SettingsAtStartTest, TheFileAndTheValuesAreTakenOrRefusedByName) {
          File::Json,
          R"({"pushBroker": "mqtt://courier:s3cret@broker.example", "pushUser": "other"})",
          {},
-         {"pushBroker", quoted("mqtt://courier:****@broker.example"), "pushUser", "pushPassword"}},
+         {"pushBroker", quoted("mqtt://courier:****@broker.example"), "pushUser (in ",
+          "pushPassword"}},
+        {"a '/' in the broker's password",
+         File::Json,
+         R"({"pushBroker": "mqtt://courier:pa/s3cret@broker.example.com"})",
+         {},
+         {"pushBroker", quoted("mqtt://courier:****@broker.example.com"), "mqtt://", "%2F"}},
+        {"a '#' in the broker's password, from the environment",
+         File::None,
+         {},
+         {{"COURIER_PUSH_BROKER", "mqtt://courier:pa#s3cret@broker.example.com"}},
+         {"pushBroker", quoted("mqtt://courier:****@broker.example.com"), "COURIER_PUSH_BROKER"}},
+        {"a '?' in the broker's password, from the environment",
+         File::None,
+         {},
+         {{"COURIER_PUSH_BROKER", "mqtt://courier:s3cret?x@broker.example.com:1883"}},
+         {"pushBroker", quoted("mqtt://courier:****@broker.example.com:1883")}},
+        {"a broker's user and password without a scheme",
+         File::Json,
+         R"({"pushBroker": "courier:s3cret@broker.example.com:1883"})",
+         {},
+         {"pushBroker", quoted("courier:****@broker.example.com:1883"), "mqtt://"}},
+        {"a broker's user and password after one slash",
+         File::Json,
+         R"({"pushBroker": "mqtt:/courier:s3cret@broker.example.com"})",
+         {},
+         {"pushBroker", quoted("mqtt:/courier:****@broker.example.com"), "mqtt://"}},
+        {"a space in the broker's password, on port 0",
+         File::Json,
+         R"({"pushBroker": "mqtt://courier:s3cret pass@broker.example.com:0"})",
+         {},
+         {"pushBroker", quoted("mqtt://courier:****@broker.example.com:0"), "port 0"}},
+        {"a space in the broker's password, and pushUser from the environment",
+         File::Json,
+         R"({"pushBroker": "mqtt://courier:s3cret pass@broker.example.com"})",
+         {{"COURIER_PUSH_USER", "other"}},
+         {"pushBroker", quoted("mqtt://courier:****@broker.example.com"),
+          "while pushUser (from COURIER_PUSH_USER) is set too"}},
         {"credentials in the URL and pushPassword",
          File::None,
          {},
@@ -616,6 +791,8 @@ TEST_F(SettingsAtStartTest, TheAppStopsBeforeAnythingStarts) {
     ASSERT_TRUE(unknown.open(QIODevice::WriteOnly));
     unknown.write(R"({"apiBaseUrl": "http://127.0.0.1:9"})");
     unknown.close();
+    const QString fifo = dir.filePath("settings.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
     const struct Run {
         const char* name;
@@ -636,6 +813,13 @@ TEST_F(SettingsAtStartTest, TheAppStopsBeforeAnythingStarts) {
          "apiBase \"127.0.0.1:49419\" (from COURIER_API_BASE) is not an http:// or https:// URL"},
         {"an unknown key", {"--settings", unknown.fileName()}, {}, 0, "ignored: apiBaseUrl"},
         {"an empty data folder", {"--data", ""}, {}, 2, "no data folder named"},
+        {"a data folder of white space", {"--data", " "}, {}, 2, "no data folder named"},
+        {"a FIFO that no program writes to",
+         {"--settings", fifo},
+         {},
+         2,
+         "settings (--settings): " + fifo + " is a pipe that no program writes to"},
+        {"a device", {}, {{"COURIER_SETTINGS", "/dev/zero"}}, 2, "/dev/zero is a device"},
     };
     auto dataOf = [&](size_t i) { return dir.filePath(QStringLiteral("data-%1").arg(i)); };
     // Each runs in a working folder of its own, where it makes nothing.

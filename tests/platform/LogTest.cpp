@@ -9,6 +9,8 @@ TEST_F(LogTest, SecretsAreMaskedWhereverTheyStand) {
     struct Case {
         const char* in;
         const char* secret;
+        // Masked as one value (a setting), whose start may be a user's.
+        bool value = false;
     };
     const Case cases[] = {
         {R"(POST /login {"loginInfo":{"code":"123456","phone":"138"}})", "123456"},
@@ -26,9 +28,32 @@ TEST_F(LogTest, SecretsAreMaskedWhereverTheyStand) {
          "p@ss:w0rd"},
         {"push: mqtts://courier:s3cret%20pass@broker.example:8883", "s3cret"},
         {"route search: cannot ask \"HTTP://a:s3cret@h\" for these points", "s3cret"},
+        // A password that holds what ends a URL's authority, or a URL short of a slash.
+        {"push: mqtt://courier:pa/s3cret@broker.example.com", "s3cret"},
+        {"push: mqtt://courier:pa#s3cret@broker.example.com:1883", "s3cret"},
+        {"push: mqtt://courier:pa?s3cret@broker.example.com", "s3cret"},
+        {"push: mqtt://courier:s3cret@pass@broker.example.com/x@y", "s3cret"},
+        {"push: mqtt:/courier:s3cret@broker.example.com", "s3cret"},
+        {"push: mqtt://courier:654321/s3cret@broker.example.com", "s3cret"},
+        {"push: mqtt://courier:70000/s3cret@broker.example.com", "s3cret"},
+        {"push: {\"broker\":\"mqtts://courier:s3/cret@broker.example\"}", "cret"},
+        // A value: its start may be a user's, and white space is part of it.
+        {"courier:s3cret@broker.example.com:1883", "s3cret", true},
+        {"mqtt://courier:s3cret pass@broker.example.com:0", "s3cret", true},
+        {"mqtt://courier:pa ss/s3cret@broker.example.com", "s3cret", true},
+        // Query values named as keys and tokens, in any letter case.
+        {"image download failed: https://tiles.example/1/2/3.png?key=s3cret (timeout)", "s3cret"},
+        {"image download failed: https://tiles.example/1/2/3.png?lang=zh&ApiKey=s3cret", "s3cret"},
+        {"GET https://tiles.example/1/2/3.png?access_token=s3cret&style=x", "s3cret"},
+        {"GET https://h/a?TOKEN=s3cret", "s3cret"},
+        {"GET https://h/a?api_key=s3cret#x", "s3cret"},
+        {"GET https://h/a?secret=s3cret", "s3cret"},
+        {"load https://h/back#access_token=s3cret&expires_in=60", "s3cret"},
+        {"tileBase \"https://tiles.example/{z}/{x}.png?key=s3cret\"", "s3cret", true},
     };
     for (const Case& c : cases) {
-        const QString masked = platform::Log::mask(QString::fromUtf8(c.in));
+        const QString in = QString::fromUtf8(c.in);
+        const QString masked = c.value ? platform::Log::maskValue(in) : platform::Log::mask(in);
         EXPECT_FALSE(masked.contains(QString::fromUtf8(c.secret)))
             << c.in << " -> " << masked.toStdString();
     }
@@ -39,6 +64,12 @@ TEST_F(LogTest, SecretsAreMaskedWhereverTheyStand) {
               "GET http://courier:****@h:8080/a@b?c=d#e");
     EXPECT_EQ(platform::Log::mask("GET http://h:8080/a@b http://courier@h/ mailto:a@b"),
               "GET http://h:8080/a@b http://courier@h/ mailto:a@b");
+    EXPECT_EQ(platform::Log::mask("GET https://tiles.example/1/2/3@2x.png?key=K&monkey=1#k"),
+              "GET https://tiles.example/1/2/3@2x.png?key=***&monkey=1#k");
+    EXPECT_EQ(platform::Log::mask("push: mqtt://courier:pa/ss@broker.example:1883 (refused)"),
+              "push: mqtt://courier:****@broker.example:1883 (refused)");
+    EXPECT_EQ(platform::Log::maskValue("courier:pa ss@[::1]:1883"), "courier:****@[::1]:1883");
+    EXPECT_EQ(platform::Log::maskValue("https://[::1]:8080/a@b"), "https://[::1]:8080/a@b");
 }
 
 TEST_F(LogTest, CapturedLinesAreMasked) {

@@ -1,7 +1,11 @@
 #include "platform/settings/Settings.h"
 
-#include <algorithm>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -9,6 +13,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/location/FixedLocationSource.h"
 #include "platform/log/Log.h"
@@ -26,6 +33,107 @@ const char* const kNotHttp = "is not an http:// or https:// URL with a host";
 // How many unknown keys the log line names.
 constexpr qsizetype kUnknownKeysNamed = 5;
 
+// A settings file holds a few kilobytes (a thousand keys hold some 20 KiB): more than this
+// is no settings file.
+constexpr qsizetype kSettingsFileBytes = 1024 * 1024;
+// How long a pipe may be without a program that writes to it ("--settings <(...)" has one
+// from the start), and how long that program may take to write it all.
+constexpr int kPipeWriterMs = 1000;
+constexpr int kPipeWriteMs = 10 * 1000;
+
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Reads the settings file `path`, that exists and is no folder, into `bytes`: a regular file
+// or a pipe that a program writes to, up to kSettingsFileBytes. Returns why it cannot,
+// a message naming `path`; empty once read.
+QString readSettingsFile(const QString& path, QByteArray* bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    const QString notAFile =
+        QStringLiteral("%1 is %2, not a settings file (a regular file or a pipe)");
+    auto kindProblem = [&](mode_t mode) -> QString {
+        if (S_ISREG(mode) || S_ISFIFO(mode)) return QString();
+        if (S_ISCHR(mode) || S_ISBLK(mode)) return notAFile.arg(path, QStringLiteral("a device"));
+        if (S_ISSOCK(mode)) return notAFile.arg(path, QStringLiteral("a socket"));
+        return notAFile.arg(path, QStringLiteral("not a file"));
+    };
+    // The kind first, so that a device is not even opened; then again of what was opened.
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0)
+        return QStringLiteral("cannot read %1: %2").arg(path, systemReason(errno));
+    if (QString why = kindProblem(status.st_mode); !why.isEmpty()) return why;
+    // Without O_NONBLOCK, opening a pipe that no program writes to waits for one for ever.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return QStringLiteral("cannot read %1: %2").arg(path, systemReason(errno));
+    const QString tooLarge =
+        QStringLiteral("%1 holds more than 1 MiB, which no settings file does").arg(path);
+    QString why;
+    if (::fstat(fd, &status) != 0) {
+        why = QStringLiteral("cannot read %1: %2").arg(path, systemReason(errno));
+    } else if (why = kindProblem(status.st_mode); why.isEmpty()) {
+        if (S_ISREG(status.st_mode) && status.st_size > kSettingsFileBytes) why = tooLarge;
+    }
+    // A pipe ends when no program holds it open to write any more; until one has, reading
+    // finds its end too: a pipe counts as written to once something came or a read waits.
+    bool written = !S_ISFIFO(status.st_mode);
+    QElapsedTimer clock;
+    clock.start();
+    char buffer[16 * 1024];
+    while (why.isEmpty()) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            written = true;
+            bytes->append(buffer, n);
+            if (bytes->size() > kSettingsFileBytes) why = tooLarge;
+        } else if (n == 0) {
+            if (written) break;
+            if (clock.elapsed() >= kPipeWriterMs)
+                why = QStringLiteral("%1 is a pipe that no program writes to (none came in 1 s)")
+                          .arg(path);
+            else
+                ::poll(nullptr, 0, 20);
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            written = true;
+            const qint64 left = kPipeWriteMs - clock.elapsed();
+            if (left <= 0) {
+                why = QStringLiteral("%1 is a pipe whose program did not finish writing in 10 s")
+                          .arg(path);
+            } else {
+                pollfd readable{fd, POLLIN, 0};
+                ::poll(&readable, 1, int(left));
+            }
+        } else if (errno != EINTR) {
+            why = QStringLiteral("cannot read %1: %2").arg(path, systemReason(errno));
+        }
+    }
+    ::close(fd);
+    return why;
+}
+
+// The port written in an http(s) or mqtt(s) URL without a user, when it is not a number from
+// 1 to 65535 (which makes the URL invalid): why; empty otherwise. Port 0 is refused apart.
+QString portProblem(const QString& text) {
+    const qsizetype slashes = text.indexOf(QLatin1String("://"));
+    if (slashes < 0 || text.contains(QLatin1Char('@'))) return QString();
+    qsizetype end = slashes + 3;
+    while (end < text.size() && !QStringLiteral("/?#").contains(text.at(end))) ++end;
+    const QString authority = text.mid(slashes + 3, end - slashes - 3);
+    const qsizetype colon = authority.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0 || authority.lastIndexOf(QLatin1Char(']')) > colon) return QString();
+    const QString port = authority.mid(colon + 1);
+    bool number = !port.isEmpty() && port.size() <= 5;
+    for (const QChar c : port) number = number && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (number && port.toInt() >= 1 && port.toInt() <= 65535) return QString();
+    if (number && port.toInt() == 0) return QString();
+    return QStringLiteral("has port \"%1\", which is not a number from 1 to 65535").arg(port);
+}
+
+bool hasScheme(const QString& text, std::initializer_list<const char*> schemes) {
+    for (const char* scheme : schemes)
+        if (text.startsWith(QLatin1String(scheme) + QLatin1String("://"), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 bool isHttpUrl(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
@@ -38,6 +146,8 @@ bool isHttpUrl(const QUrl& url) {
 QString baseProblem(const QString& text, bool queryAllowed) {
     const QUrl url(text);
     const QString credentials = QStringLiteral("; a base holds no user or password");
+    if (hasScheme(text, {"http", "https"}))
+        if (const QString why = portProblem(text); !why.isEmpty()) return why;
     if (!isHttpUrl(url)) return QString::fromLatin1(kNotHttp);
     if (!url.userName().isEmpty() && !url.password().isEmpty())
         return QStringLiteral("holds a user and a password") + credentials;
@@ -55,8 +165,29 @@ QString baseProblem(const QString& text, bool queryAllowed) {
     return QString();
 }
 
-// Why `tiles`, a tile base or template, cannot serve the map; empty when it can.
-QString tileBaseProblem(const QString& tiles) {
+// A tile template's braces as a browser's address bar writes them ("%7Bz%7D"), as braces.
+QString withBraces(QString tiles) {
+    return tiles.replace(QLatin1String("%7B"), QLatin1String("{"), Qt::CaseInsensitive)
+        .replace(QLatin1String("%7D"), QLatin1String("}"), Qt::CaseInsensitive);
+}
+
+// Why `written`, a tile base or template, cannot serve the map; empty when it can.
+QString tileBaseProblem(const QString& written) {
+    const QString tiles = withBraces(written);
+    // Placeholders of other template languages, which the map would fill inside: "${z}"
+    // becomes "$5", "{{z}}" becomes "{5}".
+    static const QRegularExpression foreign(QStringLiteral("\\$\\{[^{}]*\\}|\\{\\{[^{}]*\\}\\}"));
+    QStringList others;
+    for (auto m = foreign.globalMatch(tiles); m.hasNext();) {
+        const QString name = m.next().captured();
+        if (!others.contains(name)) others << name;
+    }
+    if (!others.isEmpty()) {
+        return QStringLiteral(
+                   "holds %1, which the map does not fill: it fills {z}, {x} and {y}, each in "
+                   "single braces without a $")
+            .arg(others.join(QStringLiteral(", ")));
+    }
     // The placeholders the map fills, and what the URL is once they are filled.
     QStringList unfilled;
     int filled = 0;
@@ -79,6 +210,8 @@ QString tileBaseProblem(const QString& tiles) {
             .arg(unfilled.size() > 1 ? QStringLiteral("s") : QString(),
                  unfilled.join(QStringLiteral(", ")));
     }
+    if (url.contains(QLatin1Char('{')) || url.contains(QLatin1Char('}')))
+        return QStringLiteral("holds a brace outside the placeholders {z}, {x} and {y}");
     if (filled != 0 && filled != 3)
         return QStringLiteral("is a template without all of {z}, {x} and {y}");
     const QString why = baseProblem(url, filled == 3);
@@ -156,24 +289,31 @@ const QStringList& Settings::knownKeys() {
 }
 
 QStringList Settings::loadAtStart(const std::optional<QString>& file) {
-    QStringList paths;
-    const QString fromEnv = qEnvironmentVariable("COURIER_SETTINGS");
-    if (!fromEnv.isEmpty()) paths << fromEnv;
-    if (file) paths << *file;
+    QList<std::pair<QString, QString>> files;  // path, what named it
+    // White space around the variable is no part of it, as around every value; white space
+    // alone is not set.
+    const QString fromEnv = qEnvironmentVariable("COURIER_SETTINGS").trimmed();
+    if (!fromEnv.isEmpty()) files.append({fromEnv, QStringLiteral("COURIER_SETTINGS")});
+    if (file) files.append({*file, QStringLiteral("--settings")});
     QStringList problems;
-    for (const QString& path : paths) {
+    for (const auto& [path, origin] : files) {
         QString error;
-        if (!loadFile(path, &error)) problems << error;
+        if (!loadFile(path, &error, origin)) problems << error;
     }
-    return problems + check();
+    problems += check();
+    // What is printed goes through the log's mask, as every log line does.
+    for (QString& problem : problems) problem = Log::mask(problem);
+    return problems;
 }
 
-bool Settings::loadFile(const QString& path, QString* error) {
+bool Settings::loadFile(const QString& path, QString* error, const QString& origin) {
+    const QString prefix = origin.isEmpty() ? QStringLiteral("settings: ")
+                                            : QStringLiteral("settings (%1): ").arg(origin);
     auto fail = [&](const QString& why) {
-        if (error) *error = QStringLiteral("settings: ") + why;
+        if (error) *error = prefix + why;
         return false;
     };
-    if (path.isEmpty()) return fail(QStringLiteral("no settings file named"));
+    if (path.trimmed().isEmpty()) return fail(QStringLiteral("no settings file named"));
     const QFileInfo info(path);
     if (!info.exists()) {
         // Not there, or the system cannot look (a folder on the way that may not be entered).
@@ -182,12 +322,8 @@ bool Settings::loadFile(const QString& path, QString* error) {
         return fail(QStringLiteral("%1 does not exist").arg(path));
     }
     if (info.isDir()) return fail(QStringLiteral("%1 is a folder, not a settings file").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    QByteArray bytes;
+    if (const QString why = readSettingsFile(path, &bytes); !why.isEmpty()) return fail(why);
     QJsonParseError parse;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
     auto notAnObject = [&](const QString& kind) {
@@ -218,14 +354,18 @@ bool Settings::loadFile(const QString& path, QString* error) {
             unknown.first(std::min(unknown.size(), kUnknownKeysNamed)).join(QStringLiteral(", "));
         if (unknown.size() > kUnknownKeysNamed)
             named += QStringLiteral(" and %1 more").arg(unknown.size() - kUnknownKeysNamed);
-        Log::line(QStringLiteral("settings: %1: keys the app does not know, ignored: %2")
-                      .arg(path, named));
+        Log::line(prefix +
+                  QStringLiteral("%1: keys the app does not know, ignored: %2").arg(path, named));
     }
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!known.contains(it.key())) continue;
-        // JSON true and false read as "true" and "false", numbers as their digits, null as "".
-        file_.insert(it.key(), it.value().toVariant().toString());
-        fileOf_.insert(it.key(), path);
+        // JSON true and false read as "true" and "false", numbers as their digits, null as ""
+        // (kept apart, for the messages to say null).
+        file_.insert(it.key(),
+                     it.value().isNull() ? QVariant() : it.value().toVariant().toString());
+        fileOf_.insert(it.key(), origin.isEmpty()
+                                     ? path
+                                     : QStringLiteral("%1, named by %2").arg(path, origin));
     }
     return true;
 }
@@ -249,18 +389,36 @@ QStringList Settings::check() const {
 
     if (isSet("pushBroker")) {
         const QUrl broker(value("pushBroker"));
-        if (!isMqttUrl(broker)) {
-            refuse("pushBroker", QStringLiteral("is not an mqtt:// or mqtts:// URL with a host"));
+        const QString port = hasScheme(value("pushBroker"), {"mqtt", "mqtts"})
+                                 ? portProblem(value("pushBroker"))
+                                 : QString();
+        if (!port.isEmpty()) {
+            refuse("pushBroker", port);
+        } else if (!isMqttUrl(broker)) {
+            QString why = QStringLiteral("is not an mqtt:// or mqtts:// URL with a host");
+            // A user and a password in it are written as a URL writes them.
+            if (value("pushBroker").contains(QLatin1Char('@')))
+                why += QStringLiteral(
+                    " (in a user or a password, '/', '?', '#', '@' and white space are written "
+                    "%2F, %3F, %23, %40 and %20)");
+            refuse("pushBroker", why);
         } else if (broker.port() == 0) {
             refuse("pushBroker", QStringLiteral("has port 0"));
         } else if (!broker.userName().isEmpty() || !broker.password().isEmpty()) {
             if (broker.userName().isEmpty())
                 refuse("pushBroker", QStringLiteral("holds a password without a user"));
-            else if (!value("pushUser").isEmpty() || !value("pushPassword").isEmpty())
+            else if (!value("pushUser").isEmpty() || !value("pushPassword").isEmpty()) {
+                QStringList alsoSet;
+                for (const char* key : {"pushUser", "pushPassword"})
+                    if (!value(key).isEmpty())
+                        alsoSet << QStringLiteral("%1 (%2)").arg(QLatin1String(key), where(key));
                 refuse("pushBroker",
-                       QStringLiteral("holds a user while pushUser or pushPassword is set too: "
-                                      "give the broker's user and password in one place, "
-                                      "pushUser and pushPassword or the broker's URL"));
+                       QStringLiteral("holds a user while %1 %2 set too: give the broker's user "
+                                      "and password in one place, pushUser and pushPassword or "
+                                      "the broker's URL")
+                           .arg(alsoSet.join(QStringLiteral(" and ")),
+                                alsoSet.size() > 1 ? QStringLiteral("are") : QStringLiteral("is")));
+            }
         }
     }
     if (!value("pushPassword").isEmpty() && pushUser().isEmpty())
@@ -310,7 +468,10 @@ QString Settings::where(const QString& key) const {
 }
 
 QString Settings::described(const QString& key) const {
-    return QStringLiteral("%1 \"%2\" (%3)").arg(key, Log::maskUrlPasswords(value(key)), where(key));
+    // A file's null is shown as null, not as the empty text it reads as.
+    if (sourceOf(key) == Source::File && !file_.value(key).isValid())
+        return QStringLiteral("%1 null (%2)").arg(key, where(key));
+    return QStringLiteral("%1 \"%2\" (%3)").arg(key, Log::maskValue(value(key)), where(key));
 }
 
 std::optional<bool> Settings::onOrOff(const QString& text) {
@@ -376,7 +537,7 @@ QString Settings::pushPassword() const {
 }
 QString Settings::geocoderBase() const { return trimmedBase(value("geocoderBase", apiBase())); }
 QString Settings::routeBase() const { return trimmedBase(value("routeBase", apiBase())); }
-QString Settings::tileBase() const { return trimmedBase(value("tileBase")); }
+QString Settings::tileBase() const { return trimmedBase(withBraces(value("tileBase"))); }
 bool Settings::audioOutputOn() const { return onOrOff(value("audioOutput")).value_or(true); }
 
 }  // namespace platform

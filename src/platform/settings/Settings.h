@@ -31,7 +31,11 @@ class Settings {
     // Loads a JSON object file; keys are the setting names below. Returns false, with why
     // in `error` (which file, and for a parse error what and where), when it cannot be read
     // or is not a JSON object of settings.
-    bool loadFile(const QString& path, QString* error = nullptr);
+    // The file is read only when it is a regular file, or a pipe that a program writes to
+    // ("--settings <(...)"), and up to 1 MiB: a pipe that none writes to in a second, a
+    // device or a larger file is refused. `origin`, what named the file ("--settings"), is
+    // given in its messages and in the values' where().
+    bool loadFile(const QString& path, QString* error = nullptr, const QString& origin = QString());
     // The values, from wherever they come, that cannot work: a base that is not an http(s)
     // URL with a host, or holds a user, a password, a port 0, a query or a fragment (a tile
     // template may have a query, and holds no placeholder the map does not fill); a broker
@@ -78,9 +82,11 @@ class Settings {
     // variable that is not empty), a settings file.
     enum class Source { None, App, Environment, File };
     Source sourceOf(const QString& key) const;
-    // Where `key`'s value comes from: "in FILE", "from COURIER_..." or "set by the app".
+    // Where `key`'s value comes from: "in FILE, named by --settings", "from COURIER_..." or
+    // "set by the app".
     QString where(const QString& key) const;
-    // `key "value" (where)`, the password of a URL masked.
+    // `key "value" (where)`, its secrets masked (Log::maskValue); `key null (where)` for a
+    // file's null.
     QString described(const QString& key) const;
     // The variable of `key`, white space around it taken off.
     static QString environmentValue(const QString& key);
