@@ -70,9 +70,12 @@ QByteArray httpCall(const QString& method, const QString& url, const QByteArray&
     } else {
         reply = nam.get(request);
     }
+    // The service's admin calls (seeding ten thousand bills, say) take what a loaded machine,
+    // or a sanitized build, makes of them: the bound only stops a drive whose service is gone.
+    constexpr qint64 kPatienceMs = 120 * 1000;
     QElapsedTimer timer;
     timer.start();
-    while (!reply->isFinished() && timer.elapsed() < 10000) {
+    while (!reply->isFinished() && timer.elapsed() < kPatienceMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -46,7 +46,8 @@ NowWorkRouteMap::NowWorkRouteMap(QWidget* holder, platform::ui::TableView* table
     : QObject(parent), holder_(holder), table_(table) {}
 
 NowWorkRouteMap::~NowWorkRouteMap() {
-    // The map may outlive this object for a moment (it belongs to the page's view).
+    // The map may outlive this object for a moment (it belongs to the page's view); when the
+    // page goes, its view has deleted the map already.
     if (routeMapView) routeMapView->setDelegate(nullptr);
 }
 

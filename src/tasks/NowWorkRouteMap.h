@@ -21,8 +21,10 @@
 #include <QPointer>
 #include <QString>
 
+#include "platform/map/MapView.h"
 #include "platform/map/MapViewDelegate.h"
 #include "platform/map/RouteSearch.h"
+#include "platform/ui/Button.h"
 
 class RouteAnnotation;
 
@@ -61,10 +63,12 @@ class NowWorkRouteMap : public QObject,
     // The map and both searchers take this object as their delegate (again).
     void connectDelegates();
 
-    platform::map::MapView* routeMapView = nullptr;
+    // The map and its button belong to the page's view, which deletes them before this
+    // object goes when the page is destroyed: they are only watched.
+    QPointer<platform::map::MapView> routeMapView;
     platform::map::RouteSearch* routesearch = nullptr;
     platform::map::RouteSearch* routesearch1 = nullptr;
-    platform::ui::Button* refreshButton = nullptr;
+    QPointer<platform::ui::Button> refreshButton;
     bool secondSearchSent() const { return secondSearchSent_; }
 
     // "刷新": back to the courier's latest position; the zoom stays, nothing is searched.

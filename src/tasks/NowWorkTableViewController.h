@@ -155,7 +155,7 @@ class NowWorkTableViewController : public RequestScreen {
     // Where the map goes (0, 30, W, 230 in the table's content on a 375-point screen) and
     // the fold arrow.
     QWidget* routeMapHolder = nullptr;
-    platform::map::MapView* routeMapView = nullptr;
+    QPointer<platform::map::MapView> routeMapView;  // the view's
     platform::map::RouteSearch* routesearch = nullptr;
     platform::map::RouteSearch* routesearch1 = nullptr;
     platform::ui::ImageView* imageUpAndDown = nullptr;

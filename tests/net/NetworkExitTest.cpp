@@ -41,8 +41,8 @@ TEST_F(NetworkExit, AProgramThatEndsWithRequestsConnectingExitsNormally) {
     if (qEnvironmentVariableIsSet(kChild)) {
         exitcheck::failTheExitIfThreadsOfOursRemain();
         constexpr int kRequests = 5000;
-        // Lives on past the test: the replies are still wanted.
-        auto& manager = *new RequestManager;
+        // Lives on past the test, held to the process's end: the replies are still wanted.
+        static auto& manager = *new RequestManager;
         static int failed = 0;
         for (int i = 0; i < kRequests; ++i) {
             manager.GET(kRefused + QStringLiteral("/api?n=%1").arg(i), nullptr,
@@ -131,8 +131,8 @@ TEST_F(NetworkExit, AnApiHostWhoseNameIsNeverAnsweredHoldsTheExitOnlySeconds) {
         QString error;
         const int server = silentdns::start(dataDir(), &error);
         ASSERT_GE(server, 0) << error.toStdString();
-        // Lives on past the test: the reply is still wanted as the process ends.
-        auto& manager = *new RequestManager;
+        // Lives on past the test, held to the process's end: the reply is still wanted.
+        static auto& manager = *new RequestManager;
         manager.GET("http://api.courier.test/postman/info", nullptr, nullptr);
         ASSERT_TRUE(waitFor([server] { return silentdns::queryArrived(server); }));
         std::printf("looking the API host up at exit\n");

@@ -15,6 +15,16 @@ namespace {
 
 const size_t kPage = size_t(sysconf(_SC_PAGESIZE));
 
+// What these measure is glibc's allocator under the app's settings; AddressSanitizer's
+// allocator takes its place in the sanitized suite.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kGlibcAllocator = false;
+#else
+constexpr bool kGlibcAllocator = true;
+#endif
+#define SKIP_WITHOUT_GLIBC_ALLOCATOR() \
+    if (!kGlibcAllocator) GTEST_SKIP() << "AddressSanitizer's allocator stands in for glibc's"
+
 long threadMinorFaults() {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
@@ -42,6 +52,7 @@ void touch(void* block, size_t size) {
 // pictures reuse that memory: mapped afresh or trimmed off its heap, every picture would
 // fault in all of its pages again.
 TEST(ProcessMemoryTest, TilePicturesFreedByTheMainThreadAreReusedByTheDecodingThread) {
+    SKIP_WITHOUT_GLIBC_ALLOCATOR();
     constexpr size_t kPicture = 256 * 256 * 4;
     constexpr int kInFlight = 4;
     constexpr int kWarmUp = 2, kRounds = 10;
@@ -73,6 +84,7 @@ TEST(ProcessMemoryTest, TilePicturesFreedByTheMainThreadAreReusedByTheDecodingTh
 // after one of the same size has come and gone (which would have glibc on its own keep
 // later ones in its heap).
 TEST(ProcessMemoryTest, BuffersOfMegabytesGoBackToTheSystemEachTimeTheyAreFreed) {
+    SKIP_WITHOUT_GLIBC_ALLOCATOR();
     for (const size_t size : {size_t(2) << 20, size_t(16) << 20}) {
         for (int round = 0; round < 3; ++round) {
             SCOPED_TRACE(testing::Message() << (size >> 20) << " MiB, round " << round);

@@ -20,6 +20,7 @@
 #include "platform/map/PolylineView.h"
 #include "platform/map/RouteReplyParser.h"
 #include "platform/map/RouteSearch.h"
+#include "platform/notify/NotificationCenter.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -150,7 +151,7 @@ TEST_F(RouteMapTest, MapButtonAndArrowTakeTheirFramesByScreenWidth) {
         EXPECT_EQ(map()->geometry(), QRect(0, 0, c.width, c.mapHeight));
         EXPECT_EQ(page()->imageUpAndDown->geometry().translated(0, offset),
                   QRect(c.width / 2 - 15, c.arrowY, 30, 30));
-        auto* refresh = page()->routeMap()->refreshButton;
+        auto* refresh = page()->routeMap()->refreshButton.data();
         EXPECT_EQ(refresh->parentWidget(), map());
         EXPECT_EQ(refresh->geometry(), QRect(10, 190, 50, 30));
         EXPECT_EQ(refresh->title(), QString::fromUtf8("刷新"));
@@ -358,6 +359,29 @@ TEST_F(RouteMapTest, AResultWhileCoveredIsDrawnAndTheSecondSearchIsSentOnce) {
     EXPECT_EQ(routeRequests(), 2);
     EXPECT_EQ(types().size(), 10);
     EXPECT_FALSE(NowWorkRouteMap::secondRouteRequested) << "cleared by the appearance";
+}
+
+// A page let go with its routes drawn, popped or released beneath a fresh home screen: the
+// page's view takes the map with it before the page's own objects go, so the route map
+// must not reach the map then (it wrote into freed memory; the sanitized suite stops there).
+TEST_F(RouteMapTest, APageLetGoWithItsMapBuiltGoesWithoutReachingTheMap) {
+    for (const bool beneathHome : {false, true}) {
+        SCOPED_TRACE(beneathHome ? "released beneath a home screen" : "popped");
+        grab();
+        openTask();
+        ASSERT_EQ(types(), kFirstRoute + kSecondRoute);
+        const QPointer<MapView> mapView = map();
+        const QPointer<NowWorkRouteMap> routeMap = page()->routeMap();
+        if (beneathHome)
+            platform::NotificationCenter::defaultCenter().post(QStringLiteral("GoHomepage"));
+        else
+            nav->popViewControllerAnimated(false);
+        advance(1000);
+        ASSERT_TRUE(waitFor([&] { return frame.isNull() && routeMap.isNull(); }));
+        EXPECT_TRUE(mapView.isNull());
+        nav->setViewControllers({home});
+        processEvents();
+    }
 }
 
 TEST_F(RouteMapTest, RefreshRecentresOnlyAndTheMapNeverScrollsTheCard) {

@@ -202,6 +202,34 @@ INSTANTIATE_TEST_SUITE_P(All, EveryViewOnTheWindow,
                                                                               : "Popped");
                          });
 
+// A window destroyed while a screen's overlay is open takes the overlay along, and says
+// nothing more once it is going: the overlay goes after the window's own part is gone, and
+// what it told the window then reached an object that was no longer one.
+class EveryViewOnAWindowThatGoes : public ScreenOverlays,
+                                   public ::testing::WithParamInterface<OverlayKind> {};
+
+TEST_P(EveryViewOnAWindowThatGoes, GoesWithItWithoutReachingIt) {
+    const OverlayKind& kind = GetParam();
+    QPointer<Probe> screen = pushScreen("S");
+    int reached = 0;
+    kind.open(buttonOn(screen), &reached);
+    ASSERT_EQ(openOnWindow(window.get()).size(), 1) << "the " << kind.name << " is not shown";
+    QPointer<QWidget> overlay = openOnWindow(window.get()).first();
+
+    QObject listener;
+    int closedWhileGoing = 0;
+    QObject::connect(window.get(), &PhoneWindow::overlayClosed, &listener,
+                     [&] { ++closedWhileGoing; });
+    window.reset();
+    EXPECT_EQ(closedWhileGoing, 0);
+    EXPECT_FALSE(overlay);
+    EXPECT_FALSE(screen);
+    EXPECT_EQ(reached, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, EveryViewOnAWindowThatGoes, ::testing::ValuesIn(kKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The task screen's cancel pop-up in small: "提交" closes it and sends, with the progress
 // overlay on the screen until the reply; "取消" only closes it.
 class HeldBeneath : public ScreenOverlays {

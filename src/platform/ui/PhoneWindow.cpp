@@ -29,6 +29,12 @@ PhoneWindow::PhoneWindow(QWidget* parent) : QWidget(parent) {
 
 PhoneWindow::~PhoneWindow() {
     if (root_ && root_->parent() != this) releaseRoot(root_);
+    // The overlays go as our children once this part of us is gone: they tell us nothing.
+    for (const auto& o : overlays_) {
+        if (!o.widget) continue;
+        disconnect(o.widget, nullptr, this, nullptr);
+        o.widget->removeEventFilter(this);
+    }
 }
 
 PhoneWindow* PhoneWindow::keyWindow() { return keyWindowRef(); }

@@ -18,6 +18,9 @@ constexpr const char* kModuleName = "courier_webengine.so";
 struct State {
     bool tried = false;
     Engine* engine = nullptr;
+    // Kept for the life of the process (never deleted): the module's code must outlive
+    // every page.
+    QPluginLoader* loader = nullptr;
     QString error;
     QString path;
 };
@@ -70,12 +73,11 @@ Engine* WebEngine::engine() {
     }
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // Kept for the life of the process: the module's code must outlive every page.
-    auto* loader = new QPluginLoader(s.path);
-    QObject* instance = loader->instance();
+    s.loader = new QPluginLoader(s.path);
+    QObject* instance = s.loader->instance();
     s.engine = instance ? qobject_cast<Engine*>(instance) : nullptr;
     if (!s.engine) {
-        fail(s, QStringLiteral("cannot load %1: %2").arg(s.path, loader->errorString()));
+        fail(s, QStringLiteral("cannot load %1: %2").arg(s.path, s.loader->errorString()));
         return nullptr;
     }
     Log::line(QStringLiteral("web engine: loaded %1").arg(s.path));
