@@ -355,6 +355,11 @@ TEST_P(HeldTaskScreen, ShowsWhatComesOfItThenGoes) {
     ASSERT_NE(nav()->topViewController(), taskA.data()) << "held beneath a fresh home screen";
     ASSERT_EQ(platform::ui::PhoneWindow::overlaysOf(taskA).size(), 1)
         << "its pop-up still open over the window";
+    if (c.fromAcceptedList)
+        EXPECT_EQ(stackClasses().join(' ').toStdString(),
+                  "HomePageViewController WorkDetailsViewController ListViewController "
+                  "ListViewController")
+            << "held beneath the list it was opened from";
 
     switch (c.outcome) {
         case Outcome::CancelledPastAGrab: {
@@ -449,7 +454,18 @@ TEST_P(HeldTaskScreen, ShowsWhatComesOfItThenGoes) {
         << stackClasses().join(' ').toStdString();
     EXPECT_FALSE(taskA);
     EXPECT_TRUE(platform::ui::CustomAlertView::presented(delegate->window()).isEmpty());
-    expectOnlyTheTwoHomeScreens();
+    if (!c.fromAcceptedList) {
+        expectOnlyTheTwoHomeScreens();
+        return;
+    }
+    // The accepted list the return to the foreground opened was opened since: the reply
+    // pushed no home screen over it, and closing the lists leads back to the first one.
+    EXPECT_EQ(stackClasses().join(' ').toStdString(), "HomePageViewController");
+    const QMap<QString, int> live = liveScreens();
+    EXPECT_EQ(live.value("HomePageViewController"), 1);
+    EXPECT_EQ(live.value("WorkDetailsViewController"), 0);
+    EXPECT_EQ(live.value("NowWorkTableViewController"), 0);
+    EXPECT_EQ(live.value("ListViewController"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
