@@ -13,7 +13,10 @@ RequestScreen::RequestScreen(QObject* parent)
     : platform::ui::ViewController(parent), watchdog_(this, [this] {
           hideProgress();
           showWarning(QString::fromUtf8(RequestWatchdog::kTimeOutText));
-      }) {}
+      }) {
+    connect(&watchdog_, &RequestWatchdog::runningChanged, this,
+            &platform::ui::ViewController::pendingOutcomeChanged);
+}
 
 void RequestScreen::countDownTime(int seconds) { watchdog_.countDownTime(seconds); }
 void RequestScreen::countDown1() { watchdog_.countDown1(); }

@@ -24,6 +24,8 @@ class RequestScreen : public platform::ui::ViewController {
     void countDown1();
     void stopWatchdog();
     RequestWatchdog& watchdog() { return watchdog_; }
+    // While the watchdog runs, its time-out is still to come.
+    bool hasPendingOutcome() const override { return watchdog_.isRunning(); }
 
     // Neither shows an empty text: a failure that brings no words shows kRequestFailed.
     platform::ui::WarningView* warningView() const { return warningView_; }

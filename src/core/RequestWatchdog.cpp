@@ -7,6 +7,7 @@ void RequestWatchdog::countDownTime(int seconds) {
     countDownTimer1.stop();
     secondsCountDown1 = seconds;
     countDownTimer1.start(1000, true, [this] { countDown1(); });
+    emit runningChanged();
 }
 
 void RequestWatchdog::countDown1() {
@@ -14,6 +15,11 @@ void RequestWatchdog::countDown1() {
     if (secondsCountDown1 != 0) return;
     countDownTimer1.stop();
     if (atZero_) atZero_();
+    emit runningChanged();
 }
 
-void RequestWatchdog::stop() { countDownTimer1.stop(); }
+void RequestWatchdog::stop() {
+    const bool wasRunning = countDownTimer1.isActive();
+    countDownTimer1.stop();
+    if (wasRunning) emit runningChanged();
+}

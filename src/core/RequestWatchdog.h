@@ -24,6 +24,10 @@ class RequestWatchdog : public QObject {
     qint64 secondsCountDown1 = 0;
     platform::Timer countDownTimer1;
 
+  signals:
+    // Started, stopped, or run out.
+    void runningChanged();
+
   private:
     std::function<void()> atZero_;
 };

@@ -73,10 +73,10 @@ HomePageViewController::~HomePageViewController() {
     if (speech.delegate() == this) speech.setDelegate(nullptr);
 }
 
-HomePageViewController* HomePageViewController::pushNew(platform::ui::NavigationController* nav) {
+HomePageViewController* HomePageViewController::pushNew(platform::ui::NavigationController* nav,
+                                                        const platform::ui::ViewController* from) {
     auto* home = new HomePageViewController;
-    nav->pushViewControllerReleasingBelow(home, true);
-    return home;
+    return nav->pushViewControllerReleasingBelow(home, true, {}, from) ? home : nullptr;
 }
 
 bool HomePageViewController::orderListOpenedSinceAppear() { return g_orderListOpenedSinceAppear; }

@@ -63,8 +63,11 @@ class HomePageViewController : public RequestScreen,
     // to taking orders. A home screen has no way back, so the screens beneath it go, all but
     // the stack's root (the application delegate's home screen, when it keeps one, is that
     // root): they are destroyed once the new screen is in view, with their observers, timers,
-    // requests and pictures.
-    static HomePageViewController* pushNew(platform::ui::NavigationController* nav);
+    // requests and pictures. `from`: the screen whose work asks for it; one kept beneath newer
+    // screens for its pop-up pushes nothing over a screen opened since (the stack decides;
+    // NavigationController::pushViewControllerReleasingBelow). Null when nothing was pushed.
+    static HomePageViewController* pushNew(platform::ui::NavigationController* nav,
+                                           const platform::ui::ViewController* from);
 
     // ---- push intake (the work is the PushIntake's)
     // A remote notification's payload, handed over by the application delegate.

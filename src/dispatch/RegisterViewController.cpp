@@ -350,7 +350,7 @@ void RegisterViewController::signInReplied(const QJsonValue& reply) {
         toast(messageOf(reply), 1000);
         return;
     }
-    if (auto* nav = navigationController()) HomePageViewController::pushNew(nav);
+    if (auto* nav = navigationController()) HomePageViewController::pushNew(nav, this);
     Singletonbrko::shareSingletonbrko().phone = phone;
     sendPushId();
 }

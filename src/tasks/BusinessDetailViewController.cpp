@@ -31,5 +31,5 @@ void BusinessDetailViewController::viewDidLoad() {
 void BusinessDetailViewController::didSwitchTo(int tabIndex) { number = tabIndex; }
 
 void BusinessDetailViewController::notificationGoHomepage1() {
-    if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
+    if (auto* nav = navigationController()) nav->popViewControllerHolding(true);
 }

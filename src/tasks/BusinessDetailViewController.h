@@ -4,7 +4,9 @@
 // of its own. Each time the container comes into view both lists ask the server again,
 // whichever is in front; switching tabs asks nothing. "GoHomepage" (the app went to the
 // background) pops the top screen of its stack, as the back button does, when no other
-// container that pops on "GoHomepage" lies above it (OrderListsContainer.h).
+// container that pops on "GoHomepage" lies above it (OrderListsContainer.h); a job detail
+// popped with its pop-up open stays beneath, held until the courier is done with it
+// (NavigationController::popViewControllerHolding).
 //
 // Widget names: businessNowWorkButton, businessFinishButton and the lists' own
 // (BusinessJobList.h).

@@ -279,7 +279,7 @@ void BusinessOrderDetailsTableViewController::callCustomer(const QString& phone)
 }
 
 void BusinessOrderDetailsTableViewController::pushHomeScreen() {
-    if (auto* nav = navigationController()) HomePageViewController::pushNew(nav);
+    if (auto* nav = navigationController()) HomePageViewController::pushNew(nav, this);
 }
 
 // ---- cancelling

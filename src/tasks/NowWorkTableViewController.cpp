@@ -757,7 +757,7 @@ void NowWorkTableViewController::notificationGoHomepage() {
     for (QObject* o = this; o; o = o->parent()) {
         auto* screen = qobject_cast<platform::ui::ViewController*>(o);
         if (auto* nav = screen ? screen->navigationController() : nullptr) {
-            HomePageViewController::pushNew(nav);
+            HomePageViewController::pushNew(nav, this);
             return;
         }
     }

@@ -322,7 +322,7 @@ void WorkDetailsViewController::NowWorkTotalClick() {
         changeMaskingView();
     } else if (title == QString::fromUtf8(kTitleContinue)) {
         post("imageClear");
-        if (auto* nav = navigationController()) HomePageViewController::pushNew(nav);
+        if (auto* nav = navigationController()) HomePageViewController::pushNew(nav, this);
     }
 }
 
@@ -405,7 +405,7 @@ void WorkDetailsViewController::cancelReplied(const QJsonValue& reply) {
         return;
     }
     toast(QStringLiteral("取消成功"));
-    if (auto* nav = navigationController()) HomePageViewController::pushNew(nav);
+    if (auto* nav = navigationController()) HomePageViewController::pushNew(nav, this);
 }
 
 // ---- the receiver's code

@@ -6,18 +6,30 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QPointer>
 
 #include "EndToEnd.h"
 #include "dispatch/HomePageViewController.h"
+#include "dispatch/lists/AcceptListTableViewController.h"
 #include "platform/net/RequestManager.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/CustomAlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/WidgetTree.h"
+#include "support/Screenshots.h"
+#include "tasks/NowWorkTableViewController.h"
+#include "tasks/WorkDetailsViewController.h"
 
 namespace {
 
@@ -65,12 +77,13 @@ class LongDay : public EndToEnd {
         return classes;
     }
 
-    // No screen moving and every reply handled. A screen pushed meanwhile (the list a
-    // sign-in's reply opens, late on a busy machine) slides in as the clock moves on.
-    bool quiet() {
+    // No screen moving and every reply handled (but `waited`, replies a test holds back).
+    // A screen pushed meanwhile (the list a sign-in's reply opens, late on a busy machine)
+    // slides in as the clock moves on.
+    bool quiet(int waited = 0) {
         processEvents();
         if (nav()->isTransitioning()) advance(platform::ui::NavigationController::kTransitionMs);
-        return !nav()->isTransitioning() && platform::RequestManager::allInFlight() == 0;
+        return !nav()->isTransitioning() && platform::RequestManager::allInFlight() <= waited;
     }
 
     // Back on a fresh home screen: the transition over, what it let go destroyed, every
@@ -84,15 +97,15 @@ class LongDay : public EndToEnd {
     // The same, once the lists of accepted orders, which a home screen opens by itself when
     // the courier holds one (at its sign-in, and again on a return to the foreground), have
     // been closed.
-    bool backOnHome() {
+    bool backOnHome(int waited = 0) {
         for (int lists = 0; lists <= 2; ++lists) {
             const bool settled = waitFor([&] {
-                return quiet() &&
+                return quiet(waited) &&
                        (qobject_cast<HomePageViewController*>(nav()->topViewController()) ||
                         stackClasses().last() == "ListViewController");
             });
             if (!settled) return false;
-            if (stackClasses().last() != "ListViewController") return settledOnHome();
+            if (stackClasses().last() != "ListViewController") return waited > 0 || settledOnHome();
             if (!run("tap leftBarButtonItem\nadvance 1\n")) return false;
         }
         return false;
@@ -233,3 +246,234 @@ INSTANTIATE_TEST_SUITE_P(All, CancelPopUpOverTheBackground,
                          ::testing::Values(PopUpCase{"Submit", "submitButton", true},
                                            PopUpCase{"Cancel", "cancelButton1", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// What becomes of a task screen held beneath a fresh home screen (its pop-up or photo sheet
+// was open when the app went to the background).
+enum class Outcome {
+    CancelledPastAGrab,  // the cancel's reply comes after the courier grabbed order B
+    Refused,             // the service refuses the cancel
+    Failed,              // the request fails; the watchdog's time-out follows
+    TimedOut,            // no reply at all
+    Cancelled,           // (the task opened from the accepted list) cancelled at once
+    PhotoPicked,         // the photo sheet's library choice: the file dialog
+};
+
+struct HeldCase {
+    const char* name;
+    Outcome outcome;
+    bool fromAcceptedList = false;
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
+
+class HeldTaskScreen : public LongDay, public ::testing::WithParamInterface<HeldCase> {
+  protected:
+    template <typename Screen>
+    Screen* top() const {
+        return qobject_cast<Screen*>(nav()->topViewController());
+    }
+
+    // The task screen of the order just grabbed, opened again from the accepted list: the
+    // task's back button, the list the home screen opens for the courier who holds an order,
+    // and its first row.
+    bool openFromAcceptedList() {
+        if (!run("tap leftBarButtonItem\nadvance 1\n")) return false;
+        AcceptListTableViewController* list = nullptr;
+        const bool shown = waitFor([&] {
+            if (!quiet() || stackClasses().last() != "ListViewController") return false;
+            list = delegate->window()->findChild<AcceptListTableViewController*>();
+            return list && list->tableView()->numberOfRows() > 0;
+        });
+        if (!shown) return false;
+        list->didSelectRow(0);
+        return waitFor([&] { return quiet() && top<WorkDetailsViewController>(); });
+    }
+
+    // The progress overlay shown over the window.
+    bool progressOverTheWindow() const {
+        for (QWidget* overlay : delegate->window()->overlays())
+            if (qobject_cast<platform::ui::ProgressHUD*>(overlay) && overlay->isVisible())
+                return true;
+        return false;
+    }
+
+    void shoot(const QString& name) {
+        const QString path = testshots::path(name);
+        ASSERT_TRUE(platform::ui::WidgetTree::saveScreenshot(delegate->window(), path));
+        QString why;
+        EXPECT_TRUE(testshots::arePhoneShots({path}, &why)) << why.toStdString();
+    }
+
+    void expectCancelledWith(const QString& reason) {
+        const auto cancels = service->requestsTo("/postman/order/cancel");
+        ASSERT_EQ(cancels.size(), 1u);
+        const QJsonObject body =
+            QJsonDocument::fromJson(QByteArray::fromStdString(cancels[0].body)).object();
+        EXPECT_EQ(body.value("reason").toString(), reason);
+    }
+};
+
+}  // namespace
+
+// A task screen whose pop-up (or photo sheet) was open when the app went to the background
+// is held beneath the fresh home screen, and the courier goes on using what it showed. What
+// comes of it the courier sees over the window: the progress overlay, the refusal, the
+// time-out, "取消成功"; a late reply changes nothing above the held screen (order B's task
+// screen stays); the file dialog of the photo sheet brings the photo to its page. Then the
+// held screen goes, and nothing is left but what any other order leaves. The same whether
+// the task screen came from the offer or from the accepted list.
+TEST_P(HeldTaskScreen, ShowsWhatComesOfItThenGoes) {
+    const HeldCase& c = GetParam();
+    const std::string cancelPath = "/postman/order/cancel";
+    const QString reason = QStringLiteral("顾客要求改天再送");
+    const QString timeOut = QString::fromUtf8(RequestWatchdog::kTimeOutText);
+
+    ASSERT_TRUE(run(grab()));
+    if (c.fromAcceptedList) ASSERT_TRUE(openFromAcceptedList());
+    QPointer<WorkDetailsViewController> taskA = top<WorkDetailsViewController>();
+    ASSERT_TRUE(taskA);
+    QPointer<NowWorkTableViewController> pageA = taskA->findChild<NowWorkTableViewController*>();
+    ASSERT_TRUE(pageA);
+    if (c.outcome == Outcome::PhotoPicked) {
+        // At the pick-up point: the card with the goods photos, once its replies are in.
+        ASSERT_TRUE(run("tap NowWorkTotalButton\nwait-text 已取货 20\n"));
+        ASSERT_TRUE(waitFor([&] {
+            advance(200);
+            QWidget* slot = platform::ui::WidgetTree::find(delegate->window(), "firstImageView");
+            return quiet() && slot && platform::ui::isShown(slot) &&
+                   delegate->window()->overlays().isEmpty();
+        }));
+        ASSERT_TRUE(run("tap firstImageView\nadvance 0.5\n"));
+    } else {
+        ASSERT_TRUE(run("tap rightBarButtonItem\nadvance 0.3\ntype textView " + reason + "\n"));
+    }
+    ASSERT_TRUE(run("background\nadvance 1\nforeground\nadvance 1\n"));
+    ASSERT_TRUE(waitFor([&] { return quiet(); }));
+    ASSERT_TRUE(taskA);
+    ASSERT_NE(nav()->topViewController(), taskA.data()) << "held beneath a fresh home screen";
+    ASSERT_EQ(platform::ui::PhoneWindow::overlaysOf(taskA).size(), 1)
+        << "its pop-up still open over the window";
+    if (c.fromAcceptedList)
+        EXPECT_EQ(stackClasses().join(' ').toStdString(),
+                  "HomePageViewController WorkDetailsViewController ListViewController "
+                  "ListViewController")
+            << "held beneath the list it was opened from";
+
+    switch (c.outcome) {
+        case Outcome::CancelledPastAGrab: {
+            service->scriptHeld(cancelPath, R"({"state":0,"msg":"成功"})");
+            ASSERT_TRUE(run("tap submitButton\n"));
+            ASSERT_TRUE(waitFor([&] { return service->requestsTo(cancelPath).size() == 1; }));
+            EXPECT_TRUE(progressOverTheWindow());
+            // Meanwhile the courier closes the lists and grabs order B.
+            ASSERT_TRUE(backOnHome(1));
+            ASSERT_TRUE(run(grab()));
+            ASSERT_TRUE(waitFor([&] { return quiet(1); }));
+            QPointer<WorkDetailsViewController> taskB = top<WorkDetailsViewController>();
+            ASSERT_TRUE(taskB && taskB != taskA);
+            service->releaseHeld();
+            ASSERT_TRUE(run("wait-text 取消成功 20\n"));
+            shoot(QStringLiteral("held-cancelled-over-task-b.png"));
+            ASSERT_TRUE(waitFor([&] { return quiet() && !taskA; }));
+            EXPECT_EQ(nav()->topViewController(), taskB.data()) << "B's task screen stays on top";
+            EXPECT_EQ(stackClasses().join(' ').toStdString(),
+                      "HomePageViewController HomePageViewController WorkDetailsViewController");
+            expectCancelledWith(reason);
+            // B's own cancel ends the day as every order does.
+            ASSERT_TRUE(
+                run("advance 1.5\n"
+                    "tap rightBarButtonItem\n"
+                    "advance 0.3\n"
+                    "tap submitButton\n"
+                    "wait-text 取消成功 20\n"
+                    "advance 1\n"));
+            break;
+        }
+        case Outcome::Refused:
+            service->scriptJson(cancelPath, R"({"state":1,"msg":"订单已进入配送不能取消"})");
+            ASSERT_TRUE(run("tap submitButton\n"));
+            ASSERT_TRUE(
+                waitFor([&] { return quiet() && service->requestsTo(cancelPath).size() == 1; }));
+            ASSERT_TRUE(run("advance 1\nexpect 订单已进入配送不能取消\n"));
+            shoot(QStringLiteral("held-refused-over-home.png"));
+            EXPECT_TRUE(taskA) << "held while its refusal shows";
+            ASSERT_TRUE(run("advance 1.5\n"));
+            expectCancelledWith(reason);
+            break;
+        case Outcome::Failed:
+            service->scriptStatus(cancelPath, 500, "{}");
+            ASSERT_TRUE(run("tap submitButton\n"));
+            ASSERT_TRUE(
+                waitFor([&] { return quiet() && service->requestsTo(cancelPath).size() == 1; }));
+            EXPECT_FALSE(progressOverTheWindow());
+            EXPECT_TRUE(taskA) << "its watchdog's time-out is still to come";
+            ASSERT_TRUE(run("advance 30\nadvance 1\nexpect " + timeOut + "\n"));
+            ASSERT_TRUE(run("advance 1.5\n"));
+            break;
+        case Outcome::TimedOut:
+            service->scriptNoAnswer(cancelPath);
+            ASSERT_TRUE(run("tap submitButton\n"));
+            EXPECT_TRUE(progressOverTheWindow());
+            ASSERT_TRUE(run("advance 30\nadvance 1\nexpect " + timeOut + "\n"));
+            EXPECT_FALSE(progressOverTheWindow());
+            EXPECT_TRUE(taskA) << "held while its time-out shows";
+            ASSERT_TRUE(run("advance 1.5\n"));
+            break;
+        case Outcome::Cancelled:
+            ASSERT_TRUE(run("tap submitButton\nwait-text 取消成功 20\nadvance 1\n"));
+            expectCancelledWith(reason);
+            break;
+        case Outcome::PhotoPicked: {
+            QImage photo(64, 48, QImage::Format_RGB32);
+            photo.fill(Qt::darkGreen);
+            const QString file = QDir(out.path()).filePath(QStringLiteral("goods.png"));
+            ASSERT_TRUE(photo.save(file));
+            ASSERT_TRUE(run("tap-text 从相册选择\n"));
+            QPointer<QFileDialog> dialog;
+            ASSERT_TRUE(waitFor([&] {
+                processEvents();
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+                return dialog != nullptr;
+            }));
+            processEvents();
+            ASSERT_TRUE(taskA && dialog && dialog->isVisible()) << "the dialog holds its screen";
+            // The courier picks the file (as the dialog's own accept reports it).
+            emit dialog->fileSelected(file);
+            static_cast<QDialog*>(dialog.data())->done(QDialog::Accepted);
+            ASSERT_TRUE(waitFor([&] { return !pageA || pageA->photoArray.size() == 1; }));
+            ASSERT_TRUE(pageA) << "the photo reached its page";
+            EXPECT_TRUE(QFile::exists(pageA->photoArray.value(0)));
+            break;
+        }
+    }
+    // A write is not aborted with its screen: the one never answered stays in flight.
+    ASSERT_TRUE(backOnHome(c.outcome == Outcome::TimedOut ? 1 : 0))
+        << stackClasses().join(' ').toStdString();
+    EXPECT_FALSE(taskA);
+    EXPECT_TRUE(platform::ui::CustomAlertView::presented(delegate->window()).isEmpty());
+    if (!c.fromAcceptedList) {
+        expectOnlyTheTwoHomeScreens();
+        return;
+    }
+    // The accepted list the return to the foreground opened was opened since: the reply
+    // pushed no home screen over it, and closing the lists leads back to the first one.
+    EXPECT_EQ(stackClasses().join(' ').toStdString(), "HomePageViewController");
+    const QMap<QString, int> live = liveScreens();
+    EXPECT_EQ(live.value("HomePageViewController"), 1);
+    EXPECT_EQ(live.value("WorkDetailsViewController"), 0);
+    EXPECT_EQ(live.value("NowWorkTableViewController"), 0);
+    EXPECT_EQ(live.value("ListViewController"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, HeldTaskScreen,
+    ::testing::Values(HeldCase{"CancelReplyPastAGrab", Outcome::CancelledPastAGrab},
+                      HeldCase{"CancelRefused", Outcome::Refused},
+                      HeldCase{"CancelFailed", Outcome::Failed},
+                      HeldCase{"CancelTimedOut", Outcome::TimedOut},
+                      HeldCase{"PhotoFromTheLibrary", Outcome::PhotoPicked},
+                      HeldCase{"FromTheAcceptedList", Outcome::Cancelled, true}),
+    [](const auto& info) { return std::string(info.param.name); });

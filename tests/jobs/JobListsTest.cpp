@@ -313,9 +313,10 @@ TEST_F(JobListsTest, GoHomepagePopsOneScreen) {
 }
 
 // The job's cancel pop-up open, a reason typed, when the app goes to the background: the
-// container pops the job's detail, and the pop-up goes with it; nothing of it is left on
-// the window and nothing is sent.
-TEST_F(JobListsTest, GoHomepageTakesTheDetailsCancelPopUpAlong) {
+// container pops the job's detail, which stays beneath it, held, with its pop-up open over
+// the window (as a detail opened from the offer keeps it); "提交" sends the reason typed, and
+// once the reply is handled the detail goes.
+TEST_F(JobListsTest, GoHomepageKeepsTheDetailsCancelPopUpWorking) {
     addJob();
     openLists();
     tap("BusinessNowWorkCell");
@@ -328,12 +329,17 @@ TEST_F(JobListsTest, GoHomepageTakesTheDetailsCancelPopUpAlong) {
     ASSERT_TRUE(platform::ui::WidgetTree::typeText(detail->textView, QStringLiteral("临时有事")));
 
     platform::NotificationCenter::defaultCenter().post(QStringLiteral("GoHomepage"));
-    EXPECT_TRUE(platform::ui::CustomAlertView::presented(window.get()).isEmpty())
-        << "still open over the screens as its own slides away";
     advance(400);
     settle();
-    EXPECT_FALSE(detail);
-    EXPECT_TRUE(window->overlays().isEmpty());
+    ASSERT_TRUE(detail) << "held beneath the container";
     EXPECT_EQ(topClass(), "BusinessDetailViewController");
-    EXPECT_EQ(count(kCancel), 0u);
+    ASSERT_EQ(platform::ui::CustomAlertView::presented(window.get()).size(), 1);
+
+    tap("submitButton");
+    ASSERT_TRUE(waitFor([&] { return count(kCancel) == 1 && idle(); }));
+    advance(1000);
+    settle();
+    EXPECT_FALSE(detail);
+    EXPECT_EQ(lastBody(kCancel).value("reason").toString(), QStringLiteral("临时有事"));
+    EXPECT_TRUE(platform::ui::CustomAlertView::presented(window.get()).isEmpty());
 }

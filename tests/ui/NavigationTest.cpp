@@ -3,6 +3,7 @@
 #include "UiFixture.h"
 
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/CustomAlertView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -339,5 +340,83 @@ TEST_F(NavigationTest, DestroyedScreenLeavesTheStack) {
     EXPECT_EQ(nav->topViewController(), a);
     EXPECT_TRUE(a->view()->isVisible());
 }
+
+// A screen leaves the stack with its pop-up open; the pop-up's close handler changes the
+// stack again (pushes or pops). The change under way finishes first, then the handler's:
+// one screen's view is shown, the new top, and it was told it appeared; no other is in view.
+struct ReentrantCase {
+    const char* name;
+    std::function<void(NavigationController*)> change;  // takes C (with its pop-up) away
+    std::function<void(NavigationController*, QStringList*)> onClose;
+    QStringList stack;
+};
+
+void PrintTo(const ReentrantCase& c, std::ostream* os) { *os << c.name; }
+
+class CloseHandlerChangingTheStack : public NavigationTest,
+                                     public ::testing::WithParamInterface<ReentrantCase> {};
+
+TEST_P(CloseHandlerChangingTheStack, RunsAfterTheChangeWithOneViewShown) {
+    const ReentrantCase& param = GetParam();
+    buildABC();
+    auto* content = new QWidget;
+    content->resize(250, 200);
+    QPointer<CustomAlertView> popUp = new CustomAlertView(content, true);
+    QPointer<NavigationController> stack = nav;
+    QObject::connect(popUp, &CustomAlertView::closed, window.get(), [&, stack] {
+        if (stack) param.onClose(stack, &log);
+    });
+    ASSERT_TRUE(popUp->show(c->view()));
+    param.change(nav);
+    clock->advance(NavigationController::kTransitionMs);
+    uitest::flushEvents();
+
+    QStringList titles;
+    for (ViewController* screen : nav->viewControllers()) titles << screen->title();
+    EXPECT_EQ(titles, param.stack);
+    ViewController* top = nav->topViewController();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->appearance(), ViewController::Appearance::Appeared);
+    EXPECT_EQ(log.filter(top->title() + QStringLiteral(".didAppear")).size(), 1)
+        << log.join(QLatin1Char(' ')).toStdString();
+    for (ViewController* screen : nav->viewControllers()) {
+        if (screen == top) continue;
+        EXPECT_FALSE(screen->isInView()) << screen->title().toStdString();
+        EXPECT_FALSE(screen->isViewLoaded() && screen->view()->isVisible())
+            << screen->title().toStdString();
+    }
+    EXPECT_TRUE(top->view()->isVisible());
+    EXPECT_FALSE(popUp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, CloseHandlerChangingTheStack,
+    ::testing::Values(
+        ReentrantCase{"PoppedThenPushes",
+                      [](NavigationController* n) { n->popViewControllerAnimated(false); },
+                      [](NavigationController* n, QStringList* log) {
+                          n->pushViewController(new Probe("D", log), false);
+                      },
+                      {"A", "B", "D"}},
+        ReentrantCase{"PoppedAnimatedThenPushesAnimated",
+                      [](NavigationController* n) { n->popViewControllerAnimated(true); },
+                      [](NavigationController* n, QStringList* log) {
+                          n->pushViewController(new Probe("D", log), true);
+                      },
+                      {"A", "B", "D"}},
+        ReentrantCase{
+            "PoppedThenPops",
+            [](NavigationController* n) { n->popViewControllerAnimated(false); },
+            [](NavigationController* n, QStringList*) { n->popViewControllerAnimated(false); },
+            {"A"}},
+        ReentrantCase{"ReplacedThenPushes",
+                      [](NavigationController* n) {
+                          n->setViewControllers({n->viewControllers().first()}, false);
+                      },
+                      [](NavigationController* n, QStringList* log) {
+                          n->pushViewController(new Probe("D", log), false);
+                      },
+                      {"A", "D"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

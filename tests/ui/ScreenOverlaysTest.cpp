@@ -307,4 +307,55 @@ TEST_F(HeldBeneath, ANewerReleasingPushLetsGoOfAScreenNoLongerHeld) {
     EXPECT_EQ(stackTitles(), (QStringList{"A", "E"}));
 }
 
+// What the held screen shows for its request goes over the window (its own view is out of
+// sight) and takes no touches there; its reply's push of a fresh screen happens only where
+// it takes the courier off no screen opened since the screen was held.
+TEST_F(HeldBeneath, ItsProgressOverlayShowsOverTheWindowAndItsPushWaitsForNoScreenOpenedSince) {
+    submit->click();
+    uitest::flushEvents();
+    ASSERT_TRUE(task);
+    const auto overlays = window->overlays();
+    ASSERT_EQ(overlays.size(), 1);
+    auto* hud = qobject_cast<ProgressHUD*>(overlays.first());
+    ASSERT_TRUE(hud);
+    EXPECT_TRUE(hud->isVisible());
+    EXPECT_TRUE(hud->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(ProgressHUD::isShown(task->view()));
+
+    // The reply: the overlay goes, and the screen asks for a fresh one over D, opened since.
+    ProgressHUD::hide(task->view());
+    QPointer<Probe> fresh = new Probe("E", &log);
+    EXPECT_FALSE(nav->pushViewControllerReleasingBelow(fresh, true, {}, task));
+    uitest::flushEvents();
+    EXPECT_FALSE(fresh);
+    EXPECT_FALSE(task);
+    EXPECT_EQ(stackTitles(), (QStringList{"A", "D"}));
+    EXPECT_TRUE(home && home->isInView());
+}
+
+// A pop the app makes by itself (on going to the background) keeps a screen whose pop-up is
+// open beneath the new top; with nothing opened since, its reply's push happens.
+TEST_F(ScreenOverlays, APopHoldingKeepsAScreenWithItsPopUpOpenAndItsPushHappens) {
+    pushScreen("B");
+    QPointer<Probe> task = pushScreen("C");
+    auto* content = new QWidget;
+    content->resize(250, 200);
+    QPointer<CustomAlertView> popUp = new CustomAlertView(content, true);
+    ASSERT_TRUE(popUp->show(task->view()));
+    nav->popViewControllerHolding(true);
+    settle();
+    EXPECT_EQ(stackTitles(), (QStringList{"A", "C", "B"}));
+    ASSERT_TRUE(popUp && popUp->isOpen());
+    EXPECT_FALSE(task->isInView());
+
+    popUp->close([&] { ProgressHUD::show(task->view()); });
+    uitest::flushEvents();
+    ASSERT_TRUE(task) << "its request is waited for";
+    ProgressHUD::hide(task->view());
+    EXPECT_TRUE(nav->pushViewControllerReleasingBelow(new Probe("E", &log), false, {}, task));
+    settle();
+    EXPECT_FALSE(task);
+    EXPECT_EQ(stackTitles(), (QStringList{"A", "E"}));
+}
+
 }  // namespace

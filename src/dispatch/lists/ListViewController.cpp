@@ -33,5 +33,5 @@ void ListViewController::viewDidLoad() {
 void ListViewController::didSwitchTo(int tabIndex) { number_ = tabIndex; }
 
 void ListViewController::notificationGoHomepage() {
-    if (auto* nav = lists::hostNavigation(this)) nav->popViewControllerAnimated(true);
+    if (auto* nav = lists::hostNavigation(this)) nav->popViewControllerHolding(true);
 }

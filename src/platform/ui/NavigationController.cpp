@@ -141,25 +141,91 @@ void NavigationController::pushViewController(ViewController* controller, bool a
     push(controller, viewControllers(), animated);
 }
 
-void NavigationController::pushViewControllerReleasingBelow(ViewController* controller,
+bool NavigationController::pushViewControllerReleasingBelow(ViewController* controller,
                                                             bool animated,
-                                                            const QList<ViewController*>& keep) {
+                                                            const QList<ViewController*>& keep,
+                                                            const ViewController* from) {
     const auto list = viewControllers();
+    if (ViewController* asking = memberOf(from); asking && asking != list.last()) {
+        const auto held = std::find_if(heldBack_.cbegin(), heldBack_.cend(),
+                                       [asking](const Held& h) { return h.screen == asking; });
+        const bool openedSince =
+            held != heldBack_.cend() &&
+            std::any_of(list.cbegin() + list.indexOf(asking) + 1, list.cend(),
+                        [&](ViewController* above) { return !held->before.contains(above); });
+        if (openedSince) {
+            Log::line(
+                QStringLiteral("NavigationController: a screen held beneath pushes nothing "
+                               "over a screen opened since; it goes"));
+            if (controller && !controller->parent() && controller != this) delete controller;
+            queueHeldBackCheck();
+            return false;
+        }
+    }
     QList<ViewController*> beneath;
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (i == 0 || keep.contains(list[i])) {
             beneath << list[i];
         } else if (!PhoneWindow::overlaysOf(list[i]).isEmpty()) {
             beneath << list[i];
-            if (!heldBack_.contains(list[i])) heldBack_ << list[i];
+            hold(list[i], list);
         }
     }
     push(controller, beneath, animated);
     watchHeldBack();
+    return true;
+}
+
+ViewController* NavigationController::popViewControllerHolding(bool animated) {
+    auto list = viewControllers();
+    // The root stays the root: beneath it there is no place to hold a screen.
+    if (list.size() < 3 || PhoneWindow::overlaysOf(list.last()).isEmpty())
+        return popViewControllerAnimated(animated);
+    const auto before = list;
+    ViewController* top = list.takeLast();
+    list.insert(list.size() - 1, top);
+    hold(top, before);
+    changeStack(list, animated, false);
+    watchHeldBack();
+    return top;
+}
+
+void NavigationController::hold(ViewController* controller, const QList<ViewController*>& before) {
+    for (const Held& h : heldBack_)
+        if (h.screen == controller) return;  // held since earlier: what came since then counts
+    Held held{controller, {}};
+    for (ViewController* c : before) held.before << c;
+    heldBack_ << held;
+}
+
+ViewController* NavigationController::memberOf(const ViewController* screen) const {
+    const auto list = viewControllers();
+    for (const QObject* o = screen; o; o = o->parent())
+        if (auto* c = qobject_cast<ViewController*>(const_cast<QObject*>(o)); c && list.contains(c))
+            return c;
+    return nullptr;
+}
+
+bool NavigationController::isHeldBeneath(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        ViewController* screen = ViewController::fromView(w);
+        auto* nav =
+            screen ? qobject_cast<NavigationController*>(screen->parentViewController()) : nullptr;
+        if (!nav) continue;
+        if (screen == nav->topViewController()) return false;
+        return std::any_of(nav->heldBack_.cbegin(), nav->heldBack_.cend(),
+                           [screen](const Held& h) { return h.screen == screen; });
+    }
+    return false;
 }
 
 bool NavigationController::isHeld(ViewController* controller) {
     if (!PhoneWindow::overlaysOf(controller).isEmpty()) return true;
+    if (controller->hasPendingOutcome()) return true;
+    const auto pages = controller->findChildren<ViewController*>();
+    if (std::any_of(pages.begin(), pages.end(),
+                    [](ViewController* page) { return page->hasPendingOutcome(); }))
+        return true;
     if (!controller->isViewLoaded()) return false;
     const auto huds = controller->view()->findChildren<ProgressHUD*>();
     return std::any_of(huds.begin(), huds.end(), [](QWidget* hud) { return !hud->isHidden(); });
@@ -178,17 +244,18 @@ void NavigationController::queueHeldBackCheck() {
 }
 
 void NavigationController::releaseHeldBack() {
-    heldBack_.removeAll(QPointer<ViewController>());
+    heldBack_.removeIf([](const Held& h) { return h.screen.isNull(); });
     if (heldBack_.isEmpty() || transition_) return;  // complete() looks again
     const auto list = viewControllers();
     QList<ViewController*> next = list;
-    for (const auto& c : std::exchange(heldBack_, {})) {
+    for (const Held& h : std::exchange(heldBack_, {})) {
+        ViewController* c = h.screen;
         // Popped meanwhile, or back on top: nothing to let go of.
-        if (!c || !list.contains(c.data()) || c == list.last()) continue;
+        if (!c || !list.contains(c) || c == list.last()) continue;
         if (isHeld(c))
-            heldBack_ << c;
+            heldBack_ << h;
         else
-            next.removeAll(c.data());
+            next.removeAll(c);
     }
     if (next.size() != list.size()) changeStack(next, false, false);
     watchHeldBack();
@@ -199,8 +266,15 @@ void NavigationController::watchHeldBack() {
     if (PhoneWindow* window = PhoneWindow::forWidget(isViewLoaded() ? view() : nullptr))
         connect(window, &PhoneWindow::overlayClosed, this,
                 &NavigationController::queueHeldBackCheck, Qt::UniqueConnection);
-    for (const auto& c : heldBack_) {
-        if (!c || !c->isViewLoaded()) continue;
+    for (const Held& h : heldBack_) {
+        ViewController* c = h.screen;
+        if (!c) continue;
+        connect(c, &ViewController::pendingOutcomeChanged, this,
+                &NavigationController::queueHeldBackCheck, Qt::UniqueConnection);
+        for (ViewController* page : c->findChildren<ViewController*>())
+            connect(page, &ViewController::pendingOutcomeChanged, this,
+                    &NavigationController::queueHeldBackCheck, Qt::UniqueConnection);
+        if (!c->isViewLoaded()) continue;
         for (ProgressHUD* hud : c->view()->findChildren<ProgressHUD*>())
             connect(hud, &QObject::destroyed, this, &NavigationController::queueHeldBackCheck,
                     Qt::UniqueConnection);
@@ -285,8 +359,16 @@ void NavigationController::changeStack(QList<ViewController*> next, bool animate
     QList<ViewController*> removed;
     for (ViewController* c : old)
         if (!next.contains(c)) removed << c;
-    // What a screen that leaves had open over the window can do nothing right any more.
-    for (ViewController* c : removed) PhoneWindow::closeOverlaysOf(c);
+    // What a screen that leaves had open over the window can do nothing right any more. It
+    // is closed once this change is made: a close handler that pushes or pops starts a change
+    // of its own, which finishes this one first.
+    QList<QPointer<QWidget>> leaving;
+    for (ViewController* c : removed)
+        for (QWidget* overlay : PhoneWindow::overlaysOf(c)) leaving << overlay;
+    const auto closeLeaving = [leaving] {
+        for (const auto& overlay : leaving)
+            if (overlay) overlay->close();
+    };
 
     const bool onScreen = isInView();
     if (oldTop == newTop) {
@@ -295,6 +377,7 @@ void NavigationController::changeStack(QList<ViewController*> next, bool animate
         if (!removed.isEmpty())
             QMetaObject::invokeMethod(
                 this, [this] { purgeReleased(); }, Qt::QueuedConnection);
+        closeLeaving();
         return;
     }
 
@@ -316,6 +399,7 @@ void NavigationController::changeStack(QList<ViewController*> next, bool animate
     transition_->onScreen = onScreen;
     if (!anim) {
         complete();
+        closeLeaving();
         return;
     }
     transition_->startMs = Clock::shared().nowMs();
@@ -325,6 +409,7 @@ void NavigationController::changeStack(QList<ViewController*> next, bool animate
     frame();
     transition_->frames.start(16, true, [this] { frame(); });
     transition_->end.start(kTransitionMs, false, [this] { complete(); });
+    closeLeaving();
 }
 
 void NavigationController::frame() {

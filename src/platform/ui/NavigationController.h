@@ -46,8 +46,23 @@ class NavigationController : public ViewController {
     // courier may still act on it) stays beneath until the courier is done with it: once
     // nothing of it is open there and no progress overlay of a request it started waits on
     // its view, it leaves the stack as the others did, unless it has come back on top.
-    void pushViewControllerReleasingBelow(ViewController* controller, bool animated,
-                                          const QList<ViewController*>& keep = {});
+    //
+    // `from`: the screen (or a page of it) whose own work asks for the push, such as a reply
+    // it waited for. A screen held beneath acts only on itself: when a screen opened since
+    // it was held lies above it, the push would take the courier off that screen, so it does
+    // not happen (`controller` is deleted when parentless) and the held screen goes once
+    // nothing holds it any more. Returns whether `controller` was pushed.
+    bool pushViewControllerReleasingBelow(ViewController* controller, bool animated,
+                                          const QList<ViewController*>& keep = {},
+                                          const ViewController* from = nullptr);
+    // Pops one level like popViewControllerAnimated, but a top screen with something open
+    // over the window stays in the stack, beneath the new top, held as a releasing push
+    // holds it (for a pop the app makes by itself, such as on going to the background).
+    ViewController* popViewControllerHolding(bool animated);
+    // Whether `widget` is in a screen that a stack keeps beneath newer ones for what it
+    // shows. What such a screen shows the courier (its progress overlay, its warnings) goes
+    // over the window, since its own view is out of sight.
+    static bool isHeldBeneath(const QWidget* widget);
     // Returns the controller popped (destroyed later when the stack owns it), or null
     // when only the root is left.
     ViewController* popViewControllerAnimated(bool animated);
@@ -89,9 +104,13 @@ class NavigationController : public ViewController {
     void complete();
     void pruneDestroyed();
     void purgeReleased();
-    // Whether the courier may still act on what `controller` shows: something of it open
-    // over the window, or a progress overlay on its view.
+    // Whether the courier may still act on or wait for what `controller` shows: something of
+    // it open over the window, a progress overlay on its view, or an outcome it (or a page of
+    // it) still has to show.
     bool isHeld(ViewController* controller);
+    void hold(ViewController* controller, const QList<ViewController*>& before);
+    // The screen of this stack that is `screen` or hosts it; null when none.
+    ViewController* memberOf(const ViewController* screen) const;
     // Lets go of the screens kept beneath for what they showed, once they are no longer held.
     void releaseHeldBack();
     void queueHeldBackCheck();
@@ -99,7 +118,11 @@ class NavigationController : public ViewController {
 
     QList<QPointer<ViewController>> stack_;
     QList<QPointer<ViewController>> released_;
-    QList<QPointer<ViewController>> heldBack_;  // to let go of once no longer held
+    struct Held {
+        QPointer<ViewController> screen;
+        QList<QPointer<ViewController>> before;  // the stack when it was held
+    };
+    QList<Held> heldBack_;  // to let go of once no longer held
     bool heldBackCheckQueued_ = false;
     NavigationBar* bar_ = nullptr;
     bool barHidden_ = false;

@@ -111,10 +111,19 @@ void PhoneWindow::addOverlay(QWidget* overlay, const QWidget* presenter) {
     }
 }
 
+void PhoneWindow::addDialog(QWidget* dialog, const QWidget* presenter) {
+    if (!dialog) return;
+    overlays_.removeIf([dialog](const Overlay& o) { return !o.widget || o.widget == dialog; });
+    overlays_ << Overlay{dialog, screenOf(presenter), false};
+    // Its hide (every close hides it first) tells the stacks that look; as a child window
+    // of this one, the filter below hears it.
+    dialog->installEventFilter(this);
+}
+
 QList<QWidget*> PhoneWindow::overlays() const {
     QList<QWidget*> out;
     for (const auto& o : overlays_)
-        if (o.widget && o.widget->parentWidget() == this) out << o.widget.data();
+        if (o.widget && o.placed && o.widget->parentWidget() == this) out << o.widget.data();
     return out;
 }
 

@@ -49,6 +49,10 @@ class PhoneWindow : public QWidget {
     // it stays there until it is destroyed or removed, or until the screen of `presenter`
     // goes (see above). Null `presenter`: the overlay belongs to the window.
     void addOverlay(QWidget* overlay, const QWidget* presenter = nullptr);
+    // A dialog window of its own (the photo dialog), opened from `presenter`: left where it
+    // is, it counts as an open overlay of that screen while it is shown (it holds a screen
+    // kept beneath newer ones, and closes when the screen leaves) but is not listed below.
+    void addDialog(QWidget* dialog, const QWidget* presenter);
     QList<QWidget*> overlays() const;
 
     // The innermost screen whose view holds `widget`; null when it is in none.
@@ -75,6 +79,7 @@ class PhoneWindow : public QWidget {
     struct Overlay {
         QPointer<QWidget> widget;
         QPointer<ViewController> screen;  // null: the window's own
+        bool placed = true;               // false: a dialog, not laid over the window
     };
     void releaseRoot(ViewController* controller);
     QPointer<ViewController> root_;

@@ -89,10 +89,13 @@ void PhotoSource::present(QWidget* presenter, SourceType type, bool allowsEditin
         *answered = true;
         if (done) done(QImage());
     });
-    // The dialog is its screen's: it goes with it, as a cancel.
+    // The dialog is its screen's: it goes with it, as a cancel, and while open it holds its
+    // screen as the screen's pop-ups do.
     if (ViewController* screen = PhoneWindow::screenOf(presenter))
         QObject::connect(screen, &QObject::destroyed, dialog, &QDialog::reject);
     dialog->open();
+    if (PhoneWindow* window = presenter ? PhoneWindow::forWidget(presenter) : nullptr)
+        window->addDialog(dialog, presenter);
 }
 
 }  // namespace platform::ui

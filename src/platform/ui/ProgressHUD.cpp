@@ -2,6 +2,8 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PhoneWindow.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -21,11 +23,17 @@ QList<ProgressHUD*> hudsOn(const QWidget* view) {
     if (!view) return out;
     for (QObject* child : view->children())
         if (auto* hud = qobject_cast<ProgressHUD*>(child); hud && !hud->isHidden()) out << hud;
+    // Shown over the window for a screen held beneath.
+    if (PhoneWindow* window = PhoneWindow::forWidget(view))
+        for (QWidget* overlay : window->overlays())
+            if (auto* hud = qobject_cast<ProgressHUD*>(overlay);
+                hud && !hud->isHidden() && hud->shownOn() == view)
+                out << hud;
     return out;
 }
 }  // namespace
 
-ProgressHUD::ProgressHUD(QWidget* view) : QWidget(view) {
+ProgressHUD::ProgressHUD(QWidget* view) : QWidget(view), view_(view) {
     setObjectName(QStringLiteral("progressHUD"));
     setGeometry(view->rect());
     view->installEventFilter(this);
@@ -35,6 +43,12 @@ ProgressHUD* ProgressHUD::show(QWidget* view, bool animated) {
     Q_UNUSED(animated);
     if (!view) return nullptr;
     auto* hud = new ProgressHUD(view);
+    if (NavigationController::isHeldBeneath(view)) {
+        if (PhoneWindow* window = PhoneWindow::forWidget(view)) {
+            hud->setAttribute(Qt::WA_TransparentForMouseEvents);
+            window->addOverlay(hud, view);
+        }
+    }
     hud->QWidget::show();
     hud->raise();
     hud->tick();

@@ -3,9 +3,16 @@
 // (taking its touches), with a spinner in a dark rounded box in the middle. Several can
 // be shown on one view; hide() hides all of them on that view.
 //
+// On a screen that a navigation stack keeps beneath newer ones (its pop-up was open when
+// they came) the view is out of sight: the HUD then goes over the window, where the pop-up
+// was, as an overlay of that screen (it keeps the screen held while shown); it takes no
+// touches there, since what it guards, the screen's own view, cannot be touched anyway.
+// hide() and the queries of `view` find it there too.
+//
 // The spinner turns with the shared clock; on a virtual clock it moves only when time
 // is advanced, and it never schedules anything there.
 
+#include <QPointer>
 #include <QWidget>
 
 namespace platform::ui {
@@ -22,6 +29,8 @@ class ProgressHUD : public QWidget {
 
     void setLabelText(const QString& text);
     QString labelText() const { return label_; }
+    // The view it was shown on.
+    QWidget* shownOn() const { return view_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,6 +41,7 @@ class ProgressHUD : public QWidget {
     explicit ProgressHUD(QWidget* view);
     void tick();
     QString label_;
+    QPointer<QWidget> view_;
     bool hiding_ = false;
 };
 

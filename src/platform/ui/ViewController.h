@@ -65,8 +65,14 @@ class ViewController : public QObject {
     // The controller whose root view `view` is, if any.
     static ViewController* fromView(const QWidget* view);
 
+    // Whether the screen still has an outcome to show the courier for something it started
+    // (a request whose watchdog runs): a stack that keeps the screen beneath newer ones for
+    // what it shows keeps it meanwhile. pendingOutcomeChanged() tells when that may change.
+    virtual bool hasPendingOutcome() const { return false; }
+
   signals:
     void titleChanged(const QString& title);
+    void pendingOutcomeChanged();
 
   protected:
     // Creates the root view. The default makes a white 375 x 667 View; override to build

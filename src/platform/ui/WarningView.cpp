@@ -2,6 +2,8 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PhoneWindow.h"
 
 #include <cmath>
 
@@ -15,11 +17,17 @@ WarningView::~WarningView() = default;
 WarningView* WarningView::install(QWidget* screenView, int topFromCentre, int height,
                                   QSize labelSize) {
     if (!screenView) return nullptr;
-    auto* view = new WarningView(screenView);
-    view->setObjectName(QStringLiteral("warningView"));
     const qreal centreY = screenView->height() / 2.0;
-    view->setGeometry(int(std::floor((screenView->width() - kWidth) / 2.0)),
-                      int(std::floor(centreY + topFromCentre)), kWidth, height);
+    return build(screenView,
+                 QRect(int(std::floor((screenView->width() - kWidth) / 2.0)),
+                       int(std::floor(centreY + topFromCentre)), kWidth, height),
+                 labelSize);
+}
+
+WarningView* WarningView::build(QWidget* parent, const QRect& frame, QSize labelSize) {
+    auto* view = new WarningView(parent);
+    view->setObjectName(QStringLiteral("warningView"));
+    view->setGeometry(frame);
     view->setBackgroundColor(QColor(193, 193, 193));
     view->setCornerRadius(5);
     view->setClipsToBounds(true);
@@ -35,7 +43,21 @@ WarningView* WarningView::install(QWidget* screenView, int topFromCentre, int he
 
 bool WarningView::isAnimating() const { return end_->isActive(); }
 
+bool WarningView::showOverWindow(const QString& text) {
+    PhoneWindow* window = PhoneWindow::forWidget(this);
+    if (!window || !window->isAncestorOf(this)) return false;
+    auto* cover = new QWidget;
+    cover->setObjectName(QStringLiteral("heldScreenWarning"));
+    cover->setAttribute(Qt::WA_TransparentForMouseEvents);
+    window->addOverlay(cover, this);
+    WarningView* copy = build(cover, QRect(mapTo(window, QPoint(0, 0)), size()), label_->size());
+    copy->cover_ = cover;
+    copy->showMessage(text);
+    return true;
+}
+
 void WarningView::showMessage(const QString& text) {
+    if (!cover_ && NavigationController::isHeldBeneath(this) && showOverWindow(text)) return;
     label_->setText(text);
     raise();
     startMs_ = Clock::shared().nowMs();
@@ -54,6 +76,10 @@ void WarningView::step() {
 void WarningView::finish() {
     frames_->stop();
     setAlpha(this, 0);
+    if (cover_) {
+        cover_->close();
+        cover_->deleteLater();
+    }
 }
 
 }  // namespace platform::ui

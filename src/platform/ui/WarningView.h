@@ -4,6 +4,11 @@
 // a message sets the text, brings the view to the front and fades it in over 2.0 s; when
 // that animation ends the view drops back to alpha 0 at once.
 //
+// On a screen that a navigation stack keeps beneath newer ones (NavigationController::
+// isHeldBeneath) the message would fade in out of sight: it is shown instead by a copy of
+// the view, at the same place, over the window, for the same 2.0 s, as an overlay of that
+// screen (which keeps the screen held meanwhile); it takes no touches.
+//
 // Widget names: "warningView" and its label "warningText".
 
 #include "platform/ui/View.h"
@@ -38,8 +43,11 @@ class WarningView : public View {
 
   private:
     explicit WarningView(QWidget* parent);
+    static WarningView* build(QWidget* parent, const QRect& frame, QSize labelSize);
+    bool showOverWindow(const QString& text);
     void step();
     void finish();
+    QPointer<QWidget> cover_;  // a copy over the window: its overlay, closed at the end
     Label* label_ = nullptr;
     qint64 startMs_ = 0;
     std::unique_ptr<Timer> frames_;
