@@ -125,15 +125,20 @@ int HostileBroker::acceptNext() {
 void HostileBroker::takeTheFirst() {
     const int first = acceptNext();
     if (first < 0) return;
+    // Counted before anything the client can see, so that a test reading the count once the
+    // client saw the close never reads it early.
+    taken_ = 1;
     // The queue is full before the first connection closes, so the attempt the client makes
     // once it sees the close is already dropped.
     fillTheQueue(nullptr);
     close(first);
-    taken_ = 1;
 }
 
 void HostileBroker::resetEach() {
     for (int s = acceptNext(); s >= 0; s = acceptNext()) {
+        // Counted before the reset, which the client sees: a test that reads the count once
+        // the client logged the reset never reads it early.
+        taken_.fetch_add(1);
         // What the client says first (a TLS client's hello), at most a second, then a reset:
         // closed with a linger of zero, the connection ends with RST.
         pollfd client{s, POLLIN, 0};
@@ -146,7 +151,6 @@ void HostileBroker::resetEach() {
         const linger abort{1, 0};
         setsockopt(s, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
         close(s);
-        taken_.fetch_add(1);
     }
 }
 

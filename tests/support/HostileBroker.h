@@ -29,8 +29,8 @@ class HostileBroker {
     int port() const { return port_; }
     std::string url() const;     // "mqtt://127.0.0.1:<port>"
     std::string tlsUrl() const;  // "mqtts://127.0.0.1:<port>"
-    // Connections taken and closed (DropsAfterAFirstConnection: 1 once the first came;
-    // Resets: each one reset).
+    // Connections taken, counted as each is accepted, before the client can see it closed
+    // (DropsAfterAFirstConnection: 1 once the first came; Resets: each one).
     int connectionsTaken() const { return taken_.load(); }
 
     static const char* name(Kind kind);
