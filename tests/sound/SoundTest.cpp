@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/settings/Settings.h"
@@ -170,10 +172,13 @@ TEST_F(SoundTest, TheAnnouncementAndTheSystemSoundAreHeard) {
         [&](const QString&, const platform::EspeakBackend::Audio& audio) { spoken = audio.pcm; });
     Ends ends;
     synthesizer.setDelegate(&ends);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     synthesizer.startSpeaking(QStringLiteral("请注意,有新的订单,帮我送,跑腿费用为12.50元"));
 
     // The end comes from the playback: the app's clock (virtual here) never moves.
     ASSERT_TRUE(waitFor([&] { return ends.count == 1; }));
+    const qint64 endedAfterMs = sinceStart.elapsed();
     EXPECT_FALSE(ends.last.isError());
     ASSERT_FALSE(spoken.isEmpty());
     // What was played has reached the recording once a quiet stretch follows it.
@@ -185,6 +190,10 @@ TEST_F(SoundTest, TheAnnouncementAndTheSystemSoundAreHeard) {
     EXPECT_NEAR(double(heard.loud), double(synthesised.loud), 0.1 * synthesised.loud)
         << "loud samples heard " << heard.loud << ", synthesised " << synthesised.loud;
     EXPECT_NEAR(double(heard.ms()), double(synthesised.ms()), 0.1 * synthesised.ms());
+    std::printf("speech of %lld ms: its end came %lld ms after it was asked for\n",
+                static_cast<long long>(synthesised.ms()), static_cast<long long>(endedAfterMs));
+    // Not when the sound was handed to the device, but once it was played.
+    EXPECT_GE(endedAfterMs, synthesised.ms()) << "the speech ended before it could be heard";
 
     // System sound 1000, after the speech.
     const qsizetype before = recorded().size() / 2;
@@ -195,5 +204,7 @@ TEST_F(SoundTest, TheAnnouncementAndTheSystemSoundAreHeard) {
     }));
     const Span tone = loudSpan(recorded(), before);
     const Span own = loudSpan(platform::SystemSound::samples(1000));
-    EXPECT_NEAR(double(tone.ms()), double(own.ms()), 0.1 * own.ms());
+    EXPECT_NEAR(double(tone.ms()), double(own.ms()), 0.1 * own.ms())
+        << "the tone heard from sample " << tone.first - before << " to " << tone.last - before
+        << ", " << tone.loud << " loud samples of " << own.loud << " played";
 }

@@ -1,10 +1,12 @@
 #include "platform/sound/AudioPlayer.h"
 
+#include <algorithm>
+
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
-#include <QBuffer>
 #include <QMediaDevices>
+#include <QTimer>
 
 #include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
@@ -13,6 +15,7 @@ namespace platform {
 
 namespace {
 constexpr qsizetype kMaxBufferBytes = 2 * 1024 * 1024;
+constexpr int kFeedIntervalMs = 20;
 }  // namespace
 
 AudioPlayer& AudioPlayer::speech() {
@@ -32,7 +35,7 @@ bool AudioPlayer::outputAvailable() {
 
 bool AudioPlayer::play(const QByteArray& pcm, int sampleRate, std::function<void()> finished) {
     stop();
-    if (!outputAvailable()) return false;
+    if (pcm.isEmpty() || !outputAvailable()) return false;
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     QAudioFormat format;
     format.setSampleRate(sampleRate);
@@ -43,35 +46,57 @@ bool AudioPlayer::play(const QByteArray& pcm, int sampleRate, std::function<void
                       .arg(QString::number(sampleRate), device.description()));
         return false;
     }
-    buffer_ = new QBuffer(this);
-    buffer_->setData(pcm);
-    buffer_->open(QIODevice::ReadOnly);
     sink_ = new QAudioSink(device, format, this);
-    // The whole sound goes to the device's buffer at once (a minute of speech is under 1 MB):
-    // a busy main thread can then starve nothing, and nothing is dropped or stretched.
-    sink_->setBufferSize(int(std::min<qsizetype>(pcm.size(), kMaxBufferBytes)));
+    // The device's buffer holds the whole sound (a minute of speech is under 2 MB) and the
+    // sound is handed over in one write as it starts: nothing then depends on this thread
+    // keeping up, so a busy machine can neither starve the sound in its middle (which leaves
+    // its tail unplayed) nor stretch it.
+    sink_->setBufferSize(std::min(pcm.size(), kMaxBufferBytes));
+    pcm_ = pcm;
+    written_ = 0;
     finished_ = std::move(finished);
     QAudioSink* sink = sink_;
     playing_ = true;
     connect(sink_, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
         if (sink != sink_ || !playing_) return;
-        // Idle: every sample has gone to the device; Stopped with an error: the device went.
-        if (state == QAudio::IdleState ||
+        // Idle once everything was handed over: the device has played it all. Idle before
+        // that is the sink waiting for its first write, or starved while the rest is fed.
+        // Stopped with an error: the device went.
+        if ((state == QAudio::IdleState && written_ == pcm_.size()) ||
             (state == QAudio::StoppedState && sink->error() != QAudio::NoError))
             ended();
     });
-    sink_->start(buffer_);
-    if (sink_->error() != QAudio::NoError) {
+    output_ = sink_->start();
+    if (!output_ || sink_->error() != QAudio::NoError) {
         Log::line(QStringLiteral("audio: the output did not start"));
         stop();
         return false;
     }
+    feed();
     return true;
 }
 
-// Every sample has been handed to the device: the sound is over for its owner. The sink is
-// left to play out what the device still holds (stopping it would drop that tail) and goes
-// with the next sound or stop().
+// Hands the device as much of the sound as it has room for; what is left (only a sound longer
+// than the device's buffer) follows as room frees up.
+void AudioPlayer::feed() {
+    while (sink_ && output_ && written_ < pcm_.size()) {
+        const qsizetype room = std::min<qsizetype>(sink_->bytesFree(), pcm_.size() - written_);
+        if (room <= 0) break;
+        const qint64 n = output_->write(pcm_.constData() + written_, room);
+        if (n <= 0) break;
+        written_ += n;
+    }
+    if (!sink_ || written_ == pcm_.size()) return;
+    if (!feedTimer_) {
+        feedTimer_ = new QTimer(this);
+        feedTimer_->setSingleShot(true);
+        connect(feedTimer_, &QTimer::timeout, this, &AudioPlayer::feed);
+    }
+    feedTimer_->start(kFeedIntervalMs);
+}
+
+// Every sample has been played: the sound is over for its owner. The sink goes with the next
+// sound or stop().
 void AudioPlayer::ended() {
     auto done = std::move(finished_);
     finished_ = nullptr;
@@ -82,16 +107,16 @@ void AudioPlayer::ended() {
 void AudioPlayer::stop() {
     finished_ = nullptr;
     playing_ = false;
+    if (feedTimer_) feedTimer_->stop();
+    output_ = nullptr;  // the sink's own, gone with it
+    pcm_.clear();
+    written_ = 0;
     if (sink_) {
         QAudioSink* sink = sink_;
         sink_ = nullptr;
         sink->disconnect(this);
         sink->stop();
         sink->deleteLater();
-    }
-    if (buffer_) {
-        buffer_->deleteLater();
-        buffer_ = nullptr;
     }
 }
 

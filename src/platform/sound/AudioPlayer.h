@@ -12,7 +12,8 @@
 #include <functional>
 
 class QAudioSink;
-class QBuffer;
+class QIODevice;
+class QTimer;
 
 namespace platform {
 
@@ -36,10 +37,14 @@ class AudioPlayer : public QObject {
 
   private:
     AudioPlayer() = default;
+    void feed();
     void ended();
 
     QAudioSink* sink_ = nullptr;
-    QBuffer* buffer_ = nullptr;
+    QIODevice* output_ = nullptr;  // the sink's, written to
+    QByteArray pcm_;
+    qsizetype written_ = 0;
+    QTimer* feedTimer_ = nullptr;
     std::function<void()> finished_;
     bool playing_ = false;
 };
