@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
 #include "platform/sound/AudioPlayer.h"
 #include "platform/sound/SystemSound.h"
@@ -207,4 +208,26 @@ TEST_F(SoundTest, TheAnnouncementAndTheSystemSoundAreHeard) {
     EXPECT_NEAR(double(tone.ms()), double(own.ms()), 0.1 * own.ms())
         << "the tone heard from sample " << tone.first - before << " to " << tone.last - before
         << ", " << tone.loud << " loud samples of " << own.loud << " played";
+}
+
+// A device that takes a sound and never plays it (its sink suspended) does not hold the
+// sound's owner: the end comes, not before the sound's length, and the log says why.
+TEST_F(SoundTest, ASoundTheDeviceNeverPlaysStillEnds) {
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    platform::Settings::shared().set("audioOutput", "on");
+    ASSERT_TRUE(platform::AudioPlayer::outputAvailable()) << log().toStdString();
+    pactl({"suspend-sink", "courier_null", "1"});
+    ASSERT_TRUE(waitFor([&] { return pactl({"list", "short", "sinks"}).contains("SUSPENDED"); }));
+
+    platform::Log::startCapture();
+    const QByteArray pcm = platform::SystemSound::samples(1000);
+    bool ended = false;
+    QElapsedTimer sincePlay;
+    sincePlay.start();
+    ASSERT_TRUE(platform::AudioPlayer::alerts().play(pcm, kRate, [&] { ended = true; }));
+    ASSERT_TRUE(waitFor([&] { return ended; }));
+    EXPECT_GE(sincePlay.elapsed(), pcm.size() / 2 * 1000 / kRate);
+    EXPECT_TRUE(platform::Log::captured().join('\n').contains(
+        "audio: the device never said the sound was played; taken as ended"))
+        << platform::Log::captured().join('\n').toStdString();
 }

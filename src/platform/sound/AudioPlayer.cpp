@@ -16,6 +16,9 @@ namespace platform {
 namespace {
 constexpr qsizetype kMaxBufferBytes = 2 * 1024 * 1024;
 constexpr int kFeedIntervalMs = 20;
+// How long past the sound's own length the device may take to say it has played it; past
+// that the sound is taken as ended, so that a device that stalls never holds its owner.
+constexpr int kEndMarginMs = 5000;
 }  // namespace
 
 AudioPlayer& AudioPlayer::speech() {
@@ -47,10 +50,6 @@ bool AudioPlayer::play(const QByteArray& pcm, int sampleRate, std::function<void
         return false;
     }
     sink_ = new QAudioSink(device, format, this);
-    // The device's buffer holds the whole sound (a minute of speech is under 2 MB) and the
-    // sound is handed over in one write as it starts: nothing then depends on this thread
-    // keeping up, so a busy machine can neither starve the sound in its middle (which leaves
-    // its tail unplayed) nor stretch it.
     sink_->setBufferSize(std::min(pcm.size(), kMaxBufferBytes));
     pcm_ = pcm;
     written_ = 0;
@@ -72,12 +71,36 @@ bool AudioPlayer::play(const QByteArray& pcm, int sampleRate, std::function<void
         stop();
         return false;
     }
+    // The sound goes to the device in as few writes as the stream's buffer allows: as much as
+    // the stream has room for as it starts (the server may give less room than the whole sound
+    // asked for: 3.6 s of a 5.6 s announcement on the test's server), the rest as room frees
+    // up. Fed a period (20 ms) at a time instead, as the sink does by itself, a busy main thread
+    // starved the sound in its middle; the server then waited for more than the tail before it
+    // played on, and the tail was never heard. Writing past the room given was seen to lose
+    // part of the sound too. A sound shorter than the stream's buffer is padded with silence to
+    // fill it, as playback starts only once the buffer is full.
+    if (pcm_.size() < sink_->bufferSize())
+        pcm_.append(QByteArray(sink_->bufferSize() - pcm_.size(), '\0'));
+    if (!endBound_) {
+        endBound_ = new QTimer(this);
+        endBound_->setSingleShot(true);
+        connect(endBound_, &QTimer::timeout, this, [this] {
+            if (!playing_) return;
+            Log::line(
+                QStringLiteral("audio: the device never said the sound was played; "
+                               "taken as ended"));
+            auto done = std::move(finished_);
+            stop();  // what the stalled device holds of it goes too
+            if (done) done();
+        });
+    }
+    endBound_->start(int(pcm_.size() / 2 * 1000 / sampleRate) + kEndMarginMs);
     feed();
     return true;
 }
 
-// Hands the device as much of the sound as it has room for; what is left (only a sound longer
-// than the device's buffer) follows as room frees up.
+// Hands the device as much of what is left of the sound as it has room for, and the rest as
+// room frees up.
 void AudioPlayer::feed() {
     while (sink_ && output_ && written_ < pcm_.size()) {
         const qsizetype room = std::min<qsizetype>(sink_->bytesFree(), pcm_.size() - written_);
@@ -101,6 +124,7 @@ void AudioPlayer::ended() {
     auto done = std::move(finished_);
     finished_ = nullptr;
     playing_ = false;
+    if (endBound_) endBound_->stop();
     if (done) done();
 }
 
@@ -108,6 +132,7 @@ void AudioPlayer::stop() {
     finished_ = nullptr;
     playing_ = false;
     if (feedTimer_) feedTimer_->stop();
+    if (endBound_) endBound_->stop();
     output_ = nullptr;  // the sink's own, gone with it
     pcm_.clear();
     written_ = 0;

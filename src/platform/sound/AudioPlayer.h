@@ -29,8 +29,9 @@ class AudioPlayer : public QObject {
     static bool outputAvailable();
 
     // Starts playing `pcm` (16-bit little-endian mono at `sampleRate`); `finished` runs on the
-    // main thread once it has been played. False (and `finished` never runs) when there is
-    // no audio output.
+    // main thread once it has been played, or once its length and a few seconds have passed
+    // on a device that never says so. False (and `finished` never runs) when there is no
+    // audio output or nothing to play.
     bool play(const QByteArray& pcm, int sampleRate, std::function<void()> finished);
     void stop();
     bool isPlaying() const { return playing_; }
@@ -45,6 +46,7 @@ class AudioPlayer : public QObject {
     QByteArray pcm_;
     qsizetype written_ = 0;
     QTimer* feedTimer_ = nullptr;
+    QTimer* endBound_ = nullptr;  // ends a sound the device never says it has played
     std::function<void()> finished_;
     bool playing_ = false;
 };
