@@ -6,7 +6,6 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QMediaDevices>
-#include <QTimer>
 
 #include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
@@ -20,6 +19,21 @@ constexpr int kFeedIntervalMs = 20;
 // that the sound is taken as ended, so that a device that stalls never holds its owner.
 constexpr int kEndMarginMs = 5000;
 }  // namespace
+
+AudioPlayer::AudioPlayer() {
+    feedTimer_.setSingleShot(true);
+    connect(&feedTimer_, &QTimer::timeout, this, &AudioPlayer::feed);
+    endBound_.setSingleShot(true);
+    connect(&endBound_, &QTimer::timeout, this, [this] {
+        if (!playing_) return;
+        Log::line(
+            QStringLiteral("audio: the device never said the sound was played; "
+                           "taken as ended"));
+        auto done = std::move(finished_);
+        stop();  // what the stalled device holds of it goes too
+        if (done) done();
+    });
+}
 
 AudioPlayer& AudioPlayer::speech() {
     static AudioPlayer& player = *new AudioPlayer;
@@ -81,20 +95,7 @@ bool AudioPlayer::play(const QByteArray& pcm, int sampleRate, std::function<void
     // fill it, as playback starts only once the buffer is full.
     if (pcm_.size() < sink_->bufferSize())
         pcm_.append(QByteArray(sink_->bufferSize() - pcm_.size(), '\0'));
-    if (!endBound_) {
-        endBound_ = new QTimer(this);
-        endBound_->setSingleShot(true);
-        connect(endBound_, &QTimer::timeout, this, [this] {
-            if (!playing_) return;
-            Log::line(
-                QStringLiteral("audio: the device never said the sound was played; "
-                               "taken as ended"));
-            auto done = std::move(finished_);
-            stop();  // what the stalled device holds of it goes too
-            if (done) done();
-        });
-    }
-    endBound_->start(int(pcm_.size() / 2 * 1000 / sampleRate) + kEndMarginMs);
+    endBound_.start(int(pcm_.size() / 2 * 1000 / sampleRate) + kEndMarginMs);
     feed();
     return true;
 }
@@ -110,12 +111,7 @@ void AudioPlayer::feed() {
         written_ += n;
     }
     if (!sink_ || written_ == pcm_.size()) return;
-    if (!feedTimer_) {
-        feedTimer_ = new QTimer(this);
-        feedTimer_->setSingleShot(true);
-        connect(feedTimer_, &QTimer::timeout, this, &AudioPlayer::feed);
-    }
-    feedTimer_->start(kFeedIntervalMs);
+    feedTimer_.start(kFeedIntervalMs);
 }
 
 // Every sample has been played: the sound is over for its owner. The sink goes with the next
@@ -124,15 +120,15 @@ void AudioPlayer::ended() {
     auto done = std::move(finished_);
     finished_ = nullptr;
     playing_ = false;
-    if (endBound_) endBound_->stop();
+    endBound_.stop();
     if (done) done();
 }
 
 void AudioPlayer::stop() {
     finished_ = nullptr;
     playing_ = false;
-    if (feedTimer_) feedTimer_->stop();
-    if (endBound_) endBound_->stop();
+    feedTimer_.stop();
+    endBound_.stop();
     output_ = nullptr;  // the sink's own, gone with it
     pcm_.clear();
     written_ = 0;

@@ -9,11 +9,11 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QTimer>
 #include <functional>
 
 class QAudioSink;
 class QIODevice;
-class QTimer;
 
 namespace platform {
 
@@ -37,7 +37,7 @@ class AudioPlayer : public QObject {
     bool isPlaying() const { return playing_; }
 
   private:
-    AudioPlayer() = default;
+    AudioPlayer();
     void feed();
     void ended();
 
@@ -45,8 +45,8 @@ class AudioPlayer : public QObject {
     QIODevice* output_ = nullptr;  // the sink's, written to
     QByteArray pcm_;
     qsizetype written_ = 0;
-    QTimer* feedTimer_ = nullptr;
-    QTimer* endBound_ = nullptr;  // ends a sound the device never says it has played
+    QTimer feedTimer_;  // feeds what the device had no room for yet
+    QTimer endBound_;   // ends a sound the device never says it has played
     std::function<void()> finished_;
     bool playing_ = false;
 };
