@@ -67,11 +67,11 @@ TEST_F(BindingTest, EachOpenerHandsOverWhatItKnows) {
 
     // A number under four characters hands over nothing and keeps the stored one; no card
     // at all likewise.
-    for (auto [cards, number] : {std::pair{1, "123"}, std::pair{0, ""}}) {
-        SCOPED_TRACE(number);
+    for (auto row : {std::pair{1, "123"}, std::pair{0, ""}}) {
+        SCOPED_TRACE(row.second);
         service->service().updateCourier(courierId, [&](service::Courier& c) {
-            c.bankCards = cards;
-            c.bankNumber = number;
+            c.bankCards = row.first;
+            c.bankNumber = row.second;
         });
         ASSERT_NE(openFromBalancePage(), nullptr);
         EXPECT_EQ(field("nameLabel")->text(), "");

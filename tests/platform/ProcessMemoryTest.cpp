@@ -17,7 +17,12 @@ const size_t kPage = size_t(sysconf(_SC_PAGESIZE));
 
 // What these measure is glibc's allocator under the app's settings; AddressSanitizer's
 // allocator takes its place in the sanitized suite.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define COURIER_ASAN_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(COURIER_ASAN_ALLOCATOR)
 constexpr bool kGlibcAllocator = false;
 #else
 constexpr bool kGlibcAllocator = true;
