@@ -116,13 +116,15 @@ void AudioPlayer::feed() {
     }
     if (!sink_ || written_ == pcm_.size()) return;
     // The device has no room left. A look that found none waits twice as long as the last
-    // before the next, from a period on, but never longer than half of what the device holds
-    // takes to play, so that a device that plays never runs dry for want of a look; should it
-    // run dry all the same, the sink says so and the rest goes at once.
+    // before the next, from a period on, but never longer than a quarter of what the device
+    // holds takes to play, so that a device that plays, and asks for more as it does, never
+    // runs dry for want of a look (half of it was seen to leave a gap in a short sound on a
+    // busy machine). Should it run dry all the same, the sink says so and the rest goes at
+    // once.
     const qsizetype held = std::max<qsizetype>(sink_->bufferSize() - sink_->bytesFree(), 0);
-    const int halfOfHeldMs = std::max(kMinFeedIntervalMs, int(held * 1000 / bytesPerSecond_ / 2));
+    const int maxWaitMs = std::max(kMinFeedIntervalMs, int(held * 1000 / bytesPerSecond_ / 4));
     feedWait_ = std::clamp(written_ > before ? kMinFeedIntervalMs : 2 * feedWait_,
-                           kMinFeedIntervalMs, halfOfHeldMs);
+                           kMinFeedIntervalMs, maxWaitMs);
     feedTimer_.start(feedWait_);
 }
 
