@@ -1,19 +1,24 @@
 // The announcement and the system sound are heard: the test runs a PulseAudio server of its
 // own with a null sink, records the sink's monitor with parec while the app speaks, and
-// measures what was played. PulseAudio missing is a failure, never a skip.
+// measures what was played, and how often the process wakes once a sound has ended.
+// PulseAudio missing is a failure, never a skip.
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/resource.h>
 
 #include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
@@ -51,6 +56,23 @@ Span loudSpan(const QByteArray& pcm, qsizetype from = 0) {
 qsizetype quietTail(const QByteArray& pcm) {
     const Span span = loudSpan(pcm);
     return span.first < 0 ? 0 : pcm.size() / 2 - 1 - span.last;
+}
+
+// How often a second the process (every thread of it) went to sleep and was woken, over
+// `ms` of the event loop running with nothing of the test's own to do.
+double wakeUpsPerSecond(int ms) {
+    const auto wakeUps = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_nvcsw;
+    };
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const long before = wakeUps();
+    loop.exec();
+    return double(wakeUps() - before) * 1000.0 / double(std::max<qint64>(elapsed.elapsed(), 1));
 }
 
 class Ends : public platform::SpeechSynthesizerDelegate {
@@ -230,4 +252,34 @@ TEST_F(SoundTest, ASoundTheDeviceNeverPlaysStillEnds) {
     EXPECT_TRUE(platform::Log::captured().join('\n').contains(
         "audio: the device never said the sound was played; taken as ended"))
         << platform::Log::captured().join('\n').toStdString();
+}
+
+// A sound that has ended lets the app idle again: its device is closed, and the process
+// wakes no more often than it did before the first sound. Left open, the output woke the
+// process some fifty times a second for the rest of its life.
+TEST_F(SoundTest, AfterASoundHasEndedTheAppIdlesAsBeforeIt) {
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    platform::Settings::shared().set("audioOutput", "on");
+    ASSERT_TRUE(platform::AudioPlayer::outputAvailable()) << log().toStdString();
+    constexpr int kWindowMs = 3000;
+    // An open output wakes the process some fifty times a second; the margin is a tenth of it.
+    constexpr double kMarginPerSecond = 5;
+    const double idle = wakeUpsPerSecond(kWindowMs);
+
+    const struct {
+        const char* name;
+        platform::AudioPlayer& player;
+    } players[] = {{"speech", platform::AudioPlayer::speech()},
+                   {"alerts", platform::AudioPlayer::alerts()}};
+    for (const auto& each : players) {
+        SCOPED_TRACE(each.name);
+        bool ended = false;
+        ASSERT_TRUE(
+            each.player.play(platform::SystemSound::samples(1000), kRate, [&] { ended = true; }));
+        ASSERT_TRUE(waitFor([&] { return ended; }));
+        const double after = wakeUpsPerSecond(kWindowMs);
+        std::printf("%s: %.1f wake-ups a second before any sound, %.1f after its end\n", each.name,
+                    idle, after);
+        EXPECT_LE(after, idle + kMarginPerSecond) << "the process idles less than it did before";
+    }
 }

@@ -14,7 +14,8 @@ namespace platform {
 
 namespace {
 constexpr qsizetype kMaxBufferBytes = 2 * 1024 * 1024;
-constexpr int kFeedIntervalMs = 20;
+// The shortest wait for room in the device: a period of the sink's.
+constexpr int kMinFeedIntervalMs = 20;
 // How long past the sound's own length the device may take to say it has played it; past
 // that the sound is taken as ended, so that a device that stalls never holds its owner.
 constexpr int kEndMarginMs = 5000;
@@ -29,9 +30,7 @@ AudioPlayer::AudioPlayer() {
         Log::line(
             QStringLiteral("audio: the device never said the sound was played; "
                            "taken as ended"));
-        auto done = std::move(finished_);
-        stop();  // what the stalled device holds of it goes too
-        if (done) done();
+        ended();  // what the stalled device holds of it goes with its sink
     });
 }
 
@@ -73,10 +72,12 @@ bool AudioPlayer::play(const QByteArray& pcm, int sampleRate, std::function<void
     connect(sink_, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
         if (sink != sink_ || !playing_) return;
         // Idle once everything was handed over: the device has played it all. Idle before
-        // that is the sink waiting for its first write, or starved while the rest is fed.
-        // Stopped with an error: the device went.
-        if ((state == QAudio::IdleState && written_ == pcm_.size()) ||
-            (state == QAudio::StoppedState && sink->error() != QAudio::NoError))
+        // that is the sink waiting for its first write, or starved while the rest is fed: the
+        // rest goes at once. Stopped with an error: the device went.
+        if (state == QAudio::IdleState && written_ < pcm_.size())
+            feedTimer_.start(0);
+        else if (state == QAudio::IdleState ||
+                 (state == QAudio::StoppedState && sink->error() != QAudio::NoError))
             ended();
     });
     output_ = sink_->start();
@@ -95,7 +96,9 @@ bool AudioPlayer::play(const QByteArray& pcm, int sampleRate, std::function<void
     // fill it, as playback starts only once the buffer is full.
     if (pcm_.size() < sink_->bufferSize())
         pcm_.append(QByteArray(sink_->bufferSize() - pcm_.size(), '\0'));
-    endBound_.start(int(pcm_.size() / 2 * 1000 / sampleRate) + kEndMarginMs);
+    bytesPerSecond_ = 2 * sampleRate;
+    feedWait_ = kMinFeedIntervalMs;
+    endBound_.start(int(pcm_.size() * 1000 / bytesPerSecond_) + kEndMarginMs);
     feed();
     return true;
 }
@@ -103,6 +106,7 @@ bool AudioPlayer::play(const QByteArray& pcm, int sampleRate, std::function<void
 // Hands the device as much of what is left of the sound as it has room for, and the rest as
 // room frees up.
 void AudioPlayer::feed() {
+    const qsizetype before = written_;
     while (sink_ && output_ && written_ < pcm_.size()) {
         const qsizetype room = std::min<qsizetype>(sink_->bytesFree(), pcm_.size() - written_);
         if (room <= 0) break;
@@ -111,16 +115,24 @@ void AudioPlayer::feed() {
         written_ += n;
     }
     if (!sink_ || written_ == pcm_.size()) return;
-    feedTimer_.start(kFeedIntervalMs);
+    // The device has no room left. A look that found none waits twice as long as the last
+    // before the next, from a period on, but never longer than a quarter of what the device
+    // holds takes to play, so that a device that plays, and asks for more as it does, never
+    // runs dry for want of a look (half of it was seen to leave a gap in a short sound on a
+    // busy machine). Should it run dry all the same, the sink says so and the rest goes at
+    // once.
+    const qsizetype held = std::max<qsizetype>(sink_->bufferSize() - sink_->bytesFree(), 0);
+    const int maxWaitMs = std::max(kMinFeedIntervalMs, int(held * 1000 / bytesPerSecond_ / 4));
+    feedWait_ = std::clamp(written_ > before ? kMinFeedIntervalMs : 2 * feedWait_,
+                           kMinFeedIntervalMs, maxWaitMs);
+    feedTimer_.start(feedWait_);
 }
 
-// Every sample has been played: the sound is over for its owner. The sink goes with the next
-// sound or stop().
+// Every sample has been played: the sound is over for its owner, and its sink goes, so that
+// the device wakes no one until the next sound opens one.
 void AudioPlayer::ended() {
     auto done = std::move(finished_);
-    finished_ = nullptr;
-    playing_ = false;
-    endBound_.stop();
+    stop();
     if (done) done();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Sound out: 16-bit mono PCM played through the machine's audio output (Qt Multimedia's
 // audio sink; PulseAudio on Linux). One sound at a time per player: a new one, or stop(),
-// cuts the one playing, whose end is then never reported.
+// cuts the one playing, whose end is then never reported. The device is open only while a
+// sound plays: an open one wakes the process many times a second.
 //
 // Audio output is used only where the setting "audioOutput" is not off and the machine
 // has an output device. Tests and drive runs keep it off, so their timing stays on the app's
@@ -45,6 +46,8 @@ class AudioPlayer : public QObject {
     QIODevice* output_ = nullptr;  // the sink's, written to
     QByteArray pcm_;
     qsizetype written_ = 0;
+    int bytesPerSecond_ = 1;
+    int feedWait_ = 0;  // ms, the last wait for room
     QTimer feedTimer_;  // feeds what the device had no room for yet
     QTimer endBound_;   // ends a sound the device never says it has played
     std::function<void()> finished_;
