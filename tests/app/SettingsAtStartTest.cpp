@@ -792,7 +792,7 @@ TEST_F(SettingsAtStartTest, TheFileAndTheValuesAreTakenOrRefusedByName) {
          File::Json,
          R"({"shortVersion": 2.10, "bundleVersion": 1.0})",
          {},
-         {"shortVersion, bundleVersion are each a number that would not be read as written"}},
+         {"bundleVersion, shortVersion are each a number that would not be read as written"}},
         {"numbers read as written, and a number in quotes",
          File::Json,
          R"({"hotline": 4008001234, "pushAppKey": 34.7466, "qqAppId": "12345678901234567890",

@@ -436,8 +436,8 @@ bool Settings::loadFile(const QString& path, QString* error, const QString& orig
                         .arg(path, notText.join(QStringLiteral(", "))));
     if (!inexact.isEmpty())
         return fail(QStringLiteral("%1: %2 %3 a number that would not be read as written (a "
-                                   "JSON number holds 17 digits exactly, and drops zeros after "
-                                   "its point); write it in quotes, as text")
+                                   "JSON number keeps some 17 digits, and no zeros at the end "
+                                   "of a fraction); write it in quotes, as text")
                         .arg(path, inexact.join(QStringLiteral(", ")),
                              inexact.size() > 1 ? QStringLiteral("are each") : QStringLiteral("is")));
     if (!unknown.isEmpty()) {
