@@ -14,7 +14,7 @@ TEST_F(LogTest, SecretsAreMaskedWhereverTheyStand) {
     };
     // Values longer than a pattern that backtracks can read (its engine's stack runs out).
     const QString longSecret = QString(QStringLiteral("s3cret")).repeated(5000);
-    const QString escapes = QStringLiteral("\\\"").repeated(20000);
+    const QString escapes = QStringLiteral("\\\"").repeated(40000);
     const Case cases[] = {
         {R"(POST /login {"loginInfo":{"code":"123456","phone":"138"}})", "123456"},
         {R"({"sessionId":"A1B2C3"})", "A1B2C3"},
@@ -112,9 +112,10 @@ TEST_F(LogTest, CapturedLinesAreMasked) {
 // stand; numbers of four digits or fewer stay as they are.
 TEST_F(LogTest, PhoneNumbersKeepOnlyTheirLastFourDigits) {
     struct Case {
-        const char* in;
-        const char* out;
+        QString in;
+        QString out;
     };
+    const QString longName = QString(QLatin1Char('a')).repeated(300);
     const Case cases[] = {
         {R"({"phone":"13812345678"})", R"({"phone":"*******5678"})"},
         {R"({"userPhone": "13812345678","name":"王"})",
@@ -130,6 +131,11 @@ TEST_F(LogTest, PhoneNumbersKeepOnlyTheirLastFourDigits) {
         {R"({"name":"王","id":7,"to":["a"],"phonePhone":"13812345678"})",
          R"({"name":"王","id":7,"to":["a"],"phonePhone":"*******5678"})"},
         {"GET http://h/a?type=1&x=&MOBILE=13812345678", "GET http://h/a?type=1&x=&MOBILE=*******5678"},
+        // A name that names a phone far into it.
+        {QStringLiteral(R"({"%1Phone":"13812345678"})").arg(longName),
+         QStringLiteral(R"({"%1Phone":"*******5678"})").arg(longName)},
+        {QStringLiteral("GET /a?%1_mobile=13812345678").arg(longName),
+         QStringLiteral("GET /a?%1_mobile=*******5678").arg(longName)},
         // Telephone addresses, as the dialler and the web view see them.
         {"dial: tel://13700000007 (recorded)", "dial: tel://*******0007 (recorded)"},
         {"load tel:13700000007", "load tel:*******0007"},
@@ -137,10 +143,9 @@ TEST_F(LogTest, PhoneNumbersKeepOnlyTheirLastFourDigits) {
         {"hotel:13700000007", "hotel:13700000007"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.in);
-        EXPECT_EQ(platform::Log::mask(QString::fromUtf8(c.in)), QString::fromUtf8(c.out));
+        SCOPED_TRACE(c.in.toStdString());
+        EXPECT_EQ(platform::Log::mask(c.in), c.out);
         // Masking twice changes nothing more.
-        EXPECT_EQ(platform::Log::mask(platform::Log::mask(QString::fromUtf8(c.in))),
-                  QString::fromUtf8(c.out));
+        EXPECT_EQ(platform::Log::mask(platform::Log::mask(c.in)), c.out);
     }
 }

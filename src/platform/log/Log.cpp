@@ -60,11 +60,13 @@ struct Patterns {
 
 constexpr const char* kCookieHeader = "((?:Set-)?Cookie:\\s*+)([^\\r\\n]*+)";
 
-// A JSON key and its value, and a query's name and value; mask() keeps the matches whose name
-// names a phone or a mobile. (A pattern that looks for the word inside the name would try
-// each of its occurrences against the rest of the name: time quadratic in its length.)
-constexpr const char* kPhoneJson = "(\"([A-Za-z0-9_]++)\"\\s*+:\\s*+\"?+)([^\",}\\]]*+)";
-constexpr const char* kPhoneQuery = "((?:^|[?&;,\\s])([A-Za-z0-9_]++)=)([^&;,\\s\"]*+)";
+// A JSON key and its value, and a query's name and value, whose name names a phone or a
+// mobile in its first 200 characters, or is longer (which replacePhones() reads whole). (A
+// pattern that looks for the word anywhere in the name tries each of its occurrences against
+// the rest of the name: time quadratic in its length.)
+constexpr const char* kPhoneName = "(?=[A-Za-z0-9_]{0,200}?(?:phone|mobile)|[A-Za-z0-9_]{200})";
+constexpr const char* kPhoneJson = "(\"%1([A-Za-z0-9_]++)\"\\s*+:\\s*+\"?+)([^\",}\\]]*+)";
+constexpr const char* kPhoneQuery = "((?:^|[?&;,\\s])%1([A-Za-z0-9_]++)=)([^&;,\\s\"]*+)";
 
 // The number of a telephone address ("tel://13700000007", "tel:010-12345678").
 constexpr const char* kTelAddress = "((?:^|[^A-Za-z0-9_])tel:(?://)?+)([0-9+*#-]++)";
@@ -103,8 +105,9 @@ const Patterns& patterns() {
     compiled.json = QRegularExpression(texts.json, ci);
     compiled.query = QRegularExpression(texts.query, ci);
     compiled.cookieHeader = pattern(kCookieHeader, ci);
-    compiled.phoneJson = pattern(kPhoneJson, {});
-    compiled.phoneQuery = pattern(kPhoneQuery, {});
+    const QString phoneName = QString::fromLatin1(kPhoneName);
+    compiled.phoneJson = QRegularExpression(QString::fromLatin1(kPhoneJson).arg(phoneName), ci);
+    compiled.phoneQuery = QRegularExpression(QString::fromLatin1(kPhoneQuery).arg(phoneName), ci);
     compiled.telAddress = pattern(kTelAddress, ci);
     compiled.queryKey = pattern(kQueryKeyName, ci, kQueryKeyInLine);
     compiled.queryKeyInValue = pattern(kQueryKeyName, ci, kQueryKeyInValue);
