@@ -1,7 +1,9 @@
 // The log's mask on long lines of the shapes that cost it most: words that name a phone many
 // times, runs of '@', ':' and "//", schemes without end, query parameters, JSON keys and
-// long secret-keyed values. Each runs on 100 KB and 1 MB: the time grows with the length
-// (a ratio near 10), whatever the shape.
+// long secret-keyed values. Each runs on 100 KB, 1 MB and 2 MB: the time grows as the length
+// does, whatever the shape. (Below some 250 KB, the regular expression engine rejects a line
+// that lacks a character a pattern needs without reading it all, which makes 100 KB cheaper
+// than a tenth of 1 MB for some shapes; 1 MB to 2 MB shows the growth.)
 
 #include <benchmark/benchmark.h>
 
@@ -52,10 +54,10 @@ void BM_Mask(benchmark::State& state, const Shape& shape) {
 
 [[maybe_unused]] const bool kRegistered = [] {
     for (const Shape& shape : kShapes)
-        benchmark::RegisterBenchmark((std::string("BM_Mask/") + shape.name).c_str(), BM_Mask,
-                                     shape)
+        benchmark::RegisterBenchmark((std::string("BM_Mask/") + shape.name).c_str(), BM_Mask, shape)
             ->Arg(100 * 1000)
             ->Arg(1000 * 1000)
+            ->Arg(2000 * 1000)
             ->Unit(benchmark::kMillisecond);
     return true;
 }();

@@ -130,7 +130,8 @@ TEST_F(LogTest, PhoneNumbersKeepOnlyTheirLastFourDigits) {
         // After other keys and parameters, and a name that names a phone twice.
         {R"({"name":"王","id":7,"to":["a"],"phonePhone":"13812345678"})",
          R"({"name":"王","id":7,"to":["a"],"phonePhone":"*******5678"})"},
-        {"GET http://h/a?type=1&x=&MOBILE=13812345678", "GET http://h/a?type=1&x=&MOBILE=*******5678"},
+        {"GET http://h/a?type=1&x=&MOBILE=13812345678",
+         "GET http://h/a?type=1&x=&MOBILE=*******5678"},
         // A name that names a phone far into it.
         {QStringLiteral(R"({"%1Phone":"13812345678"})").arg(longName),
          QStringLiteral(R"({"%1Phone":"*******5678"})").arg(longName)},

@@ -17,8 +17,8 @@ namespace platform {
 namespace {
 
 // The patterns as text; each thread compiles its own copy (see patterns()). None of them can
-// backtrack without bound: every repeat is possessive, so that each is matched in time linear
-// in the line's length.
+// backtrack without bound: every repeat without a bound is possessive, so that each is
+// matched in time linear in the line's length.
 struct PatternTexts {
     QString json, query;
     quint64 version = 0;
@@ -185,8 +185,9 @@ struct Cut {
 
 // `text` with what `cutOf` makes of each match of `pattern` (none: the match stays as it is).
 // Fails closed: what the pattern could not be run over is masked.
-QString replaceEach(const QString& text, const QRegularExpression& pattern,
-                    const std::function<std::optional<Cut>(const QRegularExpressionMatch&)>& cutOf) {
+QString replaceEach(
+    const QString& text, const QRegularExpression& pattern,
+    const std::function<std::optional<Cut>(const QRegularExpressionMatch&)>& cutOf) {
     Masked masked(text);
     const qsizetype unread = eachMatch(text, pattern, [&](const QRegularExpressionMatch& m) {
         const std::optional<Cut> cut = cutOf(m);
@@ -198,8 +199,7 @@ QString replaceEach(const QString& text, const QRegularExpression& pattern,
 }
 
 // Each match's second part replaced by `with`.
-QString replaceSecond(const QString& text, const QRegularExpression& pattern,
-                      const QString& with) {
+QString replaceSecond(const QString& text, const QRegularExpression& pattern, const QString& with) {
     return replaceEach(text, pattern, [&](const QRegularExpressionMatch& m) {
         return Cut{m.capturedStart(2), m.capturedEnd(2), with};
     });

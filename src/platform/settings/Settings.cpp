@@ -435,11 +435,12 @@ bool Settings::loadFile(const QString& path, QString* error, const QString& orig
         return fail(QStringLiteral("%1: %2; a setting is a string, a number, true or false")
                         .arg(path, notText.join(QStringLiteral(", "))));
     if (!inexact.isEmpty())
-        return fail(QStringLiteral("%1: %2 %3 a number that would not be read as written (a "
-                                   "JSON number keeps some 17 digits, and no zeros at the end "
-                                   "of a fraction); write it in quotes, as text")
-                        .arg(path, inexact.join(QStringLiteral(", ")),
-                             inexact.size() > 1 ? QStringLiteral("are each") : QStringLiteral("is")));
+        return fail(
+            QStringLiteral("%1: %2 %3 a number that would not be read as written (a "
+                           "JSON number keeps some 17 digits, and no zeros at the end "
+                           "of a fraction); write it in quotes, as text")
+                .arg(path, inexact.join(QStringLiteral(", ")),
+                     inexact.size() > 1 ? QStringLiteral("are each") : QStringLiteral("is")));
     if (!unknown.isEmpty()) {
         QString named =
             unknown.first(std::min(unknown.size(), kUnknownKeysNamed)).join(QStringLiteral(", "));
