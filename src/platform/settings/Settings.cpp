@@ -319,8 +319,12 @@ QHash<QString, QByteArray> numbersWritten(const QByteArray& bytes) {
         const qsizetype end = valueEnd(i);
         const char first = bytes.at(i);
         if (first == '-' || (first >= '0' && first <= '9')) {
-            const QJsonDocument name = QJsonDocument::fromJson('[' + key + ']');
-            numbers.insert(name.array().first().toString(), bytes.mid(i, end - i));
+            const QByteArray raw = key.mid(1, key.size() - 2);
+            const QString name =
+                raw.contains('\\')
+                    ? QJsonDocument::fromJson('[' + key + ']').array().first().toString()
+                    : QString::fromUtf8(raw);
+            numbers.insert(name, bytes.mid(i, end - i));
         }
         i = end;
         skipSpace();
