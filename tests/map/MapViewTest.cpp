@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/log/Log.h"
 #include "platform/map/Annotation.h"
 #include "platform/map/AnnotationView.h"
 #include "platform/map/MapView.h"
@@ -338,8 +339,10 @@ TEST_F(MapViewTest, TilesComeFromTheTileServerAndTheMapSaysWhenItHasLoaded) {
     EXPECT_EQ(second->tilesLoaded(), second->tilesInView());
     EXPECT_EQ(platform::ui::ImageCache::shared().downloadsStarted(), afterPan);
 
-    // A tile server that does not answer leaves the plain background and still loads.
-    platform::Settings::shared().set("tileBase", "http://127.0.0.1:1/tiles");
+    // A tile server that does not answer leaves the plain background and still loads. Its key
+    // (with a space and a quote in it) is masked to its end in each failure's log line.
+    platform::Settings::shared().set("tileBase",
+                                     "http://127.0.0.1:1/tiles/{z}/{x}/{y}.png?key=ab s3cret\"x");
     auto third = std::make_unique<MapView>();
     Recorder failing;
     third->setDelegate(&failing);
@@ -354,6 +357,10 @@ TEST_F(MapViewTest, TilesComeFromTheTileServerAndTheMapSaysWhenItHasLoaded) {
         third->drawMap(painter, third->rect());
     }
     EXPECT_EQ(QColor(empty.pixel(100, 100)), background);
+    const QStringList failures = platform::Log::captured().filter("image download failed");
+    EXPECT_FALSE(failures.isEmpty());
+    for (const QString& line : failures)
+        EXPECT_FALSE(line.contains("s3cret")) << line.toStdString();
 }
 
 TEST_F(MapViewTest, ATileIsHeldAtTheSizeTheMapDrawsItWhateverTheServerSends) {

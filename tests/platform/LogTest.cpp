@@ -7,11 +7,14 @@ class LogTest : public AppTestEnv {};
 
 TEST_F(LogTest, SecretsAreMaskedWhereverTheyStand) {
     struct Case {
-        const char* in;
-        const char* secret;
+        QString in;
+        QString secret;
         // Masked as one value (a setting), whose start may be a user's.
         bool value = false;
     };
+    // Values longer than a pattern that backtracks can read (its engine's stack runs out).
+    const QString longSecret = QString(QStringLiteral("s3cret")).repeated(5000);
+    const QString escapes = QStringLiteral("\\\"").repeated(40000);
     const Case cases[] = {
         {R"(POST /login {"loginInfo":{"code":"123456","phone":"138"}})", "123456"},
         {R"({"sessionId":"A1B2C3"})", "A1B2C3"},
@@ -37,6 +40,23 @@ TEST_F(LogTest, SecretsAreMaskedWhereverTheyStand) {
         {"push: mqtt://courier:654321/s3cret@broker.example.com", "s3cret"},
         {"push: mqtt://courier:70000/s3cret@broker.example.com", "s3cret"},
         {"push: {\"broker\":\"mqtts://courier:s3/cret@broker.example\"}", "cret"},
+        // A ':' in a password before its '/', '?' or '#' is no port; nor are a port's
+        // colon and nothing, or two colons.
+        {"COURIER_API_BASE='https://deploy:s3cret:/x@api.example.com/v1'", "s3cret"},
+        {"push: mqtt://courier:Pa:12/s3cret@broker.example.com", "s3cret"},
+        {"image download failed: https://u:p@ss:/s3cret@tiles.example/1.png", "s3cret"},
+        {"push: mqtt://courier:s3cret:1?x@broker.example.com", "s3cret"},
+        {"mqtt://courier:Pa:12/s3cret@broker.example.com", "s3cret", true},
+        {"deploy:s3cret:/x@api.example.com/v1", "s3cret", true},
+        // A JSON value however long, and what follows it; one that a line cut short ends; a
+        // line whose text is not valid UTF-16 (half of a surrogate pair).
+        {QStringLiteral(R"(reply {"sessionId":"%1","x":1,"password":"hunter2"})").arg(longSecret),
+         "s3cret"},
+        {QStringLiteral(R"(reply {"sessionId":"%1","x":1,"password":"hunter2"})").arg(longSecret),
+         "hunter2"},
+        {QStringLiteral(R"(POST {"cookie":"%1s3cret"})").arg(escapes), "s3cret"},
+        {R"(reply {"code":"123","sessionId":"s3cret)", "s3cret"},
+        {QStringLiteral(R"({"code":"s3cret"} %1)").arg(QChar(0xD800)), "s3cret"},
         // A value: its start may be a user's, and white space is part of it.
         {"courier:s3cret@broker.example.com:1883", "s3cret", true},
         {"mqtt://courier:s3cret pass@broker.example.com:0", "s3cret", true},
@@ -50,12 +70,14 @@ TEST_F(LogTest, SecretsAreMaskedWhereverTheyStand) {
         {"GET https://h/a?secret=s3cret", "s3cret"},
         {"load https://h/back#access_token=s3cret&expires_in=60", "s3cret"},
         {"tileBase \"https://tiles.example/{z}/{x}.png?key=s3cret\"", "s3cret", true},
+        // In a value (a template), a key runs to the next parameter or the value's end.
+        {"https://tiles.example/{z}/{x}/{y}.png?key=ab s3cret", "s3cret", true},
+        {"https://tiles.example/{z}/{x}/{y}.png?token=ab\"s3cret&lang=zh", "s3cret", true},
     };
     for (const Case& c : cases) {
-        const QString in = QString::fromUtf8(c.in);
-        const QString masked = c.value ? platform::Log::maskValue(in) : platform::Log::mask(in);
-        EXPECT_FALSE(masked.contains(QString::fromUtf8(c.secret)))
-            << c.in << " -> " << masked.toStdString();
+        const QString masked = c.value ? platform::Log::maskValue(c.in) : platform::Log::mask(c.in);
+        EXPECT_FALSE(masked.contains(c.secret))
+            << c.in.left(200).toStdString() << " -> " << masked.left(200).toStdString();
     }
     // What is not secret stays readable.
     EXPECT_TRUE(platform::Log::mask(R"({"cityCode":"0371","phone":"138"})").contains("0371"));
@@ -70,6 +92,14 @@ TEST_F(LogTest, SecretsAreMaskedWhereverTheyStand) {
               "push: mqtt://courier:****@broker.example:1883 (refused)");
     EXPECT_EQ(platform::Log::maskValue("courier:pa ss@[::1]:1883"), "courier:****@[::1]:1883");
     EXPECT_EQ(platform::Log::maskValue("https://[::1]:8080/a@b"), "https://[::1]:8080/a@b");
+    EXPECT_EQ(platform::Log::mask("push: mqtt://courier:Pa:12/ss@broker.example.com (refused)"),
+              "push: mqtt://courier:****@broker.example.com (refused)");
+    EXPECT_EQ(platform::Log::mask("GET https://u:p@ss:/word@tiles.example/1.png"),
+              "GET https://u:****@tiles.example/1.png");
+    EXPECT_EQ(platform::Log::maskValue("https://t.example/{z}/{x}/{y}.png?key=a b\"c&lang=zh"),
+              "https://t.example/{z}/{x}/{y}.png?key=***&lang=zh");
+    EXPECT_EQ(platform::Log::mask(QStringLiteral(R"({"sessionId":"%1","x":1})").arg(longSecret)),
+              R"({"sessionId":"***","x":1})");
 }
 
 TEST_F(LogTest, CapturedLinesAreMasked) {
@@ -82,9 +112,10 @@ TEST_F(LogTest, CapturedLinesAreMasked) {
 // stand; numbers of four digits or fewer stay as they are.
 TEST_F(LogTest, PhoneNumbersKeepOnlyTheirLastFourDigits) {
     struct Case {
-        const char* in;
-        const char* out;
+        QString in;
+        QString out;
     };
+    const QString longName = QString(QLatin1Char('a')).repeated(300);
     const Case cases[] = {
         {R"({"phone":"13812345678"})", R"({"phone":"*******5678"})"},
         {R"({"userPhone": "13812345678","name":"王"})",
@@ -96,6 +127,16 @@ TEST_F(LogTest, PhoneNumbersKeepOnlyTheirLastFourDigits) {
         {R"({"phone":"138"})", R"({"phone":"138"})"},
         {R"({"phone":null})", R"({"phone":null})"},
         {R"({"postmanPhone":"13812345678"})", R"({"postmanPhone":"*******5678"})"},
+        // After other keys and parameters, and a name that names a phone twice.
+        {R"({"name":"王","id":7,"to":["a"],"phonePhone":"13812345678"})",
+         R"({"name":"王","id":7,"to":["a"],"phonePhone":"*******5678"})"},
+        {"GET http://h/a?type=1&x=&MOBILE=13812345678",
+         "GET http://h/a?type=1&x=&MOBILE=*******5678"},
+        // A name that names a phone far into it.
+        {QStringLiteral(R"({"%1Phone":"13812345678"})").arg(longName),
+         QStringLiteral(R"({"%1Phone":"*******5678"})").arg(longName)},
+        {QStringLiteral("GET /a?%1_mobile=13812345678").arg(longName),
+         QStringLiteral("GET /a?%1_mobile=*******5678").arg(longName)},
         // Telephone addresses, as the dialler and the web view see them.
         {"dial: tel://13700000007 (recorded)", "dial: tel://*******0007 (recorded)"},
         {"load tel:13700000007", "load tel:*******0007"},
@@ -103,10 +144,9 @@ TEST_F(LogTest, PhoneNumbersKeepOnlyTheirLastFourDigits) {
         {"hotel:13700000007", "hotel:13700000007"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.in);
-        EXPECT_EQ(platform::Log::mask(QString::fromUtf8(c.in)), QString::fromUtf8(c.out));
+        SCOPED_TRACE(c.in.toStdString());
+        EXPECT_EQ(platform::Log::mask(c.in), c.out);
         // Masking twice changes nothing more.
-        EXPECT_EQ(platform::Log::mask(platform::Log::mask(QString::fromUtf8(c.in))),
-                  QString::fromUtf8(c.out));
+        EXPECT_EQ(platform::Log::mask(platform::Log::mask(c.in)), c.out);
     }
 }

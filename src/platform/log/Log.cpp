@@ -9,14 +9,18 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <optional>
 
 namespace platform {
 
 namespace {
 
-// The patterns as text; each thread compiles its own copy (see patterns()).
+// The patterns as text; each thread compiles its own copy (see patterns()). None of them can
+// backtrack without bound: every repeat without a bound is possessive, so that each is
+// matched in time linear in the line's length.
 struct PatternTexts {
-    QString json, query, cookieHeader, phoneJson, phoneQuery;
+    QString json, query;
     quint64 version = 0;
 };
 
@@ -34,18 +38,10 @@ struct State {
         QStringList escaped;
         for (const QString& k : keys) escaped << QRegularExpression::escape(k);
         const QString alt = escaped.join('|');
-        // "key": "value"  or  "key": 123
-        texts.json =
-            QStringLiteral("(\"(?:%1)\"\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|-?[0-9][0-9.eE+-]*)")
-                .arg(alt);
+        // "key": before a string or a number (whose end jsonValueEnd() finds)
+        texts.json = QStringLiteral("(\"(?:%1)\"\\s*+:\\s*+)(?=\"|-?[0-9])").arg(alt);
         // key=value in a query or a cookie string
-        texts.query = QStringLiteral("((?:^|[?&;,\\s])(?:%1)=)([^&;,\\s\"]*)").arg(alt);
-        texts.cookieHeader = QStringLiteral("((?:Set-)?Cookie:\\s*)([^\\r\\n]*)");
-        // Phone numbers (of couriers and of customers) under any key that names one.
-        texts.phoneJson = QStringLiteral(
-            "(\"[A-Za-z0-9_]*(?:phone|mobile)[A-Za-z0-9_]*\"\\s*:\\s*\"?)([^\",}\\]]*)");
-        texts.phoneQuery = QStringLiteral(
-            "((?:^|[?&;,\\s])[A-Za-z0-9_]*(?:phone|mobile)[A-Za-z0-9_]*=)([^&;,\\s\"]*)");
+        texts.query = QStringLiteral("((?:^|[?&;,\\s])(?:%1)=)([^&;,\\s\"]*+)").arg(alt);
         ++texts.version;
     }
     State() { rebuild(); }
@@ -59,20 +55,36 @@ State& state() {
 struct Patterns {
     quint64 version = 0;
     QRegularExpression json, query, cookieHeader, phoneJson, phoneQuery, telAddress, queryKey,
-        schemeSlashes;
+        queryKeyInValue, schemeSlashes;
 };
 
+constexpr const char* kCookieHeader = "((?:Set-)?Cookie:\\s*+)([^\\r\\n]*+)";
+
+// A JSON key and its value, and a query's name and value, whose name names a phone or a
+// mobile in its first 200 characters, or is longer (which replacePhones() reads whole). (A
+// pattern that looks for the word anywhere in the name tries each of its occurrences against
+// the rest of the name: time quadratic in its length.)
+constexpr const char* kPhoneName = "(?=[A-Za-z0-9_]{0,200}?(?:phone|mobile)|[A-Za-z0-9_]{200})";
+constexpr const char* kPhoneJson = "(\"%1([A-Za-z0-9_]++)\"\\s*+:\\s*+\"?+)([^\",}\\]]*+)";
+constexpr const char* kPhoneQuery = "((?:^|[?&;,\\s])%1([A-Za-z0-9_]++)=)([^&;,\\s\"]*+)";
+
 // The number of a telephone address ("tel://13700000007", "tel:010-12345678").
-constexpr const char* kTelAddress = "((?:^|[^A-Za-z0-9_])tel:(?://)?)([0-9+*#-]+)";
+constexpr const char* kTelAddress = "((?:^|[^A-Za-z0-9_])tel:(?://)?+)([0-9+*#-]++)";
 
 // Query values whose names say they are keys or tokens, in any letter case, after '?', '&' or
-// '#' (an access token may come in a URL's fragment).
-constexpr const char* kQueryKey =
-    "((?:^|[?&#])(?:key|apikey|api_key|access_token|token|secret|password)=)([^&#\\s\"]*)";
+// '#' (an access token may come in a URL's fragment): in a line, to white space or a quote;
+// in a value (a template), to the next parameter or the value's end.
+constexpr const char* kQueryKeyName =
+    "((?:^|[?&#])(?:key|apikey|api_key|access_token|token|secret|password)=)";
+constexpr const char* kQueryKeyInLine = "([^&#\\s\"]*+)";
+constexpr const char* kQueryKeyInValue = "([^&#]*+)";
 
 // A scheme and the slashes after it ("mqtt://", "http:/"): what follows them is where a user
 // and a password may stand.
-constexpr const char* kSchemeSlashes = "(?<![A-Za-z0-9+.-])[A-Za-z][A-Za-z0-9+.-]*:/{1,2}";
+constexpr const char* kSchemeSlashes = "(?<![A-Za-z0-9+.-])[A-Za-z][A-Za-z0-9+.-]*+:/{1,2}+";
+
+// What stands for the rest of a line that a pattern could not be run over to its end.
+constexpr const char* kUnread = "*** (the rest is masked: the log's mask could not read it)";
 
 // Masking may run on any thread (large replies are masked where they are parsed): each
 // thread compiles the patterns once, and again after a secret key is added.
@@ -86,21 +98,134 @@ const Patterns& patterns() {
         texts = s.texts;
     }
     const auto ci = QRegularExpression::CaseInsensitiveOption;
+    auto pattern = [](const char* text, QRegularExpression::PatternOptions options,
+                      const char* then = "") {
+        return QRegularExpression(QString::fromLatin1(text) + QLatin1String(then), options);
+    };
     compiled.json = QRegularExpression(texts.json, ci);
     compiled.query = QRegularExpression(texts.query, ci);
-    compiled.cookieHeader = QRegularExpression(texts.cookieHeader, ci);
-    compiled.phoneJson = QRegularExpression(texts.phoneJson, ci);
-    compiled.phoneQuery = QRegularExpression(texts.phoneQuery, ci);
-    compiled.telAddress = QRegularExpression(QString::fromLatin1(kTelAddress), ci);
-    compiled.queryKey = QRegularExpression(QString::fromLatin1(kQueryKey), ci);
-    compiled.schemeSlashes = QRegularExpression(QString::fromLatin1(kSchemeSlashes));
+    compiled.cookieHeader = pattern(kCookieHeader, ci);
+    const QString phoneName = QString::fromLatin1(kPhoneName);
+    compiled.phoneJson = QRegularExpression(QString::fromLatin1(kPhoneJson).arg(phoneName), ci);
+    compiled.phoneQuery = QRegularExpression(QString::fromLatin1(kPhoneQuery).arg(phoneName), ci);
+    compiled.telAddress = pattern(kTelAddress, ci);
+    compiled.queryKey = pattern(kQueryKeyName, ci, kQueryKeyInLine);
+    compiled.queryKeyInValue = pattern(kQueryKeyName, ci, kQueryKeyInValue);
+    compiled.schemeSlashes = pattern(kSchemeSlashes, {});
     compiled.version = texts.version;
     return compiled;
 }
 
+// `text` with each half of a surrogate pair that stands alone replaced by U+FFFD: the
+// patterns run on valid UTF-16 only (and are not made to check it again for every match).
+QString validUtf16(const QString& text) {
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        if (c.isHighSurrogate() && i + 1 < out.size() && out.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            out[i] = QChar::ReplacementCharacter;
+    }
+    return out;
+}
+
+// A masked copy of a text, made from its start: the parts to be replaced come in order.
+class Masked {
+  public:
+    explicit Masked(const QString& text) : text_(text) {}
+    // text[start, end) replaced by `with`; `start` is not before the end of the last part.
+    void replace(qsizetype start, qsizetype end, QStringView with) {
+        out_ += QStringView(text_).mid(copied_, start - copied_);
+        out_ += with;
+        copied_ = end;
+        replaced_ = true;
+    }
+    // The copy, and from `unread` on (when not -1) kUnread.
+    QString result(qsizetype unread) {
+        if (!replaced_ && unread < 0) return text_;
+        if (unread < 0) {
+            out_ += QStringView(text_).mid(copied_);
+        } else {
+            out_ += QStringView(text_).mid(copied_, std::max<qsizetype>(unread - copied_, 0));
+            out_ += QLatin1String(kUnread);
+        }
+        return out_;
+    }
+
+  private:
+    const QString& text_;
+    QString out_;
+    qsizetype copied_ = 0;
+    bool replaced_ = false;
+};
+
+// Runs `pattern` over `text`, valid UTF-16, from its start; `found` is handed each match and
+// returns where the next search starts. Returns where the engine stopped short of the text's
+// end (an error, a limit of its stack or of its steps), or -1 once it ran to the end.
+qsizetype eachMatch(const QString& text, const QRegularExpression& pattern,
+                    const std::function<qsizetype(const QRegularExpressionMatch&)>& found) {
+    qsizetype from = 0;
+    while (from <= text.size()) {
+        const QRegularExpressionMatch m =
+            pattern.match(text, from, QRegularExpression::NormalMatch,
+                          QRegularExpression::DontCheckSubjectStringMatchOption);
+        if (!m.isValid()) return from;
+        if (!m.hasMatch()) return -1;
+        from = std::max(found(m), m.capturedStart() + 1);
+    }
+    return -1;
+}
+
+// A part of a match to be replaced.
+struct Cut {
+    qsizetype start = 0, end = 0;
+    QString with;
+};
+
+// `text` with what `cutOf` makes of each match of `pattern` (none: the match stays as it is).
+// Fails closed: what the pattern could not be run over is masked.
+QString replaceEach(
+    const QString& text, const QRegularExpression& pattern,
+    const std::function<std::optional<Cut>(const QRegularExpressionMatch&)>& cutOf) {
+    Masked masked(text);
+    const qsizetype unread = eachMatch(text, pattern, [&](const QRegularExpressionMatch& m) {
+        const std::optional<Cut> cut = cutOf(m);
+        if (!cut) return m.capturedEnd();
+        masked.replace(cut->start, cut->end, cut->with);
+        return std::max(cut->end, m.capturedEnd());
+    });
+    return masked.result(unread);
+}
+
+// Each match's second part replaced by `with`.
+QString replaceSecond(const QString& text, const QRegularExpression& pattern, const QString& with) {
+    return replaceEach(text, pattern, [&](const QRegularExpressionMatch& m) {
+        return Cut{m.capturedStart(2), m.capturedEnd(2), with};
+    });
+}
+
+// The end of the JSON value at `from`: a string to its closing quote, or to the text's end
+// when it has none (a line cut short); a number to its last character.
+qsizetype jsonValueEnd(const QString& text, qsizetype from) {
+    qsizetype i = from;
+    if (text.at(i) == QLatin1Char('"')) {
+        for (++i; i < text.size(); ++i) {
+            if (text.at(i) == QLatin1Char('\\'))
+                ++i;
+            else if (text.at(i) == QLatin1Char('"'))
+                return i + 1;
+        }
+        return text.size();
+    }
+    static const QString numberChars = QStringLiteral("0123456789.eE+-");
+    while (i < text.size() && numberChars.contains(text.at(i))) ++i;
+    return i;
+}
+
 // A phone number keeps its last four digits; the digits before them become '*'.
-QString maskPhone(const QString& value) {
-    QString out = value;
+QString maskPhone(QStringView value) {
+    QString out = value.toString();
     int kept = 0;
     for (qsizetype i = out.size() - 1; i >= 0; --i) {
         if (!out.at(i).isDigit()) continue;
@@ -112,44 +237,45 @@ QString maskPhone(const QString& value) {
     return out;
 }
 
-QString replacePhones(const QString& text, const QRegularExpression& pattern) {
-    QString out;
-    qsizetype from = 0;
-    auto it = pattern.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        out += QStringView(text).mid(from, m.capturedStart(2) - from);
-        out += maskPhone(m.captured(2));
-        from = m.capturedEnd(2);
-    }
-    if (from == 0) return text;
-    out += QStringView(text).mid(from);
-    return out;
+// The numbers of `pattern`'s matches masked (its last part), where `named` holds for its
+// second part (or always when it has no name).
+QString replacePhones(const QString& text, const QRegularExpression& pattern, bool named) {
+    const int number = named ? 3 : 2;
+    return replaceEach(text, pattern, [&](const QRegularExpressionMatch& m) -> std::optional<Cut> {
+        if (named) {
+            const QStringView name = m.capturedView(2);
+            if (!name.contains(QLatin1String("phone"), Qt::CaseInsensitive) &&
+                !name.contains(QLatin1String("mobile"), Qt::CaseInsensitive))
+                return std::nullopt;
+        }
+        return Cut{m.capturedStart(number), m.capturedEnd(number),
+                   maskPhone(m.capturedView(number))};
+    });
+}
+
+bool isPort(QStringView digits) {
+    if (digits.isEmpty() || digits.size() > 5) return false;
+    for (const QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return digits.toInt() <= 65535;
 }
 
 // Whether `authority`, a URL's text up to its first '/', '?' or '#', reads as one:
-// [user[:password]@]host[:port], the port digits or none. It does not when a '/', '?' or '#'
-// stood in the password ("courier:pa" of "mqtt://courier:pa/ss@host" has port "pa").
+// [user[:password]@]host[:port], a host without ':' (or an IPv6 address in brackets) and a
+// port of one to five digits. It does not when a '/', '?' or '#' stood in the password
+// ("courier:pa" of "mqtt://courier:pa/ss@host" has port "pa"; "deploy:Tr0ub4dor:" of
+// "https://deploy:Tr0ub4dor:/x@host" has host "deploy:Tr0ub4dor").
 bool readsAsAuthority(QStringView authority) {
     const QStringView hostPort = authority.mid(authority.lastIndexOf(QLatin1Char('@')) + 1);
-    qsizetype port = 0;
+    qsizetype hostEnd = hostPort.size();
     if (hostPort.startsWith(QLatin1Char('['))) {
-        const qsizetype close = hostPort.indexOf(QLatin1Char(']'));
-        if (close < 0) return false;
-        if (close + 1 == hostPort.size()) return true;
-        if (hostPort.at(close + 1) != QLatin1Char(':')) return false;
-        port = close + 2;
-    } else {
-        const qsizetype colon = hostPort.lastIndexOf(QLatin1Char(':'));
-        if (colon < 0) return true;
-        port = colon + 1;
+        hostEnd = hostPort.indexOf(QLatin1Char(']')) + 1;
+        if (hostEnd == 0) return false;
+    } else if (const qsizetype colon = hostPort.indexOf(QLatin1Char(':')); colon >= 0) {
+        hostEnd = colon;
     }
-    // A port is at most five digits; more (or anything else) stood in a password.
-    const QStringView digits = hostPort.mid(port);
-    if (digits.size() > 5) return false;
-    for (const QChar c : digits)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    return digits.isEmpty() || digits.toInt() <= 65535;
+    if (hostEnd == hostPort.size()) return true;
+    return hostPort.at(hostEnd) == QLatin1Char(':') && isPort(hostPort.mid(hostEnd + 1));
 }
 
 bool endsToken(QChar c) {
@@ -166,8 +292,8 @@ std::pair<qsizetype, qsizetype> passwordIn(const QString& text, qsizetype from, 
            text.at(authorityEnd) != QLatin1Char('?') && text.at(authorityEnd) != QLatin1Char('#'))
         ++authorityEnd;
     const QStringView authority = QStringView(text).mid(from, authorityEnd - from);
-    // A URL's own reading when it holds; else the password held a '/', '?' or '#', and the
-    // host follows the last '@'.
+    // A URL's own reading when it holds ("host:port/path@x" has no user); else the password
+    // held a '/', '?', '#' or ':', and the host follows the last '@'.
     qsizetype at = -1;
     if (readsAsAuthority(authority)) {
         const qsizetype inAuthority = authority.lastIndexOf(QLatin1Char('@'));
@@ -193,14 +319,15 @@ QString maskPasswords(const QString& text, const QRegularExpression& scheme, boo
     if (asValue) {
         const QRegularExpressionMatch m =
             scheme.match(text, 0, QRegularExpression::NormalMatch,
-                         QRegularExpression::AnchorAtOffsetMatchOption);
+                         QRegularExpression::AnchorAtOffsetMatchOption |
+                             QRegularExpression::DontCheckSubjectStringMatchOption);
+        if (!m.isValid()) return Masked(text).result(0);
         add(m.hasMatch() ? m.capturedEnd() : 0, text.size(), text.lastIndexOf(QLatin1Char('@')));
     }
     // The end of the token being read and its last '@', found once for all its schemes.
     qsizetype tokenEnd = -1, tokenLastAt = -1;
-    for (auto it = scheme.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (asValue && m.capturedStart() == 0) continue;
+    const qsizetype unread = eachMatch(text, scheme, [&](const QRegularExpressionMatch& m) {
+        if (asValue && m.capturedStart() == 0) return m.capturedEnd();
         if (m.capturedEnd() > tokenEnd) {
             tokenEnd = m.capturedEnd();
             tokenLastAt = -1;
@@ -210,25 +337,19 @@ QString maskPasswords(const QString& text, const QRegularExpression& scheme, boo
             }
         }
         add(m.capturedEnd(), tokenEnd, tokenLastAt);
-    }
-    if (spans.isEmpty()) return text;
+        return m.capturedEnd();
+    });
     std::sort(spans.begin(), spans.end());
-    QList<std::pair<qsizetype, qsizetype>> merged;
-    for (const auto& span : spans) {
-        if (!merged.isEmpty() && span.first <= merged.last().second)
-            merged.last().second = std::max(merged.last().second, span.second);
-        else
-            merged.append(span);
+    Masked masked(text);
+    for (qsizetype i = 0; i < spans.size();) {
+        // Spans that overlap are masked as one.
+        auto [start, end] = spans.at(i);
+        for (++i; i < spans.size() && spans.at(i).first <= end; ++i)
+            end = std::max(end, spans.at(i).second);
+        if (unread >= 0 && start >= unread) break;
+        masked.replace(start, end, u"****");
     }
-    QString out;
-    qsizetype from = 0;
-    for (const auto& [a, b] : merged) {
-        out += QStringView(text).mid(from, a - from);
-        out += QLatin1String("****");
-        from = b;
-    }
-    out += QStringView(text).mid(from);
-    return out;
+    return masked.result(unread);
 }
 
 }  // namespace
@@ -247,19 +368,28 @@ QString Log::compact(const QVariantMap& map) {
 }
 
 QString Log::maskValue(const QString& value) {
-    return mask(maskPasswords(value, patterns().schemeSlashes, true));
+    const Patterns& p = patterns();
+    // A query's secret runs to the next parameter or the value's end, white space and
+    // quotes included.
+    const QString masked = replaceSecond(maskPasswords(validUtf16(value), p.schemeSlashes, true),
+                                         p.queryKeyInValue, QStringLiteral("***"));
+    return mask(masked);
 }
 
 QString Log::mask(const QString& text) {
     const Patterns& p = patterns();
-    QString out = maskPasswords(text, p.schemeSlashes, false);
-    out.replace(p.queryKey, QStringLiteral("\\1***"));
-    out.replace(p.cookieHeader, QStringLiteral("\\1***"));
-    out.replace(p.json, QStringLiteral("\\1\"***\""));
-    out.replace(p.query, QStringLiteral("\\1***"));
-    out = replacePhones(out, p.phoneJson);
-    out = replacePhones(out, p.phoneQuery);
-    out = replacePhones(out, p.telAddress);
+    QString out = maskPasswords(validUtf16(text), p.schemeSlashes, false);
+    const QString hidden = QStringLiteral("***");
+    out = replaceSecond(out, p.queryKey, hidden);
+    out = replaceSecond(out, p.cookieHeader, hidden);
+    out = replaceEach(out, p.json, [&](const QRegularExpressionMatch& m) {
+        return Cut{m.capturedEnd(1), jsonValueEnd(out, m.capturedEnd(1)),
+                   QStringLiteral("\"***\"")};
+    });
+    out = replaceSecond(out, p.query, hidden);
+    out = replacePhones(out, p.phoneJson, true);
+    out = replacePhones(out, p.phoneQuery, true);
+    out = replacePhones(out, p.telAddress, false);
     return out;
 }
 

@@ -351,7 +351,8 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
                 return;
             }
             // Secrets are masked in the whole body before it is cut for the log, so no part
-            // of one can reach the log.
+            // of one can reach the log; the mask's time is linear in the body's length, and a
+            // large body is masked on the worker that parses it.
             auto check = [=](QJsonValue* parsed, NetError* error, QString* logged) {
                 const bool ok = acceptReply(status, contentType, body, dropNulls, parsed, error);
                 if (!ok) error->body = body;

@@ -174,11 +174,14 @@ QString withBraces(QString tiles) {
 // Why `written`, a tile base or template, cannot serve the map; empty when it can.
 QString tileBaseProblem(const QString& written) {
     const QString tiles = withBraces(written);
+    // Braces are looked for where the log shows them: a password and a query's key or token
+    // are masked, and what they hold is never quoted.
+    const QString shown = Log::maskValue(tiles);
     // Placeholders of other template languages, which the map would fill inside: "${z}"
     // becomes "$5", "{{z}}" becomes "{5}".
-    static const QRegularExpression foreign(QStringLiteral("\\$\\{[^{}]*\\}|\\{\\{[^{}]*\\}\\}"));
+    static const QRegularExpression foreign(QStringLiteral("\\$\\{[^{}]*+\\}|\\{\\{[^{}]*+\\}\\}"));
     QStringList others;
-    for (auto m = foreign.globalMatch(tiles); m.hasNext();) {
+    for (auto m = foreign.globalMatch(shown); m.hasNext();) {
         const QString name = m.next().captured();
         if (!others.contains(name)) others << name;
     }
@@ -191,13 +194,14 @@ QString tileBaseProblem(const QString& written) {
     // The placeholders the map fills, and what the URL is once they are filled.
     QStringList unfilled;
     int filled = 0;
-    QString url = tiles;
-    static const QRegularExpression placeholder(QStringLiteral("\\{[^{}]*\\}"));
-    for (auto m = placeholder.globalMatch(tiles); m.hasNext();) {
+    QString url = tiles, shownFilled = shown;
+    static const QRegularExpression placeholder(QStringLiteral("\\{[^{}]*+\\}"));
+    for (auto m = placeholder.globalMatch(shown); m.hasNext();) {
         const QString name = m.next().captured();
         if (name == QLatin1String("{z}") || name == QLatin1String("{x}") ||
             name == QLatin1String("{y}")) {
-            if (url.contains(name)) ++filled;
+            if (shownFilled.contains(name)) ++filled;
+            shownFilled.replace(name, QStringLiteral("0"));
             url.replace(name, QStringLiteral("0"));
         } else if (!unfilled.contains(name)) {
             unfilled << name;
@@ -210,7 +214,7 @@ QString tileBaseProblem(const QString& written) {
             .arg(unfilled.size() > 1 ? QStringLiteral("s") : QString(),
                  unfilled.join(QStringLiteral(", ")));
     }
-    if (url.contains(QLatin1Char('{')) || url.contains(QLatin1Char('}')))
+    if (shownFilled.contains(QLatin1Char('{')) || shownFilled.contains(QLatin1Char('}')))
         return QStringLiteral("holds a brace outside the placeholders {z}, {x} and {y}");
     if (filled != 0 && filled != 3)
         return QStringLiteral("is a template without all of {z}, {x} and {y}");
@@ -267,6 +271,82 @@ QString jsonTypeName(const QJsonValue& value) {
     return value.isArray() ? QStringLiteral("an array") : QStringLiteral("an object");
 }
 
+// The text of each number written as a value of the JSON object in `bytes`, by key (the last
+// when a key is written twice). `bytes` is known to hold a JSON object.
+QHash<QString, QByteArray> numbersWritten(const QByteArray& bytes) {
+    QHash<QString, QByteArray> numbers;
+    const qsizetype size = bytes.size();
+    qsizetype i = bytes.indexOf('{') + 1;
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    auto skipSpace = [&] {
+        while (i < size && isSpace(bytes.at(i))) ++i;
+    };
+    // The end of the string whose opening quote stands at `from`.
+    auto stringEnd = [&](qsizetype from) {
+        qsizetype j = from + 1;
+        while (j < size && bytes.at(j) != '"') j += bytes.at(j) == '\\' ? 2 : 1;
+        return j + 1;
+    };
+    // The end of the value at `j`: a string, a number or a word, an object or an array.
+    auto valueEnd = [&](qsizetype j) {
+        const char first = bytes.at(j);
+        if (first == '"') return stringEnd(j);
+        if (first != '{' && first != '[') {
+            while (j < size && !isSpace(bytes.at(j)) && bytes.at(j) != ',' && bytes.at(j) != '}')
+                ++j;
+            return j;
+        }
+        int depth = 0;
+        do {
+            const char c = bytes.at(j);
+            if (c == '"') {
+                j = stringEnd(j);
+                continue;
+            }
+            if (c == '{' || c == '[') ++depth;
+            if (c == '}' || c == ']') --depth;
+            ++j;
+        } while (depth > 0 && j < size);
+        return j;
+    };
+    for (skipSpace(); i < size && bytes.at(i) == '"'; skipSpace()) {
+        const qsizetype keyEnd = stringEnd(i);
+        const QByteArray key = bytes.mid(i, keyEnd - i);
+        i = keyEnd;
+        skipSpace();
+        ++i;  // ':'
+        skipSpace();
+        const qsizetype end = valueEnd(i);
+        const char first = bytes.at(i);
+        if (first == '-' || (first >= '0' && first <= '9')) {
+            const QByteArray raw = key.mid(1, key.size() - 2);
+            const QString name =
+                raw.contains('\\')
+                    ? QJsonDocument::fromJson('[' + key + ']').array().first().toString()
+                    : QString::fromUtf8(raw);
+            numbers.insert(name, bytes.mid(i, end - i));
+        }
+        i = end;
+        skipSpace();
+        if (i < size && bytes.at(i) == ',') ++i;
+    }
+    return numbers;
+}
+
+// `text` with its control characters (NUL, ESC, CR ...) written as "\u0000", as JSON writes
+// them: a message shows them, and is not cut short where one stands.
+QString controlsEscaped(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
 Settings& Settings::shared() {
@@ -301,8 +381,9 @@ QStringList Settings::loadAtStart(const std::optional<QString>& file) {
         if (!loadFile(path, &error, origin)) problems << error;
     }
     problems += check();
-    // What is printed goes through the log's mask, as every log line does.
-    for (QString& problem : problems) problem = Log::mask(problem);
+    // What is printed goes through the log's mask, as every log line does, and shows its
+    // control characters.
+    for (QString& problem : problems) problem = controlsEscaped(Log::mask(problem));
     return problems;
 }
 
@@ -338,17 +419,32 @@ bool Settings::loadFile(const QString& path, QString* error, const QString& orig
     if (!doc.isObject()) return notAnObject(jsonKindOf(QJsonValue(doc.array())));
     const QJsonObject object = doc.object();
     static const QSet<QString> known(knownKeys().cbegin(), knownKeys().cend());
-    QStringList unknown, notText;
+    QStringList unknown, notText, inexact;
+    // A setting is read as text, a number as the digits of the JSON number it is: digits past
+    // what that holds exactly (12345678901234567890 reads as 12345678901234567000), or its
+    // text written otherwise (2.10 reads as 2.1), would change the setting.
+    std::optional<QHash<QString, QByteArray>> numbers;
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!known.contains(it.key())) {
             unknown << it.key();
         } else if (it.value().isArray() || it.value().isObject()) {
             notText << QStringLiteral("%1 is %2").arg(it.key(), jsonTypeName(it.value()));
+        } else if (it.value().isDouble()) {
+            if (!numbers) numbers = numbersWritten(bytes);
+            if (numbers->value(it.key()) != it.value().toVariant().toString().toLatin1())
+                inexact << it.key();
         }
     }
     if (!notText.isEmpty())
         return fail(QStringLiteral("%1: %2; a setting is a string, a number, true or false")
                         .arg(path, notText.join(QStringLiteral(", "))));
+    if (!inexact.isEmpty())
+        return fail(
+            QStringLiteral("%1: %2 %3 a number that would not be read as written (a "
+                           "JSON number keeps some 17 digits, and no zeros at the end "
+                           "of a fraction); write it in quotes, as text")
+                .arg(path, inexact.join(QStringLiteral(", ")),
+                     inexact.size() > 1 ? QStringLiteral("are each") : QStringLiteral("is")));
     if (!unknown.isEmpty()) {
         QString named =
             unknown.first(std::min(unknown.size(), kUnknownKeysNamed)).join(QStringLiteral(", "));

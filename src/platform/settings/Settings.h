@@ -29,8 +29,8 @@ class Settings {
     // otherwise ignored.
     QStringList loadAtStart(const std::optional<QString>& file);
     // Loads a JSON object file; keys are the setting names below. Returns false, with why
-    // in `error` (which file, and for a parse error what and where), when it cannot be read
-    // or is not a JSON object of settings.
+    // in `error` (which file, and for a parse error what and where), when it cannot be read,
+    // is not a JSON object of settings, or holds a number not read as written (2.10, 2^64).
     // The file is read only when it is a regular file, or a pipe that a program writes to
     // ("--settings <(...)"), and up to 1 MiB: a pipe that none writes to in a second, a
     // device or a larger file is refused. `origin`, what named the file ("--settings"), is

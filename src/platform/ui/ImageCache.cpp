@@ -501,7 +501,10 @@ void ImageCache::finished(const QString& key, const QImage& image, const QByteAr
     const QList<QPointer<ImageView>> views = waiting_.take(key);
     const QList<Waiter> fetchers = fetchers_.take(key);
     if (image.isNull()) {
-        Log::line(QStringLiteral("image download failed: %1 (%2)").arg(job.url, failure));
+        // The address is masked as one value: a key in its query is masked to its end, also
+        // where a template gave it a space or a quote.
+        Log::line(
+            QStringLiteral("image download failed: %1 (%2)").arg(Log::maskValue(job.url), failure));
         for (const Waiter& w : fetchers)
             if (w.context) w.done(QPixmap());
         return;
