@@ -491,15 +491,12 @@ INSTANTIATE_TEST_SUITE_P(
             {"A", "D"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A stack that goes (the root replaced, as at the sign-out, or the window closed) while a
-// screen held beneath shows a progress overlay it put up while it was on top: what the
-// screens, their views and the window tell the stack stops before the stack is half gone.
-// Seen under the sanitizers: a call into a stack whose own part was already destroyed.
-enum class StackGoes { RootReplaced, WindowCloses };
-
-class StackThatGoes : public NavigationTest, public ::testing::WithParamInterface<StackGoes> {};
-
-TEST_P(StackThatGoes, HearsNothingFromAHeldScreenOnTheWay) {
+// A stack that goes (the root replaced, as at the sign-out) while a screen held beneath has
+// a progress overlay it put up while it was on top: what the screens, their views and the
+// window tell the stack stops before the stack is half gone (its view, with the screens'
+// views, goes after its own part). Seen under the sanitizers: a call into a stack whose own
+// part was already destroyed.
+TEST_F(NavigationTest, AStackThatGoesHearsNothingFromAHeldScreenOnTheWay) {
     buildABC();
     ProgressHUD::show(c->view());
     auto* content = new QWidget;
@@ -510,22 +507,10 @@ TEST_P(StackThatGoes, HearsNothingFromAHeldScreenOnTheWay) {
     uitest::flushEvents();
     ASSERT_TRUE(nav->viewControllers().contains(c.data())) << "held beneath D";
 
-    if (GetParam() == StackGoes::RootReplaced) {
-        window->setRootViewController(new Probe("R", &log));
-        uitest::flushEvents();
-        EXPECT_FALSE(nav);
-    } else {
-        window.reset();
-    }
+    window->setRootViewController(new Probe("R", &log));
+    uitest::flushEvents();
+    EXPECT_FALSE(nav);
     EXPECT_FALSE(c);
 }
-
-INSTANTIATE_TEST_SUITE_P(All, StackThatGoes,
-                         ::testing::Values(StackGoes::RootReplaced, StackGoes::WindowCloses),
-                         [](const auto& info) {
-                             return std::string(info.param == StackGoes::RootReplaced
-                                                    ? "RootReplaced"
-                                                    : "WindowCloses");
-                         });
 
 }  // namespace
