@@ -308,6 +308,16 @@ class HeldTaskScreen : public LongDay, public ::testing::WithParamInterface<Held
         EXPECT_TRUE(testshots::arePhoneShots({path}, &why)) << why.toStdString();
     }
 
+    // Moves the app's clock on a second at a time until `text` shows, for at most `seconds`.
+    bool shownWithin(const QString& text, int seconds) {
+        for (int second = 0; second < seconds; ++second) {
+            if (!run("advance 1\n")) return false;
+            if (platform::ui::WidgetTree::visibleTexts(delegate->window()).contains(text))
+                return true;
+        }
+        return false;
+    }
+
     void expectCancelledWith(const QString& reason) {
         const auto cancels = service->requestsTo("/postman/order/cancel");
         ASSERT_EQ(cancels.size(), 1u);
@@ -463,7 +473,7 @@ TEST_P(HeldTaskScreen, ShowsWhatComesOfItThenGoes) {
             ASSERT_TRUE(run(grab() + "background\nadvance 1\nforeground\nadvance 1\n"));
             ASSERT_TRUE(waitFor([&] { return quiet(); }));
             EXPECT_TRUE(taskA) << "its watchdog's time-out is still to come";
-            ASSERT_TRUE(run("advance 30\nadvance 1\nexpect " + timeOut + "\n"));
+            EXPECT_TRUE(shownWithin(timeOut, 30));
             ASSERT_TRUE(run("advance 1.5\n"));
             break;
         case Outcome::PhotoPicked: {
