@@ -150,8 +150,7 @@ bool NavigationController::pushViewControllerReleasingBelow(ViewController* cont
                                                             const QList<ViewController*>& keep,
                                                             const ViewController* from) {
     if (const char* refusal = refusalFor(from)) {
-        Log::line(
-            QStringLiteral("NavigationController: %1 pushes nothing").arg(QLatin1String(refusal)));
+        Log::line(QStringLiteral("NavigationController: ") + QLatin1String(refusal));
         if (controller && !controller->parent() && controller != this) delete controller;
         queueHeldBackCheck();
         return false;
@@ -204,7 +203,7 @@ const char* NavigationController::refusalFor(const ViewController* from) const {
     if (!from) return nullptr;
     ViewController* asking = memberOf(from);
     // Popped, sliding out or let go: what it asks for would change screens it knows nothing of.
-    if (!asking) return "a reply of a screen no longer in the stack";
+    if (!asking) return "a screen no longer in the stack pushes nothing";
     const auto list = viewControllers();
     if (asking == list.last()) return nullptr;
     const auto held = std::find_if(heldBack_.cbegin(), heldBack_.cend(),
@@ -213,7 +212,8 @@ const char* NavigationController::refusalFor(const ViewController* from) const {
         held != heldBack_.cend() &&
         std::any_of(list.cbegin() + list.indexOf(asking) + 1, list.cend(),
                     [&](ViewController* above) { return !held->before.contains(above); });
-    return openedSince ? "a screen held beneath, over a screen opened since (it goes)," : nullptr;
+    return openedSince ? "a screen held beneath pushes nothing over a screen opened since; it goes"
+                       : nullptr;
 }
 
 std::pair<NavigationController*, ViewController*> NavigationController::placeOf(

@@ -118,7 +118,7 @@ class NavigationController : public ViewController {
     void hold(ViewController* controller, const QList<ViewController*>& before);
     // The screen of this stack that is `screen` or hosts it; null when none.
     ViewController* memberOf(const ViewController* screen) const;
-    // Why the push a reply of `from` asks for must not happen; null when it may.
+    // Why the push that `from` asks for must not happen (a line for the log); null when it may.
     const char* refusalFor(const ViewController* from) const;
     // The stack and the screen of it whose view holds `widget` (nulls when none).
     static std::pair<NavigationController*, ViewController*> placeOf(const QWidget* widget);
