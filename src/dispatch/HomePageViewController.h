@@ -64,8 +64,9 @@ class HomePageViewController : public RequestScreen,
     // the stack's root (the application delegate's home screen, when it keeps one, is that
     // root): they are destroyed once the new screen is in view, with their observers, timers,
     // requests and pictures. `from`: the screen whose work asks for it; one kept beneath newer
-    // screens for its pop-up pushes nothing over a screen opened since (the stack decides;
-    // NavigationController::pushViewControllerReleasingBelow). Null when nothing was pushed.
+    // screens for its pop-up pushes nothing over a screen opened since, nor does one no longer
+    // in the stack (the stack decides; NavigationController::pushViewControllerReleasingBelow).
+    // Null when nothing was pushed.
     static HomePageViewController* pushNew(platform::ui::NavigationController* nav,
                                            const platform::ui::ViewController* from);
 

@@ -257,6 +257,8 @@ enum class Outcome {
     Failed,              // the request fails; the watchdog's time-out follows
     TimedOut,            // no reply at all
     Cancelled,           // (the task opened from the accepted list) cancelled at once
+    CancelledBackOnTop,  // the courier goes back to the task screen before the reply comes
+    FailedPastATrip,     // the request fails; the courier grabs B and goes to the background
     PhotoPicked,         // the photo sheet's library choice: the file dialog
 };
 
@@ -304,6 +306,16 @@ class HeldTaskScreen : public LongDay, public ::testing::WithParamInterface<Held
         ASSERT_TRUE(platform::ui::WidgetTree::saveScreenshot(delegate->window(), path));
         QString why;
         EXPECT_TRUE(testshots::arePhoneShots({path}, &why)) << why.toStdString();
+    }
+
+    // Moves the app's clock on a second at a time until `text` shows, for at most `seconds`.
+    bool shownWithin(const QString& text, int seconds) {
+        for (int second = 0; second < seconds; ++second) {
+            if (!run("advance 1\n")) return false;
+            if (platform::ui::WidgetTree::visibleTexts(delegate->window()).contains(text))
+                return true;
+        }
+        return false;
     }
 
     void expectCancelledWith(const QString& reason) {
@@ -425,6 +437,45 @@ TEST_P(HeldTaskScreen, ShowsWhatComesOfItThenGoes) {
             ASSERT_TRUE(run("tap submitButton\nwait-text 取消成功 20\nadvance 1\n"));
             expectCancelledWith(reason);
             break;
+        case Outcome::CancelledBackOnTop: {
+            service->scriptHeld(cancelPath, R"({"state":0,"msg":"成功"})");
+            ASSERT_TRUE(run("tap submitButton\n"));
+            ASSERT_TRUE(waitFor([&] { return service->requestsTo(cancelPath).size() == 1; }));
+            EXPECT_TRUE(progressOverTheWindow());
+            // Back through the two lists to the task screen, its cancel still waited for.
+            ASSERT_TRUE(
+                run("tap leftBarButtonItem\nadvance 1\ntap leftBarButtonItem\nadvance 1\n"));
+            ASSERT_TRUE(waitFor([&] { return quiet(1) && top<WorkDetailsViewController>(); }));
+            ASSERT_EQ(nav()->topViewController(), taskA.data());
+            EXPECT_FALSE(progressOverTheWindow()) << "back over its own view";
+            EXPECT_TRUE(platform::ui::ProgressHUD::isShown(taskA->view()));
+            // It takes the screen's touches as it does on a screen never held: the arrival
+            // waits for the cancel's reply.
+            QString why;
+            EXPECT_FALSE(
+                platform::ui::WidgetTree::tap(delegate->window(), "NowWorkTotalButton", &why));
+            EXPECT_TRUE(why.contains("ProgressHUD")) << why.toStdString();
+            service->releaseHeld();
+            ASSERT_TRUE(run("wait-text 取消成功 20\nadvance 1\n"));
+            expectCancelledWith(reason);
+            EXPECT_TRUE(service->requestsTo("/postman/order/arrive").empty());
+            break;
+        }
+        case Outcome::FailedPastATrip:
+            service->scriptStatus(cancelPath, 500, "{}");
+            ASSERT_TRUE(run("tap submitButton\n"));
+            ASSERT_TRUE(
+                waitFor([&] { return quiet() && service->requestsTo(cancelPath).size() == 1; }));
+            EXPECT_FALSE(progressOverTheWindow());
+            // While its watchdog runs the courier grabs B and takes another call: what held
+            // the screen on the first trip holds it on this one.
+            ASSERT_TRUE(backOnHome());
+            ASSERT_TRUE(run(grab() + "background\nadvance 1\nforeground\nadvance 1\n"));
+            ASSERT_TRUE(waitFor([&] { return quiet(); }));
+            EXPECT_TRUE(taskA) << "its watchdog's time-out is still to come";
+            EXPECT_TRUE(shownWithin(timeOut, 30));
+            ASSERT_TRUE(run("advance 1.5\n"));
+            break;
         case Outcome::PhotoPicked: {
             QImage photo(64, 48, QImage::Format_RGB32);
             photo.fill(Qt::darkGreen);
@@ -454,7 +505,8 @@ TEST_P(HeldTaskScreen, ShowsWhatComesOfItThenGoes) {
         << stackClasses().join(' ').toStdString();
     EXPECT_FALSE(taskA);
     EXPECT_TRUE(platform::ui::CustomAlertView::presented(delegate->window()).isEmpty());
-    if (!c.fromAcceptedList) {
+    if (!c.fromAcceptedList || c.outcome == Outcome::CancelledBackOnTop) {
+        // Its reply pushed the fresh home screen (on top, or with nothing opened since).
         expectOnlyTheTwoHomeScreens();
         return;
     }
@@ -475,5 +527,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldCase{"CancelFailed", Outcome::Failed},
                       HeldCase{"CancelTimedOut", Outcome::TimedOut},
                       HeldCase{"PhotoFromTheLibrary", Outcome::PhotoPicked},
-                      HeldCase{"FromTheAcceptedList", Outcome::Cancelled, true}),
+                      HeldCase{"FromTheAcceptedList", Outcome::Cancelled, true},
+                      HeldCase{"BackOnTopTakesTouches", Outcome::CancelledBackOnTop, true},
+                      HeldCase{"WatchdogHoldsOnTheNextTrip", Outcome::FailedPastATrip}),
     [](const auto& info) { return std::string(info.param.name); });

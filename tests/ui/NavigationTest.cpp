@@ -7,6 +7,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/WidgetTree.h"
 
 #include <QAbstractButton>
@@ -418,5 +419,98 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       {"A", "D"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A reply that comes when its screen is no longer in the stack (it is sliding out, it has
+// left, or the stack let go of it once nothing held it) pushes nothing: the screens there
+// stay as they are, and the screen it asked for is deleted.
+struct GoneCase {
+    const char* name;
+    std::function<void(NavigationController*, Probe* c, platform::VirtualClock*, QStringList* log)>
+        leave;
+    QStringList stack;  // after C left
+};
+
+void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
+
+class ReplyOfAScreenNoLongerInTheStack : public NavigationTest,
+                                         public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(ReplyOfAScreenNoLongerInTheStack, PushesNothing) {
+    const GoneCase& param = GetParam();
+    buildABC();
+    QObject keeper;  // C is borrowed, so that it is still there when its reply comes
+    c->setParent(&keeper);
+    param.leave(nav, c, clock, &log);
+    ASSERT_TRUE(c);
+
+    QPointer<Probe> fresh = new Probe("E", &log);
+    EXPECT_FALSE(nav->pushViewControllerReleasingBelow(fresh, true, {}, c));
+    clock->advance(NavigationController::kTransitionMs);
+    uitest::flushEvents();
+    EXPECT_FALSE(fresh);
+    QStringList titles;
+    for (ViewController* screen : nav->viewControllers()) titles << screen->title();
+    EXPECT_EQ(titles, param.stack);
+    ViewController* top = nav->topViewController();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->appearance(), ViewController::Appearance::Appeared);
+    EXPECT_TRUE(top->view()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, ReplyOfAScreenNoLongerInTheStack,
+    ::testing::Values(
+        GoneCase{"Popping",
+                 [](NavigationController* n, Probe*, platform::VirtualClock* clock, QStringList*) {
+                     n->popViewControllerAnimated(true);
+                     clock->advance(NavigationController::kTransitionMs / 2);
+                 },
+                 {"A", "B"}},
+        GoneCase{"Popped",
+                 [](NavigationController* n, Probe*, platform::VirtualClock* clock, QStringList*) {
+                     n->popViewControllerAnimated(true);
+                     clock->advance(NavigationController::kTransitionMs);
+                     uitest::flushEvents();
+                 },
+                 {"A", "B"}},
+        GoneCase{
+            "LetGo",
+            [](NavigationController* n, Probe* c, platform::VirtualClock* clock, QStringList* log) {
+                // Held beneath D for its pop-up, then let go once it closed.
+                auto* content = new QWidget;
+                content->resize(250, 200);
+                QPointer<CustomAlertView> popUp = new CustomAlertView(content, true);
+                popUp->show(c->view());
+                n->pushViewControllerReleasingBelow(new Probe("D", log), true);
+                clock->advance(NavigationController::kTransitionMs);
+                uitest::flushEvents();
+                EXPECT_TRUE(n->viewControllers().contains(c)) << "held for its pop-up";
+                popUp->close();
+                uitest::flushEvents();
+            },
+            {"A", "D"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A stack that goes (the root replaced, as at the sign-out) while a screen held beneath has
+// a progress overlay it put up while it was on top: what the screens, their views and the
+// window tell the stack stops before the stack is half gone (its view, with the screens'
+// views, goes after its own part). Seen under the sanitizers: a call into a stack whose own
+// part was already destroyed.
+TEST_F(NavigationTest, AStackThatGoesHearsNothingFromAHeldScreenOnTheWay) {
+    buildABC();
+    ProgressHUD::show(c->view());
+    auto* content = new QWidget;
+    content->resize(250, 200);
+    ASSERT_TRUE((new CustomAlertView(content, true))->show(c->view()));
+    nav->pushViewControllerReleasingBelow(new Probe("D", &log), true);
+    clock->advance(NavigationController::kTransitionMs);
+    uitest::flushEvents();
+    ASSERT_TRUE(nav->viewControllers().contains(c.data())) << "held beneath D";
+
+    window->setRootViewController(new Probe("R", &log));
+    uitest::flushEvents();
+    EXPECT_FALSE(nav);
+    EXPECT_FALSE(c);
+}
 
 }  // namespace

@@ -11,12 +11,14 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CustomAlertView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhotoChoice.h"
 #include "platform/ui/PhotoSource.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/PromptSheet.h"
 #include "platform/ui/Toast.h"
+#include "platform/ui/WarningView.h"
 #include "platform/ui/WidgetTree.h"
 
 #include <QAbstractButton>
@@ -356,6 +358,35 @@ TEST_F(ScreenOverlays, APopHoldingKeepsAScreenWithItsPopUpOpenAndItsPushHappens)
     settle();
     EXPECT_FALSE(task);
     EXPECT_EQ(stackTitles(), (QStringList{"A", "E"}));
+}
+
+// A reply that comes as its screen slides out of the stack (the courier went back): what the
+// courier should learn of it, a refusal, shows over the window where it would on the screen
+// at rest, for its whole time, though the screen goes meanwhile.
+TEST_F(ScreenOverlays, AWarningOfAScreenSlidingOutShowsOverTheWindowForItsTime) {
+    pushScreen("B");
+    QPointer<Probe> leaving = pushScreen("C");
+    WarningView* warning = WarningView::install(leaving->view());
+    const QPoint atRest = warning->pos();
+    nav->popViewControllerAnimated(true);
+    clock->advance(NavigationController::kTransitionMs / 2);
+    ASSERT_GT(leaving->view()->x(), 0) << "sliding out";
+    warning->showMessage(QStringLiteral("订单已进入配送不能取消"));
+
+    const auto overlays = window->overlays();
+    ASSERT_EQ(overlays.size(), 1);
+    QPointer<QWidget> cover = overlays.first();
+    auto* copy = cover->findChild<WarningView*>();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->mapTo(window.get(), QPoint(0, 0)), atRest);
+    EXPECT_EQ(copy->label()->text(), QStringLiteral("订单已进入配送不能取消"));
+    settle();
+    EXPECT_FALSE(leaving);
+    EXPECT_TRUE(cover && cover->isVisible()) << "it finishes its time";
+    clock->advance(WarningView::kAnimationMs);
+    uitest::flushEvents();
+    EXPECT_FALSE(cover);
+    EXPECT_TRUE(window->overlays().isEmpty());
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 // "GoHomepage" and pops its navigation stack one level each time, whatever screen is on
 // top (a task screen opened from one of its rows goes, not the container), unless another
 // container that pops on "GoHomepage" lies above it (OrderListsContainer.h). A screen popped
-// with its pop-up open stays beneath, held until the courier is done with it
-// (NavigationController::popViewControllerHolding).
+// with its pop-up open (or its request waited for) stays beneath, held until the courier is
+// done with it (NavigationController::popViewControllerHolding).
 
 #include "dispatch/lists/OrderListsContainer.h"
 

@@ -6,6 +6,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Relay.h"
 #include "platform/ui/View.h"
 
 #include <QWidget>
@@ -42,18 +43,21 @@ struct NavigationController::Transition {
 };
 
 NavigationController::NavigationController(ViewController* root, QObject* parent)
-    : ViewController(parent) {
+    : ViewController(parent),
+      heldBackMayChange_(std::make_unique<Relay>([this] { queueHeldBackCheck(); })),
+      screenDestroyed_(std::make_unique<Relay>([this] { pruneDestroyed(); })) {
     if (root) setViewControllers({root});
 }
 
 NavigationController::~NavigationController() {
+    // From here on nothing told reaches us: our view goes after this part of us, and with it
+    // the views of our screens and what they show (a held screen's progress overlay).
+    heldBackMayChange_.reset();
+    screenDestroyed_.reset();
     transition_.reset();
     // Borrowed screens keep their views: take them out before our view goes.
-    for (const auto& c : stack_ + released_) {
-        if (!c) continue;
-        disconnect(c, nullptr, this, nullptr);
-        if (c->parent() != this) release(c);
-    }
+    for (const auto& c : stack_ + released_)
+        if (c && c->parent() != this) release(c);
 }
 
 QList<ViewController*> NavigationController::viewControllers() const {
@@ -145,28 +149,18 @@ bool NavigationController::pushViewControllerReleasingBelow(ViewController* cont
                                                             bool animated,
                                                             const QList<ViewController*>& keep,
                                                             const ViewController* from) {
-    const auto list = viewControllers();
-    if (ViewController* asking = memberOf(from); asking && asking != list.last()) {
-        const auto held = std::find_if(heldBack_.cbegin(), heldBack_.cend(),
-                                       [asking](const Held& h) { return h.screen == asking; });
-        const bool openedSince =
-            held != heldBack_.cend() &&
-            std::any_of(list.cbegin() + list.indexOf(asking) + 1, list.cend(),
-                        [&](ViewController* above) { return !held->before.contains(above); });
-        if (openedSince) {
-            Log::line(
-                QStringLiteral("NavigationController: a screen held beneath pushes nothing "
-                               "over a screen opened since; it goes"));
-            if (controller && !controller->parent() && controller != this) delete controller;
-            queueHeldBackCheck();
-            return false;
-        }
+    if (const char* refusal = refusalFor(from)) {
+        Log::line(QStringLiteral("NavigationController: ") + QLatin1String(refusal));
+        if (controller && !controller->parent() && controller != this) delete controller;
+        queueHeldBackCheck();
+        return false;
     }
+    const auto list = viewControllers();
     QList<ViewController*> beneath;
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (i == 0 || keep.contains(list[i])) {
             beneath << list[i];
-        } else if (!PhoneWindow::overlaysOf(list[i]).isEmpty()) {
+        } else if (isHeld(list[i])) {
             beneath << list[i];
             hold(list[i], list);
         }
@@ -179,8 +173,7 @@ bool NavigationController::pushViewControllerReleasingBelow(ViewController* cont
 ViewController* NavigationController::popViewControllerHolding(bool animated) {
     auto list = viewControllers();
     // The root stays the root: beneath it there is no place to hold a screen.
-    if (list.size() < 3 || PhoneWindow::overlaysOf(list.last()).isEmpty())
-        return popViewControllerAnimated(animated);
+    if (list.size() < 3 || !isHeld(list.last())) return popViewControllerAnimated(animated);
     const auto before = list;
     ViewController* top = list.takeLast();
     list.insert(list.size() - 1, top);
@@ -206,17 +199,49 @@ ViewController* NavigationController::memberOf(const ViewController* screen) con
     return nullptr;
 }
 
-bool NavigationController::isHeldBeneath(const QWidget* widget) {
+const char* NavigationController::refusalFor(const ViewController* from) const {
+    if (!from) return nullptr;
+    ViewController* asking = memberOf(from);
+    // Popped, sliding out or let go: what it asks for would change screens it knows nothing of.
+    if (!asking) return "a screen no longer in the stack pushes nothing";
+    const auto list = viewControllers();
+    if (asking == list.last()) return nullptr;
+    const auto held = std::find_if(heldBack_.cbegin(), heldBack_.cend(),
+                                   [asking](const Held& h) { return h.screen == asking; });
+    const bool openedSince =
+        held != heldBack_.cend() &&
+        std::any_of(list.cbegin() + list.indexOf(asking) + 1, list.cend(),
+                    [&](ViewController* above) { return !held->before.contains(above); });
+    return openedSince ? "a screen held beneath pushes nothing over a screen opened since; it goes"
+                       : nullptr;
+}
+
+std::pair<NavigationController*, ViewController*> NavigationController::placeOf(
+    const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         ViewController* screen = ViewController::fromView(w);
-        auto* nav =
-            screen ? qobject_cast<NavigationController*>(screen->parentViewController()) : nullptr;
-        if (!nav) continue;
-        if (screen == nav->topViewController()) return false;
-        return std::any_of(nav->heldBack_.cbegin(), nav->heldBack_.cend(),
-                           [screen](const Held& h) { return h.screen == screen; });
+        if (auto* nav = screen ? qobject_cast<NavigationController*>(screen->parentViewController())
+                               : nullptr)
+            return {nav, screen};
     }
-    return false;
+    return {nullptr, nullptr};
+}
+
+bool NavigationController::isHeldBeneath(const QWidget* widget) {
+    const auto [nav, screen] = placeOf(widget);
+    if (!nav || screen == nav->topViewController()) return false;
+    return std::any_of(nav->heldBack_.cbegin(), nav->heldBack_.cend(),
+                       [screen](const Held& h) { return h.screen == screen; });
+}
+
+bool NavigationController::isLeaving(const QWidget* widget) {
+    const auto [nav, screen] = placeOf(widget);
+    return nav && !nav->stack_.contains(screen);
+}
+
+void NavigationController::placeProgress() {
+    for (ViewController* c : viewControllers())
+        if (c->isViewLoaded()) ProgressHUD::placeAll(c->view());
 }
 
 bool NavigationController::isHeld(ViewController* controller) {
@@ -263,21 +288,21 @@ void NavigationController::releaseHeldBack() {
 
 void NavigationController::watchHeldBack() {
     if (heldBack_.isEmpty()) return;
+    Relay* relay = heldBackMayChange_.get();
     if (PhoneWindow* window = PhoneWindow::forWidget(isViewLoaded() ? view() : nullptr))
-        connect(window, &PhoneWindow::overlayClosed, this,
-                &NavigationController::queueHeldBackCheck, Qt::UniqueConnection);
+        connect(window, &PhoneWindow::overlayClosed, relay, &Relay::fire, Qt::UniqueConnection);
     for (const Held& h : heldBack_) {
         ViewController* c = h.screen;
         if (!c) continue;
-        connect(c, &ViewController::pendingOutcomeChanged, this,
-                &NavigationController::queueHeldBackCheck, Qt::UniqueConnection);
+        connect(c, &ViewController::pendingOutcomeChanged, relay, &Relay::fire,
+                Qt::UniqueConnection);
         for (ViewController* page : c->findChildren<ViewController*>())
-            connect(page, &ViewController::pendingOutcomeChanged, this,
-                    &NavigationController::queueHeldBackCheck, Qt::UniqueConnection);
+            connect(page, &ViewController::pendingOutcomeChanged, relay, &Relay::fire,
+                    Qt::UniqueConnection);
+        // Out of a window its progress overlays stay on its view (ProgressHUD::place).
         if (!c->isViewLoaded()) continue;
         for (ProgressHUD* hud : c->view()->findChildren<ProgressHUD*>())
-            connect(hud, &QObject::destroyed, this, &NavigationController::queueHeldBackCheck,
-                    Qt::UniqueConnection);
+            connect(hud, &QObject::destroyed, relay, &Relay::fire, Qt::UniqueConnection);
     }
 }
 
@@ -331,7 +356,7 @@ void NavigationController::adopt(ViewController* controller) {
     released_.removeAll(controller);
     if (!controller->parent()) controller->setParent(this);
     controller->setParentViewController(this);
-    connect(controller, &QObject::destroyed, this, &NavigationController::pruneDestroyed,
+    connect(controller, &QObject::destroyed, screenDestroyed_.get(), &Relay::fire,
             Qt::UniqueConnection);
 }
 
@@ -356,6 +381,7 @@ void NavigationController::changeStack(QList<ViewController*> next, bool animate
     for (ViewController* c : next) adopt(c);
     stack_.clear();
     for (ViewController* c : next) stack_ << c;
+    placeProgress();
     QList<ViewController*> removed;
     for (ViewController* c : old)
         if (!next.contains(c)) removed << c;
@@ -461,7 +487,7 @@ void NavigationController::purgeReleased() {
     const auto inStack = viewControllers();
     for (const auto& c : list) {
         if (!c || inStack.contains(c.data())) continue;
-        disconnect(c, &QObject::destroyed, this, &NavigationController::pruneDestroyed);
+        disconnect(c, &QObject::destroyed, screenDestroyed_.get(), &Relay::fire);
         if (c->parent() == this) delete c.data();
     }
 }
@@ -473,6 +499,7 @@ void NavigationController::pruneDestroyed() {
     if (topGone) {
         if (ViewController* top = topViewController(); top && isViewLoaded()) attachView(top);
         updateBar();
+        placeProgress();
     }
 }
 

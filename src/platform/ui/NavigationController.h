@@ -28,6 +28,7 @@
 namespace platform::ui {
 
 class NavigationBar;
+class Relay;
 
 class NavigationController : public ViewController {
     Q_OBJECT
@@ -42,27 +43,33 @@ class NavigationController : public ViewController {
     // can go back to any more: the root and the screens in `keep` stay beneath it, every
     // other one leaves the stack (after the transition, as if popped) and, when the stack
     // owns it, is destroyed with its observers, timers, requests and pictures.
-    // A screen with something open over the window (a pop-up, a sheet, a picker: the
-    // courier may still act on it) stays beneath until the courier is done with it: once
-    // nothing of it is open there and no progress overlay of a request it started waits on
-    // its view, it leaves the stack as the others did, unless it has come back on top.
+    // A screen the courier may still act on or wait for (isHeld: something of it open over
+    // the window, its progress overlay, an outcome still to show) stays beneath until the
+    // courier is done with it: once nothing holds it, it leaves the stack as the others did,
+    // unless it has come back on top. The same rule keeps it at every later push or holding
+    // pop.
     //
     // `from`: the screen (or a page of it) whose own work asks for the push, such as a reply
     // it waited for. A screen held beneath acts only on itself: when a screen opened since
     // it was held lies above it, the push would take the courier off that screen, so it does
     // not happen (`controller` is deleted when parentless) and the held screen goes once
-    // nothing holds it any more. Returns whether `controller` was pushed.
+    // nothing holds it any more. Nor does it for a screen no longer in the stack (popped,
+    // sliding out, let go). Returns whether `controller` was pushed.
     bool pushViewControllerReleasingBelow(ViewController* controller, bool animated,
                                           const QList<ViewController*>& keep = {},
                                           const ViewController* from = nullptr);
-    // Pops one level like popViewControllerAnimated, but a top screen with something open
-    // over the window stays in the stack, beneath the new top, held as a releasing push
-    // holds it (for a pop the app makes by itself, such as on going to the background).
+    // Pops one level like popViewControllerAnimated, but a top screen that is held (as a
+    // releasing push decides) stays in the stack, beneath the new top (for a pop the app
+    // makes by itself, such as on going to the background).
     ViewController* popViewControllerHolding(bool animated);
     // Whether `widget` is in a screen that a stack keeps beneath newer ones for what it
     // shows. What such a screen shows the courier (its progress overlay, its warnings) goes
-    // over the window, since its own view is out of sight.
+    // over the window, since its own view is out of sight; the stack moves its progress
+    // overlays there when it holds it, and back onto its view when it is on top again.
     static bool isHeldBeneath(const QWidget* widget);
+    // Whether `widget` is in a screen that has left its stack and slides out of sight. What
+    // it still has to tell the courier (a warning) goes over the window.
+    static bool isLeaving(const QWidget* widget);
     // Returns the controller popped (destroyed later when the stack owns it), or null
     // when only the root is left.
     ViewController* popViewControllerAnimated(bool animated);
@@ -104,13 +111,19 @@ class NavigationController : public ViewController {
     void complete();
     void pruneDestroyed();
     void purgeReleased();
-    // Whether the courier may still act on or wait for what `controller` shows: something of
-    // it open over the window, a progress overlay on its view, or an outcome it (or a page of
-    // it) still has to show.
-    bool isHeld(ViewController* controller);
+    // The one rule for what keeps a screen beneath newer ones: whether the courier may still
+    // act on or wait for what `controller` shows: something of it open over the window, a
+    // progress overlay on its view, or an outcome it (or a page of it) still has to show.
+    static bool isHeld(ViewController* controller);
     void hold(ViewController* controller, const QList<ViewController*>& before);
     // The screen of this stack that is `screen` or hosts it; null when none.
     ViewController* memberOf(const ViewController* screen) const;
+    // Why the push that `from` asks for must not happen (a line for the log); null when it may.
+    const char* refusalFor(const ViewController* from) const;
+    // The stack and the screen of it whose view holds `widget` (nulls when none).
+    static std::pair<NavigationController*, ViewController*> placeOf(const QWidget* widget);
+    // Puts each screen's progress overlays where they belong now (ProgressHUD::place).
+    void placeProgress();
     // Lets go of the screens kept beneath for what they showed, once they are no longer held.
     void releaseHeldBack();
     void queueHeldBackCheck();
@@ -124,6 +137,10 @@ class NavigationController : public ViewController {
     };
     QList<Held> heldBack_;  // to let go of once no longer held
     bool heldBackCheckQueued_ = false;
+    // What the screens, their pages and views and the window tell the stack comes through
+    // these; they go first in the destructor (our screens' views go after our own part).
+    std::unique_ptr<Relay> heldBackMayChange_;
+    std::unique_ptr<Relay> screenDestroyed_;
     NavigationBar* bar_ = nullptr;
     bool barHidden_ = false;
     std::unique_ptr<Transition> transition_;

@@ -1,6 +1,7 @@
 #include "platform/ui/PhoneWindow.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/Relay.h"
 #include "platform/ui/ViewController.h"
 
 #include <QEvent>
@@ -15,7 +16,8 @@ QPointer<PhoneWindow>& keyWindowRef() {
 }
 }  // namespace
 
-PhoneWindow::PhoneWindow(QWidget* parent) : QWidget(parent) {
+PhoneWindow::PhoneWindow(QWidget* parent)
+    : QWidget(parent), overlayGone_(std::make_unique<Relay>([this] { emit overlayClosed(); })) {
     installAppFont();
     setObjectName(QStringLiteral("window"));
     setWindowTitle(QStringLiteral("跑客"));
@@ -30,11 +32,9 @@ PhoneWindow::PhoneWindow(QWidget* parent) : QWidget(parent) {
 PhoneWindow::~PhoneWindow() {
     if (root_ && root_->parent() != this) releaseRoot(root_);
     // The overlays go as our children once this part of us is gone: they tell us nothing.
-    for (const auto& o : overlays_) {
-        if (!o.widget) continue;
-        disconnect(o.widget, nullptr, this, nullptr);
-        o.widget->removeEventFilter(this);
-    }
+    overlayGone_.reset();
+    for (const auto& o : overlays_)
+        if (o.widget) o.widget->removeEventFilter(this);
 }
 
 PhoneWindow* PhoneWindow::keyWindow() { return keyWindowRef(); }
@@ -92,7 +92,7 @@ void PhoneWindow::makeKeyAndVisible() {
 
 void PhoneWindow::addOverlay(QWidget* overlay, const QWidget* presenter) {
     if (!overlay) return;
-    overlays_.removeIf([overlay](const Overlay& o) { return !o.widget || o.widget == overlay; });
+    removeOverlay(overlay);
     overlay->setParent(this);
     overlay->setGeometry(rect());
     overlay->show();
@@ -100,7 +100,7 @@ void PhoneWindow::addOverlay(QWidget* overlay, const QWidget* presenter) {
     ViewController* screen = screenOf(presenter);
     overlays_ << Overlay{overlay, screen};
     overlay->installEventFilter(this);
-    connect(overlay, &QObject::destroyed, this, &PhoneWindow::overlayClosed, Qt::UniqueConnection);
+    connect(overlay, &QObject::destroyed, overlayGone_.get(), &Relay::fire, Qt::UniqueConnection);
     if (screen) {
         // The screen is half gone when this runs: nothing of the overlay may reach it.
         connect(screen, &QObject::destroyed, overlay, [overlay] {
@@ -109,6 +109,16 @@ void PhoneWindow::addOverlay(QWidget* overlay, const QWidget* presenter) {
             overlay->deleteLater();
         });
     }
+}
+
+void PhoneWindow::removeOverlay(QWidget* overlay) {
+    if (!overlay) return;
+    for (const auto& o : overlays_)
+        if (o.widget == overlay && o.screen)
+            disconnect(o.screen, &QObject::destroyed, overlay, nullptr);
+    overlays_.removeIf([overlay](const Overlay& o) { return !o.widget || o.widget == overlay; });
+    overlay->removeEventFilter(this);
+    disconnect(overlay, &QObject::destroyed, overlayGone_.get(), &Relay::fire);
 }
 
 void PhoneWindow::addDialog(QWidget* dialog, const QWidget* presenter) {

@@ -18,9 +18,11 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 namespace platform::ui {
 
+class Relay;
 class ViewController;
 
 class PhoneWindow : public QWidget {
@@ -49,6 +51,8 @@ class PhoneWindow : public QWidget {
     // it stays there until it is destroyed or removed, or until the screen of `presenter`
     // goes (see above). Null `presenter`: the overlay belongs to the window.
     void addOverlay(QWidget* overlay, const QWidget* presenter = nullptr);
+    // Takes `overlay` back (it is no longer one, and the caller places it elsewhere).
+    void removeOverlay(QWidget* overlay);
     // A dialog window of its own (the photo dialog), opened from `presenter`: left where it
     // is, it counts as an open overlay of that screen while it is shown (it holds a screen
     // kept beneath newer ones, and closes when the screen leaves) but is not listed below.
@@ -84,6 +88,8 @@ class PhoneWindow : public QWidget {
     void releaseRoot(ViewController* controller);
     QPointer<ViewController> root_;
     QList<Overlay> overlays_;
+    // Hears the overlays go; it goes first in the destructor (they go after our own part).
+    std::unique_ptr<Relay> overlayGone_;
 };
 
 }  // namespace platform::ui

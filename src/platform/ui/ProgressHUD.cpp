@@ -43,16 +43,42 @@ ProgressHUD* ProgressHUD::show(QWidget* view, bool animated) {
     Q_UNUSED(animated);
     if (!view) return nullptr;
     auto* hud = new ProgressHUD(view);
-    if (NavigationController::isHeldBeneath(view)) {
-        if (PhoneWindow* window = PhoneWindow::forWidget(view)) {
-            hud->setAttribute(Qt::WA_TransparentForMouseEvents);
-            window->addOverlay(hud, view);
-        }
-    }
+    hud->place();
     hud->QWidget::show();
     hud->raise();
     hud->tick();
     return hud;
+}
+
+void ProgressHUD::placeAll(QWidget* screenView) {
+    if (!screenView) return;
+    QList<ProgressHUD*> huds = screenView->findChildren<ProgressHUD*>();
+    if (PhoneWindow* window = PhoneWindow::forWidget(screenView))
+        for (QWidget* overlay : window->overlays())
+            if (auto* hud = qobject_cast<ProgressHUD*>(overlay);
+                hud && hud->view_ &&
+                (hud->view_ == screenView || screenView->isAncestorOf(hud->view_)))
+                huds << hud;
+    for (ProgressHUD* hud : huds)
+        if (!hud->hiding_) hud->place();
+}
+
+void ProgressHUD::place() {
+    if (!view_) return;
+    PhoneWindow* window =
+        NavigationController::isHeldBeneath(view_) ? PhoneWindow::forWidget(view_) : nullptr;
+    const bool overWindow = window && window->isAncestorOf(view_);
+    if (overWindow == (parentWidget() != view_)) return;
+    setAttribute(Qt::WA_TransparentForMouseEvents, overWindow);
+    if (overWindow) {
+        window->addOverlay(this, view_);
+        return;
+    }
+    if (PhoneWindow* over = qobject_cast<PhoneWindow*>(parentWidget())) over->removeOverlay(this);
+    setParent(view_);
+    setGeometry(view_->rect());
+    QWidget::show();
+    raise();
 }
 
 bool ProgressHUD::hide(QWidget* view, bool animated) {

@@ -7,7 +7,9 @@
 // they came) the view is out of sight: the HUD then goes over the window, where the pop-up
 // was, as an overlay of that screen (it keeps the screen held while shown); it takes no
 // touches there, since what it guards, the screen's own view, cannot be touched anyway.
-// hide() and the queries of `view` find it there too.
+// hide() and the queries of `view` find it there too. Where a HUD lies follows its screen:
+// the stack moves it over the window when it holds the screen beneath, and back onto the
+// view, taking its touches again, when the screen is on top (placeAll).
 //
 // The spinner turns with the shared clock; on a virtual clock it moves only when time
 // is advanced, and it never schedules anything there.
@@ -26,6 +28,10 @@ class ProgressHUD : public QWidget {
     static bool hide(QWidget* view, bool animated = true);
     static bool isShown(const QWidget* view);
     static int count(const QWidget* view);
+    // Puts every HUD shown on `screenView`, or on a view inside it, where it belongs now:
+    // over the window while its screen is held beneath, else on its view. For a stack,
+    // after a change that may hold its screen or bring it back.
+    static void placeAll(QWidget* screenView);
 
     void setLabelText(const QString& text);
     QString labelText() const { return label_; }
@@ -39,6 +45,7 @@ class ProgressHUD : public QWidget {
 
   private:
     explicit ProgressHUD(QWidget* view);
+    void place();
     void tick();
     QString label_;
     QPointer<QWidget> view_;

@@ -9,6 +9,17 @@
 
 namespace platform::ui {
 
+namespace {
+// How far the screen's view that holds `widget` in a navigation stack stands off its place:
+// it slides during a transition (a leaving screen slides away).
+QPoint slideOf(const QWidget* widget) {
+    for (const QWidget* w = widget; w && w->parentWidget(); w = w->parentWidget())
+        if (qobject_cast<NavigationController*>(ViewController::fromView(w->parentWidget())))
+            return w->pos();
+    return {};
+}
+}  // namespace
+
 WarningView::WarningView(QWidget* parent)
     : View(parent), frames_(std::make_unique<Timer>()), end_(std::make_unique<Timer>()) {}
 
@@ -43,21 +54,23 @@ WarningView* WarningView::build(QWidget* parent, const QRect& frame, QSize label
 
 bool WarningView::isAnimating() const { return end_->isActive(); }
 
-bool WarningView::showOverWindow(const QString& text) {
+bool WarningView::showOverWindow(const QString& text, bool ofScreen) {
     PhoneWindow* window = PhoneWindow::forWidget(this);
     if (!window || !window->isAncestorOf(this)) return false;
     auto* cover = new QWidget;
     cover->setObjectName(QStringLiteral("heldScreenWarning"));
     cover->setAttribute(Qt::WA_TransparentForMouseEvents);
-    window->addOverlay(cover, this);
-    WarningView* copy = build(cover, QRect(mapTo(window, QPoint(0, 0)), size()), label_->size());
+    window->addOverlay(cover, ofScreen ? this : nullptr);
+    const QPoint at = mapTo(window, QPoint(0, 0)) - slideOf(this);
+    WarningView* copy = build(cover, QRect(at, size()), label_->size());
     copy->cover_ = cover;
     copy->showMessage(text);
     return true;
 }
 
 void WarningView::showMessage(const QString& text) {
-    if (!cover_ && NavigationController::isHeldBeneath(this) && showOverWindow(text)) return;
+    if (!cover_ && NavigationController::isHeldBeneath(this) && showOverWindow(text, true)) return;
+    if (!cover_ && NavigationController::isLeaving(this) && showOverWindow(text, false)) return;
     label_->setText(text);
     raise();
     startMs_ = Clock::shared().nowMs();

@@ -7,7 +7,9 @@
 // On a screen that a navigation stack keeps beneath newer ones (NavigationController::
 // isHeldBeneath) the message would fade in out of sight: it is shown instead by a copy of
 // the view, at the same place, over the window, for the same 2.0 s, as an overlay of that
-// screen (which keeps the screen held meanwhile); it takes no touches.
+// screen (which keeps the screen held meanwhile); it takes no touches. On a screen sliding out
+// of its stack (NavigationController::isLeaving; a reply that came as it was popped) the copy
+// is the window's, as a toast is: it finishes its time whatever becomes of the screen.
 //
 // Widget names: "warningView" and its label "warningText".
 
@@ -44,7 +46,7 @@ class WarningView : public View {
   private:
     explicit WarningView(QWidget* parent);
     static WarningView* build(QWidget* parent, const QRect& frame, QSize labelSize);
-    bool showOverWindow(const QString& text);
+    bool showOverWindow(const QString& text, bool ofScreen);
     void step();
     void finish();
     QPointer<QWidget> cover_;  // a copy over the window: its overlay, closed at the end
