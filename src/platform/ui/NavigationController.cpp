@@ -230,8 +230,9 @@ std::pair<NavigationController*, ViewController*> NavigationController::placeOf(
 bool NavigationController::isHeldBeneath(const QWidget* widget) {
     const auto [nav, screen] = placeOf(widget);
     if (!nav || screen == nav->topViewController()) return false;
+    const ViewController* held = screen;
     return std::any_of(nav->heldBack_.cbegin(), nav->heldBack_.cend(),
-                       [screen](const Held& h) { return h.screen == screen; });
+                       [held](const Held& h) { return h.screen == held; });
 }
 
 bool NavigationController::isLeaving(const QWidget* widget) {
