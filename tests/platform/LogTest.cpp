@@ -37,6 +37,8 @@ TEST_F(LogTest, SecretsAreMaskedWhereverTheyStand) {
         {"push: mqtt://courier:pa?s3cret@broker.example.com", "s3cret"},
         {"push: mqtt://courier:s3cret@pass@broker.example.com/x@y", "s3cret"},
         {"push: mqtt:/courier:s3cret@broker.example.com", "s3cret"},
+        {"push: mqtt:///courier:s3cret@broker.example.com", "s3cret"},
+        {"COURIER_API_BASE='http:////u:s3cret@api.example.com/x'", "s3cret"},
         {"push: mqtt://courier:654321/s3cret@broker.example.com", "s3cret"},
         {"push: mqtt://courier:70000/s3cret@broker.example.com", "s3cret"},
         {"push: {\"broker\":\"mqtts://courier:s3/cret@broker.example\"}", "cret"},
