@@ -1,12 +1,21 @@
-// The log's mask on long lines of the shapes that cost it most: words that name a phone many
-// times, runs of '@', ':' and "//", schemes without end, query parameters, JSON keys and
-// long secret-keyed values. Each runs on 100 KB, 1 MB and 2 MB: the time grows as the length
-// does, whatever the shape. (Below some 250 KB, the regular expression engine rejects a line
-// that lacks a character a pattern needs without reading it all, which makes 100 KB cheaper
-// than a tenth of 1 MB for some shapes; 1 MB to 2 MB shows the growth.)
+// The log's last net on long lines of the shapes that cost it most: words that name a phone
+// many times, runs of '@', ':' and "//", schemes without end, query parameters, JSON keys,
+// long secret-keyed values, digits in groups and fractions. Each runs on 100 KB, 1 MB and
+// 2 MB: the time grows as the length does, whatever the shape.
+//
+// And a reply of 1 MB as the request manager handles it: parsed, then written for the log
+// from the parsed value and through the last net. A list of orders (what the API sends: an
+// array shows its first elements) to the line's bound, and an object of some 60 000 keys
+// written whole (what the walk costs at most): each costs less than the parse. (Below some 250 KB,
+// the regular expression engine rejects a line that lacks a character a pattern needs without
+// reading it all, which makes 100 KB cheaper than a tenth of 1 MB for some shapes; 1 MB to 2 MB
+// shows the growth.)
 
 #include <benchmark/benchmark.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 
 #include "platform/log/Log.h"
@@ -35,6 +44,10 @@ const Shape kShapes[] = {
     {"json_pairs", "", "{\"ab\":1,"},
     {"secret_value", "{\"sessionId\":\"", "s3cret"},
     {"secret_escapes", "{\"password\":\"", "\\\""},
+    {"digit_groups", "", "1234 "},
+    {"digits_dashes", "", "138-"},
+    {"fractions", "", "113.654321,"},
+    {"dotted", "", "1.2"},
 };
 
 QString line(const Shape& shape, qsizetype length) {
@@ -52,6 +65,38 @@ void BM_Mask(benchmark::State& state, const Shape& shape) {
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// A reply of about `bytes`: the envelope and a list of orders with people's data, or (`wide`)
+// one object of many keys.
+QByteArray reply(qsizetype bytes, bool wide) {
+    QByteArray out = wide ? R"({"state":0,"msg":"成功")" : R"({"state":0,"msg":"成功","orders":[)";
+    const QByteArray order =
+        R"({"id":"1001","state":2,"type":1,"name":"张三","phone":"13912345678",)"
+        R"("startLatitude":34.7476123,"startLongitude":113.6253456,"start":"郑州市金水区花园路",)"
+        R"("remark":"到了打我电话","pics":["a.png","b.png"],"extra":"{\"k\":[1,2,3]}"},)";
+    for (int i = 0; out.size() < bytes; ++i)
+        out += wide ? ",\"name" + QByteArray::number(i) + "\":\"张三\"" : order;
+    if (!wide) out.chop(1);
+    out += wide ? "}" : "]}";
+    return out;
+}
+
+QJsonValue parsed(const QByteArray& body) { return QJsonDocument::fromJson(body).object(); }
+
+void BM_ParseReply(benchmark::State& state, bool wide) {
+    const QByteArray body = reply(state.range(0), wide);
+    for (auto _ : state) benchmark::DoNotOptimize(parsed(body));
+    state.SetBytesProcessed(state.iterations() * body.size());
+}
+
+void BM_LogReply(benchmark::State& state, bool wide) {
+    platform::Log::setSink([](const QString&) {});
+    const QByteArray body = reply(state.range(0), wide);
+    const QJsonValue value = parsed(body);
+    const qsizetype limit = wide ? body.size() * 2 : platform::Log::kShownChars;
+    for (auto _ : state) platform::Log::line(platform::Log::shown(value, limit));
+    state.SetBytesProcessed(state.iterations() * body.size());
+}
+
 [[maybe_unused]] const bool kRegistered = [] {
     for (const Shape& shape : kShapes)
         benchmark::RegisterBenchmark((std::string("BM_Mask/") + shape.name).c_str(), BM_Mask, shape)
@@ -59,6 +104,15 @@ void BM_Mask(benchmark::State& state, const Shape& shape) {
             ->Arg(1000 * 1000)
             ->Arg(2000 * 1000)
             ->Unit(benchmark::kMillisecond);
+    for (const bool wide : {false, true}) {
+        const std::string shape = wide ? "wide" : "list";
+        benchmark::RegisterBenchmark(("BM_ParseReply/" + shape).c_str(), BM_ParseReply, wide)
+            ->Arg(1000 * 1000)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_LogReply/" + shape).c_str(), BM_LogReply, wide)
+            ->Arg(1000 * 1000)
+            ->Unit(benchmark::kMillisecond);
+    }
     return true;
 }();
 

@@ -76,7 +76,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& options) {
     const QVariant remote = options.value("UIApplicationLaunchOptionsRemoteNotificationKey");
     // A launch by a notification only logs it.
     if (remote.isValid())
-        Log::line(QStringLiteral("推送消息==== %1").arg(Log::compact(remote.toMap())));
+        Log::line(QStringLiteral("推送消息==== %1").arg(Log::shown(remote.toMap())));
     // The launch screen stays a moment before the window shows.
     platform::Clock::shared().pause(kLaunchPauseMs);
     window_->makeKeyAndVisible();

@@ -150,7 +150,7 @@ void SelectedSericesDetailsViewController::comfirmButtonAction() {
     CategoryModel category;
     category.category = itemArray;
     const QJsonObject dic = category.body();
-    platform::Log::line(QStringLiteral("dic === ") + platform::Log::compact(dic));
+    platform::Log::line(QStringLiteral("dic === ") + platform::Log::shown(dic));
     bool needsCertificate = false;
     for (const QJsonValue& value : itemArrayAptitude)
         if (value.toInteger() == 1) needsCertificate = true;

@@ -51,7 +51,7 @@ void SelectedServicesClassesViewController::getNetWorkDataSoure() {
         [self](const QJsonValue& reply) {
             if (!self) return;
             platform::Log::line(QStringLiteral("responseObject ===== ") +
-                                platform::Log::compact(reply));
+                                platform::Log::shown(reply));
             self->hideProgress();
             self->stopWatchdog();
             const ShiYan envelope = platform::Mapper::toRecord<ShiYan>(reply);

@@ -314,7 +314,7 @@ void MineTableViewController::setNetWorkMine() {
 }
 
 void MineTableViewController::handleProfile(const QJsonValue& reply) {
-    platform::Log::line(QStringLiteral("mmmmmmmmmmmmmmm") + platform::Log::compact(reply));
+    platform::Log::line(QStringLiteral("mmmmmmmmmmmmmmm") + platform::Log::shown(reply));
     auto model = platform::Mapper::toRecord<returnRegisterModel>(reply);
     // A refusal (an expired session, say) or a reply without a courier is no news: the page
     // and the figures the other pages read keep the last good record.

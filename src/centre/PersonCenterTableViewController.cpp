@@ -82,7 +82,7 @@ void PersonCenterTableViewController::getPostmanDetailsForNetWork() {
         [this](GetPostmanDetailsModel model, const QJsonValue& reply) {
             getModel = std::make_shared<GetPostmanDetailsModel>(std::move(model));
             platform::Log::line(
-                QStringLiteral("responseObject ==== %1").arg(platform::Log::compact(reply)));
+                QStringLiteral("responseObject ==== %1").arg(platform::Log::shown(reply)));
             reloadData();
         });
 }

@@ -226,7 +226,7 @@ void HomePageViewController::useingCookieValueLogin() {
     if (!cookie.isNull()) SessionCookie::rebuild(cookie);
     setAllModels();
     const QJsonObject body = platform::Mapper::toJson(*model);
-    Log::line(QStringLiteral("自动登录: %1").arg(Log::compact(body)));  // the log masks "sessionId"
+    Log::line(QStringLiteral("自动登录: %1").arg(Log::shown(body)));  // the log masks "sessionId"
     countDownTime(kWatchdogSeconds);
     const QString sentCookie = cookie;
     QPointer<HomePageViewController> self(this);
@@ -251,7 +251,7 @@ void HomePageViewController::setAllModels() {
 }
 
 void HomePageViewController::signInReplied(const QJsonValue& reply, const QString& sentCookie) {
-    Log::line(QStringLiteral("自动登录: %1").arg(Log::compact(reply)));
+    Log::line(QStringLiteral("自动登录: %1").arg(Log::shown(reply)));
     if (!reply.isObject()) {  // not a reply the service gives: treated as a failed request
         signInFailed();
         return;
@@ -310,7 +310,7 @@ void HomePageViewController::sendPushId() {
     managerPushIdLazy()->POST(
         api::pushId(), QJsonObject{{QStringLiteral("pushId"), registrationId}},
         [](const QJsonValue& reply) {
-            Log::line(QStringLiteral("pushId: %1").arg(Log::compact(reply)));
+            Log::line(QStringLiteral("pushId: %1").arg(Log::shown(reply)));
         },
         [](const platform::NetError& error) {
             Log::line(QStringLiteral("pushId 提交失败: %1").arg(error.text));
@@ -349,7 +349,7 @@ void HomePageViewController::profileReplied(const QJsonValue& reply) {
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
     if (!isSuccess(reply)) {
         Log::line(QStringLiteral("个人信息: %1")
-                      .arg(reply.isObject() ? envelope.msg : Log::compact(reply)));
+                      .arg(reply.isObject() ? envelope.msg : Log::shown(reply)));
         SessionCookie::copyToDefaults();
         return;
     }
@@ -407,9 +407,11 @@ void HomePageViewController::networkDidSetup() { Log::line(QStringLiteral("推�
 void HomePageViewController::networkDidClose() { Log::line(QStringLiteral("推送未连接")); }
 
 void HomePageViewController::networkDidRegister(const platform::Notification& notification) {
-    Log::line(QStringLiteral("推送已注册: %1").arg(Log::compact(notification.userInfo)));
+    Log::line(QStringLiteral("推送已注册: %1").arg(Log::shown(notification.userInfo)));
     Log::line(QStringLiteral("RegistrationID: %1")
-                  .arg(notification.userInfo.value(platform::kRegistrationIdKey).toString()));
+                  .arg(Log::shownField(
+                      platform::kRegistrationIdKey,
+                      notification.userInfo.value(platform::kRegistrationIdKey).toString())));
     // Registered only after this screen signed in: the id the sign-in could not send goes now,
     // or no offer would reach the courier until the next sign-in.
     if (signedIn_) sendPushId();

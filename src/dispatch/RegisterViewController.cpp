@@ -218,7 +218,7 @@ void RegisterViewController::getVerificationCode() {
 
 void RegisterViewController::codeReplied(const QJsonValue& reply) {
     hideProgress();
-    platform::Log::line(QStringLiteral("获取验证码: %1").arg(platform::Log::compact(reply)));
+    platform::Log::line(QStringLiteral("获取验证码: %1").arg(platform::Log::shown(reply)));
     const auto code = platform::Mapper::toRecord<returnCode>(reply);
     stopWatchdog();
     SessionCookie::copyToDefaults();
@@ -334,7 +334,7 @@ void RegisterViewController::signInReplied(const QJsonValue& reply) {
     Singletonbrko::shareSingletonbrko().icon =
         registered.postman ? registered.postman->icon : QString();
     stopWatchdog();
-    platform::Log::line(QStringLiteral("登录: %1").arg(platform::Log::compact(reply)));
+    platform::Log::line(QStringLiteral("登录: %1").arg(platform::Log::shown(reply)));
     SessionCookie::copyToDefaults();
 
     // The phone number is stored before the state is looked at.

@@ -296,7 +296,7 @@ void BatchOrderDetailListViewController::setNetWorkBatch() {
 }
 
 void BatchOrderDetailListViewController::batchDetailReplied(const QJsonValue& reply) {
-    Log::line(QStringLiteral("批量单详情: %1").arg(Log::compact(reply)));
+    Log::line(QStringLiteral("批量单详情: %1").arg(Log::shown(reply)));
     OrderDetailHelper* holder =
         OrderDetailHelper::forReplyOf(batchId_, QStringLiteral("批量单详情"));
     if (!holder) return;

@@ -378,7 +378,7 @@ void NowWorkTableViewController::setNewNetWork() {
 }
 
 void NowWorkTableViewController::detailReplied(const QJsonValue& reply, bool afterArrival) {
-    Log::line(QStringLiteral("订单详情: %1").arg(Log::compact(reply)));
+    Log::line(QStringLiteral("订单详情: %1").arg(Log::shown(reply)));
     OrderDetailHelper* t = OrderDetailHelper::forReplyOf(orderId_, QStringLiteral("订单详情"));
     if (!t) return;
     auto detail =
@@ -388,7 +388,8 @@ void NowWorkTableViewController::detailReplied(const QJsonValue& reply, bool aft
         Log::line(QStringLiteral("订单详情未更新: %1").arg(RequestScreen::messageOf(reply)));
         return;
     }
-    Log::line(QStringLiteral("arriveAt: %1").arg(detail->order->arriveAt));
+    Log::line(QStringLiteral("arriveAt: %1")
+                  .arg(Log::shownField(QStringLiteral("arriveAt"), detail->order->arriveAt)));
     NowWorkOrderModel = detail;
     // Every detail names the receiver, whichever request it answers: the code goes to them
     // even when the detail on load failed.
@@ -457,7 +458,7 @@ void NowWorkTableViewController::FinishArrive() {
 }
 
 void NowWorkTableViewController::arrivalReplied(const QJsonValue& reply) {
-    Log::line(QStringLiteral("到达: %1").arg(Log::compact(reply)));
+    Log::line(QStringLiteral("到达: %1").arg(Log::shown(reply)));
     if (!OrderDetailHelper::forReplyOf(orderId_, QStringLiteral("到达"))) return;
     if (!RequestScreen::isSuccess(reply)) {
         toast(RequestScreen::messageOf(reply));
@@ -517,7 +518,7 @@ void NowWorkTableViewController::nowWorkBuyClick() {
             ->POSTMultipart(
                 api::upload(), parts,
                 [self, i](const QJsonValue& reply) {
-                    Log::line(QStringLiteral("上传: %1").arg(Log::compact(reply)));
+                    Log::line(QStringLiteral("上传: %1").arg(Log::shown(reply)));
                     SessionCookie::copyToDefaults();
                     if (!self) return;
                     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
@@ -571,7 +572,7 @@ void NowWorkTableViewController::sss() {
 }
 
 void NowWorkTableViewController::takeReplied(const QJsonValue& reply) {
-    Log::line(QStringLiteral("取货: %1").arg(Log::compact(reply)));
+    Log::line(QStringLiteral("取货: %1").arg(Log::shown(reply)));
     OrderDetailHelper* t = OrderDetailHelper::forReplyOf(orderId_, QStringLiteral("取货"));
     if (!t) {
         taking_ = false;
@@ -609,7 +610,7 @@ void NowWorkTableViewController::finishVerificationCode() {
 }
 
 void NowWorkTableViewController::finishReplied(const QJsonValue& reply) {
-    Log::line(QStringLiteral("完成订单详情: %1").arg(Log::compact(reply)));
+    Log::line(QStringLiteral("完成订单详情: %1").arg(Log::shown(reply)));
     OrderDetailHelper* t = OrderDetailHelper::forReplyOf(orderId_, QStringLiteral("完成订单详情"));
     if (!t) return;
     const auto detail = platform::Mapper::toRecord<OrderDetailModel>(reply);

@@ -399,7 +399,7 @@ void WorkDetailsViewController::cancelReplied(const QJsonValue& reply) {
     hideProgress();
     stopWatchdog();
     SessionCookie::copyToDefaults();
-    Log::line(QStringLiteral("取消订单: %1").arg(Log::compact(reply)));
+    Log::line(QStringLiteral("取消订单: %1").arg(Log::shown(reply)));
     if (!reply.isObject() || !RequestScreen::isSuccess(reply)) {
         showWarning(RequestScreen::messageOf(reply));
         return;
@@ -459,7 +459,7 @@ void WorkDetailsViewController::getVerificationCode() {
 
 void WorkDetailsViewController::codeReplied(const QJsonValue& reply) {
     hideProgress();
-    Log::line(QStringLiteral("收件人验证码: %1").arg(Log::compact(reply)));
+    Log::line(QStringLiteral("收件人验证码: %1").arg(Log::shown(reply)));
     const auto code = platform::Mapper::toRecord<returnCode>(reply);
     stopWatchdog();
     SessionCookie::copyToDefaults();
@@ -526,7 +526,7 @@ void WorkDetailsViewController::setupNetWork() {
 }
 
 void WorkDetailsViewController::sendToReplied(const QJsonValue& reply) {
-    Log::line(QStringLiteral("确认送达: %1").arg(Log::compact(reply)));
+    Log::line(QStringLiteral("确认送达: %1").arg(Log::shown(reply)));
     hideProgress();
     if (!reply.isObject() || !RequestScreen::isSuccess(reply)) {
         toast(RequestScreen::messageOf(reply));

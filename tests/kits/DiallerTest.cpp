@@ -65,20 +65,20 @@ TEST_F(DiallerTest, AnAbsentOrEmptyNumberDialsNothing) {
     EXPECT_TRUE(Dialler::dial("13912345678"));
     EXPECT_EQ(Dialler::dialled(), QStringList{"tel://13912345678"});
     // Headless runs never hand a number to the desktop; they only record it.
-    EXPECT_TRUE(logContains("tel://*******5678 (recorded)"));
+    EXPECT_TRUE(logContains("dial: a number of 11 characters (recorded)"));
 }
 
-// The log keeps only the last four digits of a dialled number, as of every other phone
-// number; the dialler itself gets the whole number.
-TEST_F(DiallerTest, TheLogShowsOnlyTheLastFourDigits) {
+// The log says that a number was dialled, never which (not even its last digits); the
+// dialler itself gets the whole number.
+TEST_F(DiallerTest, TheLogShowsNoDigitOfTheNumber) {
     const struct {
         QString address, logged;
     } cases[] = {
-        {"tel://13700000007", "dial: tel://*******0007 (recorded)"},
-        {"TEL://13700000007", "dial: tel://*******0007 (recorded)"},
-        {"tel:010-12345678", "dial: tel://***-****5678 (recorded)"},
-        {"tel://+86-137-0000-0007", "dial: tel://+**-***-****-0007 (recorded)"},
-        {"tel://4008", "dial: tel://4008 (recorded)"},
+        {"tel://13700000007", "dial: a number of 11 characters (recorded)"},
+        {"TEL://13700000007", "dial: a number of 11 characters (recorded)"},
+        {"tel:010-12345678", "dial: a number of 12 characters (recorded)"},
+        {"tel://+86-137-0000-0007", "dial: a number of 17 characters (recorded)"},
+        {"tel://4008", "dial: a number of 4 characters (recorded)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address.toStdString());

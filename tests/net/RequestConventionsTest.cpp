@@ -324,9 +324,9 @@ TEST_F(RequestConventionsTest, LargeRepliesArriveParsedOnTheMainThread) {
     EXPECT_EQ(manager->inFlight(), 0);
 }
 
-// The log masks the whole reply before it keeps its first part: a secret that the cut
-// would halve never reaches the log, and customers' phone numbers keep only their last four
-// digits.
+// The log writes a reply from its parsed value, then cuts it: a secret that the cut would
+// halve never reaches the log, nor any digit of a customer's phone number; the keys and the
+// state do.
 TEST_F(RequestConventionsTest, RepliesAreMaskedBeforeTheLogCutsThem) {
     const QByteArray secret = "S3CR3T-" + QByteArray(64, 'Z');
     for (int shift : {-40, -8, 0, 8}) {
@@ -347,8 +347,10 @@ TEST_F(RequestConventionsTest, RepliesAreMaskedBeforeTheLogCutsThem) {
         const QString log = platform::Log::captured().join('\n');
         EXPECT_TRUE(log.contains("/probe -> 200")) << "the reply is logged";
         EXPECT_FALSE(log.contains("S3CR3T")) << log.right(200).toStdString();
-        EXPECT_FALSE(log.contains("13812345678"));
-        EXPECT_TRUE(log.contains("*******5678"));
+        EXPECT_FALSE(log.contains("5678"));
+        EXPECT_TRUE(log.contains(R"("receiverPhone":<text, 11>)")) << log.toStdString();
+        EXPECT_TRUE(log.contains(R"("sessionId":<text, 71>)"));
+        EXPECT_TRUE(log.contains(R"("state":0)"));
     }
 }
 

@@ -6,23 +6,25 @@
 class LogTest : public AppTestEnv {};
 
 TEST_F(LogTest, SecretsAreMaskedWhereverTheyStand) {
+    // How the text reaches the log: as a line (the last net), as one value (a setting, whose
+    // start may be a user's), as a body (JSON walked by its keys) or as a URL.
+    enum How { Line, Value, Body, Url };
     struct Case {
         QString in;
         QString secret;
-        // Masked as one value (a setting), whose start may be a user's.
-        bool value = false;
+        How how = Line;
     };
     // Values longer than a pattern that backtracks can read (its engine's stack runs out).
     const QString longSecret = QString(QStringLiteral("s3cret")).repeated(5000);
     const QString escapes = QStringLiteral("\\\"").repeated(40000);
     const Case cases[] = {
-        {R"(POST /login {"loginInfo":{"code":"123456","phone":"138"}})", "123456"},
-        {R"({"sessionId":"A1B2C3"})", "A1B2C3"},
-        {R"({"sessionId": "with \"quote\" inside"})", "quote"},
-        {R"({"password":"hunter2","identity":"410101199001011234"})", "hunter2"},
-        {R"({"password":"hunter2","identity":"410101199001011234"})", "410101199001011234"},
-        {R"({"bankNumber":6222020000000000})", "6222020000000000"},
-        {"GET http://h/code?phone=138&code=654321&type=0", "654321"},
+        {R"({"loginInfo":{"code":"123456","phone":"138"}})", "123456", Body},
+        {R"({"sessionId":"A1B2C3"})", "A1B2C3", Body},
+        {R"({"sessionId": "with \"quote\" inside"})", "quote", Body},
+        {R"({"password":"hunter2","identity":"410101199001011234"})", "hunter2", Body},
+        {R"({"password":"hunter2","identity":"410101199001011234"})", "410101199001011234", Body},
+        {R"({"bankNumber":6222020000000000})", "6222020000000000", Body},
+        {"http://h/code?phone=138&code=654321&type=0", "654321", Url},
         {"Cookie: JSESSIONID=SECRETVALUE; other=1", "SECRETVALUE"},
         {"Set-Cookie: JSESSIONID=SECRETVALUE; Path=/", "SECRETVALUE"},
         // The password of a URL's user, wherever the URL stands and whatever it holds.
@@ -48,21 +50,21 @@ TEST_F(LogTest, SecretsAreMaskedWhereverTheyStand) {
         {"push: mqtt://courier:Pa:12/s3cret@broker.example.com", "s3cret"},
         {"image download failed: https://u:p@ss:/s3cret@tiles.example/1.png", "s3cret"},
         {"push: mqtt://courier:s3cret:1?x@broker.example.com", "s3cret"},
-        {"mqtt://courier:Pa:12/s3cret@broker.example.com", "s3cret", true},
-        {"deploy:s3cret:/x@api.example.com/v1", "s3cret", true},
+        {"mqtt://courier:Pa:12/s3cret@broker.example.com", "s3cret", Value},
+        {"deploy:s3cret:/x@api.example.com/v1", "s3cret", Value},
         // A JSON value however long, and what follows it; one that a line cut short ends; a
         // line whose text is not valid UTF-16 (half of a surrogate pair).
-        {QStringLiteral(R"(reply {"sessionId":"%1","x":1,"password":"hunter2"})").arg(longSecret),
-         "s3cret"},
-        {QStringLiteral(R"(reply {"sessionId":"%1","x":1,"password":"hunter2"})").arg(longSecret),
-         "hunter2"},
-        {QStringLiteral(R"(POST {"cookie":"%1s3cret"})").arg(escapes), "s3cret"},
-        {R"(reply {"code":"123","sessionId":"s3cret)", "s3cret"},
-        {QStringLiteral(R"({"code":"s3cret"} %1)").arg(QChar(0xD800)), "s3cret"},
+        {QStringLiteral(R"({"sessionId":"%1","x":1,"password":"hunter2"})").arg(longSecret),
+         "s3cret", Body},
+        {QStringLiteral(R"({"sessionId":"%1","x":1,"password":"hunter2"})").arg(longSecret),
+         "hunter2", Body},
+        {QStringLiteral(R"({"cookie":"%1s3cret"})").arg(escapes), "s3cret", Body},
+        {R"({"code":"123","sessionId":"s3cret)", "s3cret", Body},
+        {QStringLiteral(R"({"code":"s3cret"} %1)").arg(QChar(0xD800)), "s3cret", Body},
         // A value: its start may be a user's, and white space is part of it.
-        {"courier:s3cret@broker.example.com:1883", "s3cret", true},
-        {"mqtt://courier:s3cret pass@broker.example.com:0", "s3cret", true},
-        {"mqtt://courier:pa ss/s3cret@broker.example.com", "s3cret", true},
+        {"courier:s3cret@broker.example.com:1883", "s3cret", Value},
+        {"mqtt://courier:s3cret pass@broker.example.com:0", "s3cret", Value},
+        {"mqtt://courier:pa ss/s3cret@broker.example.com", "s3cret", Value},
         // Query values named as keys and tokens, in any letter case.
         {"image download failed: https://tiles.example/1/2/3.png?key=s3cret (timeout)", "s3cret"},
         {"image download failed: https://tiles.example/1/2/3.png?lang=zh&ApiKey=s3cret", "s3cret"},
@@ -71,19 +73,35 @@ TEST_F(LogTest, SecretsAreMaskedWhereverTheyStand) {
         {"GET https://h/a?api_key=s3cret#x", "s3cret"},
         {"GET https://h/a?secret=s3cret", "s3cret"},
         {"load https://h/back#access_token=s3cret&expires_in=60", "s3cret"},
-        {"tileBase \"https://tiles.example/{z}/{x}.png?key=s3cret\"", "s3cret", true},
+        {"tileBase \"https://tiles.example/{z}/{x}.png?key=s3cret\"", "s3cret", Value},
         // In a value (a template), a key runs to the next parameter or the value's end.
-        {"https://tiles.example/{z}/{x}/{y}.png?key=ab s3cret", "s3cret", true},
-        {"https://tiles.example/{z}/{x}/{y}.png?token=ab\"s3cret&lang=zh", "s3cret", true},
+        {"https://tiles.example/{z}/{x}/{y}.png?key=ab s3cret", "s3cret", Value},
+        {"https://tiles.example/{z}/{x}/{y}.png?token=ab\"s3cret&lang=zh", "s3cret", Value},
     };
     for (const Case& c : cases) {
-        const QString masked = c.value ? platform::Log::maskValue(c.in) : platform::Log::mask(c.in);
+        QString masked;
+        switch (c.how) {
+            case Line:
+                masked = platform::Log::mask(c.in);
+                break;
+            case Value:
+                masked = platform::Log::maskValue(c.in);
+                break;
+            case Body:
+                masked = platform::Log::shownBody(c.in.toUtf8());
+                break;
+            case Url:
+                masked = platform::Log::shownUrl(c.in);
+                break;
+        }
         EXPECT_FALSE(masked.contains(c.secret))
             << c.in.left(200).toStdString() << " -> " << masked.left(200).toStdString();
     }
-    // What is not secret stays readable.
-    EXPECT_TRUE(platform::Log::mask(R"({"cityCode":"0371","phone":"138"})").contains("0371"));
-    EXPECT_TRUE(platform::Log::mask("GET /code?phone=138&type=0").contains("phone=138"));
+    // What is not secret stays readable: a safe key's value, the URL's host and path.
+    EXPECT_EQ(platform::Log::shownBody(R"({"state":0,"cityCode":"0371","phone":"138"})"),
+              R"({"cityCode":<text, 4>,"phone":<text, 3>,"state":0})");
+    EXPECT_EQ(platform::Log::shownUrl("http://h/code?phone=138&type=0"),
+              "http://h/code?phone=<text, 3>&type=0");
     EXPECT_EQ(platform::Log::mask("GET http://courier:s3cret@h:8080/a@b?c=d#e"),
               "GET http://courier:****@h:8080/a@b?c=d#e");
     EXPECT_EQ(platform::Log::mask("GET http://h:8080/a@b http://courier@h/ mailto:a@b"),
@@ -100,50 +118,72 @@ TEST_F(LogTest, SecretsAreMaskedWhereverTheyStand) {
               "GET https://u:****@tiles.example/1.png");
     EXPECT_EQ(platform::Log::maskValue("https://t.example/{z}/{x}/{y}.png?key=a b\"c&lang=zh"),
               "https://t.example/{z}/{x}/{y}.png?key=***&lang=zh");
-    EXPECT_EQ(platform::Log::mask(QStringLiteral(R"({"sessionId":"%1","x":1})").arg(longSecret)),
-              R"({"sessionId":"***","x":1})");
+    EXPECT_EQ(platform::Log::shownBody(
+                  QStringLiteral(R"({"sessionId":"%1","x":1})").arg(longSecret).toUtf8()),
+              R"({"sessionId":<text, 30000>,"x":<number>})");
 }
 
 TEST_F(LogTest, CapturedLinesAreMasked) {
-    platform::Log::line(R"(reply {"sessionId":"S3CR3T"})");
+    platform::Log::line(R"(reply {"msg":"请联系 13812345678, 34.746612,113.625341"})");
     ASSERT_EQ(platform::Log::captured().size(), 1);
-    EXPECT_FALSE(platform::Log::captured().first().contains("S3CR3T"));
+    EXPECT_EQ(platform::Log::captured().first(),
+              R"(reply {"msg":"请联系 <number, 11 digits>, 34.74,113.62"})");
 }
 
-// Phone numbers, the courier's and the customers', keep their last four digits wherever they
-// stand; numbers of four digits or fewer stay as they are.
-TEST_F(LogTest, PhoneNumbersKeepOnlyTheirLastFourDigits) {
+// The last net: mobile, identity card and bank card numbers (every run of eleven digits or
+// more, also in groups) are masked wherever they stand, and fractions are cut to two digits;
+// shorter numbers, dates, times and addresses stay as they are.
+TEST_F(LogTest, LongNumbersAndFineFractionsAreMaskedWhereverTheyStand) {
     struct Case {
         QString in;
         QString out;
     };
     const QString longName = QString(QLatin1Char('a')).repeated(300);
+    const QString n11 = QStringLiteral("<number, 11 digits>");
     const Case cases[] = {
-        {R"({"phone":"13812345678"})", R"({"phone":"*******5678"})"},
+        {R"({"phone":"13812345678"})", R"({"phone":"<number, 11 digits>"})"},
         {R"({"userPhone": "13812345678","name":"王"})",
-         R"({"userPhone": "*******5678","name":"王"})"},
-        {R"({"fromPhone":13812345678})", R"({"fromPhone":*******5678})"},
-        {R"({"receiverMobile":"+86 138-1234-5678"})", R"({"receiverMobile":"+** ***-****-5678"})"},
+         R"({"userPhone": "<number, 11 digits>","name":"王"})"},
+        {R"({"fromPhone":13812345678})", R"({"fromPhone":<number, 11 digits>})"},
+        {R"({"receiverMobile":"+86 138-1234-5678"})",
+         R"({"receiverMobile":"+86 <number, 11 digits>"})"},
         {"GET http://h/code?phone=13812345678&type=1",
-         "GET http://h/code?phone=*******5678&type=1"},
+         "GET http://h/code?phone=<number, 11 digits>&type=1"},
         {R"({"phone":"138"})", R"({"phone":"138"})"},
         {R"({"phone":null})", R"({"phone":null})"},
-        {R"({"postmanPhone":"13812345678"})", R"({"postmanPhone":"*******5678"})"},
+        {R"({"postmanPhone":"13812345678"})", R"({"postmanPhone":"<number, 11 digits>"})"},
         // After other keys and parameters, and a name that names a phone twice.
         {R"({"name":"王","id":7,"to":["a"],"phonePhone":"13812345678"})",
-         R"({"name":"王","id":7,"to":["a"],"phonePhone":"*******5678"})"},
+         R"({"name":"王","id":7,"to":["a"],"phonePhone":"<number, 11 digits>"})"},
         {"GET http://h/a?type=1&x=&MOBILE=13812345678",
-         "GET http://h/a?type=1&x=&MOBILE=*******5678"},
+         "GET http://h/a?type=1&x=&MOBILE=<number, 11 digits>"},
         // A name that names a phone far into it.
         {QStringLiteral(R"({"%1Phone":"13812345678"})").arg(longName),
-         QStringLiteral(R"({"%1Phone":"*******5678"})").arg(longName)},
+         QStringLiteral(R"({"%1Phone":"<number, 11 digits>"})").arg(longName)},
         {QStringLiteral("GET /a?%1_mobile=13812345678").arg(longName),
-         QStringLiteral("GET /a?%1_mobile=*******5678").arg(longName)},
-        // Telephone addresses, as the dialler and the web view see them.
-        {"dial: tel://13700000007 (recorded)", "dial: tel://*******0007 (recorded)"},
-        {"load tel:13700000007", "load tel:*******0007"},
-        {R"({"url":"Tel://010-6552-9988"})", R"({"url":"Tel://***-****-9988"})"},
-        {"hotel:13700000007", "hotel:13700000007"},
+         QStringLiteral("GET /a?%1_mobile=<number, 11 digits>").arg(longName)},
+        // Telephone addresses, as the dialler and the web view see them, and a number that
+        // stands in a word or in free text.
+        {"dial: tel://13700000007 (recorded)", "dial: tel://<number, 11 digits> (recorded)"},
+        {"load tel:13700000007", "load tel:<number, 11 digits>"},
+        {R"({"url":"Tel://010-6552-9988"})", R"({"url":"Tel://<number, 11 digits>"})"},
+        {"hotel:13700000007", "hotel:<number, 11 digits>"},
+        {QStringLiteral("到了打我电话13912345678，谢谢"),
+         QStringLiteral("到了打我电话%1，谢谢").arg(n11)},
+        {QStringLiteral("电话 １３９１２３４５６７８"), QStringLiteral("电话 %1").arg(n11)},
+        // Identity card and bank card numbers.
+        {"idCard 410101199001011234", "idCard <number, 18 digits>"},
+        {"idCard 41010119900101123X.", "idCard <number, 18 digits>."},
+        {"card 6222 0212 3456 7890 123 ok", "card <number, 19 digits> ok"},
+        {"card 6222-0212-3456-7890", "card <number, 16 digits>"},
+        // Positions: fractions cut to two digits (about a kilometre).
+        {"route 113.654321,34.765432;113.7,34.8", "route 113.65,34.76;113.7,34.8"},
+        {"lat=34.7466&lon=-113.62531", "lat=34.74&lon=-113.62"},
+        // What stays: short numbers, dates and times, amounts, addresses and versions.
+        {"order 1234567890 state 3, 12.50 yuan", "order 1234567890 state 3, 12.50 yuan"},
+        {"at 2026-12-16 09:16:55", "at 2026-12-16 09:16:55"},
+        {"http://192.168.100.200:8080/a Qt 6.4.2", "http://192.168.100.200:8080/a Qt 6.4.2"},
+        {"+86 12 34 56 78 90", "+86 12 34 56 78 90"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in.toStdString());
@@ -151,4 +191,121 @@ TEST_F(LogTest, PhoneNumbersKeepOnlyTheirLastFourDigits) {
         // Masking twice changes nothing more.
         EXPECT_EQ(platform::Log::mask(platform::Log::mask(c.in)), c.out);
     }
+}
+
+// What a body shows, decided by its keys: a value only under a key on the safe list, every
+// other value as its kind and size at any depth; JSON inside a string walked the same way;
+// what is not JSON as its kind and size.
+TEST_F(LogTest, ABodyShowsItsKeysAndOnlySafeKeysValues) {
+    struct Case {
+        QByteArray in;
+        QString out;
+    };
+    const QString longText = QString(QLatin1Char('a')).repeated(201);
+    const Case cases[] = {
+        // The envelope and a record: state, msg and ids shown, people's data not.
+        {R"({"state":0,"msg":"登录成功","data":{"id":42,"name":"王小明","phone":"13812345678","account":"13812345678"}})",
+         R"({"data":{"account":<text, 11>,"id":42,"name":<text, 3>,"phone":<text, 11>},"msg":"登录成功","state":0})"},
+        // Keys outside the list, whatever they hold.
+        {R"({"smsCode":"123456","verifyCode":1234,"token":"t0k","idNumber":"410101199001011234","vip":true,"icon":null})",
+         R"({"icon":null,"idNumber":<text, 18>,"smsCode":<text, 6>,"token":<text, 3>,"verifyCode":<number>,"vip":<flag>})"},
+        // JSON inside a string, under any key, safe ones included; one that does not parse is
+        // its kind only.
+        {R"({"content_type":"status","extras":"{\"sessionId\":\"S3\",\"state\":2}"})",
+         R"({"content_type":"status","extras":<JSON text {"sessionId":<text, 2>,"state":2}>})"},
+        {R"({"msg":"{\"password\":\"hunter2\"}"})",
+         R"({"msg":<JSON text {"password":<text, 7>}>})"},
+        {R"({"msg":" [\"13812345678\"] "})", R"({"msg":<JSON text [<text, 11>]>})"},
+        {R"({"payload":"{\"sessionId\":\"S3"})", R"({"payload":<text, 15>})"},
+        // Arrays and objects under any key: a safe key's object does not make its values
+        // safe; an array's elements take its key's meaning; long arrays show three.
+        {R"({"state":{"name":"王"},"id":[1,2,{"phone":"138"}],"type":[1,2,3,4,5]})",
+         R"({"id":[1,2,{"phone":<text, 3>}],"state":{"name":<text, 1>},"type":[1,2,3,…5 in all]})"},
+        {R"({"sessionId":["S3",{"v":"S3"}],"token":{"v":"S3","state":1}})",
+         R"({"sessionId":[<text, 2>,{"v":<text, 2>}],"token":{"state":1,"v":<text, 2>}})"},
+        {R"([{"id":7,"name":"王"},"x"])", R"([{"id":7,"name":<text, 1>},<text, 1>])"},
+        // Key names compared as JSON decodes them; a key that is no plain name is its kind.
+        {R"({"\u0073tate":3,"\u0070hone":"138","\u59d3\u540d":"王","a\"b":1})",
+         R"({<key, 3>:<number>,"phone":<text, 3>,"state":3,<key, 2>:<text, 1>})"},
+        // Letter case counts: "State" is not "state".
+        {R"({"State":3,"MSG":"x"})", R"({"MSG":<text, 1>,"State":<number>})"},
+        // A safe key's text that is long, holds quotes or control characters, is its kind.
+        {QStringLiteral(R"({"msg":"%1","type":"a\"b","action":"a\nb","state":1.5})")
+             .arg(longText)
+             .toUtf8(),
+         R"({"action":<text, 3>,"msg":<text, 201>,"state":1.5,"type":<text, 3>})"},
+        // URLs inside values, their slashes escaped or not.
+        {R"({"icon":"http:\/\/u:pw@h\/a.png"})", R"({"icon":<text, 19>})"},
+        // Bodies that are not JSON, or are cut short.
+        {"<html>13812345678</html>", "<not JSON, bytes, 24>"},
+        {R"({"state":0,"sessionId":"S3)", "<not JSON, bytes, 26>"},
+        {"", "<empty body, 0>"},
+        {"\"13812345678\"", "<not JSON, bytes, 13>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in.toStdString());
+        EXPECT_EQ(platform::Log::shownBody(c.in), c.out);
+    }
+    // A msg's number and a URL's password in it are caught by the last net when the line is
+    // written.
+    platform::Log::line(QStringLiteral("reply ") +
+                        platform::Log::shownBody(R"({"msg":"请联系13812345678","state":1})"));
+    EXPECT_EQ(platform::Log::captured().last(),
+              QStringLiteral(R"(reply {"msg":"请联系<number, 11 digits>","state":1})"));
+    platform::Log::line(platform::Log::shownBody(R"({"msg":"http:\/\/u:pw@h\/a.png"})"));
+    EXPECT_EQ(platform::Log::captured().last(), R"({"msg":"http://u:****@h/a.png"})");
+}
+
+// A body is walked to the bound of its line and no further, at any nesting.
+TEST_F(LogTest, AShownBodyIsBoundedWhateverItsShape) {
+    QByteArray many = "[";
+    for (int i = 0; i < 100000; ++i) many += R"({"id":1,"name":"王"},)";
+    many += "1]";
+    QByteArray wide = "{";
+    for (int i = 0; i < 100000; ++i) wide += "\"k" + QByteArray::number(i) + "\":1,";
+    wide += "\"z\":1}";
+    const QByteArray deep = QByteArray(1000, '[') + QByteArray(1000, ']');
+    QByteArray strings = "[";
+    for (int i = 0; i < 10000; ++i) strings += R"("{\"a\":[1,2,3,4,5,6,7,8,9,10,11,12]}",)";
+    strings += "1]";
+    for (const QByteArray& body : {many, wide, deep, strings}) {
+        const QString shown = platform::Log::shownBody(body, 300);
+        EXPECT_LE(shown.size(), 301) << shown.left(100).toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("王")));
+    }
+    EXPECT_TRUE(platform::Log::shownBody(wide, 300).endsWith(QStringLiteral("…")));
+}
+
+// A URL shows its scheme, host, port and path, its query's names and the values of safe
+// names; never its user nor its fragment, and a path's coordinates not at all.
+TEST_F(LogTest, AUrlShowsWhereItGoesNotWhomFor) {
+    struct Case {
+        QString in;
+        QString out;
+        bool withPath = true;
+    };
+    const Case cases[] = {
+        {"http://courier:s3cret@127.0.0.1:9/v2/code?type=0&phone=13812345678",
+         "http://127.0.0.1:9/v2/code?type=0&phone=<text, 11>"},
+        {"http://h/route/v1/bicycle/113.654321,34.765432;113.7,34.8?steps=true&overview=full",
+         "http://h/route/v1/bicycle/<coordinates>?steps=<text, 4>&overview=<text, 4>"},
+        {"http://h/reverse?format=jsonv2&lat=34.7654321&lon=113.6543210",
+         "http://h/reverse?format=<text, 6>&lat=<text, 10>&lon=<text, 11>"},
+        {"https://h/order/list?page=1&limit=10&longitude=113.65&latitude=34.76&id=7",
+         "https://h/order/list?page=1&limit=10&longitude=<text, 6>&latitude=<text, 5>&id=7"},
+        {"https://h:8443/a?id=7&%E5%90%8D=1#access_token=S3",
+         "https://h:8443/a?id=7&<name, 1>=<text, 1>"},
+        {"https://h/img/%E7%8E%8B.png", "https://h/img/<text, 13>"},
+        {"https://[::1]:8080/a@b/1.5", "https://[::1]:8080/a@b/<coordinates>"},
+        {"http:\\/\\/u:pw@h\\/x", "<address, 16>"},
+        {"mqtt://courier:pw@broker", "mqtt://broker"},
+        {"not a url", "<address, 9>"},
+        {"https://u:p@tiles.example/17/1234/5678.png", "https://tiles.example/…", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in.toStdString());
+        EXPECT_EQ(platform::Log::shownUrl(c.in, c.withPath), c.out);
+    }
+    EXPECT_EQ(platform::Log::shownPath("http://h/route/v1/bicycle/1.5,2.5;3.5,4.5?x=1"),
+              "/route/v1/bicycle/<coordinates>");
 }

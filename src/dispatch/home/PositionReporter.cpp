@@ -58,8 +58,8 @@ void PositionReporter::setLocation() {
         other->endChain();
     }
     runningChain() = this;
-    Log::line(QString::asprintf("位置上报: 纬度 %f 经度 %f", position.nowLatitude,
-                                position.nowLongtitude));
+    // Says that a report was read and sent, never where.
+    Log::line(QStringLiteral("位置上报: 读到位置, 发送第 %1 次").arg(sent_ + 1));
     setLocationModel();
     phase_ = Phase::Sending;
     ++sent_;
@@ -77,7 +77,7 @@ void PositionReporter::setLocation() {
 void PositionReporter::replied(const QJsonValue& reply) {
     if (phase_ != Phase::Sending) return;  // a newer chain took over meanwhile
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-    Log::line(QStringLiteral("位置上报: %1").arg(Log::compact(reply)));
+    Log::line(QStringLiteral("位置上报: %1").arg(Log::shown(reply)));
     Log::line(QStringLiteral("位置上报 msg: %1").arg(envelope.msg));
     if (!RequestScreen::isSuccess(reply)) {
         endChain();

@@ -138,7 +138,7 @@ void DutyGrab::sendGrab(OfferKind kind) {
     switch (kind) {
         case OfferKind::Order: {
             QJsonObject body{{QStringLiteral("id"), grabbed.order.ID}};
-            platform::Log::line(QStringLiteral("grab body: ") + platform::Log::compact(body));
+            platform::Log::line(QStringLiteral("grab body: ") + platform::Log::shown(body));
             managerCatch->POST(api::orderCatch(), body, success, failure);
             break;
         }
@@ -152,7 +152,7 @@ void DutyGrab::sendGrab(OfferKind kind) {
 }
 
 void DutyGrab::grabReply(const Grabbed& grabbed, const QJsonValue& reply) {
-    platform::Log::line(QStringLiteral("grab reply: ") + platform::Log::compact(reply));
+    platform::Log::line(QStringLiteral("grab reply: ") + platform::Log::shown(reply));
     const bool current = isCurrent(grabbed.serial);
     if (RequestScreen::isSuccess(reply)) {
         surface_->say(QStringLiteral("抢单成功"));
@@ -227,11 +227,11 @@ void DutyGrab::fillHoldersAndOpen(const Grabbed& grabbed) {
 void DutyGrab::goOnDuty() {
     setModel1();
     const QJsonObject body = platform::Mapper::toJson(stateModel);
-    platform::Log::line(QStringLiteral("on duty body: ") + platform::Log::compact(body));
+    platform::Log::line(QStringLiteral("on duty body: ") + platform::Log::shown(body));
     surface_->manager2()->POST(
         api::setup(), body,
         [this](const QJsonValue& reply) {
-            platform::Log::line(QStringLiteral("on duty reply: ") + platform::Log::compact(reply));
+            platform::Log::line(QStringLiteral("on duty reply: ") + platform::Log::shown(reply));
             if (!RequestScreen::isSuccess(reply)) return;
             if (surface_->dutyChanged) surface_->dutyChanged();
             surface_->setStopAndListShown(true);
@@ -266,12 +266,12 @@ void DutyGrab::goOffDuty() {
     };
     setModel2();
     const QJsonObject body = platform::Mapper::toJson(stateModel);
-    platform::Log::line(QStringLiteral("off duty body: ") + platform::Log::compact(body));
+    platform::Log::line(QStringLiteral("off duty body: ") + platform::Log::shown(body));
     surface_->manager2()->POST(
         api::setup(), body,
         [this, done](const QJsonValue& reply) {
             done();
-            platform::Log::line(QStringLiteral("off duty reply: ") + platform::Log::compact(reply));
+            platform::Log::line(QStringLiteral("off duty reply: ") + platform::Log::shown(reply));
             SessionCookie::copyToDefaults();
             if (!RequestScreen::isSuccess(reply)) {
                 surface_->say(RequestScreen::messageOf(reply));
@@ -357,7 +357,7 @@ void DutyGrab::refuse() {
 }
 
 void DutyGrab::refusalReply(OfferKind kind, quint64 serial, const QJsonValue& reply) {
-    platform::Log::line(QStringLiteral("refusal reply: ") + platform::Log::compact(reply));
+    platform::Log::line(QStringLiteral("refusal reply: ") + platform::Log::shown(reply));
     const bool current = isCurrent(serial);
     surface_->say(RequestScreen::isSuccess(reply) ? QStringLiteral("拒绝成功")
                                                   : RequestScreen::messageOf(reply));

@@ -55,11 +55,16 @@ QString jobIdOf(const QVariant& record) {
     return QString();
 }
 
+// A push's record as the log shows it: keys and structure, only safe keys' values.
 QString describe(const QVariant& record) {
-    if (isObject(record))
-        return QString::fromUtf8(QJsonDocument(toObject(record)).toJson(QJsonDocument::Compact));
+    if (isObject(record)) return platform::Log::shown(QJsonValue(toObject(record)));
     if (!record.isValid()) return QStringLiteral("(none)");
-    return record.toString();
+    return platform::Log::shown(QJsonValue::fromVariant(record));
+}
+
+// A push's content type as the log shows it.
+QString shownType(const QString& contentType) {
+    return platform::Log::shownField(QStringLiteral("content_type"), contentType);
 }
 
 }  // namespace
@@ -87,18 +92,18 @@ void PushIntake::take(PushPath path, const QVariant& contentTypeValue, const QVa
     // for what that one already does.
     if (!surface_->acting()) {
         platform::Log::line(
-            QStringLiteral("push %1 left to the newest home screen").arg(contentType));
+            QStringLiteral("push %1 left to the newest home screen").arg(shownType(contentType)));
         return;
     }
     if (isOffer && surface_->sessionEnded) {
-        platform::Log::line(
-            QStringLiteral("push %1 dropped: signed out on this device").arg(contentType));
+        platform::Log::line(QStringLiteral("push %1 dropped: signed out on this device")
+                                .arg(shownType(contentType)));
         return;
     }
     if (surface_->offerOpen()) {
         if (path == PushPath::RemoteNotification || isOffer) {
             platform::Log::line(
-                QStringLiteral("push %1 dropped: an offer is open").arg(contentType));
+                QStringLiteral("push %1 dropped: an offer is open").arg(shownType(contentType)));
             return;
         }
         act(contentType, record, path);  // status messages still act; CmdAction stays
@@ -106,7 +111,7 @@ void PushIntake::take(PushPath path, const QVariant& contentTypeValue, const QVa
     }
     if (isOffer && !isObject(record))
         platform::Log::line(QStringLiteral("push %1 not shown: its record is not an object: %2")
-                                .arg(contentType, describe(record)));
+                                .arg(shownType(contentType), describe(record)));
     else
         act(contentType, record, path);
     // Past the gate the content type is kept, whatever it is and whatever was shown.

@@ -63,11 +63,13 @@ bool Dialler::openUrl(const QString& address) {
     state().dialled << dialledAddress;
     if (windowedRun()) {
         const bool handed = QDesktopServices::openUrl(QUrl(QStringLiteral("tel:") + number));
-        Log::line(QStringLiteral("dial: %1 %2")
-                      .arg(dialledAddress, handed ? QStringLiteral("handed to the desktop")
-                                                  : QStringLiteral("not taken by the desktop")));
+        // The log says a number was dialled, never which.
+        Log::line(QStringLiteral("dial: a number of %1 characters %2")
+                      .arg(number.size())
+                      .arg(handed ? QStringLiteral("handed to the desktop")
+                                  : QStringLiteral("not taken by the desktop")));
     } else {
-        Log::line(QStringLiteral("dial: %1 (recorded)").arg(dialledAddress));
+        Log::line(QStringLiteral("dial: a number of %1 characters (recorded)").arg(number.size()));
     }
     return true;
 }

@@ -1,9 +1,5 @@
 #include "platform/log/Log.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -16,35 +12,11 @@ namespace platform {
 
 namespace {
 
-// The patterns as text; each thread compiles its own copy (see patterns()). None of them can
-// backtrack without bound: every repeat without a bound is possessive, so that each is
-// matched in time linear in the line's length.
-struct PatternTexts {
-    QString json, query;
-    quint64 version = 0;
-};
-
 struct State {
     QMutex mutex;
     bool capturing = false;
     QStringList lines;
     Log::Sink sink;
-    QStringList keys = {
-        "sessionId",   "code",     "password", "passWord",     "pwd",        "oldPassword",
-        "newPassword", "identity", "idCard",   "identityCard", "bankNumber", "bankCard",
-        "cardNumber",  "card",     "cookie",   "JSESSIONID",   "rememberMe", "postmanBankNumbers"};
-    PatternTexts texts;
-    void rebuild() {
-        QStringList escaped;
-        for (const QString& k : keys) escaped << QRegularExpression::escape(k);
-        const QString alt = escaped.join('|');
-        // "key": before a string or a number (whose end jsonValueEnd() finds)
-        texts.json = QStringLiteral("(\"(?:%1)\"\\s*+:\\s*+)(?=\"|-?[0-9])").arg(alt);
-        // key=value in a query or a cookie string
-        texts.query = QStringLiteral("((?:^|[?&;,\\s])(?:%1)=)([^&;,\\s\"]*+)").arg(alt);
-        ++texts.version;
-    }
-    State() { rebuild(); }
 };
 
 State& state() {
@@ -52,24 +24,13 @@ State& state() {
     return s;
 }
 
+// The patterns of the last net; none of them can backtrack without bound: every repeat
+// without a bound is possessive, so that each is matched in time linear in the line's length.
 struct Patterns {
-    quint64 version = 0;
-    QRegularExpression json, query, cookieHeader, phoneJson, phoneQuery, telAddress, queryKey,
-        queryKeyInValue, schemeSlashes;
+    QRegularExpression cookieHeader, queryKey, queryKeyInValue, schemeSlashes;
 };
 
 constexpr const char* kCookieHeader = "((?:Set-)?Cookie:\\s*+)([^\\r\\n]*+)";
-
-// A JSON key and its value, and a query's name and value, whose name names a phone or a
-// mobile in its first 200 characters, or is longer (which replacePhones() reads whole). (A
-// pattern that looks for the word anywhere in the name tries each of its occurrences against
-// the rest of the name: time quadratic in its length.)
-constexpr const char* kPhoneName = "(?=[A-Za-z0-9_]{0,200}?(?:phone|mobile)|[A-Za-z0-9_]{200})";
-constexpr const char* kPhoneJson = "(\"%1([A-Za-z0-9_]++)\"\\s*+:\\s*+\"?+)([^\",}\\]]*+)";
-constexpr const char* kPhoneQuery = "((?:^|[?&;,\\s])%1([A-Za-z0-9_]++)=)([^&;,\\s\"]*+)";
-
-// The number of a telephone address ("tel://13700000007", "tel:010-12345678").
-constexpr const char* kTelAddress = "((?:^|[^A-Za-z0-9_])tel:(?://)?+)([0-9+*#-]++)";
 
 // Query values whose names say they are keys or tokens, in any letter case, after '?', '&' or
 // '#' (an access token may come in a URL's fragment): in a line, to white space or a quote;
@@ -86,33 +47,22 @@ constexpr const char* kSchemeSlashes = "(?<![A-Za-z0-9+.-])[A-Za-z][A-Za-z0-9+.-
 // What stands for the rest of a line that a pattern could not be run over to its end.
 constexpr const char* kUnread = "*** (the rest is masked: the log's mask could not read it)";
 
-// Masking may run on any thread (large replies are masked where they are parsed): each
-// thread compiles the patterns once, and again after a secret key is added.
+// Masking may run on any thread (large replies are logged where they are parsed): each
+// thread compiles the patterns once.
 const Patterns& patterns() {
-    thread_local Patterns compiled;
-    State& s = state();
-    PatternTexts texts;
-    {
-        QMutexLocker lock(&s.mutex);
-        if (compiled.version == s.texts.version) return compiled;
-        texts = s.texts;
-    }
-    const auto ci = QRegularExpression::CaseInsensitiveOption;
-    auto pattern = [](const char* text, QRegularExpression::PatternOptions options,
-                      const char* then = "") {
-        return QRegularExpression(QString::fromLatin1(text) + QLatin1String(then), options);
-    };
-    compiled.json = QRegularExpression(texts.json, ci);
-    compiled.query = QRegularExpression(texts.query, ci);
-    compiled.cookieHeader = pattern(kCookieHeader, ci);
-    const QString phoneName = QString::fromLatin1(kPhoneName);
-    compiled.phoneJson = QRegularExpression(QString::fromLatin1(kPhoneJson).arg(phoneName), ci);
-    compiled.phoneQuery = QRegularExpression(QString::fromLatin1(kPhoneQuery).arg(phoneName), ci);
-    compiled.telAddress = pattern(kTelAddress, ci);
-    compiled.queryKey = pattern(kQueryKeyName, ci, kQueryKeyInLine);
-    compiled.queryKeyInValue = pattern(kQueryKeyName, ci, kQueryKeyInValue);
-    compiled.schemeSlashes = pattern(kSchemeSlashes, {});
-    compiled.version = texts.version;
+    thread_local const Patterns compiled = [] {
+        const auto ci = QRegularExpression::CaseInsensitiveOption;
+        auto pattern = [](const char* text, QRegularExpression::PatternOptions options,
+                          const char* then = "") {
+            return QRegularExpression(QString::fromLatin1(text) + QLatin1String(then), options);
+        };
+        Patterns p;
+        p.cookieHeader = pattern(kCookieHeader, ci);
+        p.queryKey = pattern(kQueryKeyName, ci, kQueryKeyInLine);
+        p.queryKeyInValue = pattern(kQueryKeyName, ci, kQueryKeyInValue);
+        p.schemeSlashes = pattern(kSchemeSlashes, {});
+        return p;
+    }();
     return compiled;
 }
 
@@ -202,54 +152,6 @@ QString replaceEach(
 QString replaceSecond(const QString& text, const QRegularExpression& pattern, const QString& with) {
     return replaceEach(text, pattern, [&](const QRegularExpressionMatch& m) {
         return Cut{m.capturedStart(2), m.capturedEnd(2), with};
-    });
-}
-
-// The end of the JSON value at `from`: a string to its closing quote, or to the text's end
-// when it has none (a line cut short); a number to its last character.
-qsizetype jsonValueEnd(const QString& text, qsizetype from) {
-    qsizetype i = from;
-    if (text.at(i) == QLatin1Char('"')) {
-        for (++i; i < text.size(); ++i) {
-            if (text.at(i) == QLatin1Char('\\'))
-                ++i;
-            else if (text.at(i) == QLatin1Char('"'))
-                return i + 1;
-        }
-        return text.size();
-    }
-    static const QString numberChars = QStringLiteral("0123456789.eE+-");
-    while (i < text.size() && numberChars.contains(text.at(i))) ++i;
-    return i;
-}
-
-// A phone number keeps its last four digits; the digits before them become '*'.
-QString maskPhone(QStringView value) {
-    QString out = value.toString();
-    int kept = 0;
-    for (qsizetype i = out.size() - 1; i >= 0; --i) {
-        if (!out.at(i).isDigit()) continue;
-        if (kept < 4)
-            ++kept;
-        else
-            out[i] = QLatin1Char('*');
-    }
-    return out;
-}
-
-// The numbers of `pattern`'s matches masked (its last part), where `named` holds for its
-// second part (or always when it has no name).
-QString replacePhones(const QString& text, const QRegularExpression& pattern, bool named) {
-    const int number = named ? 3 : 2;
-    return replaceEach(text, pattern, [&](const QRegularExpressionMatch& m) -> std::optional<Cut> {
-        if (named) {
-            const QStringView name = m.capturedView(2);
-            if (!name.contains(QLatin1String("phone"), Qt::CaseInsensitive) &&
-                !name.contains(QLatin1String("mobile"), Qt::CaseInsensitive))
-                return std::nullopt;
-        }
-        return Cut{m.capturedStart(number), m.capturedEnd(number),
-                   maskPhone(m.capturedView(number))};
     });
 }
 
@@ -352,20 +254,85 @@ QString maskPasswords(const QString& text, const QRegularExpression& scheme, boo
     return masked.result(unread);
 }
 
+// Fractions of more than two digits cut to two: no number in a line places anyone finer than
+// about a kilometre. A number with more than one '.' (an address, a version) is left as it
+// is. One pass, linear in the text's length.
+QString cutFractions(const QString& text) {
+    Masked masked(text);
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (!text.at(i).isDigit() ||
+            (i > 0 && (text.at(i - 1).isDigit() || text.at(i - 1) == QLatin1Char('.')))) {
+            ++i;
+            continue;
+        }
+        // A number: digits, and groups of '.' and digits.
+        qsizetype end = i, dots = 0, lastDot = -1;
+        while (end < n) {
+            if (text.at(end).isDigit()) {
+                ++end;
+            } else if (text.at(end) == QLatin1Char('.') && end + 1 < n &&
+                       text.at(end + 1).isDigit()) {
+                ++dots;
+                lastDot = end;
+                ++end;
+            } else {
+                break;
+            }
+        }
+        if (dots == 1 && end - lastDot - 1 > 2) masked.replace(lastDot + 3, end, u"");
+        i = end;
+    }
+    return masked.result(-1);
+}
+
+// Long numbers masked wherever they stand: a mobile number (11 digits), an identity card
+// number (15 or 18, its last maybe 'X') and a bank card number (16 to 19), also when written in
+// groups ("138 1234 5678", "6222-0212-3456-7890"): every run of eleven digits or more, its
+// groups of three or more digits joined by one space or '-'. Any script's digits count. One
+// pass, linear in the text's length.
+QString maskLongNumbers(const QString& text) {
+    Masked masked(text);
+    const qsizetype n = text.size();
+    auto isSeparator = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('-'); };
+    qsizetype i = 0;
+    while (i < n) {
+        if (!text.at(i).isDigit()) {
+            ++i;
+            continue;
+        }
+        // A run starts at `i`; `end` is past its last group, `group` the length of that group.
+        const qsizetype start = i;
+        qsizetype end = i, digits = 0, group = 0;
+        while (end < n && text.at(end).isDigit()) ++end;
+        group = end - start;
+        digits = group;
+        for (;;) {
+            if (group < 3 || end + 1 >= n || !isSeparator(text.at(end)) ||
+                !text.at(end + 1).isDigit())
+                break;
+            qsizetype next = end + 1;
+            while (next < n && text.at(next).isDigit()) ++next;
+            const qsizetype nextGroup = next - end - 1;
+            if (nextGroup < 3) break;  // "2026-12-16": a date's groups are no number's
+            digits += nextGroup;
+            group = nextGroup;
+            end = next;
+        }
+        if (digits == 17 && end < n &&
+            (text.at(end) == QLatin1Char('X') || text.at(end) == QLatin1Char('x'))) {
+            ++digits;
+            ++end;
+        }
+        if (digits >= 11)
+            masked.replace(start, end, QStringLiteral("<number, %1 digits>").arg(digits));
+        i = end;  // a group that did not join this run starts the next
+    }
+    return masked.result(-1);
+}
+
 }  // namespace
-
-QString Log::compact(const QJsonValue& value) {
-    if (value.isObject())
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    if (value.isArray())
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    return value.toVariant().toString();
-}
-
-QString Log::compact(const QVariantMap& map) {
-    return QString::fromUtf8(
-        QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
-}
 
 QString Log::maskValue(const QString& value) {
     const Patterns& p = patterns();
@@ -382,15 +349,8 @@ QString Log::mask(const QString& text) {
     const QString hidden = QStringLiteral("***");
     out = replaceSecond(out, p.queryKey, hidden);
     out = replaceSecond(out, p.cookieHeader, hidden);
-    out = replaceEach(out, p.json, [&](const QRegularExpressionMatch& m) {
-        return Cut{m.capturedEnd(1), jsonValueEnd(out, m.capturedEnd(1)),
-                   QStringLiteral("\"***\"")};
-    });
-    out = replaceSecond(out, p.query, hidden);
-    out = replacePhones(out, p.phoneJson, true);
-    out = replacePhones(out, p.phoneQuery, true);
-    out = replacePhones(out, p.telAddress, false);
-    return out;
+    out = cutFractions(out);
+    return maskLongNumbers(out);
 }
 
 void Log::line(const QString& text) {
@@ -430,13 +390,6 @@ void Log::stopCapture() {
 void Log::setSink(Sink sink) {
     QMutexLocker lock(&state().mutex);
     state().sink = std::move(sink);
-}
-
-void Log::addSecretKey(const QString& key) {
-    QMutexLocker lock(&state().mutex);
-    if (state().keys.contains(key)) return;
-    state().keys << key;
-    state().rebuild();
 }
 
 }  // namespace platform

@@ -1,20 +1,23 @@
 #pragma once
-// Plain log lines, without levels, from any thread. Secrets are masked before a line is
-// written: session values, SMS codes, passwords, identity card and bank card numbers,
-// wherever they stand in a JSON body (however long the value, and to the line's end when
-// the line ends inside it), a query or a cookie header; the password of a user in every URL,
-// whether or not the URL is well formed: what stands between the scheme's slashes and the
-// '@' before the host, after its first ':' (scheme://user:****@host, also when the password
-// holds '/', '?', '#', ':' or '@'; only "host:port/path@x", a port of up to five digits,
-// reads as a path); the values of query parameters named key, apikey, api_key, access_token,
-// token, secret or password in any letter case (also in a URL's fragment); phone numbers
-// (any key that names a phone or mobile, and the number of a "tel:" address) keep only
-// their last four digits.
+// Plain log lines, without levels, from any thread. The log shows what the app did, never
+// whom for: no secret and no person's data (a number, a name, an address, a position, free
+// text) in any line.
 //
-// The mask takes time linear in the line's length, and fails closed: where one of its
-// patterns cannot be run to the line's end (a limit of the engine), the rest of the line is
-// replaced by a note that it was masked.
+// What a value shows is decided by what it is, in one place (LogShown.cpp): a JSON value
+// (a request's body, a reply, a push message) keeps its keys and structure, and a value is
+// shown only under a key on the list of keys known to hold neither a personal datum nor a
+// secret; every other value is written as its kind and size ("name":<text, 3>), at any
+// depth. A URL shows its scheme, host, port and path, the names of its query and the values
+// of the names on the same list; never its user, and a path's coordinates not at all. What
+// cannot be read is not shown.
+//
+// As a last net, every line is masked before it is written (mask()): mobile, identity card
+// and bank card numbers wherever they stand, fractions of more than two digits (a position
+// finer than about a kilometre) cut to two, the password of a URL's user, the values of
+// query parameters that name keys and tokens, and cookie headers. The mask takes time linear
+// in the line's length and fails closed: what it could not read to the end is masked.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -28,17 +31,36 @@ class Log {
   public:
     using Sink = std::function<void(const QString&)>;
 
+    // How much of a body shown() writes (and how much of a reply the request manager logs).
+    static constexpr qsizetype kShownChars = 4096;
+
     static void line(const QString& text);
-    // Masks the secrets in `text` (also used before text reaches the log).
+    // The last net over `text` (every line goes through it).
     static QString mask(const QString& text);
     // A value as a whole (a setting, an address), masked as a line is and, since it is one
     // value, also where its start stands for a URL's user: "courier:****@host:1883", white
     // space in a password ("mqtt://courier:****@host"), and a query's key or token to the
     // next parameter or the value's end, white space and quotes included.
     static QString maskValue(const QString& value);
-    // A JSON value or map as one compact line for the log (a scalar as its text).
-    static QString compact(const QJsonValue& value);
-    static QString compact(const QVariantMap& map);
+
+    // What a JSON value shows: keys and structure, a value only under a safe key, the rest
+    // as its kind and size; at most `limit` characters (then "…").
+    static QString shown(const QJsonValue& value, qsizetype limit = kShownChars);
+    static QString shown(const QVariantMap& map, qsizetype limit = kShownChars);
+    // A body as it was sent or received: JSON as shown() writes it, anything else as its kind
+    // and size.
+    static QString shownBody(const QByteArray& body, qsizetype limit = kShownChars);
+    // One named value (a query parameter, a form field, a field of a record): the value when
+    // its name is on the safe list and it is short plain text, else its kind and size.
+    static QString shownField(const QString& name, const QString& value);
+    // A URL: scheme, host, port, path (without coordinates) and query, each value shown as
+    // shownField() shows it; never the user part nor the fragment. Without `withPath`, the
+    // scheme, host and port only (an image's address may be all that guards it).
+    static QString shownUrl(const QString& url, bool withPath = true);
+    // The path of a URL as shownUrl() shows it.
+    static QString shownPath(const QString& url);
+    // Whether the values under `key` are known to hold neither a personal datum nor a secret.
+    static bool isSafeKey(QStringView key);
 
     // Lines captured since the last capture start (tests).
     static void startCapture();
@@ -47,8 +69,6 @@ class Log {
 
     // Where lines go besides the capture; stderr by default.
     static void setSink(Sink sink);
-    // Additional key names whose values are secrets.
-    static void addSecretKey(const QString& key);
 };
 
 }  // namespace platform

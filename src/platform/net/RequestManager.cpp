@@ -202,9 +202,9 @@ void RequestManager::GET(const QString& url, Success success, Failure failure) {
         request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
     request.setRawHeader("Accept-Language", acceptLanguage().toUtf8());
     request.setRawHeader("User-Agent", userAgent().toUtf8());
-    Log::line(QStringLiteral("GET %1").arg(url));
+    Log::line(QStringLiteral("GET %1").arg(Log::shownUrl(url)));
     QNetworkAccessManager* nam = network();
-    watch(nam ? nam->get(request) : nullptr, "GET " + QUrl(url).path(), std::move(success),
+    watch(nam ? nam->get(request) : nullptr, "GET " + Log::shownPath(url), std::move(success),
           std::move(failure));
 }
 
@@ -218,10 +218,10 @@ void RequestManager::POST(const QString& url, const QJsonObject& body, Success s
     request.setRawHeader("Accept-Language", acceptLanguage().toUtf8());
     request.setRawHeader("User-Agent", userAgent().toUtf8());
     const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    Log::line(QStringLiteral("POST %1 %2").arg(url, QString::fromUtf8(bytes)));
+    Log::line(QStringLiteral("POST %1 %2").arg(Log::shownUrl(url), Log::shown(body)));
     QNetworkAccessManager* nam = network();
-    watch(nam ? nam->post(request, bytes) : nullptr, "POST " + QUrl(url).path(), std::move(success),
-          std::move(failure));
+    watch(nam ? nam->post(request, bytes) : nullptr, "POST " + Log::shownPath(url),
+          std::move(success), std::move(failure));
 }
 
 void RequestManager::POSTMultipart(const QString& url, const QList<FormPart>& parts,
@@ -235,10 +235,10 @@ void RequestManager::POSTMultipart(const QString& url, const QList<FormPart>& pa
             QString safeName = p.fileName;
             safeName.replace('"', '_').replace('\r', '_').replace('\n', '_');
             disposition += QStringLiteral("; filename=\"%1\"").arg(safeName);
-            described << QStringLiteral("%1=%2 (%3 bytes)")
-                             .arg(p.name, safeName, QString::number(p.value.size()));
+            described << QStringLiteral("%1=<file, %2 bytes>").arg(p.name).arg(p.value.size());
         } else {
-            described << QStringLiteral("%1=%2").arg(p.name, QString::fromUtf8(p.value));
+            described << QStringLiteral("%1=%2").arg(
+                p.name, Log::shownField(p.name, QString::fromUtf8(p.value)));
         }
         part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
         if (!p.contentType.isEmpty())
@@ -252,14 +252,14 @@ void RequestManager::POSTMultipart(const QString& url, const QList<FormPart>& pa
             request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
     request.setRawHeader("Accept-Language", acceptLanguage().toUtf8());
     request.setRawHeader("User-Agent", userAgent().toUtf8());
-    Log::line(QStringLiteral("POST %1 multipart %2").arg(url, described.join(", ")));
+    Log::line(QStringLiteral("POST %1 multipart %2").arg(Log::shownUrl(url), described.join(", ")));
     QNetworkAccessManager* nam = network();
     QNetworkReply* reply = nam ? nam->post(request, multi) : nullptr;
     if (reply)
         multi->setParent(reply);
     else
         delete multi;
-    watch(reply, "POST " + QUrl(url).path(), std::move(success), std::move(failure));
+    watch(reply, "POST " + Log::shownPath(url), std::move(success), std::move(failure));
 }
 
 void RequestManager::watch(QNetworkReply* reply, const QString& label, Success success,
@@ -350,16 +350,16 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
                     QString());
                 return;
             }
-            // Secrets are masked in the whole body before it is cut for the log, so no part
-            // of one can reach the log; the mask's time is linear in the body's length, and a
-            // large body is masked on the worker that parses it.
+            // The log shows the reply from the value it was parsed to (its keys and structure,
+            // the values of safe keys), written where it was parsed: on the worker for a large
+            // body. The walk stops at the line's bound.
             auto check = [=](QJsonValue* parsed, NetError* error, QString* logged) {
                 const bool ok = acceptReply(status, contentType, body, dropNulls, parsed, error);
                 if (!ok) error->body = body;
                 if (ok)
                     *logged = QStringLiteral("%1 -> %2 %3")
                                   .arg(label, QString::number(status),
-                                       Log::mask(QString::fromUtf8(body)).left(kLoggedReplyChars));
+                                       Log::shown(*parsed, kLoggedReplyChars));
                 return ok;
             };
             if (body.size() < kParseOffThreadBytes) {

@@ -3,7 +3,8 @@
 // keeps them; every request carries the default headers, bodies are JSON objects, and a
 // reply reaches the success routine only with a 2xx status, a JSON content type and a
 // JSON body (object or array). Everything else goes to the failure routine. Both
-// routines run on the main thread. Requests and replies are logged with secrets masked.
+// routines run on the main thread. Requests and replies are logged as the log shows values:
+// method, address and path, status, and the bodies' keys with only safe keys' values.
 
 #include <QHash>
 #include <QJsonObject>
@@ -14,6 +15,8 @@
 #include <QString>
 #include <algorithm>
 #include <functional>
+
+#include "platform/log/Log.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -43,8 +46,8 @@ class RequestManager : public QObject {
     static constexpr qsizetype kParseOffThreadBytes = 256 * 1024;
     // Replies larger than this are refused (failure routine) before they are parsed.
     static constexpr qint64 kMaxReplyBytes = 64 * 1024 * 1024;
-    // How much of a reply the log keeps (after its secrets are masked).
-    static constexpr qsizetype kLoggedReplyChars = 4096;
+    // How much of a reply the log shows (as Log::shown() writes it).
+    static constexpr qsizetype kLoggedReplyChars = Log::kShownChars;
 
     explicit RequestManager(QObject* parent = nullptr);
     // The manager goes with its screen: nobody is left to read what its GETs bring, so they

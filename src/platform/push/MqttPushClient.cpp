@@ -513,8 +513,9 @@ void MqttPushClient::registerDeviceToken(const QByteArray& deviceToken) {
 QString MqttPushClient::registrationID() const { return registered_ ? registrationId_ : QString(); }
 
 void MqttPushClient::handleRemoteNotification(const QVariantMap& payload) {
-    Log::line(QStringLiteral("push: remote notification handled, content_type \"%1\"")
-                  .arg(payload.value(QStringLiteral("content_type")).toString()));
+    Log::line(QStringLiteral("push: remote notification handled, content_type %1")
+                  .arg(Log::shownField(QStringLiteral("content_type"),
+                                       payload.value(QStringLiteral("content_type")).toString())));
 }
 
 // ---- main thread ----
@@ -563,9 +564,10 @@ void MqttPushClient::handleMessage(const QString& topic, const QByteArray& paylo
         return;
     }
     const QVariantMap map = doc.object().toVariantMap();
-    Log::line(QStringLiteral("push: %1 received, content_type \"%2\"")
+    Log::line(QStringLiteral("push: %1 received, content_type %2")
                   .arg(isMessage ? QStringLiteral("message") : QStringLiteral("notification"),
-                       map.value(QStringLiteral("content_type")).toString()));
+                       Log::shownField(QStringLiteral("content_type"),
+                                       map.value(QStringLiteral("content_type")).toString())));
     if (isMessage)
         postDidReceiveMessage(map);
     else

@@ -110,8 +110,9 @@ bool ShareKit::share(SharePlatform platform, const ShareContent& content) {
         return false;
     }
     shared_ << ShareRecord{platform, content};
-    Log::line(QStringLiteral("share: to %1: \"%2\" %3")
-                  .arg(sharePlatformName(platform), content.title, content.url.toString()));
+    Log::line(QStringLiteral("share: to %1: title %2, %3")
+                  .arg(sharePlatformName(platform), Log::shownField("title", content.title),
+                       Log::shownUrl(content.url.toString())));
     return true;
 }
 

@@ -503,8 +503,8 @@ void ImageCache::finished(const QString& key, const QImage& image, const QByteAr
     if (image.isNull()) {
         // The address is masked as one value: a key in its query is masked to its end, also
         // where a template gave it a space or a quote.
-        Log::line(
-            QStringLiteral("image download failed: %1 (%2)").arg(Log::maskValue(job.url), failure));
+        Log::line(QStringLiteral("image download failed: %1 (%2)")
+                      .arg(Log::shownUrl(job.url, false), failure));
         for (const Waiter& w : fetchers)
             if (w.context) w.done(QPixmap());
         return;

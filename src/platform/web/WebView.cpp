@@ -89,8 +89,8 @@ bool WebView::load(const QUrl& url) {
     painted_ = false;
     if (!ensurePage()) {
         state_ = State::Failed;
-        Log::line(
-            QStringLiteral("web view: %1 not shown: %2").arg(url.toString(), WebEngine::error()));
+        Log::line(QStringLiteral("web view: %1 not shown: %2")
+                      .arg(Log::shownUrl(url.toString()), WebEngine::error()));
         return false;
     }
     state_ = State::Loading;
