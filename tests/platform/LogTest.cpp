@@ -216,7 +216,7 @@ TEST_F(LogTest, ABodyShowsItsKeysAndOnlySafeKeysValues) {
         {R"({"msg":"{\"password\":\"hunter2\"}"})",
          R"({"msg":<JSON text {"password":<text, 7>}>})"},
         {R"({"msg":" [\"13812345678\"] "})", R"({"msg":<JSON text [<text, 11>]>})"},
-        {R"({"payload":"{\"sessionId\":\"S3"})", R"({"payload":<text, 15>})"},
+        {R"({"payload":"{\"sessionId\":\"S3"})", R"({"payload":<text, 16>})"},
         // Arrays and objects under any key: a safe key's object does not make its values
         // safe; an array's elements take its key's meaning; long arrays show three.
         {R"({"state":{"name":"王"},"id":[1,2,{"phone":"138"}],"type":[1,2,3,4,5]})",
@@ -297,7 +297,7 @@ TEST_F(LogTest, AUrlShowsWhereItGoesNotWhomFor) {
          "https://h:8443/a?id=7&<name, 1>=<text, 1>"},
         {"https://h/img/%E7%8E%8B.png", "https://h/img/<text, 13>"},
         {"https://[::1]:8080/a@b/1.5", "https://[::1]:8080/a@b/<coordinates>"},
-        {"http:\\/\\/u:pw@h\\/x", "<address, 16>"},
+        {"http:\\/\\/u:pw@h\\/x", "<address, 18>"},
         {"mqtt://courier:pw@broker", "mqtt://broker"},
         {"not a url", "<address, 9>"},
         {"https://u:p@tiles.example/17/1234/5678.png", "https://tiles.example/…", false},
