@@ -226,7 +226,7 @@ void HomePageViewController::useingCookieValueLogin() {
     if (!cookie.isNull()) SessionCookie::rebuild(cookie);
     setAllModels();
     const QJsonObject body = platform::Mapper::toJson(*model);
-    Log::line(QStringLiteral("自动登录: %1").arg(Log::shown(body)));  // the log masks "sessionId"
+    Log::line(QStringLiteral("自动登录: %1").arg(Log::shown(body)));  // keys only: no session
     countDownTime(kWatchdogSeconds);
     const QString sentCookie = cookie;
     QPointer<HomePageViewController> self(this);

@@ -78,13 +78,22 @@ TEST_F(PrivacyLogEndToEnd, TheLogShowsWhatTheAppDidNeverWhomFor) {
     ASSERT_TRUE(
         service->publishMessage(service->courier(courierId).pushId, "jobstatus", extras, &error))
         << error;
-    ASSERT_TRUE(waitFor(
-        [] { return !platform::Log::captured().filter(QStringLiteral("extras: ")).isEmpty(); }));
+    ASSERT_TRUE(waitFor([] {
+        return !platform::Log::captured().filter(QStringLiteral("\"payload\":")).isEmpty();
+    }));
 
     const QString log = platform::Log::captured().join('\n');
     const QString session = platform::UserDefaults::standard().stringForKey("cookie");
-    const std::string code = service->codeFor("13800000461", 0);
-    ASSERT_FALSE(code.empty());
+    // The SMS code as the app sent it.
+    const auto logins = service->requestsTo("/login");
+    ASSERT_FALSE(logins.empty());
+    const QString code = QJsonDocument::fromJson(QByteArray::fromStdString(logins.front().body))
+                             .object()
+                             .value("loginInfo")
+                             .toObject()
+                             .value("code")
+                             .toString();
+    ASSERT_EQ(code.size(), 6);
     QStringList data = {
         // The courier's and the customers' numbers, names, flats and note.
         "13800000461", "13912345678", "13712345678", "13612345678", "李跑客", "张三丰", "王小明",
@@ -92,8 +101,7 @@ TEST_F(PrivacyLogEndToEnd, TheLogShowsWhatTheAppDidNeverWhomFor) {
         // Their positions (the courier stands at 34.7466,113.6253) and the order's.
         "34.746", "113.625", "34.747", "113.6253",
         // Secrets: the SMS code, the session, the push registration and what a push held.
-        QString::fromStdString(code), "PUSHSECRET",
-        QString::fromStdString(service->courier(courierId).pushId)};
+        code, "PUSHSECRET", QString::fromStdString(service->courier(courierId).pushId)};
     // The session as the cookie store keeps it ("JSESSIONID=value; ...", or the value).
     const QString sessionValue = session.contains(QLatin1Char('='))
                                      ? session.section(QLatin1Char('='), 1).section(';', 0, 0)
@@ -112,8 +120,8 @@ TEST_F(PrivacyLogEndToEnd, TheLogShowsWhatTheAppDidNeverWhomFor) {
     // position reports, the push.
     for (const char* seen :
          {"POST http://127.0.0.1", "/login {", "POST /login -> 200 {", "GET /profile -> 200",
-          "/postman/position -> 200", "位置上报: 读到位置", "\"state\":", "\"msg\":",
-          "POST /postman/order/catch -> 200", "/postman/order/arrive", "extras: {",
+          "/postman/position -> 200", "位置上报: 读到位置", "\"state\":0",
+          "位置上报 msg:", "POST /postman/order/catch -> 200", "/postman/order/arrive", "extras: {",
           "content_type jobstatus", "<JSON text {\"phone\":<text, 11>,\"sessionId\":<text, 10>}>"})
         EXPECT_TRUE(log.contains(QString::fromUtf8(seen))) << "the log lacks " << seen;
     if (HasFailure()) ADD_FAILURE() << log.toStdString();
