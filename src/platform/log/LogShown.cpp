@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSet>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -86,6 +87,15 @@ constexpr qsizetype kEmbeddedChars = 16 * 1024;
 constexpr qsizetype kEmbeddedBudget = 64 * 1024;
 
 const QString kEllipsis = QStringLiteral("…");
+
+bool safeKey(const QString& key) {
+    static const QSet<QString> keys = [] {
+        QSet<QString> set;
+        for (const SafeKey& safe : kSafeKeys) set.insert(QString::fromLatin1(safe.key));
+        return set;
+    }();
+    return keys.contains(key);
+}
 
 // Plain text: printable ASCII without quotes, backslashes or control characters, or any
 // letter of a script (the service's messages are Chinese). Shown when its key is safe.
@@ -194,6 +204,14 @@ class Walk {
         if (!full()) out_ += s;
     }
     void put(const QString& s) { put(QStringView(s)); }
+    void kind(QStringView what, qsizetype size) {
+        if (full()) return;
+        out_ += u'<';
+        out_ += what;
+        out_ += u", ";
+        out_ += QString::number(size);
+        out_ += u'>';
+    }
 
     void quoted(QStringView s) {
         put(u"\"");
@@ -217,13 +235,13 @@ class Walk {
                     return;
                 }
             }
-            put(kindAndSize("text", s.size()));
+            kind(u"text", s.size());
             return;
         }
         if (safe && s.size() <= kShownTextChars && isPlainText(s))
             quoted(s);
         else
-            put(kindAndSize("text", s.size()));
+            kind(u"text", s.size());
     }
 
     // The elements of an array take the meaning of its key: a safe key's numbers are shown,
@@ -259,9 +277,9 @@ class Walk {
             if (isPlainName(key))
                 quoted(key);
             else
-                put(kindAndSize("key", key.size()));
+                kind(u"key", key.size());
             put(u":");
-            value(it.value(), Log::isSafeKey(key), depth + 1);
+            value(it.value(), safeKey(key), depth + 1);
         }
         put(u"}");
     }
@@ -342,11 +360,7 @@ UrlParts urlParts(const QString& url) {
 
 }  // namespace
 
-bool Log::isSafeKey(QStringView key) {
-    for (const SafeKey& safe : kSafeKeys)
-        if (key == QLatin1String(safe.key)) return true;
-    return false;
-}
+bool Log::isSafeKey(QStringView key) { return safeKey(key.toString()); }
 
 QString Log::shown(const QJsonValue& value, qsizetype limit) {
     Walk walk(limit);
