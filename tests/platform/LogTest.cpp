@@ -227,6 +227,10 @@ TEST_F(LogTest, ABodyShowsItsKeysAndOnlySafeKeysValues) {
         // Key names compared as JSON decodes them; a key that is no plain name is its kind.
         {R"({"\u0073tate":3,"\u0070hone":"138","\u59d3\u540d":"王","a\"b":1})",
          R"({<key, 3>:<number>,"phone":<text, 3>,"state":3,<key, 2>:<text, 1>})"},
+        // A safe key shows only a value of the kind it holds: no name as an id, no province
+        // as a state, no text as a time.
+        {R"({"id":"王小明","state":"河南省","createAt":"张三","msg":13812345678,"page":"1","type":"LineString"})",
+         R"({"createAt":<text, 2>,"id":<text, 3>,"msg":<number>,"page":"1","state":<text, 3>,"type":"LineString"})"},
         // Letter case counts: "State" is not "state".
         {R"({"State":3,"MSG":"x"})", R"({"MSG":<text, 1>,"State":<number>})"},
         // A safe key's text that is long, holds quotes or control characters, is its kind.

@@ -6,8 +6,9 @@
 // What a value shows is decided by what it is, in one place (LogShown.cpp): a JSON value
 // (a request's body, a reply, a push message) keeps its keys and structure, and a value is
 // shown only under a key on the list of keys known to hold neither a personal datum nor a
-// secret; every other value is written as its kind and size ("name":<text, 3>), at any
-// depth. A URL shows its scheme, host, port and path, the names of its query and the values
+// secret, and only when it is of the kind that key holds (a number, a code, a time, the
+// service's message); every other value is written as its kind and size ("name":<text, 3>),
+// at any depth. A URL shows its scheme, host, port and path, the names of its query and the values
 // of the names on the same list; never its user, and a path's coordinates not at all. What
 // cannot be read is not shown.
 //
@@ -51,7 +52,8 @@ class Log {
     // and size.
     static QString shownBody(const QByteArray& body, qsizetype limit = kShownChars);
     // One named value (a query parameter, a form field, a field of a record): the value when
-    // its name is on the safe list and it is short plain text, else its kind and size.
+    // its name is on the safe list and the value is of the kind the name holds, else its kind
+    // and size.
     static QString shownField(const QString& name, const QString& value);
     // A URL: scheme, host, port, path (without coordinates) and query, each value shown as
     // shownField() shows it; never the user part nor the fragment. Without `withPath`, the

@@ -5,7 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QSet>
+#include <QHash>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -16,63 +16,75 @@ namespace platform {
 
 namespace {
 
+// What a safe key's value may be for the log to show it; a value of another kind under that
+// key is written as its kind and size, as any other value is.
+enum Kind : unsigned {
+    Number = 1,  // a JSON number
+    Flag = 2,    // true or false
+    Token = 4,   // a code or a number as text: ASCII letters, digits and "_-.:", up to 64
+    Time = 8,    // a date and time: digits and "-:. TZ+"
+    Text = 16,   // any plain text of one line, up to 200 characters (the service's message)
+};
+
 struct SafeKey {
     const char* key;
+    unsigned kinds;
     const char* why;  // why its values hold neither a personal datum nor a secret
 };
 
 // The keys whose values the log shows. A key is here only when what it holds says what the
-// app or the service did, never whom for. Every other key's value is written as its kind and
-// size. Keys are compared as the JSON decodes them, in their letter case.
+// app or the service did, never whom for; and only a value of the kind the key holds is
+// shown. Every other value is written as its kind and size. Keys are compared as the JSON
+// decodes them, in their letter case.
 constexpr SafeKey kSafeKeys[] = {
     // The service's envelope.
-    {"state", "the reply's result code, or a record's state: a small number"},
-    {"stateBJ", "a batch's state: a small number"},
-    {"status", "a result or state code"},
-    {"msg", "the service's message about the request (the last net masks numbers in it)"},
-    {"result", "a result code"},
-    {"error", "an error's code or kind"},
-    {"success", "a flag: whether the request succeeded"},
+    {"state", Number | Token, "the reply's result code, or a record's state"},
+    {"stateBJ", Number | Token, "a batch's state"},
+    {"status", Number | Token, "a result or state code"},
+    {"msg", Text, "the service's message about the request (the last net masks numbers in it)"},
+    {"result", Number | Flag | Token, "a result code"},
+    {"error", Number | Flag | Token, "an error's code"},
+    {"success", Number | Flag, "whether the request succeeded"},
     // Push messages.
-    {"action", "the name of what a push message asks for"},
-    {"content_type", "the kind of a push message"},
-    {"badge", "a count on the app's icon"},
-    {"sound", "the name of a notification's sound"},
-    // Records' identities and kinds: which record, not whose.
-    {"id", "a record's number in the service (an order, a job, a batch)"},
-    {"ID", "a record's number in the service"},
-    {"orderId", "an order's number in the service"},
-    {"batchId", "a batch's number in the service"},
-    {"batchNo", "a batch's number in the service"},
-    {"category", "a service category's number"},
-    {"pCategory", "a parent service category's number"},
-    {"type", "a record's kind: a small number"},
-    {"orderType", "an order's kind"},
-    {"orderState", "an order's state"},
-    {"sendType", "how an order is sent: a small number"},
-    {"payType", "how an order is paid: a small number"},
-    {"mapType", "which map kit: a small number"},
-    {"clientType", "which client: a small number"},
-    {"online", "a flag: on duty or off"},
+    {"action", Token, "the name of what a request or a push message is for"},
+    {"content_type", Token, "the kind of a push message"},
+    {"badge", Number, "a count on the app's icon"},
+    {"sound", Token, "the name of a notification's sound"},
+    // Records' numbers and kinds: which record, not whose.
+    {"id", Number | Token, "a record's number in the service (an order, a job, a batch)"},
+    {"ID", Number | Token, "a record's number in the service"},
+    {"orderId", Number | Token, "an order's number in the service"},
+    {"batchId", Number | Token, "a batch's number in the service"},
+    {"batchNo", Number | Token, "an order's place in its batch"},
+    {"category", Number | Token, "a service category's number"},
+    {"pCategory", Number | Token, "a parent service category's number"},
+    {"type", Number | Token, "a record's kind"},
+    {"orderType", Number | Token, "an order's kind"},
+    {"orderState", Number | Token, "an order's state"},
+    {"sendType", Number | Token, "how an order is sent"},
+    {"payType", Number | Token, "how an order is paid"},
+    {"mapType", Number | Token, "which map kit"},
+    {"clientType", Number | Token, "which client"},
+    {"online", Number | Flag, "on duty or off"},
     // Paging and counts.
-    {"page", "a page number"},
-    {"limit", "a page's size"},
-    {"offset", "where a page starts"},
-    {"maxPage", "how many pages"},
-    {"total", "how many records"},
-    {"cnt", "how many records"},
-    {"batchCnt", "how many orders a batch holds"},
-    {"count", "how many records"},
-    // When the order flow's steps happened (a time, not a person).
-    {"createAt", "when a record was made"},
-    {"updateAt", "when a record changed"},
-    {"catchAt", "when an order was grabbed"},
-    {"arriveAt", "when the courier arrived"},
-    {"takeAt", "when the goods were taken"},
-    {"takeingAt", "when the goods were taken"},
-    {"sendAt", "when an order was delivered"},
-    {"finishAt", "when an order was finished"},
-    {"cancelAt", "when an order was cancelled"},
+    {"page", Number | Token, "a page number"},
+    {"limit", Number | Token, "a page's size"},
+    {"offset", Number | Token, "where a page starts"},
+    {"maxPage", Number, "how many pages"},
+    {"total", Number, "how many records"},
+    {"cnt", Number, "how many records"},
+    {"batchCnt", Number, "how many orders a batch holds"},
+    {"count", Number, "how many records"},
+    // When the order flow's steps happened: a time, not a person.
+    {"createAt", Time, "when a record was made"},
+    {"updateAt", Time, "when a record changed"},
+    {"catchAt", Time, "when an order was grabbed"},
+    {"arriveAt", Time, "when the courier arrived"},
+    {"takeAt", Time, "when the goods were taken"},
+    {"takeingAt", Time, "when the goods were taken"},
+    {"sendAt", Time, "when an order was delivered"},
+    {"finishAt", Time, "when an order was finished"},
+    {"cancelAt", Time, "when an order was cancelled"},
 };
 
 // A shown text is at most this long; a longer one is written as its kind and size.
@@ -88,13 +100,14 @@ constexpr qsizetype kEmbeddedBudget = 64 * 1024;
 
 const QString kEllipsis = QStringLiteral("…");
 
-bool safeKey(const QString& key) {
-    static const QSet<QString> keys = [] {
-        QSet<QString> set;
-        for (const SafeKey& safe : kSafeKeys) set.insert(QString::fromLatin1(safe.key));
-        return set;
+// The entry of `key` on the list, or null.
+const SafeKey* safeKey(const QString& key) {
+    static const QHash<QString, const SafeKey*> keys = [] {
+        QHash<QString, const SafeKey*> hash;
+        for (const SafeKey& safe : kSafeKeys) hash.insert(QString::fromLatin1(safe.key), &safe);
+        return hash;
     }();
-    return keys.contains(key);
+    return keys.value(key, nullptr);
 }
 
 // Plain text: printable ASCII without quotes, backslashes or control characters, or any
@@ -133,6 +146,37 @@ QString numberText(double d) {
     return QString::number(d, 'g', 17);
 }
 
+// A code or a number written as text.
+bool isToken(QStringView text) {
+    if (text.isEmpty() || text.size() > 64) return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
+                        (u >= '0' && u <= '9') || u == '_' || u == '-' || u == '.' || u == ':';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// A date and time ("2026-12-16 09:26:07", "2026-12-16T09:26:07.5+08:00").
+bool isTime(QStringView text) {
+    if (text.isEmpty() || text.size() > 40) return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= '0' && u <= '9') || u == '-' || u == ':' || u == '.' || u == ' ' ||
+                        u == 'T' || u == 'Z' || u == '+';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// Whether a text under `key` is of a kind the key holds.
+bool shownText(const SafeKey* key, QStringView text) {
+    if (!key) return false;
+    return ((key->kinds & Token) && isToken(text)) || ((key->kinds & Time) && isTime(text)) ||
+           ((key->kinds & Text) && text.size() <= kShownTextChars && isPlainText(text));
+}
+
 // Whether `text` looks like JSON (an object or an array), and where it starts.
 bool looksLikeJson(QStringView text) {
     for (const QChar c : text) {
@@ -146,23 +190,25 @@ class Walk {
   public:
     explicit Walk(qsizetype limit) : limit_(std::max<qsizetype>(limit, 1)) {}
 
-    void value(const QJsonValue& v, bool safe, int depth) {
+    // `v` under `key`'s entry on the safe list (null: not on it).
+    void value(const QJsonValue& v, const SafeKey* key, int depth) {
         if (full()) return;
         switch (v.type()) {
             case QJsonValue::Null:
                 put(u"null");
                 return;
             case QJsonValue::Bool:
-                put(safe ? (v.toBool() ? u"true" : u"false") : u"<flag>");
+                put(key && (key->kinds & Flag) ? (v.toBool() ? u"true" : u"false") : u"<flag>");
                 return;
             case QJsonValue::Double:
-                put(safe ? numberText(v.toDouble()) : QStringLiteral("<number>"));
+                put(key && (key->kinds & Number) ? numberText(v.toDouble())
+                                                 : QStringLiteral("<number>"));
                 return;
             case QJsonValue::String:
-                text(v.toString(), safe, depth);
+                text(v.toString(), key, depth);
                 return;
             case QJsonValue::Array:
-                array(v.toArray(), safe, depth);
+                array(v.toArray(), key, depth);
                 return;
             case QJsonValue::Object:
                 object(v.toObject(), depth);
@@ -185,7 +231,7 @@ class Walk {
             put(kindAndSize("not JSON, bytes", bytes.size()));
             return;
         }
-        value(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()), false, depth);
+        value(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()), nullptr, depth);
     }
 
     QString result() {
@@ -219,7 +265,7 @@ class Walk {
         put(u"\"");
     }
 
-    void text(const QString& s, bool safe, int depth) {
+    void text(const QString& s, const SafeKey* key, int depth) {
         // A string that holds JSON is walked as JSON is (its own keys decide), when it is
         // short enough and the walk has parsed little of such strings yet.
         if (looksLikeJson(s)) {
@@ -230,7 +276,7 @@ class Walk {
                 if (error.error == QJsonParseError::NoError && !doc.isNull()) {
                     put(u"<JSON text ");
                     value(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()),
-                          false, depth + 1);
+                          nullptr, depth + 1);
                     put(u">");
                     return;
                 }
@@ -238,7 +284,7 @@ class Walk {
             kind(u"text", s.size());
             return;
         }
-        if (safe && s.size() <= kShownTextChars && isPlainText(s))
+        if (shownText(key, s))
             quoted(s);
         else
             kind(u"text", s.size());
@@ -246,7 +292,7 @@ class Walk {
 
     // The elements of an array take the meaning of its key: a safe key's numbers are shown,
     // its objects' values are decided by their own keys.
-    void array(const QJsonArray& a, bool safe, int depth) {
+    void array(const QJsonArray& a, const SafeKey* key, int depth) {
         if (depth >= kMaxDepth) {
             put(kindAndSize("array", a.size()));
             return;
@@ -255,7 +301,7 @@ class Walk {
         const qsizetype shown = std::min<qsizetype>(a.size(), kShownElements);
         for (qsizetype i = 0; i < shown && !full(); ++i) {
             if (i > 0) put(u",");
-            value(a.at(i), safe, depth + 1);
+            value(a.at(i), key, depth + 1);
         }
         if (a.size() > shown) put(QStringLiteral(",…%1 in all").arg(a.size()));
         put(u"]");
@@ -341,7 +387,7 @@ UrlParts urlParts(const QString& url) {
     if (u.hasQuery()) {
         QStringList items;
         const QString query = u.query(QUrl::FullyEncoded);
-        for (const QString& item : query.split(QLatin1Char('&'))) {
+        for (const QString& item : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
             const qsizetype eq = item.indexOf(QLatin1Char('='));
             const QString name =
                 QUrl::fromPercentEncoding(item.left(eq < 0 ? item.size() : eq).toUtf8());
@@ -360,11 +406,11 @@ UrlParts urlParts(const QString& url) {
 
 }  // namespace
 
-bool Log::isSafeKey(QStringView key) { return safeKey(key.toString()); }
+bool Log::isSafeKey(QStringView key) { return safeKey(key.toString()) != nullptr; }
 
 QString Log::shown(const QJsonValue& value, qsizetype limit) {
     Walk walk(limit);
-    walk.value(value, false, 0);
+    walk.value(value, nullptr, 0);
     return walk.result();
 }
 
@@ -379,9 +425,7 @@ QString Log::shownBody(const QByteArray& body, qsizetype limit) {
 }
 
 QString Log::shownField(const QString& name, const QString& value) {
-    if (isSafeKey(name) && value.size() <= kShownTextChars && isPlainText(value) &&
-        !looksLikeJson(value))
-        return value;
+    if (!looksLikeJson(value) && shownText(safeKey(name), value)) return value;
     return kindAndSize("text", value.size());
 }
 
