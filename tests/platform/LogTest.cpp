@@ -278,6 +278,14 @@ TEST_F(LogTest, AShownBodyIsBoundedWhateverItsShape) {
         EXPECT_FALSE(shown.contains(QStringLiteral("王")));
     }
     EXPECT_TRUE(platform::Log::shownBody(wide, 300).endsWith(QStringLiteral("…")));
+    // The cut falls before a shown text that crosses the bound, so that no part of a number
+    // in it reaches the log where the last net would not know it.
+    for (int shift = 0; shift < 12; ++shift) {
+        const QByteArray body = R"({"msg":"请联系13812345678"})";
+        const QString shown = platform::Log::shownBody(body, 8 + shift);
+        SCOPED_TRACE(shown.toStdString());
+        EXPECT_FALSE(shown.contains(QStringLiteral("138")));
+    }
 }
 
 // A URL shows its scheme, host, port and path, its query's names and the values of safe

@@ -235,10 +235,10 @@ class Walk {
     }
 
     QString result() {
+        // Cut before the piece that crossed the bound, not inside it: half of a number in a
+        // shown text would slip past the last net.
         if (out_.size() > limit_) {
-            out_.truncate(limit_);
-            // A surrogate pair is not cut in two.
-            if (!out_.isEmpty() && out_.back().isHighSurrogate()) out_.chop(1);
+            out_.truncate(lastStart_);
             out_ += kEllipsis;
         }
         return out_;
@@ -247,11 +247,14 @@ class Walk {
   private:
     bool full() const { return out_.size() > limit_; }
     void put(QStringView s) {
-        if (!full()) out_ += s;
+        if (full()) return;
+        lastStart_ = out_.size();
+        out_ += s;
     }
     void put(const QString& s) { put(QStringView(s)); }
     void kind(QStringView what, qsizetype size) {
         if (full()) return;
+        lastStart_ = out_.size();
         out_ += u'<';
         out_ += what;
         out_ += u", ";
@@ -332,6 +335,7 @@ class Walk {
 
     qsizetype limit_;
     qsizetype budget_ = kEmbeddedBudget;
+    qsizetype lastStart_ = 0;  // where the last piece written starts
     QString out_;
 };
 
