@@ -23,6 +23,7 @@ OrderDetailHelper* OrderDetailHelper::forReplyOf(const QString& orderId, const Q
     auto& holder = shareOrderDefault();
     if (holder.OrderId == orderId) return &holder;
     platform::Log::line(QStringLiteral("%1: 订单 %2 已不是当前任务 (当前 %3)，回复已忽略")
-                            .arg(what, orderId, holder.OrderId));
+                            .arg(what, platform::Log::shownField(QStringLiteral("id"), orderId),
+                                 platform::Log::shownField(QStringLiteral("id"), holder.OrderId)));
     return nullptr;
 }

@@ -49,7 +49,8 @@ bool OfferPresenter::presentOffer(OfferKind kind, const QJsonObject& record, Pus
             if (!content.presentable) {
                 platform::Log::line(
                     QStringLiteral("offer ordernew %1 of type %2 cannot be shown; ignored")
-                        .arg(newOrder.ID, QString::number(newOrder.type)));
+                        .arg(platform::Log::shownField(QStringLiteral("id"), newOrder.ID),
+                             QString::number(newOrder.type)));
                 return false;
             }
             break;
@@ -60,7 +61,8 @@ bool OfferPresenter::presentOffer(OfferKind kind, const QJsonObject& record, Pus
             if (!content.presentable) {
                 platform::Log::line(
                     QStringLiteral("offer batchnew %1 of type %2 cannot be shown; ignored")
-                        .arg(newBatch.ID, QString::number(newBatch.type)));
+                        .arg(platform::Log::shownField(QStringLiteral("id"), newBatch.ID),
+                             QString::number(newBatch.type)));
                 return false;
             }
             break;
