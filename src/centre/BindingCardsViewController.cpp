@@ -104,8 +104,7 @@ void BindingCardsViewController::bindingButtonAction() {
 }
 
 void BindingCardsViewController::handleReply(const QJsonValue& reply) {
-    platform::Log::line(
-        QStringLiteral("responseObject ===== %1").arg(platform::Log::shown(reply)));
+    platform::Log::line(QStringLiteral("responseObject ===== %1").arg(platform::Log::shown(reply)));
     hideProgress();
     stopWatchdog();
     SessionCookie::copyToDefaults();
