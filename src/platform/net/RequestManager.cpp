@@ -322,8 +322,8 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, qint64 ti
         reply->setProperty("timedOut", true);
         reply->abort();
     });
+    connect(reply, &QNetworkReply::finished, timeLimit, &Timer::stop);
     connect(reply, &QNetworkReply::finished, reply, [=] {
-        timeLimit->stop();
         reply->deleteLater();
         if (self) self->reads_.removeAll(reply);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

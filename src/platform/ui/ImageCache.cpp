@@ -449,58 +449,53 @@ void ImageCache::start(const QString& key) {
         reply->setProperty("timedOut", true);
         reply->abort();
     });
-    connect(
-        reply, &QNetworkReply::finished, this,
-        [this, reply, timeLimit, key, job, generation, failed] {
-            timeLimit->stop();
-            reply->deleteLater();
+    connect(reply, &QNetworkReply::finished, timeLimit, &Timer::stop);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, key, job, generation, failed] {
+        reply->deleteLater();
+        if (generation != generation_) return;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+        const QByteArray bytes = ok ? reply->readAll() : QByteArray();
+        if (!ok || bytes.size() > kMaxBytes) {
+            const QString why = reply->property("timedOut").toBool()
+                                    ? QStringLiteral("timed out")
+                                    : QStringLiteral("no picture came");
+            // Aborted at the application's end: the failure comes on a later turn, as any
+            // picture's does, not while the application ends.
+            if (Application::shared().hasEnded())
+                QMetaObject::invokeMethod(
+                    this, [failed, why] { failed(why); }, Qt::QueuedConnection);
+            else
+                failed(why);
+            return;
+        }
+        // Decoded on a worker thread: a large picture never stalls the screen. The download
+        // keeps its turn until then, so the bytes waiting to be decoded are those of at most
+        // kMaxDownloads pictures. A decode dropped at the application's end gives its turn
+        // back as a failure.
+        ++decoding_;
+        auto decoded = [this, key, generation](const QImage& image, const QByteArray& stored,
+                                               bool scaled, const QString& why) {
             if (generation != generation_) return;
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            const bool ok =
-                reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
-            const QByteArray bytes = ok ? reply->readAll() : QByteArray();
-            if (!ok || bytes.size() > kMaxBytes) {
-                const QString why = reply->property("timedOut").toBool()
-                                        ? QStringLiteral("timed out")
-                                        : QStringLiteral("no picture came");
-                // Aborted at the application's end: the failure comes on a later turn, as any
-                // picture's does, not while the application ends.
-                if (Application::shared().hasEnded())
-                    QMetaObject::invokeMethod(
-                        this, [failed, why] { failed(why); }, Qt::QueuedConnection);
-                else
-                    failed(why);
-                return;
-            }
-            // Decoded on a worker thread: a large picture never stalls the screen. The download
-            // keeps its turn until then, so the bytes waiting to be decoded are those of at most
-            // kMaxDownloads pictures. A decode dropped at the application's end gives its turn
-            // back as a failure.
-            ++decoding_;
-            auto decoded = [this, key, generation](const QImage& image, const QByteArray& stored,
-                                                   bool scaled, const QString& why) {
-                if (generation != generation_) return;
-                --decoding_;
-                --running_;
-                startQueued();
-                finished(key, image, stored, scaled, why);
-            };
-            decoder().start(
-                [job, bytes, decoded]() -> Worker::Result {
-                    QString why;
-                    bool scaled = false;
-                    const QImage image = asPixmapKeepsIt(decode(bytes, job.box, &why, &scaled));
-                    const QByteArray stored =
-                        image.isNull() ? QByteArray() : storedBytes(bytes, image, scaled);
-                    return [decoded, image, stored, scaled, why] {
-                        decoded(image, stored, scaled, why);
-                    };
-                },
-                [decoded] {
-                    decoded(QImage(), QByteArray(), false,
-                            QStringLiteral("the application has ended"));
-                });
-        });
+            --decoding_;
+            --running_;
+            startQueued();
+            finished(key, image, stored, scaled, why);
+        };
+        decoder().start(
+            [job, bytes, decoded]() -> Worker::Result {
+                QString why;
+                bool scaled = false;
+                const QImage image = asPixmapKeepsIt(decode(bytes, job.box, &why, &scaled));
+                const QByteArray stored =
+                    image.isNull() ? QByteArray() : storedBytes(bytes, image, scaled);
+                return
+                    [decoded, image, stored, scaled, why] { decoded(image, stored, scaled, why); };
+            },
+            [decoded] {
+                decoded(QImage(), QByteArray(), false, QStringLiteral("the application has ended"));
+            });
+    });
 }
 
 void ImageCache::finished(const QString& key, const QImage& image, const QByteArray& stored,
