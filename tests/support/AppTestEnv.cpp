@@ -60,9 +60,6 @@ void AppTestEnv::processEvents() {
 
 void AppTestEnv::advance(qint64 ms) {
     processEvents();
-    if (ms >= 15000 && platform::RequestManager::allInFlight() > 0)
-        if (FILE* f = std::fopen("/tmp/wt60t-trace.log", "a")) { auto* t = ::testing::UnitTest::GetInstance()->current_test_info(); std::fprintf(f, "ADVANCE %lld inflight %d %s.%s\n", (long long)ms, platform::RequestManager::allInFlight(), t ? t->test_suite_name() : "?", t ? t->name() : "?"); std::fclose(f); }
-    qputenv("TRACE_TEST", ::testing::UnitTest::GetInstance()->current_test_info() ? ::testing::UnitTest::GetInstance()->current_test_info()->name() : "?");
     clock->advance(ms);
     processEvents();
 }
