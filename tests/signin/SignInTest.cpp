@@ -231,6 +231,8 @@ TEST_F(SignInTest, WatchdogTimeOutThenLateSuccess) {
     service->scriptHeld("/login", success);
     tap("loginButton");
     EXPECT_TRUE(overlayUp());
+    // Held by the service before the clock moves on (else the next request would be held).
+    ASSERT_TRUE(waitFor([&] { return service->requestsTo("/login").size() == 1; }));
     advance(29000);
     EXPECT_TRUE(overlayUp());
     advance(1000);
