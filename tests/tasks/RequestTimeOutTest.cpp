@@ -1,8 +1,8 @@
-// A task screen whose request is never answered, against the local service: the request
+// Task screens whose requests are never answered, against the local service: the request
 // ends on the app's clock, its failure hides the progress overlay, and a screen held beneath
 // a fresh home screen for that overlay is let go.
 
-#include "TaskScreenEnv.h"
+#include "BatchScreenEnv.h"
 
 #include <QLineEdit>
 
@@ -11,14 +11,16 @@
 #include "platform/net/RequestManager.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/View.h"
 #include "platform/ui/WidgetTree.h"
+#include "tasks/BatchOrderDetailListViewController.h"
 #include "tasks/WorkDetailsViewController.h"
 
 namespace {
 
 using platform::ui::ProgressHUD;
 
-class RequestTimeOutTest : public TaskScreenEnv {
+class RequestTimeOutTest : public BatchScreenEnv {
   protected:
     QByteArray topClass() const { return nav->topViewController()->metaObject()->className(); }
     // The progress overlays shown over the window (those of screens held beneath).
@@ -71,6 +73,41 @@ TEST_F(RequestTimeOutTest, ADeliveryConfirmationNeverAnsweredLetsItsHeldScreenGo
     EXPECT_EQ(topClass(), QByteArray("HomePageViewController"));
     EXPECT_EQ(nav->viewControllers().size(), 2);
     EXPECT_EQ(overlaysOverTheWindow(), 0);
+}
+
+// The batch screen's two requests under its receipt pop-up (the receiver's code and the
+// receipt), each with a progress overlay and no watchdog: never answered, each ends after its
+// time on the app's clock; its failure hides the overlay and is logged, and the pop-up stays
+// for another try.
+TEST_F(RequestTimeOutTest, TheBatchScreensRequestsNeverAnsweredHideTheirOverlay) {
+    const struct {
+        const char* name;
+        std::string path;
+        const char* tap;
+        const char* logged;
+    } cases[] = {
+        {"receiver's code", "/code", "batchGetCodeButton", "收件人验证码请求失败: timed out"},
+        {"receipt", "/postman/order/sendto", "batchMaskingSureButton", "确认收货失败: timed out"},
+    };
+    const QJsonObject held = holdBatch(1, 2, 4, 4);
+    openBatch(held.value("id").toString(), 4);
+    ASSERT_TRUE(tapInRow(1, "batchOrderSureButton"));
+    ASSERT_TRUE(platform::ui::WidgetTree::typeText(batch->batchGetCodeTextField, "123456"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service->scriptNoAnswer(c.path);
+        ASSERT_TRUE(tap(c.tap));
+        const qint64 sentAt = clock->nowMs();
+        ASSERT_TRUE(waitSent(c.path));
+        EXPECT_TRUE(ProgressHUD::isShown(batch->view()));
+        advance(sentAt + platform::RequestManager::kTimeoutMs - 1 - clock->nowMs());
+        EXPECT_TRUE(ProgressHUD::isShown(batch->view()));
+        advance(1);
+        EXPECT_FALSE(ProgressHUD::isShown(batch->view()));
+        EXPECT_TRUE(platform::Log::captured().contains(QString::fromUtf8(c.logged)));
+        EXPECT_EQ(platform::ui::alpha(batch->batchMaskingView), 1.0) << "the pop-up stays";
+        EXPECT_EQ(batch->batchGetCodeTextField->text(), "123456");
+    }
 }
 
 }  // namespace
