@@ -14,6 +14,7 @@
 #include "application/UploadPhotoTableViewController.h"
 #include "core/Singletonbrko.h"
 #include "platform/log/Log.h"
+#include "platform/net/RequestManager.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/UserDefaults.h"
@@ -187,10 +188,15 @@ TEST_F(ErrandPhotos, FourUploadsEachWithItsIndexPathAndFile) {
         EXPECT_EQ(colorOf(file.data), kColors[index]) << "upload index " << index;
     }
     EXPECT_EQ(names.size(), 4);
-    // No watchdog here: a minute without replies shows nothing and keeps the overlay.
-    advance(61000);
+    // No watchdog here: without replies nothing shows and the overlay stays until the uploads
+    // end after their time; their failures then hide it, still showing nothing.
+    advance(platform::RequestManager::kUploadTimeoutMs - 1);
     EXPECT_FALSE(screen->warningView()->isAnimating());
     EXPECT_TRUE(ProgressHUD::isShown(screen->view()));
+    advance(1);
+    ASSERT_TRUE(waitFor(nothingInFlight));
+    EXPECT_FALSE(screen->warningView()->isAnimating());
+    EXPECT_FALSE(ProgressHUD::isShown(screen->view()));
 }
 
 // Whatever order the four replies come in, the last one sends the one application.

@@ -10,6 +10,8 @@
 #include "application/IndentifyCardUploadImageViewController.h"
 #include "application/UploadImageViewCell.h"
 #include "core/Singletonbrko.h"
+#include "platform/log/Log.h"
+#include "platform/net/RequestManager.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Label.h"
@@ -209,7 +211,12 @@ TEST_F(ProviderPhotos, UploadStateNotZeroShowsTheMessageAndSendsNothing) {
     EXPECT_TRUE(screen->slotView(1)->hasPhoto());
 }
 
-TEST_F(ProviderPhotos, UploadWatchdogOfSixtySecondsAndALateReplyStillApplies) {
+// The upload runs under a 60 s watchdog: at its end the time-out text shows and the overlay
+// goes. The upload ends with it (every request ends on the app's clock), so its reply, sent
+// later, reaches nothing and no application follows. The application that follows an answered
+// upload runs without a watchdog: nothing shows while it waits, and its overlay goes, with no
+// text, when the request ends after its own 30 s.
+TEST_F(ProviderPhotos, UploadWatchdogOfSixtySecondsAndTheApplicationWithoutOne) {
     service.script("/img/upload", urlsForParts);
     service.hold("/img/upload");
     Screen* screen = open(0);
@@ -222,16 +229,25 @@ TEST_F(ProviderPhotos, UploadWatchdogOfSixtySecondsAndALateReplyStillApplies) {
     advance(1000);
     EXPECT_EQ(warning(screen), kTimeOut);
     EXPECT_FALSE(ProgressHUD::isShown(screen->view()));
+    EXPECT_TRUE(platform::Log::captured().contains("POST /img/upload failed: timed out"));
+    service.release(0);
+    ASSERT_TRUE(waitFor(nothingInFlight));
+    processEvents();
+    EXPECT_EQ(service.count("/postman/modify"), 0) << "the late reply reaches nothing";
     advance(3000);
 
-    // The application runs without a watchdog.
+    service.hold("/img/upload", false);
     service.hold("/postman/modify");
-    service.release(0);
+    screen->uploadButtonAction();
     ASSERT_TRUE(waitFor([&] { return service.heldCount() == 1; }));
     EXPECT_TRUE(ProgressHUD::isShown(screen->view()));
-    advance(61000);
+    advance(platform::RequestManager::kTimeoutMs - 1);
     EXPECT_FALSE(screen->warningView()->isAnimating());
     EXPECT_TRUE(ProgressHUD::isShown(screen->view()));
+    advance(1);
+    ASSERT_TRUE(waitFor(nothingInFlight));
+    EXPECT_FALSE(screen->warningView()->isAnimating());
+    EXPECT_FALSE(ProgressHUD::isShown(screen->view()));
 }
 
 TEST_F(ProviderPhotos, UploadFailureShowsTheTimeOutSixtySecondsAfterThePress) {

@@ -10,6 +10,7 @@
 #include "application/SelectedServicesClassesViewController.h"
 #include "application/ServiceCells.h"
 #include "core/Singletonbrko.h"
+#include "platform/log/Log.h"
 #include "platform/net/Mapper.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/Label.h"
@@ -123,7 +124,9 @@ TEST_F(ServiceChoice, CatalogueWithStateNotZeroShowsItsMessageAndTheCategories) 
     EXPECT_EQ(warning(screen), QStringLiteral("暂无权限"));
 }
 
-TEST_F(ServiceChoice, CatalogueWatchdogTimesOutAndALateReplyIsStillShown) {
+// The catalogue's request ends with its watchdog (every request ends on the app's clock): a
+// reply that would come later shows nothing.
+TEST_F(ServiceChoice, CatalogueWatchdogTimesOutAndALateReplyShowsNothing) {
     service.hold("/business/category/list");
     SelectedServicesClassesViewController* screen =
         openCatalogue({{"state", 0}, {"categorys", QJsonArray{category(3, "家政")}}});
@@ -135,8 +138,12 @@ TEST_F(ServiceChoice, CatalogueWatchdogTimesOutAndALateReplyIsStillShown) {
     EXPECT_TRUE(warned(screen));
     EXPECT_EQ(warning(screen), kTimeOut);
     EXPECT_FALSE(ProgressHUD::isShown(screen->view()));
+    EXPECT_TRUE(
+        platform::Log::captured().contains("GET /business/category/list failed: timed out"));
     service.release(0);
-    ASSERT_TRUE(waitFor([&] { return screen->dataSourceAry.size() == 1; }));
+    ASSERT_TRUE(waitFor(nothingInFlight));
+    processEvents();
+    EXPECT_TRUE(screen->dataSourceAry.isEmpty());
 }
 
 TEST_F(ServiceChoice, CatalogueFailureShowsNothingUntilTheWatchdogRunsOut) {
@@ -229,7 +236,9 @@ TEST_F(ServiceChoice, AcceptedChoiceOpensTheProviderFormRefusedShowsTheMessage) 
     EXPECT_EQ(screen->itemArray, QJsonArray{11});
 }
 
-TEST_F(ServiceChoice, ChoiceWatchdogTimesOutAndALateSuccessStillOpensTheForm) {
+// The choice's request ends with its watchdog: a success that would come later opens nothing,
+// and the next tap, answered, opens the form.
+TEST_F(ServiceChoice, ChoiceWatchdogTimesOutAndTheNextTapOpensTheForm) {
     service.hold("/postman/business/choose");
     SelectedSericesDetailsViewController* screen = openItems();
     screen->comfirmButtonAction();
@@ -240,6 +249,13 @@ TEST_F(ServiceChoice, ChoiceWatchdogTimesOutAndALateSuccessStillOpensTheForm) {
     EXPECT_EQ(warning(screen), kTimeOut);
     EXPECT_FALSE(ProgressHUD::isShown(screen->view()));
     service.release(0);
+    ASSERT_TRUE(waitFor(nothingInFlight));
+    processEvents();
+    EXPECT_EQ(top(), screen) << "the late success opens nothing";
+    advance(2000);
+
+    service.hold("/postman/business/choose", false);
+    screen->comfirmButtonAction();
     ASSERT_TRUE(waitFor([&] { return top() != screen; }));
     advance(400);
     EXPECT_NE(qobject_cast<InderntifyInformationViewController*>(top()), nullptr);

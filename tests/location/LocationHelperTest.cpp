@@ -255,3 +255,33 @@ TEST_F(LocationHelperTest, WithoutAnySourceThePositionStaysZero) {
     EXPECT_EQ(info().nowLongtitude, 0.0);
     EXPECT_TRUE(lookups().empty());
 }
+
+// A lookup the geocoder never answers ends on the app's clock after the requests' time, as
+// a network failure, and the geocoder takes the next search: one lost reply no longer
+// leaves it searching for good.
+TEST_F(LocationHelperTest, ALookupNeverAnsweredEndsAndTheGeocoderTakesTheNext) {
+    platform::ReverseGeocoder geocoder;
+    QList<int> errors;
+    QString city;
+    QObject::connect(
+        &geocoder, &platform::ReverseGeocoder::resultReady, &observer,
+        [&](platform::ReverseGeocoder*, const platform::ReverseGeoCodeResult& result, int error) {
+            errors << error;
+            city = result.addressDetail.city;
+        });
+    service.scriptNoAnswer("/reverse");
+    ASSERT_TRUE(geocoder.reverseGeoCode(kZhengzhou.lat, kZhengzhou.lon));
+    ASSERT_TRUE(waitFor([&] { return lookups().size() == 1; }));
+    advance(platform::RequestManager::kTimeoutMs - 1);
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_FALSE(geocoder.reverseGeoCode(kBeijing.lat, kBeijing.lon)) << "still searching";
+    advance(1);
+    ASSERT_TRUE(waitFor([&] { return !errors.isEmpty(); }));
+    EXPECT_EQ(errors, QList<int>{platform::kGeoCodeNetworkError});
+    EXPECT_FALSE(geocoder.isSearching());
+
+    ASSERT_TRUE(geocoder.reverseGeoCode(kBeijing.lat, kBeijing.lon));
+    ASSERT_TRUE(waitFor([&] { return errors.size() == 2; }));
+    EXPECT_EQ(errors.last(), platform::kGeoCodeNoError);
+    EXPECT_EQ(city, "北京市");
+}

@@ -186,8 +186,11 @@ class ImageCacheDiskTest : public AppTestEnv {
 };
 
 TEST_F(ImageCacheDiskTest, FetchesOnceThenFromMemoryOrDiskUntilTheFileExpires) {
+    const int timers = clock->pendingCount();
     EXPECT_EQ(fetch(tile(26726)).size(), QSize(256, 256));
     EXPECT_EQ(ImageCache::shared().downloadsStarted(), 1);
+    processEvents();
+    EXPECT_EQ(clock->pendingCount(), timers) << "a download answered leaves no timer to wake";
     EXPECT_FALSE(fetch(tile(26726)).isNull());
     EXPECT_EQ(ImageCache::shared().downloadsStarted(), 1);
 

@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QNetworkCookie>
 #include <QThread>
+#include <functional>
+#include <optional>
 
 #include "core/RequestScreen.h"
 #include "platform/ui/AlertController.h"
@@ -34,9 +36,12 @@ class ProbeScreen : public RequestScreen {
   public:
     QString url;
     int successes = 0, failures = 0;
-    void send() {
-        showProgress();
-        countDownTime(30);
+    // `guarded`: the request starts its own watchdog, as most screens' requests do.
+    void send(bool guarded = true) {
+        if (guarded) {
+            showProgress();
+            countDownTime(30);
+        }
         lazyManager(manager_)->GET(
             url,
             [this](const QJsonValue& reply) {
@@ -46,8 +51,12 @@ class ProbeScreen : public RequestScreen {
                 if (!isSuccess(reply)) showWarning(messageOf(reply));
                 SessionCookie::copyToDefaults();
             },
-            [this](const NetError&) { ++failures; });
+            [this](const NetError& error) {
+                ++failures;
+                lastError = error;
+            });
     }
+    NetError lastError;
 
   protected:
     void viewDidLoad() override { setWarningView(); }
@@ -214,17 +223,118 @@ TEST_F(RequestConventionsTest, WatchdogReportsTimeOutEvenAfterAnEarlyFailure) {
     EXPECT_FALSE(platform::ui::ProgressHUD::isShown(screen->view()));
 }
 
+// A success that comes after the watchdog's time-out text is handled as usual, while its
+// request still runs: here the watchdog was started before the request was sent, as for a
+// request that follows another under the same watchdog. A reply that would come after the
+// request's own time finds the request ended: its failure routine ran, and nothing of the
+// reply arrives.
 TEST_F(RequestConventionsTest, LateSuccessAfterTheTimeOutIsHandled) {
     service->scriptHeld("/probe", R"({"state":0})");
     screen->url = base() + "/probe";
-    screen->send();
+    screen->showProgress();
+    screen->countDownTime(30);
+    advance(5000);
+    screen->send(false);
     ASSERT_TRUE(waitFor([&] { return service->requestsTo("/probe").size() == 1; }));
-    advance(30000);
+    advance(25000);
     EXPECT_EQ(warningText(), "请求超时，请检查网络");
     EXPECT_EQ(screen->successes, 0);
     service->releaseHeld();
     ASSERT_TRUE(waitFor([&] { return screen->successes == 1; }));
     EXPECT_FALSE(screen->watchdog().isRunning());
+    EXPECT_EQ(screen->failures, 0);
+
+    service->scriptHeld("/probe", R"({"state":0})");
+    screen->send();
+    ASSERT_TRUE(waitFor([&] { return service->requestsTo("/probe").size() == 2; }));
+    advance(RequestManager::kTimeoutMs);
+    EXPECT_EQ(screen->failures, 1);
+    EXPECT_TRUE(screen->lastError.timedOut);
+    EXPECT_EQ(warningText(), "请求超时，请检查网络");
+    EXPECT_FALSE(platform::ui::ProgressHUD::isShown(screen->view()));
+    service->releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return nothingInFlight(); }));
+    processEvents();
+    EXPECT_EQ(screen->successes, 1) << "the reply of an ended request reaches nobody";
+}
+
+// Every request ends: one the server never answers is given up on the app's clock after its
+// time (a JSON request the watchdog's 30 s, an upload 60 s) by the managers as the screens
+// make them; its failure routine runs with timedOut set and the failure is logged. A request
+// answered leaves no timer behind to wake the app.
+TEST_F(RequestConventionsTest, EveryRequestEndsOnTheAppsClock) {
+    using Send =
+        std::function<void(RequestManager*, RequestManager::Success, RequestManager::Failure)>;
+    const QString url = base() + "/probe";
+    const QString upload = base() + "/img/upload";
+    const QList<platform::FormPart> parts{
+        {"path", "410100", QString(), QString()},
+        {"file", QByteArray(64, 'x'), "a.png", "image/png"},
+    };
+    const struct {
+        const char* name;
+        std::string path;
+        qint64 bound;
+        Send send;
+        const char* logged;
+    } cases[] = {
+        {"GET", "/probe", RequestManager::kTimeoutMs,
+         [&](RequestManager* m, auto ok, auto failed) { m->GET(url, ok, failed); },
+         "GET /probe failed: timed out"},
+        {"POST", "/probe", RequestManager::kTimeoutMs,
+         [&](RequestManager* m, auto ok, auto failed) {
+             m->POST(url, QJsonObject{{"id", "1"}}, ok, failed);
+         },
+         "POST /probe failed: timed out"},
+        {"multipart upload", "/img/upload", RequestManager::kUploadTimeoutMs,
+         [&](RequestManager* m, auto ok, auto failed) {
+             m->POSTMultipart(upload, parts, ok, failed);
+         },
+         "POST /img/upload failed: timed out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RequestManager* manager = RequestManager::jsonManager(screen);
+        int successes = 0;
+        std::optional<NetError> failure;
+        auto ok = [&](const QJsonValue&) { ++successes; };
+        auto failed = [&](const NetError& error) { failure = error; };
+
+        const int timers = clock->pendingCount();
+        service->scriptJson(c.path, R"({"state":0})");
+        c.send(manager, ok, failed);
+        ASSERT_TRUE(waitFor([&] { return successes == 1; }));
+        processEvents();
+        EXPECT_EQ(clock->pendingCount(), timers) << "an answered request leaves no timer";
+
+        service->scriptNoAnswer(c.path);
+        const size_t sent = service->requestsTo(c.path).size();
+        c.send(manager, ok, failed);
+        ASSERT_TRUE(waitFor([&] { return service->requestsTo(c.path).size() > sent; }));
+        advance(c.bound - 1);
+        EXPECT_FALSE(failure.has_value());
+        EXPECT_EQ(manager->inFlight(), 1);
+        advance(1);
+        ASSERT_TRUE(waitFor([&] { return failure.has_value(); }));
+        EXPECT_TRUE(failure->timedOut);
+        EXPECT_EQ(failure->httpStatus, 0);
+        EXPECT_EQ(successes, 1);
+        EXPECT_EQ(manager->inFlight(), 0);
+        EXPECT_EQ(clock->pendingCount(), timers);
+        EXPECT_TRUE(platform::Log::captured().contains(QLatin1String(c.logged)))
+            << platform::Log::captured().join('\n').toStdString();
+        platform::Log::startCapture();
+        delete manager;
+    }
+
+    // A POST outlives its manager (what it sends is the courier's doing): it too ends.
+    service->scriptNoAnswer("/probe");
+    auto* gone = RequestManager::jsonManager(nullptr);
+    gone->POST(url, QJsonObject{}, nullptr, nullptr);
+    ASSERT_TRUE(waitFor([&] { return RequestManager::allInFlight() == 1; }));
+    delete gone;
+    advance(RequestManager::kTimeoutMs);
+    ASSERT_TRUE(waitFor([] { return RequestManager::allInFlight() == 0; }));
 }
 
 TEST_F(RequestConventionsTest, StartingTheWatchdogAgainRestartsTheCount) {

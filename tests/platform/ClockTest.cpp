@@ -78,3 +78,17 @@ TEST_F(ClockTest, DestroyedTimerNeverFires) {
     clock->advance(1000);
     EXPECT_EQ(ticks, 0);
 }
+
+// A timer that outlives its clock (a reply of one test still in flight when the next test
+// installs a fresh clock) cancels nothing of the clock in use when it stops.
+TEST_F(ClockTest, ATimerOfAReplacedClockStopsNothingOfTheNewOne) {
+    Timer outlived;
+    outlived.start(1000, false, [] {});
+    auto& fresh = platform::installVirtualClock();
+    clock = &fresh;
+    int fired = 0;
+    fresh.schedule(1000, [&] { ++fired; });
+    outlived.stop();
+    fresh.advance(1000);
+    EXPECT_EQ(fired, 1);
+}

@@ -221,23 +221,34 @@ TEST_F(SignInTest, NoRegistrationIdNoPushIdRequest) {
     EXPECT_TRUE(service->requestsTo("/postman/pushid").empty());
 }
 
-// No sign-in reply within 30 s: the overlay goes and the time-out text shows; a reply
-// that comes later is still handled (here a success that pushes the home screen).
+// No sign-in reply within 30 s: the overlay goes and the time-out text shows. The request
+// ends with the watchdog (every request ends on the app's clock), so a reply that would come
+// later reaches nothing; the courier signs in with the next tap.
 TEST_F(SignInTest, WatchdogTimeOutThenLateSuccess) {
     push->setRegistrationID("reg-late");
-    service->scriptHeld(
-        "/login", R"({"action":"login","state":0,"postman":{"id":"5","phone":"13800000001"}})");
+    const char* success =
+        R"({"action":"login","state":0,"postman":{"id":"5","phone":"13800000001"}})";
+    service->scriptHeld("/login", success);
     tap("loginButton");
     EXPECT_TRUE(overlayUp());
+    // Held by the service before the clock moves on (else the next request would be held).
+    ASSERT_TRUE(waitFor([&] { return service->requestsTo("/login").size() == 1; }));
     advance(29000);
     EXPECT_TRUE(overlayUp());
     advance(1000);
     EXPECT_FALSE(overlayUp());
     EXPECT_EQ(screen->warningView()->label()->text(), "请求超时，请检查网络");
     EXPECT_EQ(nav->topViewController(), screen);
+    EXPECT_TRUE(platform::Log::captured().contains("POST /login failed: timed out"));
 
     service->releaseHeld();
-    ASSERT_TRUE(waitForSignInReply());
+    ASSERT_TRUE(waitFor(nothingInFlight));
+    EXPECT_EQ(nav->topViewController(), screen) << "the late reply reaches nothing";
+    EXPECT_FALSE(defaults().contains("phone"));
+
+    service->scriptJson("/login", success);
+    tap("loginButton");
+    ASSERT_TRUE(waitForRequests("/login", 2));
     ASSERT_TRUE(home());
     EXPECT_EQ(defaults().stringForKey("phone"), kPhone);
     EXPECT_TRUE(waitForRequests("/postman/pushid"));

@@ -5,11 +5,20 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 namespace platform {
 
 namespace {
+// Handles are unique across the clocks of a process, not only within one: a timer armed on
+// a clock since replaced (tests install a fresh one for each test) cancels nothing of the
+// clock in use.
+Clock::Id nextId() {
+    static std::atomic<Clock::Id> next{1};
+    return next++;
+}
+
 std::unique_ptr<Clock>& sharedSlot() {
     static std::unique_ptr<Clock>& clock = *new std::unique_ptr<Clock>;
     return clock;
@@ -35,7 +44,6 @@ VirtualClock& installVirtualClock(qint64 startMs) {
 
 struct RealClock::Impl {
     QObject owner;
-    Id nextId = 1;
     std::unordered_map<Id, QTimer*> timers;
 };
 
@@ -45,7 +53,7 @@ RealClock::~RealClock() = default;
 qint64 RealClock::nowMs() const { return QDateTime::currentMSecsSinceEpoch(); }
 
 Clock::Id RealClock::schedule(qint64 delayMs, Callback callback) {
-    const Id id = d->nextId++;
+    const Id id = nextId();
     auto* timer = new QTimer(&d->owner);
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer);
@@ -78,7 +86,7 @@ VirtualClock::VirtualClock(qint64 startMs) : now_(startMs) {}
 VirtualClock::~VirtualClock() = default;
 
 Clock::Id VirtualClock::schedule(qint64 delayMs, Callback callback) {
-    const Id id = nextId_++;
+    const Id id = nextId();
     entries_.push_back({now_ + std::max<qint64>(0, delayMs), id, std::move(callback)});
     return id;
 }

@@ -74,7 +74,6 @@ class VirtualClock : public Clock {
         Callback callback;
     };
     qint64 now_;
-    Id nextId_ = 1;
     std::vector<Entry> entries_;
 };
 

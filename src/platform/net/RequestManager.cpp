@@ -204,8 +204,8 @@ void RequestManager::GET(const QString& url, Success success, Failure failure) {
     request.setRawHeader("User-Agent", userAgent().toUtf8());
     Log::line(QStringLiteral("GET %1").arg(Log::shownUrl(url)));
     QNetworkAccessManager* nam = network();
-    watch(nam ? nam->get(request) : nullptr, "GET " + Log::shownPath(url), std::move(success),
-          std::move(failure));
+    watch(nam ? nam->get(request) : nullptr, "GET " + Log::shownPath(url),
+          timeoutMs_ > 0 ? timeoutMs_ : kTimeoutMs, std::move(success), std::move(failure));
 }
 
 void RequestManager::POST(const QString& url, const QJsonObject& body, Success success,
@@ -221,7 +221,7 @@ void RequestManager::POST(const QString& url, const QJsonObject& body, Success s
     Log::line(QStringLiteral("POST %1 %2").arg(Log::shownUrl(url), Log::shown(body)));
     QNetworkAccessManager* nam = network();
     watch(nam ? nam->post(request, bytes) : nullptr, "POST " + Log::shownPath(url),
-          std::move(success), std::move(failure));
+          timeoutMs_ > 0 ? timeoutMs_ : kTimeoutMs, std::move(success), std::move(failure));
 }
 
 void RequestManager::POSTMultipart(const QString& url, const QList<FormPart>& parts,
@@ -259,11 +259,12 @@ void RequestManager::POSTMultipart(const QString& url, const QList<FormPart>& pa
         multi->setParent(reply);
     else
         delete multi;
-    watch(reply, "POST " + Log::shownPath(url), std::move(success), std::move(failure));
+    watch(reply, "POST " + Log::shownPath(url), timeoutMs_ > 0 ? timeoutMs_ : kUploadTimeoutMs,
+          std::move(success), std::move(failure));
 }
 
-void RequestManager::watch(QNetworkReply* reply, const QString& label, Success success,
-                           Failure failure) {
+void RequestManager::watch(QNetworkReply* reply, const QString& label, qint64 timeoutMs,
+                           Success success, Failure failure) {
     ++inFlight_;
     ++g_allInFlight;
     QPointer<RequestManager> self(this);
@@ -313,13 +314,15 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
     connect(reply, &QNetworkReply::downloadProgress, reply, refuseOverLimit);
     connect(reply, &QIODevice::readyRead, reply,
             [reply, refuseOverLimit] { refuseOverLimit(reply->bytesAvailable(), 0); });
-    if (timeoutMs_ > 0) {
-        after(timeoutMs_, reply, [reply] {
-            if (reply->isFinished()) return;
-            reply->setProperty("timedOut", true);
-            reply->abort();
-        });
-    }
+    // The request's time: the timer is the reply's, stopped when the reply is answered and
+    // gone with it.
+    auto* timeLimit = new Timer(reply);
+    timeLimit->start(timeoutMs, false, [reply] {
+        if (reply->isFinished()) return;
+        reply->setProperty("timedOut", true);
+        reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, timeLimit, &Timer::stop);
     connect(reply, &QNetworkReply::finished, reply, [=] {
         reply->deleteLater();
         if (self) self->reads_.removeAll(reply);
@@ -343,7 +346,8 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, Success s
                         QString());
                 return;
             }
-            if (noReply) {
+            // Given up while its reply was still coming: what came of it is not the reply.
+            if (noReply || timedOut) {
                 deliver(
                     false, QJsonValue(),
                     NetError{0, timedOut ? QStringLiteral("timed out") : errorText, {}, timedOut},

@@ -62,9 +62,18 @@ class RequestManager : public QObject {
     void setRequestHeader(const QString& name, const QString& value);
     // The reply reader drops dictionary keys whose value is null (recursively).
     void setRemovesKeysWithNullValues(bool on) { dropNulls_ = on; }
-    // Gives up on a request that has not been answered within `ms` of the app's clock (0:
-    // never): it fails with timedOut set.
-    void setTimeoutMs(qint64 ms) { timeoutMs_ = ms; }
+    // Every request ends. One that has not been answered within its time on the app's clock
+    // is given up (aborted): it fails with timedOut set, and its failure routine runs as for
+    // any failure (the screen hides its progress overlay, logs, warns). A JSON request has
+    // the request watchdog's 30 s; an upload, whose photos take their time on a phone's
+    // uplink, the 60 s of the longest watchdog around one. The time runs from the send, and
+    // its timer goes with the reply, so a request answered leaves nothing to wake the app.
+    static constexpr qint64 kTimeoutMs = 30 * 1000;
+    static constexpr qint64 kUploadTimeoutMs = 60 * 1000;
+    // A need that wants its answer sooner (the map kit's routes) sets a shorter time for
+    // every request of its manager; 0 or less gives back the times above. There is no
+    // "never".
+    void setTimeoutMs(qint64 ms) { timeoutMs_ = std::max<qint64>(ms, 0); }
     // Refuses replies larger than `bytes` (at most kMaxReplyBytes) before they are parsed:
     // for a need whose replies are known to be small, so that their parsed form stays small.
     void setMaxReplyBytes(qint64 bytes) { maxReplyBytes_ = std::min(bytes, kMaxReplyBytes); }
@@ -96,10 +105,11 @@ class RequestManager : public QObject {
                             bool dropNulls, QJsonValue* parsed, NetError* error);
 
   private:
-    void watch(QNetworkReply* reply, const QString& label, Success success, Failure failure);
+    void watch(QNetworkReply* reply, const QString& label, qint64 timeoutMs, Success success,
+               Failure failure);
     QHash<QString, QString> headers_;
     bool dropNulls_ = false;
-    qint64 timeoutMs_ = 0;
+    qint64 timeoutMs_ = 0;  // 0: kTimeoutMs, or kUploadTimeoutMs for an upload
     qint64 maxReplyBytes_ = kMaxReplyBytes;
     int inFlight_ = 0;
     QList<QPointer<QNetworkReply>> reads_;  // GETs in flight

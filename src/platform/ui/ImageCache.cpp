@@ -442,11 +442,14 @@ void ImageCache::start(const QString& key) {
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
         if (received > kMaxBytes || total > kMaxBytes) reply->abort();
     });
-    after(kTimeoutMs, reply, [reply] {
+    // The download's time is the reply's timer: stopped once it is answered, gone with it.
+    auto* timeLimit = new Timer(reply);
+    timeLimit->start(kTimeoutMs, false, [reply] {
         if (reply->isFinished()) return;
         reply->setProperty("timedOut", true);
         reply->abort();
     });
+    connect(reply, &QNetworkReply::finished, timeLimit, &Timer::stop);
     connect(reply, &QNetworkReply::finished, this, [this, reply, key, job, generation, failed] {
         reply->deleteLater();
         if (generation != generation_) return;

@@ -33,7 +33,7 @@ QList<ProgressHUD*> hudsOn(const QWidget* view) {
 }
 }  // namespace
 
-ProgressHUD::ProgressHUD(QWidget* view) : QWidget(view), view_(view) {
+ProgressHUD::ProgressHUD(QWidget* view) : QWidget(view), view_(view), turning_(new Timer(this)) {
     setObjectName(QStringLiteral("progressHUD"));
     setGeometry(view->rect());
     view->installEventFilter(this);
@@ -46,7 +46,6 @@ ProgressHUD* ProgressHUD::show(QWidget* view, bool animated) {
     hud->place();
     hud->QWidget::show();
     hud->raise();
-    hud->tick();
     return hud;
 }
 
@@ -101,14 +100,22 @@ void ProgressHUD::setLabelText(const QString& text) {
     update();
 }
 
-void ProgressHUD::tick() {
+void ProgressHUD::turn() {
     update();
-    // On the real clock the spinner keeps turning; a virtual clock gets no entries from it.
-    if (hiding_ || Clock::shared().isVirtual()) return;
-    QPointer<ProgressHUD> self(this);
-    platform::after(kStepMs, this, [self] {
-        if (self) self->tick();
-    });
+    // On the real clock the spinner turns while it is seen; a virtual clock gets no entries
+    // from it.
+    if (hiding_ || !isVisible() || turning_->isActive() || Clock::shared().isVirtual()) return;
+    turning_->start(kStepMs, true, [this] { update(); });
+}
+
+void ProgressHUD::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    turn();
+}
+
+void ProgressHUD::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    turning_->stop();
 }
 
 bool ProgressHUD::eventFilter(QObject* watched, QEvent* event) {

@@ -11,11 +11,17 @@
 // the stack moves it over the window when it holds the screen beneath, and back onto the
 // view, taking its touches again, when the screen is on top (placeAll).
 //
-// The spinner turns with the shared clock; on a virtual clock it moves only when time
-// is advanced, and it never schedules anything there.
+// The spinner turns with the shared clock, and only while the HUD is in sight: a HUD whose
+// view is out of sight (a screen beneath another, a window not shown) runs no timer, so a
+// kept spinner does not wake an idle app; it turns again when its view comes back. On a
+// virtual clock it moves only when time is advanced, and it never schedules anything there.
 
 #include <QPointer>
 #include <QWidget>
+
+namespace platform {
+class Timer;
+}
 
 namespace platform::ui {
 
@@ -42,14 +48,18 @@ class ProgressHUD : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     explicit ProgressHUD(QWidget* view);
     void place();
-    void tick();
+    // Starts the spinner's turning when it is in sight and not turning yet.
+    void turn();
     QString label_;
     QPointer<QWidget> view_;
     bool hiding_ = false;
+    platform::Timer* turning_;  // the spinner's steps; runs only while the HUD is visible
 };
 
 }  // namespace platform::ui

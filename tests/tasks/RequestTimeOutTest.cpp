@@ -1,0 +1,113 @@
+// Task screens whose requests are never answered, against the local service: the request
+// ends on the app's clock, its failure hides the progress overlay, and a screen held beneath
+// a fresh home screen for that overlay is let go.
+
+#include "BatchScreenEnv.h"
+
+#include <QLineEdit>
+
+#include "dispatch/HomePageViewController.h"
+#include "platform/log/Log.h"
+#include "platform/net/RequestManager.h"
+#include "platform/notify/NotificationCenter.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WidgetTree.h"
+#include "tasks/BatchOrderDetailListViewController.h"
+#include "tasks/WorkDetailsViewController.h"
+
+namespace {
+
+using platform::ui::ProgressHUD;
+
+class RequestTimeOutTest : public BatchScreenEnv {
+  protected:
+    QByteArray topClass() const { return nav->topViewController()->metaObject()->className(); }
+    // The progress overlays shown over the window (those of screens held beneath).
+    int overlaysOverTheWindow() const {
+        int n = 0;
+        for (QWidget* overlay : window->overlays())
+            if (qobject_cast<ProgressHUD*>(overlay) && !overlay->isHidden()) ++n;
+        return n;
+    }
+};
+
+// The delivery confirmation (a progress overlay, no watchdog) never answered, then a trip to
+// the background ("GoHomepage", as the application delegate posts it): the task screen is
+// held beneath the fresh home screen with its overlay over the window while its request may
+// still answer. The request ends after its time on the app's clock; its failure hides the
+// overlay and the task screen goes at once: the home screen is on top, and nothing of the
+// task screen is over the window. A second trip finds nothing of it either.
+TEST_F(RequestTimeOutTest, ADeliveryConfirmationNeverAnsweredLetsItsHeldScreenGo) {
+    grabOrder({{"state", 4}, {"arriveAt", "2026-06-14 11:00:00"}});
+    openTask();
+    ASSERT_TRUE(tap("NowWorkTotalButton"));
+    ASSERT_TRUE(platform::ui::WidgetTree::typeText(frame->getVerificationCodeTextField, "123456"));
+    service->scriptNoAnswer("/postman/order/sendto");
+    ASSERT_TRUE(tap("certainButton"));
+    const qint64 sentAt = clock->nowMs();
+    ASSERT_TRUE(waitSent("/postman/order/sendto"));
+    ASSERT_TRUE(ProgressHUD::isShown(frame->view()));
+
+    platform::NotificationCenter::defaultCenter().post("GoHomepage");
+    advance(platform::ui::NavigationController::kTransitionMs);
+    ASSERT_EQ(topClass(), QByteArray("HomePageViewController"));
+    EXPECT_TRUE(nav->viewControllers().contains(frame.data())) << "held for its request";
+    EXPECT_EQ(overlaysOverTheWindow(), 1);
+    // The fresh home screen's own requests are answered; the confirmation is still out.
+    ASSERT_TRUE(waitFor([] { return platform::RequestManager::allInFlight() == 1; }));
+
+    advance(sentAt + platform::RequestManager::kTimeoutMs - 1 - clock->nowMs());
+    EXPECT_TRUE(nav->viewControllers().contains(frame.data())) << "its request may still answer";
+    EXPECT_EQ(overlaysOverTheWindow(), 1);
+    advance(1);
+    ASSERT_TRUE(waitFor([&] { return frame.isNull(); })) << "let go and destroyed";
+    EXPECT_EQ(overlaysOverTheWindow(), 0);
+    EXPECT_EQ(topClass(), QByteArray("HomePageViewController"));
+    EXPECT_EQ(nav->viewControllers().size(), 2);
+    EXPECT_EQ(nav->viewControllers().first(), home);
+    EXPECT_TRUE(platform::Log::captured().contains("POST /postman/order/sendto failed: timed out"));
+
+    platform::NotificationCenter::defaultCenter().post("GoHomepage");
+    advance(10 * 60 * 1000);
+    EXPECT_EQ(topClass(), QByteArray("HomePageViewController"));
+    EXPECT_EQ(nav->viewControllers().size(), 2);
+    EXPECT_EQ(overlaysOverTheWindow(), 0);
+}
+
+// The batch screen's two requests under its receipt pop-up (the receiver's code and the
+// receipt), each with a progress overlay and no watchdog: never answered, each ends after its
+// time on the app's clock; its failure hides the overlay and is logged, and the pop-up stays
+// for another try.
+TEST_F(RequestTimeOutTest, TheBatchScreensRequestsNeverAnsweredHideTheirOverlay) {
+    const struct {
+        const char* name;
+        std::string path;
+        const char* tap;
+        const char* logged;
+    } cases[] = {
+        {"receiver's code", "/code", "batchGetCodeButton", "收件人验证码请求失败: timed out"},
+        {"receipt", "/postman/order/sendto", "batchMaskingSureButton", "确认收货失败: timed out"},
+    };
+    const QJsonObject held = holdBatch(1, 2, 4, 4);
+    openBatch(held.value("id").toString(), 4);
+    ASSERT_TRUE(tapInRow(1, "batchOrderSureButton"));
+    ASSERT_TRUE(platform::ui::WidgetTree::typeText(batch->batchGetCodeTextField, "123456"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service->scriptNoAnswer(c.path);
+        ASSERT_TRUE(tap(c.tap));
+        const qint64 sentAt = clock->nowMs();
+        ASSERT_TRUE(waitSent(c.path));
+        EXPECT_TRUE(ProgressHUD::isShown(batch->view()));
+        advance(sentAt + platform::RequestManager::kTimeoutMs - 1 - clock->nowMs());
+        EXPECT_TRUE(ProgressHUD::isShown(batch->view()));
+        advance(1);
+        EXPECT_FALSE(ProgressHUD::isShown(batch->view()));
+        EXPECT_TRUE(platform::Log::captured().contains(QString::fromUtf8(c.logged)));
+        EXPECT_EQ(platform::ui::alpha(batch->batchMaskingView), 1.0) << "the pop-up stays";
+        EXPECT_EQ(batch->batchGetCodeTextField->text(), "123456");
+    }
+}
+
+}  // namespace
