@@ -73,10 +73,9 @@ HomePageViewController::~HomePageViewController() {
     if (speech.delegate() == this) speech.setDelegate(nullptr);
 }
 
-HomePageViewController* HomePageViewController::pushNew(platform::ui::NavigationController* nav,
-                                                        const platform::ui::ViewController* from) {
+HomePageViewController* HomePageViewController::pushNew(platform::ui::ViewController* from) {
     auto* home = new HomePageViewController;
-    return nav->pushViewControllerReleasingBelow(home, true, {}, from) ? home : nullptr;
+    return from->askPushReleasingBelow(home, true) ? home : nullptr;
 }
 
 bool HomePageViewController::orderListOpenedSinceAppear() { return g_orderListOpenedSinceAppear; }
@@ -501,14 +500,7 @@ void HomePageViewController::countDownYUYIN1() { reporter_->countDownYUYIN1(); }
 
 // ---- buttons and taps
 
-void HomePageViewController::push(platform::ui::ViewController* controller) {
-    auto* nav = navigationController();
-    if (!nav) {
-        if (!controller->parent()) delete controller;
-        return;
-    }
-    nav->pushViewController(controller, true);
-}
+void HomePageViewController::push(platform::ui::ViewController* controller) { askPush(controller); }
 
 qint64 HomePageViewController::courierType() const {
     return getModel && getModel->postman ? getModel->postman->type : 0;

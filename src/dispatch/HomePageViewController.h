@@ -59,16 +59,15 @@ class HomePageViewController : public RequestScreen,
     explicit HomePageViewController(QObject* parent = nullptr);
     ~HomePageViewController() override;
 
-    // Pushes a fresh home screen onto `nav`, animated, wherever a screen returns the courier
-    // to taking orders. A home screen has no way back, so the screens beneath it go, all but
-    // the stack's root (the application delegate's home screen, when it keeps one, is that
-    // root): they are destroyed once the new screen is in view, with their observers, timers,
-    // requests and pictures. `from`: the screen whose work asks for it; one kept beneath newer
-    // screens for its pop-up pushes nothing over a screen opened since, nor does one no longer
-    // in the stack (the stack decides; NavigationController::pushViewControllerReleasingBelow).
-    // Null when nothing was pushed.
-    static HomePageViewController* pushNew(platform::ui::NavigationController* nav,
-                                           const platform::ui::ViewController* from);
+    // Pushes a fresh home screen, animated, onto the stack of `from` (the screen, or a page
+    // of it, whose tap or work asks for it) wherever a screen returns the courier to taking
+    // orders. A home screen has no way back, so the screens beneath it go, all but the stack's
+    // root (the application delegate's home screen, when it keeps one, is that root): they are
+    // destroyed once the new screen is in view, with their observers, timers, requests and
+    // pictures. It goes through `from`'s door (ViewController::askPushReleasingBelow): a screen
+    // that is not on top, such as one held beneath newer screens, or one no longer in the
+    // stack, pushes nothing. Null when nothing was pushed.
+    static HomePageViewController* pushNew(platform::ui::ViewController* from);
 
     // ---- push intake (the work is the PushIntake's)
     // A remote notification's payload, handed over by the application delegate.

@@ -444,7 +444,7 @@ TEST_P(ReplyOfAScreenNoLongerInTheStack, PushesNothing) {
     ASSERT_TRUE(c);
 
     QPointer<Probe> fresh = new Probe("E", &log);
-    EXPECT_FALSE(nav->pushViewControllerReleasingBelow(fresh, true, {}, c));
+    EXPECT_FALSE(c->askPushReleasingBelow(fresh, true));
     clock->advance(NavigationController::kTransitionMs);
     uitest::flushEvents();
     EXPECT_FALSE(fresh);
