@@ -280,8 +280,8 @@ void HomePageViewController::signInReplied(const QJsonValue& reply, const QStrin
         const double currentOrders = registered.postman ? registered.postman->currentOrders : 0;
         if (currentOrders > 0) {
             if (!g_orderListOpenedAtSignIn) {
-                openUnfinishedOrders(registered.postman->type);
-                g_orderListOpenedAtSignIn = true;
+                // Opened only by a screen on top (its door): another sign-in may still open it.
+                g_orderListOpenedAtSignIn = openUnfinishedOrders(registered.postman->type);
             }
             setAlpha(NoFinishImageView, 1);
         } else {
@@ -381,8 +381,8 @@ void HomePageViewController::stateBJ() { setNetWorkPostmanInformation(); }
 
 void HomePageViewController::goOrderList() {
     if (Singletonbrko::shareSingletonbrko().currentAllOrder > 0 && !g_orderListOpenedSinceAppear) {
-        openUnfinishedOrders(PostmanImformationHelper::manager().typeId);
-        g_orderListOpenedSinceAppear = true;
+        g_orderListOpenedSinceAppear =
+            openUnfinishedOrders(PostmanImformationHelper::manager().typeId);
     }
 }
 
@@ -500,17 +500,17 @@ void HomePageViewController::countDownYUYIN1() { reporter_->countDownYUYIN1(); }
 
 // ---- buttons and taps
 
-void HomePageViewController::push(platform::ui::ViewController* controller) { askPush(controller); }
+bool HomePageViewController::push(platform::ui::ViewController* controller) {
+    return askPush(controller);
+}
 
 qint64 HomePageViewController::courierType() const {
     return getModel && getModel->postman ? getModel->postman->type : 0;
 }
 
-void HomePageViewController::openUnfinishedOrders(qint64 type) {
-    if (type == 1)
-        push(new BusinessDetailViewController);
-    else
-        push(new ListViewController);
+bool HomePageViewController::openUnfinishedOrders(qint64 type) {
+    if (type == 1) return push(new BusinessDetailViewController);
+    return push(new ListViewController);
 }
 
 void HomePageViewController::MineClick() { push(new MineTableViewController); }

@@ -13,7 +13,9 @@
 // review, and says the open offer again on the return to the foreground; the older one
 // holds no offer. Two process-wide flags limit the automatic opening of the unfinished-order
 // list: once per process after a sign-in, and once per appearance after a return to the
-// foreground.
+// foreground. Like every push of a screen it goes through the screen's door, so only a home
+// screen on top opens the list (one beneath a list or a task screen opens no second one over
+// it); a flag counts the list as opened only once it was.
 //
 // Widget names: the fields of HomeViews; bar buttons leftBarButtonItem, rightBarButtonItem;
 // the warning view's warningView / warningText.
@@ -173,8 +175,9 @@ class HomePageViewController : public RequestScreen,
     void sendPushId();
     HomePageViewController* newestHomeScreen() const;
     void takeOverPushes();
-    void openUnfinishedOrders(qint64 courierType);
-    void push(platform::ui::ViewController* controller);
+    // Both go through the screen's door: whether the screen was pushed (only from the top).
+    bool openUnfinishedOrders(qint64 courierType);
+    bool push(platform::ui::ViewController* controller);
     qint64 courierType() const;
 
     // Request managers, each created on first use.
