@@ -185,9 +185,11 @@ TEST_P(StackDoor, AScreenBeneathTheTopChangesNothingAboveIt) {
     EXPECT_EQ(nav->topViewController(), d.data());
 }
 
-TEST_P(StackDoor, TheScreenOnTopChangesItAsAsked) {
-    const auto& [hold, ask] = GetParam();
-    if (hold == Hold::Nothing) GTEST_SKIP() << "the ordinary stack operations' own table";
+// The same over a held screen (the ordinary stack operations have their own table).
+class StackDoorOverAHeldScreen : public StackDoor {};
+
+TEST_P(StackDoorOverAHeldScreen, TheScreenOnTopChangesItAsAsked) {
+    const Ask& ask = std::get<Ask>(GetParam());
     QPointer<Probe> e = ask.bringsE ? new Probe("E", &log) : nullptr;
     EXPECT_TRUE(ask.ask(d, a, e));
     settle();
@@ -198,6 +200,15 @@ TEST_P(StackDoor, TheScreenOnTopChangesItAsAsked) {
 INSTANTIATE_TEST_SUITE_P(All, StackDoor,
                          ::testing::Combine(::testing::Values(Hold::Spinner, Hold::Watchdog,
                                                               Hold::PopUp, Hold::Nothing),
+                                            ::testing::ValuesIn(kAsks)),
+                         [](const auto& info) {
+                             return std::string(holdName(std::get<0>(info.param))) +
+                                    std::get<1>(info.param).name;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(All, StackDoorOverAHeldScreen,
+                         ::testing::Combine(::testing::Values(Hold::Spinner, Hold::Watchdog,
+                                                              Hold::PopUp),
                                             ::testing::ValuesIn(kAsks)),
                          [](const auto& info) {
                              return std::string(holdName(std::get<0>(info.param))) +
