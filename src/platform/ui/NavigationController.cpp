@@ -233,9 +233,14 @@ void NavigationController::hold(ViewController* controller, const QList<ViewCont
 
 ViewController* NavigationController::memberOf(const ViewController* screen) const {
     const auto list = viewControllers();
-    for (const QObject* o = screen; o; o = o->parent())
-        if (auto* c = qobject_cast<ViewController*>(const_cast<QObject*>(o)); c && list.contains(c))
-            return c;
+    for (const QObject* o = screen; o; o = o->parent()) {
+        auto* c = qobject_cast<ViewController*>(const_cast<QObject*>(o));
+        if (!c) continue;
+        if (list.contains(c)) return c;
+        // A screen of its own that has left (the home screen's notice page, popped), not a
+        // page of the screen that keeps it.
+        if (c->wasStacked_) return nullptr;
+    }
     return nullptr;
 }
 
@@ -404,6 +409,7 @@ void NavigationController::adopt(ViewController* controller) {
     released_.removeAll(controller);
     if (!controller->parent()) controller->setParent(this);
     controller->setParentViewController(this);
+    controller->wasStacked_ = true;
     connect(controller, &QObject::destroyed, screenDestroyed_.get(), &Relay::fire,
             Qt::UniqueConnection);
 }

@@ -80,9 +80,12 @@ NavigationController* ViewController::navigationController() const {
 NavigationController* ViewController::askedStack() const {
     // A page (the lists of a container, the task screen's current-task page) is a QObject
     // child of its screen.
-    for (const QObject* o = this; o; o = o->parent())
-        if (auto* screen = qobject_cast<const ViewController*>(o))
-            if (NavigationController* nav = screen->navigationController()) return nav;
+    for (const QObject* o = this; o; o = o->parent()) {
+        auto* screen = qobject_cast<const ViewController*>(o);
+        if (!screen) continue;
+        if (NavigationController* nav = screen->navigationController()) return nav;
+        if (screen->wasStacked_) return nullptr;  // it has left its stack
+    }
     return nullptr;
 }
 

@@ -134,6 +134,7 @@ class ViewController : public QObject {
     QString title_;
     NavigationItem* navigationItem_ = nullptr;
     QPointer<ViewController> parentController_;
+    bool wasStacked_ = false;  // a screen of a navigation stack once: it never asks as a page
     Appearance appearance_ = Appearance::Disappeared;
     bool transitionAnimated_ = false;
     QList<QPointer<ViewController>> transitionChildren_;
