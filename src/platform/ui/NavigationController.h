@@ -131,9 +131,10 @@ class NavigationController : public ViewController {
     // Only the screen on top changes the stack. A screen beneath it changes nothing above
     // it, with two exceptions: a screen held beneath with no screen opened since it was held
     // (the screens above it were there when the courier worked its pop-up over them) pushes
-    // as if on top; and a pop the app makes by itself on going to the background
-    // (StackChange::PopHolding) is asked by a container beneath the screen it pops, which may do so
-    // unless it is held there itself. A screen no longer in the stack changes nothing.
+    // as if on top; and the pop the app makes by itself on going to the background
+    // (StackChange::PopHolding) is asked by a container beneath the screen it pops, which
+    // may ask it unless it is held there itself. A screen no longer in the stack changes
+    // nothing.
     const char* refusalFor(const ViewController* asking, StackChange change) const;
     // The stack and the screen of it whose view holds `widget` (nulls when none).
     static std::pair<NavigationController*, ViewController*> placeOf(const QWidget* widget);

@@ -66,10 +66,10 @@ class ViewController : public QObject {
     // name this screen as the one asking, and its stack decides
     // (NavigationController::refusalFor): only the screen on top changes the stack. A screen
     // that is not (beneath newer screens, held there for what it shows, popped, sliding out,
-    // let go) changes nothing above it; the request is logged and dropped, a parentless screen
-    // it brought is deleted, and what the screen still has to tell the courier shows over the
-    // window as a held screen's outcome does (its warning view, a toast). Each returns whether
-    // the stack changed as asked. Like UINavigationController's methods of the same names:
+    // let go) changes nothing above it: the request is logged and dropped, and a parentless
+    // screen it brought is deleted. What a held or leaving screen still has to tell the
+    // courier shows over the window (its warning view, a toast). Each returns whether the
+    // stack changed as asked. As UINavigationController's push and pop methods do:
     //   askPush                 pushes `next` (the stack adopts it when parentless);
     //   askPushReleasingBelow   pushes `next` and lets go of the screens beneath but the
     //                           root, `keep` and the held ones (pushViewControllerReleasingBelow);
@@ -121,12 +121,12 @@ class ViewController : public QObject {
 
   private:
     friend class NavigationController;
+    friend class PhoneWindow;
     // The stack this screen, or the screen it is a page of, is in; null when none.
     NavigationController* askedStack() const;
     // Through the door: hands the change to the stack, or logs and drops it without one.
     bool ask(StackChange change, ViewController* screen, const QList<ViewController*>& screens,
              bool animated);
-    friend class PhoneWindow;
     void setParentViewController(ViewController* parent) { parentController_ = parent; }
 
     QPointer<QWidget> view_;
