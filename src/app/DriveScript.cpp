@@ -599,10 +599,12 @@ bool open(Step& s) {
     auto* nav =
         window ? qobject_cast<platform::ui::NavigationController*>(window->rootViewController())
                : nullptr;
-    if (!nav) return s.fail("no navigation stack in the key window");
+    platform::ui::ViewController* top = nav ? nav->topViewController() : nullptr;
+    if (!top) return s.fail("no navigation stack in the key window");
     for (const auto& [name, make] : screens) {
         if (name != s.rest) continue;
-        nav->pushViewController(make(), false);
+        // As a tap on the screen on top would: through its door.
+        if (!top->askPush(make(), false)) return s.fail("the screen on top pushes nothing");
         return true;
     }
     return s.fail("no screen class " + s.rest);

@@ -63,9 +63,7 @@ bool AuthenticationTableViewController::eventFilter(QObject* watched, QEvent* ev
     return ViewController::eventFilter(watched, event);
 }
 
-void AuthenticationTableViewController::backHomepageClick() {
-    if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
-}
+void AuthenticationTableViewController::backHomepageClick() { askPop(); }
 
 void AuthenticationTableViewController::tap1Click() {
     const QRect frame(0, 667 - 250, 375, 250);
@@ -112,10 +110,7 @@ void AuthenticationTableViewController::nextClick() {
         photos->postmanCity = cityForUpload(cell->cityLabel->text());
         photos->postmanPassword = P;
         photos->postmanOncePassword = R;
-        if (auto* nav = navigationController())
-            nav->pushViewController(photos, true);
-        else
-            delete photos;
+        askPush(photos);
     }
     if (!n && i && p && r) toast(QStringLiteral("请输入姓名"));
     if (!i && n && p && r) prompt(QStringLiteral("请输入身份证"));

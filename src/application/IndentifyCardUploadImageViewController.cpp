@@ -231,8 +231,7 @@ void IndentifyCardUploadImageViewController::uploadImagePathForNetWork(const QSt
             if (auto* nav = self->navigationController()) {
                 const QList<ViewController*> stack = nav->viewControllers();
                 const qsizetype index = stack.indexOf(self.data());
-                if (index >= 0)
-                    nav->popToViewController(stack.at(std::max<qsizetype>(0, index - 5)), true);
+                if (index >= 0) self->askPopTo(stack.at(std::max<qsizetype>(0, index - 5)));
             }
         },
         [self](const platform::NetError&) {

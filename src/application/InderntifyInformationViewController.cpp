@@ -146,10 +146,7 @@ void InderntifyInformationViewController::nextStepButtonAction() {
         photos->postmanPassword = P;
         photos->postmanOncePassword = R;
         photos->postmanYears = Y;
-        if (auto* nav = navigationController())
-            nav->pushViewController(photos, true);
-        else
-            delete photos;
+        askPush(photos);
     }
     if (!n && i && c && p && r) toast(QStringLiteral("请输入姓名"));
     if (!i && n && c && p && r) prompt(QStringLiteral("请输入身份证"));

@@ -169,8 +169,7 @@ void SelectedSericesDetailsViewController::comfirmButtonAction() {
             if (!isSuccess(reply)) {
                 self->showWarning(envelope.msg);
             } else {
-                if (auto* nav = self->navigationController())
-                    nav->pushViewController(new InderntifyInformationViewController, true);
+                self->askPush(new InderntifyInformationViewController);
             }
             SessionCookie::copyToDefaults();
         },
@@ -180,6 +179,4 @@ void SelectedSericesDetailsViewController::comfirmButtonAction() {
         });
 }
 
-void SelectedSericesDetailsViewController::backClick() {
-    if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
-}
+void SelectedSericesDetailsViewController::backClick() { askPop(); }

@@ -101,12 +101,7 @@ void SelectedServicesClassesViewController::collectionViewDidSelectItem(int row)
     if (row < 0 || row >= dataSourceAry.size()) return;
     auto* items = new SelectedSericesDetailsViewController;
     items->model = dataSourceAry[row];
-    if (auto* nav = navigationController())
-        nav->pushViewController(items, true);
-    else
-        delete items;
+    askPush(items);
 }
 
-void SelectedServicesClassesViewController::backClick() {
-    if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
-}
+void SelectedServicesClassesViewController::backClick() { askPop(); }

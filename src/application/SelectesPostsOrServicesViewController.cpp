@@ -59,16 +59,12 @@ void SelectesPostsOrServicesViewController::viewDidLoad() {
     }
 }
 
-void SelectesPostsOrServicesViewController::backClick() {
-    if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
-}
+void SelectesPostsOrServicesViewController::backClick() { askPop(); }
 
 void SelectesPostsOrServicesViewController::appllyForPostmanAction() {
-    if (auto* nav = navigationController())
-        nav->pushViewController(new AuthenticationTableViewController, true);
+    askPush(new AuthenticationTableViewController);
 }
 
 void SelectesPostsOrServicesViewController::appllyForServicemanAction() {
-    if (auto* nav = navigationController())
-        nav->pushViewController(new SelectedServicesClassesViewController, true);
+    askPush(new SelectedServicesClassesViewController);
 }

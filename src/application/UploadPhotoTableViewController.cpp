@@ -303,8 +303,7 @@ void UploadPhotoTableViewController::sss() {
                 if (auto* nav = self->navigationController()) {
                     const QList<ViewController*> stack = nav->viewControllers();
                     const qsizetype index = stack.indexOf(self.data());
-                    if (index >= 0)
-                        nav->popToViewController(stack.at(std::max<qsizetype>(0, index - 3)), true);
+                    if (index >= 0) self->askPopTo(stack.at(std::max<qsizetype>(0, index - 3)));
                 }
                 returnFlag = true;
             },
@@ -316,6 +315,4 @@ void UploadPhotoTableViewController::sss() {
             });
 }
 
-void UploadPhotoTableViewController::backBarButtonClick() {
-    if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
-}
+void UploadPhotoTableViewController::backBarButtonClick() { askPop(); }

@@ -117,14 +117,12 @@ returnPostman BalanceAndCardViewController::shownPostman() const {
     return getModel.postman ? *getModel.postman : returnPostman{};
 }
 
-void BalanceAndCardViewController::tapclick() {
-    centre::pushFrom(this, new AccountListViewController);
-}
+void BalanceAndCardViewController::tapclick() { askPush(new AccountListViewController); }
 
 void BalanceAndCardViewController::getMoneyButtonAction() {
     const returnPostman postman = shownPostman();
     if (postman.bankCards == 0) {
-        centre::pushFrom(this, new BindingCardsViewController);
+        askPush(new BindingCardsViewController);
         return;
     }
     if (!(postman.balance > 100.0)) {
@@ -213,5 +211,5 @@ void BalanceAndCardViewController::bindingButtonAction() {
         page->bankName = postman.bankName;
         PostmanImformationHelper::manager().postmanBankNumbers = postman.bankNumber;
     }
-    centre::pushFrom(this, page);
+    askPush(page);
 }

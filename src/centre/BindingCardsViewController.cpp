@@ -112,5 +112,5 @@ void BindingCardsViewController::handleReply(const QJsonValue& reply) {
         showWarning(messageOf(reply));
         return;
     }
-    centre::popFrom(this);
+    askPop();
 }

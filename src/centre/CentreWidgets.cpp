@@ -8,18 +8,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/ViewController.h"
 
 namespace centre {
 
 namespace {
-
-platform::ui::NavigationController* hostStack(platform::ui::ViewController* screen) {
-    for (auto* s = screen; s; s = qobject_cast<platform::ui::ViewController*>(s->parent()))
-        if (auto* nav = s->navigationController()) return nav;
-    return nullptr;
-}
 
 // A left-pointing chevron in dark grey, as the back buttons of the lists show it.
 QPixmap backChevron(const QSize& size) {
@@ -37,18 +31,6 @@ QPixmap backChevron(const QSize& size) {
 }
 
 }  // namespace
-
-void pushFrom(platform::ui::ViewController* screen, platform::ui::ViewController* next) {
-    if (auto* nav = hostStack(screen)) {
-        nav->pushViewController(next, true);
-        return;
-    }
-    delete next;
-}
-
-void popFrom(platform::ui::ViewController* screen) {
-    if (auto* nav = hostStack(screen)) nav->popViewControllerAnimated(true);
-}
 
 void setBackButton(platform::ui::ViewController* screen, std::function<void()> action) {
     auto* back = platform::ui::BarButtonItem::withImage(QStringLiteral("fanhui_btn_down@3x"),

@@ -28,12 +28,6 @@ inline QColor pageGrey() { return QColor(240, 240, 240); }
 inline QColor darkText() { return QColor(51, 51, 51); }
 inline QColor greyText() { return QColor(153, 153, 153); }
 
-// The navigation stack that holds `screen`: its own, or that of the screen it is a child of.
-// Pushes `next` (animated) on it; `next` is deleted when there is no stack.
-void pushFrom(platform::ui::ViewController* screen, platform::ui::ViewController* next);
-// Pops the stack that holds `screen` one level (animated); nothing without a stack.
-void popFrom(platform::ui::ViewController* screen);
-
 // Puts a back button with the picture "fanhui_btn_down@3x" (drawn here when the bundle has
 // none) on the left of `screen`'s navigation bar; a tap runs `action`.
 void setBackButton(platform::ui::ViewController* screen, std::function<void()> action);

@@ -172,13 +172,11 @@ void MineTableViewController::viewWillDisappear(bool) {
     verifying_ = false;
 }
 
-void MineTableViewController::backClick() { centre::popFrom(this); }
+void MineTableViewController::backClick() { askPop(); }
 
 void MineTableViewController::SetupClick() { push(new SettingTableViewController); }
 
-void MineTableViewController::push(platform::ui::ViewController* next) {
-    centre::pushFrom(this, next);
-}
+void MineTableViewController::push(platform::ui::ViewController* next) { askPush(next); }
 
 void MineTableViewController::configureHeader(MineDetailCell* header) {
     cell = header;

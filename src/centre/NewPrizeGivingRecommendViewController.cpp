@@ -54,5 +54,5 @@ void NewPrizeGivingRecommendViewController::RecommendPostman() { openReferral(1)
 void NewPrizeGivingRecommendViewController::openReferral(int selectState) {
     auto* page = new RecommendControllerNew;
     page->selectState = selectState;
-    centre::pushFrom(this, page);
+    askPush(page);
 }

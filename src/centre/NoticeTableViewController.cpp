@@ -76,9 +76,7 @@ void NoticeTableViewController::viewWillAppear(bool) {
     tableView->reloadData();
 }
 
-void NoticeTableViewController::returnUp() {
-    if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
-}
+void NoticeTableViewController::returnUp() { askPop(); }
 
 void NoticeTableViewController::getNotices() {
     countDownTime(kWatchdogSeconds);

@@ -72,7 +72,7 @@ void PersonCenterTableViewController::viewDidLoad() {
     getPostmanDetailsForNetWork();
 }
 
-void PersonCenterTableViewController::backClick() { centre::popFrom(this); }
+void PersonCenterTableViewController::backClick() { askPop(); }
 
 // ---- the profile
 
@@ -345,7 +345,7 @@ void PersonCenterTableViewController::bankClick() {
                 binding->bankNumber = masked;
             }
         }
-        centre::pushFrom(this, binding);
+        askPush(binding);
     } else if (title == QString::fromUtf8(kHotlineTitle)) {
         callHotline();
     }

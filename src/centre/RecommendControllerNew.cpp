@@ -57,7 +57,7 @@ void RecommendControllerNew::viewDidLoad() {
     shareButton->setCornerRadius(5);
 }
 
-void RecommendControllerNew::returnUp() { centre::popFrom(this); }
+void RecommendControllerNew::returnUp() { askPop(); }
 
 void RecommendControllerNew::exChangeViews1() {
     erWeiMaButton->setBackgroundColor(centre::yellow());

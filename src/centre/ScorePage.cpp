@@ -94,4 +94,4 @@ void ScorePage::select(bool history) {
     number = history ? 0 : 1;
 }
 
-void ScorePage::back() { centre::popFrom(this); }
+void ScorePage::back() { askPop(); }

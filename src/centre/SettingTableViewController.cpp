@@ -66,7 +66,7 @@ void SettingTableViewController::configureCell() {
 void SettingTableViewController::openPage(const QString& path) {
     auto* page = new BriskoViewController;
     page->urlStr = web::page(path);
-    centre::pushFrom(this, page);
+    askPush(page);
 }
 
 void SettingTableViewController::commonProblemClick() {
@@ -109,8 +109,8 @@ void SettingTableViewController::signOut() {
         // offers: the next courier's sign-in brings a home screen of its own.
         for (platform::ui::ViewController* screen : nav->viewControllers())
             if (auto* home = qobject_cast<HomePageViewController*>(screen)) home->endSession();
-        nav->pushViewController(new RegisterViewController, true);
     }
+    askPush(new RegisterViewController);
     platform::CookieStore::shared().deleteCookiesNamed(SessionCookie::kName);
     auto& defaults = platform::UserDefaults::standard();
     defaults.setObject(QStringLiteral("phone"), QStringLiteral("NO"));

@@ -90,20 +90,18 @@ void SuggestController::viewWillAppear(bool) {
     if (suggestionMark == QLatin1String("suggest")) useNetWorkRequest();
 }
 
-void SuggestController::returnUp() {
-    if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
-}
+void SuggestController::returnUp() { askPop(); }
 
 void SuggestController::addSuggestion() {
     suggestionMark = QStringLiteral("suggest");
-    if (auto* nav = navigationController()) nav->pushViewController(new SuggestDetail, true);
+    askPush(new SuggestDetail);
 }
 
 void SuggestController::didSelectItem(int item) {
     if (item < 0 || item >= dataSource.size()) return;
     auto* answer = new SuggestDetailsAndBackgroundMessages;
     answer->suggestion = dataSource.at(item);
-    if (auto* nav = navigationController()) nav->pushViewController(answer, true);
+    askPush(answer);
 }
 
 void SuggestController::useNetWorkRequest() {

@@ -167,7 +167,7 @@ void SuggestDetail::netWorkForFeedBackSuggestions() {
             stopWatchdog();
             SessionCookie::copyToDefaults();
             if (isSuccess(reply)) {
-                if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
+                askPop();
             } else {
                 showWarning(messageOf(reply));
             }

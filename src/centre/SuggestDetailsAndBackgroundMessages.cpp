@@ -79,6 +79,4 @@ void SuggestDetailsAndBackgroundMessages::viewDidLoad() {
     answerTimeLabel->setText(suggestion.answerAt);
 }
 
-void SuggestDetailsAndBackgroundMessages::returnUp() {
-    if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
-}
+void SuggestDetailsAndBackgroundMessages::returnUp() { askPop(); }

@@ -81,9 +81,7 @@ void AgreementViewController::viewDidLoad() {
     QObject::connect(agreeButton, &QAbstractButton::clicked, this, [this] { AgreeButtonClick(); });
 }
 
-void AgreementViewController::pop() {
-    if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
-}
+void AgreementViewController::pop() { askPop(); }
 
 void AgreementViewController::backBarButtonClick() { pop(); }
 void AgreementViewController::AgreeButtonClick() { pop(); }

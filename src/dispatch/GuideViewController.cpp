@@ -223,10 +223,7 @@ void GuideViewController::scrollToPage(int page, bool animated) {
     });
 }
 
-void GuideViewController::tapClick() {
-    if (auto* nav = navigationController())
-        nav->pushViewController(new RegisterViewController, true);
-}
+void GuideViewController::tapClick() { askPush(new RegisterViewController); }
 
 // Paging by drag: the pictures follow the finger; on release the view settles on the
 // page the drag points to. A press released where it began is a tap.

@@ -73,10 +73,9 @@ HomePageViewController::~HomePageViewController() {
     if (speech.delegate() == this) speech.setDelegate(nullptr);
 }
 
-HomePageViewController* HomePageViewController::pushNew(platform::ui::NavigationController* nav,
-                                                        const platform::ui::ViewController* from) {
+HomePageViewController* HomePageViewController::pushNew(platform::ui::ViewController* from) {
     auto* home = new HomePageViewController;
-    return nav->pushViewControllerReleasingBelow(home, true, {}, from) ? home : nullptr;
+    return from->askPushReleasingBelow(home, true) ? home : nullptr;
 }
 
 bool HomePageViewController::orderListOpenedSinceAppear() { return g_orderListOpenedSinceAppear; }
@@ -281,8 +280,8 @@ void HomePageViewController::signInReplied(const QJsonValue& reply, const QStrin
         const double currentOrders = registered.postman ? registered.postman->currentOrders : 0;
         if (currentOrders > 0) {
             if (!g_orderListOpenedAtSignIn) {
-                openUnfinishedOrders(registered.postman->type);
-                g_orderListOpenedAtSignIn = true;
+                // Opened only by a screen on top (its door): another sign-in may still open it.
+                g_orderListOpenedAtSignIn = openUnfinishedOrders(registered.postman->type);
             }
             setAlpha(NoFinishImageView, 1);
         } else {
@@ -382,8 +381,8 @@ void HomePageViewController::stateBJ() { setNetWorkPostmanInformation(); }
 
 void HomePageViewController::goOrderList() {
     if (Singletonbrko::shareSingletonbrko().currentAllOrder > 0 && !g_orderListOpenedSinceAppear) {
-        openUnfinishedOrders(PostmanImformationHelper::manager().typeId);
-        g_orderListOpenedSinceAppear = true;
+        g_orderListOpenedSinceAppear =
+            openUnfinishedOrders(PostmanImformationHelper::manager().typeId);
     }
 }
 
@@ -436,7 +435,7 @@ void HomePageViewController::wireOffers() {
     surface_.actsOnPushes = [this] { return isNewestHomeScreen(); };
     surface_.dutyChanged = [this] { ++dutyChanges_; };
     surface_.toast = [this](const QString& title) { toast(title); };
-    surface_.pushScreen = [this](platform::ui::ViewController* screen) { push(screen); };
+    surface_.pushScreen = [this](platform::ui::ViewController* screen) { return push(screen); };
     surface_.manager = [this] { return lazyManager(manager); };
     surface_.manager2 = [this] { return lazyManager(manager2); };
     surface_.managerCatch = [this] { return lazyManager(managerCatch); };
@@ -503,24 +502,17 @@ void HomePageViewController::countDownYUYIN1() { reporter_->countDownYUYIN1(); }
 
 // ---- buttons and taps
 
-void HomePageViewController::push(platform::ui::ViewController* controller) {
-    auto* nav = navigationController();
-    if (!nav) {
-        if (!controller->parent()) delete controller;
-        return;
-    }
-    nav->pushViewController(controller, true);
+bool HomePageViewController::push(platform::ui::ViewController* controller) {
+    return askPush(controller);
 }
 
 qint64 HomePageViewController::courierType() const {
     return getModel && getModel->postman ? getModel->postman->type : 0;
 }
 
-void HomePageViewController::openUnfinishedOrders(qint64 type) {
-    if (type == 1)
-        push(new BusinessDetailViewController);
-    else
-        push(new ListViewController);
+bool HomePageViewController::openUnfinishedOrders(qint64 type) {
+    if (type == 1) return push(new BusinessDetailViewController);
+    return push(new ListViewController);
 }
 
 void HomePageViewController::MineClick() { push(new MineTableViewController); }

@@ -13,7 +13,9 @@
 // review, and says the open offer again on the return to the foreground; the older one
 // holds no offer. Two process-wide flags limit the automatic opening of the unfinished-order
 // list: once per process after a sign-in, and once per appearance after a return to the
-// foreground.
+// foreground. Like every push of a screen it goes through the screen's door, so only a home
+// screen on top opens the list (one beneath a list or a task screen opens no second one over
+// it); a flag counts the list as opened only once it was.
 //
 // Widget names: the fields of HomeViews; bar buttons leftBarButtonItem, rightBarButtonItem;
 // the warning view's warningView / warningText.
@@ -59,16 +61,15 @@ class HomePageViewController : public RequestScreen,
     explicit HomePageViewController(QObject* parent = nullptr);
     ~HomePageViewController() override;
 
-    // Pushes a fresh home screen onto `nav`, animated, wherever a screen returns the courier
-    // to taking orders. A home screen has no way back, so the screens beneath it go, all but
-    // the stack's root (the application delegate's home screen, when it keeps one, is that
-    // root): they are destroyed once the new screen is in view, with their observers, timers,
-    // requests and pictures. `from`: the screen whose work asks for it; one kept beneath newer
-    // screens for its pop-up pushes nothing over a screen opened since, nor does one no longer
-    // in the stack (the stack decides; NavigationController::pushViewControllerReleasingBelow).
-    // Null when nothing was pushed.
-    static HomePageViewController* pushNew(platform::ui::NavigationController* nav,
-                                           const platform::ui::ViewController* from);
+    // Pushes a fresh home screen, animated, onto the stack of `from` (the screen, or a page
+    // of it, whose tap or work asks for it) wherever a screen returns the courier to taking
+    // orders. A home screen has no way back, so the screens beneath it go, all but the stack's
+    // root (the application delegate's home screen, when it keeps one, is that root): they are
+    // destroyed once the new screen is in view, with their observers, timers, requests and
+    // pictures. It goes through `from`'s door (ViewController::askPushReleasingBelow): a screen
+    // that is not on top, such as one held beneath newer screens, or one no longer in the
+    // stack, pushes nothing. Null when nothing was pushed.
+    static HomePageViewController* pushNew(platform::ui::ViewController* from);
 
     // ---- push intake (the work is the PushIntake's)
     // A remote notification's payload, handed over by the application delegate.
@@ -174,8 +175,9 @@ class HomePageViewController : public RequestScreen,
     void sendPushId();
     HomePageViewController* newestHomeScreen() const;
     void takeOverPushes();
-    void openUnfinishedOrders(qint64 courierType);
-    void push(platform::ui::ViewController* controller);
+    // Both go through the screen's door: whether the screen was pushed (only from the top).
+    bool openUnfinishedOrders(qint64 courierType);
+    bool push(platform::ui::ViewController* controller);
     qint64 courierType() const;
 
     // Request managers, each created on first use.

@@ -269,10 +269,7 @@ void RegisterViewController::selectClick() {
     selectImageView->setImageNamed(QLatin1String(isTermsTicked() ? kUntickedImage : kTickedImage));
 }
 
-void RegisterViewController::tapAgreeClick() {
-    if (auto* nav = navigationController())
-        nav->pushViewController(new AgreementViewController, true);
-}
+void RegisterViewController::tapAgreeClick() { askPush(new AgreementViewController); }
 
 // ---- sign-in
 
@@ -350,7 +347,7 @@ void RegisterViewController::signInReplied(const QJsonValue& reply) {
         toast(messageOf(reply), 1000);
         return;
     }
-    if (auto* nav = navigationController()) HomePageViewController::pushNew(nav, this);
+    HomePageViewController::pushNew(this);
     Singletonbrko::shareSingletonbrko().phone = phone;
     sendPushId();
 }

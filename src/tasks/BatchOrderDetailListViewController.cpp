@@ -349,7 +349,7 @@ void BatchOrderDetailListViewController::batchRightButton() {
         }
         platform::Dialler::dial(hotline);
     } else if (title == u(kTitleBackToWork)) {
-        if (auto* nav = navigationController()) HomePageViewController::pushNew(nav, this);
+        HomePageViewController::pushNew(this);
     }
 }
 

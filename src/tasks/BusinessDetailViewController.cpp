@@ -30,6 +30,4 @@ void BusinessDetailViewController::viewDidLoad() {
 
 void BusinessDetailViewController::didSwitchTo(int tabIndex) { number = tabIndex; }
 
-void BusinessDetailViewController::notificationGoHomepage1() {
-    if (auto* nav = navigationController()) nav->popViewControllerHolding(true);
-}
+void BusinessDetailViewController::notificationGoHomepage1() { askPopHolding(); }

@@ -6,7 +6,7 @@
 // background) pops the top screen of its stack, as the back button does, when no other
 // container that pops on "GoHomepage" lies above it (OrderListsContainer.h); a job detail
 // popped with its pop-up open (or its request waited for) stays beneath, held until the
-// courier is done with it (NavigationController::popViewControllerHolding).
+// courier is done with it (ViewController::askPopHolding).
 //
 // Widget names: businessNowWorkButton, businessFinishButton and the lists' own
 // (BusinessJobList.h).

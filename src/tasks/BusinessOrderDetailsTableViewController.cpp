@@ -59,9 +59,7 @@ void BusinessOrderDetailsTableViewController::viewDidLoad() {
     navigationItem()->setRightBarButtonItem(cancelOrderItem);
     setTitle(QStringLiteral("订单详情"));
     // backbarButtonClick:
-    auto* back = new platform::ui::BarButtonItem(QString(), [this] {
-        if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
-    });
+    auto* back = new platform::ui::BarButtonItem(QString(), [this] { askPop(); });
     back->setImage(tasks::taskPicture(QLatin1String(tasks::kBackArrow), QSize(22, 22)));
     navigationItem()->setLeftBarButtonItem(back);
 
@@ -279,7 +277,7 @@ void BusinessOrderDetailsTableViewController::callCustomer(const QString& phone)
 }
 
 void BusinessOrderDetailsTableViewController::pushHomeScreen() {
-    if (auto* nav = navigationController()) HomePageViewController::pushNew(nav, this);
+    HomePageViewController::pushNew(this);
 }
 
 // ---- cancelling

@@ -754,14 +754,8 @@ void NowWorkTableViewController::scrollViewDidEndDragging() {
 // ---- home, contacts, share
 
 void NowWorkTableViewController::notificationGoHomepage() {
-    // The frame's navigation stack: the page is its frame's child, not a screen of the stack.
-    for (QObject* o = this; o; o = o->parent()) {
-        auto* screen = qobject_cast<platform::ui::ViewController*>(o);
-        if (auto* nav = screen ? screen->navigationController() : nullptr) {
-            HomePageViewController::pushNew(nav, this);
-            return;
-        }
-    }
+    // The page asks as its frame, whose child it is.
+    HomePageViewController::pushNew(this);
 }
 
 void NowWorkTableViewController::tapSenderClick() {

@@ -322,13 +322,11 @@ void WorkDetailsViewController::NowWorkTotalClick() {
         changeMaskingView();
     } else if (title == QString::fromUtf8(kTitleContinue)) {
         post("imageClear");
-        if (auto* nav = navigationController()) HomePageViewController::pushNew(nav, this);
+        HomePageViewController::pushNew(this);
     }
 }
 
-void WorkDetailsViewController::backClick() {
-    if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
-}
+void WorkDetailsViewController::backClick() { askPop(); }
 
 void WorkDetailsViewController::buttonHide() {
     if (cancelOrderItem) cancelOrderItem->setHidden(true);
@@ -405,7 +403,7 @@ void WorkDetailsViewController::cancelReplied(const QJsonValue& reply) {
         return;
     }
     toast(QStringLiteral("取消成功"));
-    if (auto* nav = navigationController()) HomePageViewController::pushNew(nav, this);
+    HomePageViewController::pushNew(this);
 }
 
 // ---- the receiver's code

@@ -369,9 +369,9 @@ TEST_P(HeldTaskScreen, ShowsWhatComesOfItThenGoes) {
         << "its pop-up still open over the window";
     if (c.fromAcceptedList)
         EXPECT_EQ(stackClasses().join(' ').toStdString(),
-                  "HomePageViewController WorkDetailsViewController ListViewController "
-                  "ListViewController")
-            << "held beneath the list it was opened from";
+                  "HomePageViewController WorkDetailsViewController ListViewController")
+            << "held beneath the list it was opened from; the home screen beneath the list "
+               "opens no second one over it on the return to the foreground";
 
     switch (c.outcome) {
         case Outcome::CancelledPastAGrab: {
@@ -442,9 +442,8 @@ TEST_P(HeldTaskScreen, ShowsWhatComesOfItThenGoes) {
             ASSERT_TRUE(run("tap submitButton\n"));
             ASSERT_TRUE(waitFor([&] { return service->requestsTo(cancelPath).size() == 1; }));
             EXPECT_TRUE(progressOverTheWindow());
-            // Back through the two lists to the task screen, its cancel still waited for.
-            ASSERT_TRUE(
-                run("tap leftBarButtonItem\nadvance 1\ntap leftBarButtonItem\nadvance 1\n"));
+            // Back through the list to the task screen, its cancel still waited for.
+            ASSERT_TRUE(run("tap leftBarButtonItem\nadvance 1\n"));
             ASSERT_TRUE(waitFor([&] { return quiet(1) && top<WorkDetailsViewController>(); }));
             ASSERT_EQ(nav()->topViewController(), taskA.data());
             EXPECT_FALSE(progressOverTheWindow()) << "back over its own view";
@@ -505,19 +504,9 @@ TEST_P(HeldTaskScreen, ShowsWhatComesOfItThenGoes) {
         << stackClasses().join(' ').toStdString();
     EXPECT_FALSE(taskA);
     EXPECT_TRUE(platform::ui::CustomAlertView::presented(delegate->window()).isEmpty());
-    if (!c.fromAcceptedList || c.outcome == Outcome::CancelledBackOnTop) {
-        // Its reply pushed the fresh home screen (on top, or with nothing opened since).
-        expectOnlyTheTwoHomeScreens();
-        return;
-    }
-    // The accepted list the return to the foreground opened was opened since: the reply
-    // pushed no home screen over it, and closing the lists leads back to the first one.
-    EXPECT_EQ(stackClasses().join(' ').toStdString(), "HomePageViewController");
-    const QMap<QString, int> live = liveScreens();
-    EXPECT_EQ(live.value("HomePageViewController"), 1);
-    EXPECT_EQ(live.value("WorkDetailsViewController"), 0);
-    EXPECT_EQ(live.value("NowWorkTableViewController"), 0);
-    EXPECT_EQ(live.value("ListViewController"), 0);
+    // Its reply pushed the fresh home screen: on top, or with nothing opened since (the list it
+    // was opened from was there when it was held).
+    expectOnlyTheTwoHomeScreens();
 }
 
 INSTANTIATE_TEST_SUITE_P(

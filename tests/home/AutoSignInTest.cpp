@@ -122,6 +122,73 @@ TEST_F(AutoSignInTest, LostSessionOpensSignIn) {
     EXPECT_EQ(home->locationState, 0);
 }
 
+// A home screen held beneath a fresh one while its sign-in is waited for (its watchdog runs),
+// and both sign-ins answer "state" 3, in either order: only the home screen on top opens the
+// SMS sign-in screen. The held one's reply pushes nothing over the courier's newer screens
+// (the refusal is logged; its warning shows over the window) and the held screen goes: the
+// stack ends with one sign-in screen, over the newer home screen.
+TEST_F(AutoSignInTest, AHeldHomeScreensExpiredSignInOpensNoSecondSignInScreen) {
+    const std::string expired = R"({"state":3,"msg":"登录已失效,请重新登录"})";
+    for (const bool newerFirst : {true, false}) {
+        SCOPED_TRACE(newerFirst ? "the newer one answers first" : "the held one answers first");
+        defaults().setObject("phone", QString::fromStdString(kPhone));
+        defaults().setObject("cookie", "0123456789ABCDEF0123456789ABCDEF");
+        defaults().setObject("CFBundleVersion", platform::AppInfo::bundleVersion());
+        platform::Log::startCapture();
+        // The guide at the root, as after a first start.
+        auto* guide = new platform::ui::ViewController;
+        nav = new platform::ui::NavigationController(guide);
+        window->setRootViewController(nav);
+        processEvents();
+
+        const size_t logins = service->requestsTo("/login").size();
+        service->scriptHeld("/login", expired);
+        QPointer<HomePageViewController> held = new HomePageViewController;
+        nav->pushViewController(held, false);
+        ASSERT_TRUE(waitFor([&] { return service->requestsTo("/login").size() == logins + 1; }));
+        ASSERT_TRUE(held->watchdog().isRunning());
+        // A task screen opened over it returns the courier to a fresh home screen.
+        auto* task = new platform::ui::ViewController;
+        nav->pushViewController(task, false);
+        if (newerFirst)
+            service->scriptJson("/login", expired);
+        else  // its first appearance after an update signs in no one (the version test)
+            defaults().setObject("CFBundleVersion", QStringLiteral("0.0.0"));
+        QPointer<HomePageViewController> newer = HomePageViewController::pushNew(task);
+        ASSERT_TRUE(newer);
+        advance(400);
+        ASSERT_EQ(nav->viewControllers().mid(0, 3),
+                  (QList<platform::ui::ViewController*>{guide, held, newer}))
+            << "held beneath the newer one while its sign-in is waited for";
+
+        if (newerFirst) {
+            ASSERT_TRUE(waitFor([&] { return topClass() == "RegisterViewController"; }));
+            service->releaseHeld();
+        } else {
+            service->releaseHeld();
+            ASSERT_TRUE(waitFor([&] { return nothingInFlight(); }));
+            advance(5000);
+            processEvents();
+            EXPECT_FALSE(held);
+            EXPECT_EQ(top(), newer.data()) << "the courier's newer screen is not covered";
+            service->scriptJson("/login", expired);
+            newer->useZiDongDenglu();  // as on its next appearance
+        }
+        ASSERT_TRUE(waitFor([&] { return nothingInFlight(); }));
+        // Its warning shows over the window for its time; then nothing holds it.
+        advance(5000);
+        processEvents();
+        EXPECT_FALSE(held);
+        const auto stack = nav->viewControllers();
+        ASSERT_EQ(stack.size(), 3);
+        EXPECT_EQ(stack.at(0), guide);
+        EXPECT_EQ(stack.at(1), newer.data());
+        EXPECT_EQ(topClass(), "RegisterViewController");
+        EXPECT_TRUE(platform::Log::captured().join("\n").contains(
+            "a screen held beneath pushes nothing over a screen opened since"));
+    }
+}
+
 // Another refusal ("state" 1, a dismissed courier) shows the message and copies the reply's
 // courier into the session, but loads no profile and starts no reports. A failed request
 // leaves everything and the watchdog reports the time-out after 30 s.

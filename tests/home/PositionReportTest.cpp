@@ -96,7 +96,8 @@ TEST_F(PositionReportTest, OneChainRunsWhateverTheNumberOfHomeScreens) {
 
     // A third one, pushed as the task screens push it: the second screen goes, its chain
     // runs on until the third one's first report goes out.
-    QPointer<HomePageViewController> third = HomePageViewController::pushNew(nav, nullptr);
+    QPointer<HomePageViewController> third =
+        HomePageViewController::pushNew(nav->topViewController());
     advance(400);
     ASSERT_TRUE(waitFor([&] { return second.isNull(); }));
     ASSERT_TRUE(waitFor([&] { return reports() == 3; }));

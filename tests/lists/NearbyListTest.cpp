@@ -17,7 +17,9 @@
 #include "ListsTestEnv.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/ui/AlertController.h"
+#include "platform/log/Log.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/WidgetTree.h"
@@ -203,6 +205,38 @@ TEST_F(NearbyListTest, RefusedGrabShowsTheMessageAndChangesNothing) {
     EXPECT_EQ(nav->topViewController(), container);
     advance(1000);
     EXPECT_FALSE(showing(QString::fromUtf8("订单已被抢")));
+}
+
+// The list held beneath a fresh home screen while its grab is in flight (its spinner holds
+// it); the grab answers late, with success: the task screen it would have opened does not
+// come over the home screen the courier is on (the refusal is logged), and the list goes once
+// its spinner has.
+TEST_F(NearbyListTest, AGrabAnsweringWhileTheListIsHeldBeneathAFreshHomeOpensNoTask) {
+    signInCourier();
+    addOpenOrderAt(120);
+    auto* list = openList();
+    QPointer<NewHomepageViewController> held = container;
+    service->scriptHeld("/postman/order/catch", R"({"state":0,"msg":"抢单成功"})");
+    QString error;
+    ASSERT_TRUE(WidgetTree::tap(list->grabButton(0), &error)) << error.toStdString();
+    waitForRequests("/postman/order/catch", 1);
+    ASSERT_TRUE(platform::ui::ProgressHUD::isShown(list->view()));
+
+    // A fresh home screen, as a task screen's reply or the sign-in pushes one.
+    QPointer<platform::ui::ViewController> fresh = new platform::ui::ViewController;
+    ASSERT_TRUE(container->askPushReleasingBelow(fresh, false));
+    processEvents();
+    ASSERT_EQ(nav->viewControllers(),
+              (QList<platform::ui::ViewController*>{home, held.data(), fresh.data()}));
+
+    platform::Log::startCapture();
+    service->releaseHeld();
+    settle();
+    ASSERT_TRUE(waitFor([&] { return held.isNull(); })) << "let go once its spinner went";
+    EXPECT_EQ(nav->viewControllers(), (QList<platform::ui::ViewController*>{home, fresh.data()}));
+    EXPECT_TRUE(fresh->isInView());
+    EXPECT_TRUE(platform::Log::captured().join("\n").contains(
+        "a screen held beneath pushes nothing over a screen opened since"));
 }
 
 // A row of a batch kind the list does not know (3) shows its grab button, and a tap on it

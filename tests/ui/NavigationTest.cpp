@@ -444,7 +444,7 @@ TEST_P(ReplyOfAScreenNoLongerInTheStack, PushesNothing) {
     ASSERT_TRUE(c);
 
     QPointer<Probe> fresh = new Probe("E", &log);
-    EXPECT_FALSE(nav->pushViewControllerReleasingBelow(fresh, true, {}, c));
+    EXPECT_FALSE(c->askPushReleasingBelow(fresh, true));
     clock->advance(NavigationController::kTransitionMs);
     uitest::flushEvents();
     EXPECT_FALSE(fresh);
@@ -490,6 +490,23 @@ INSTANTIATE_TEST_SUITE_P(
             },
             {"A", "D"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A screen kept by another one (as the home screen keeps its notice page) asks as itself, not
+// as the screen that keeps it: popped, it changes nothing, though its keeper is on top.
+TEST_F(NavigationTest, APoppedScreenKeptByTheTopOneChangesNothing) {
+    buildABC();
+    c->setParent(b);
+    nav->popViewControllerAnimated(false);
+    uitest::flushEvents();
+    ASSERT_TRUE(c);
+    ASSERT_EQ(nav->topViewController(), b.data());
+    QPointer<Probe> fresh = new Probe("E", &log);
+    EXPECT_FALSE(c->askPush(fresh));
+    EXPECT_FALSE(c->askPop());
+    uitest::flushEvents();
+    EXPECT_FALSE(fresh);
+    EXPECT_EQ(nav->viewControllers(), (QList<ViewController*>{a, b}));
+}
 
 // A stack that goes (the root replaced, as at the sign-out) while a screen held beneath has
 // a progress overlay it put up while it was on top: what the screens, their views and the

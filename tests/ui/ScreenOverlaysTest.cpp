@@ -327,7 +327,7 @@ TEST_F(HeldBeneath, ItsProgressOverlayShowsOverTheWindowAndItsPushWaitsForNoScre
     // The reply: the overlay goes, and the screen asks for a fresh one over D, opened since.
     ProgressHUD::hide(task->view());
     QPointer<Probe> fresh = new Probe("E", &log);
-    EXPECT_FALSE(nav->pushViewControllerReleasingBelow(fresh, true, {}, task));
+    EXPECT_FALSE(task->askPushReleasingBelow(fresh, true));
     uitest::flushEvents();
     EXPECT_FALSE(fresh);
     EXPECT_FALSE(task);
@@ -354,7 +354,7 @@ TEST_F(ScreenOverlays, APopHoldingKeepsAScreenWithItsPopUpOpenAndItsPushHappens)
     uitest::flushEvents();
     ASSERT_TRUE(task) << "its request is waited for";
     ProgressHUD::hide(task->view());
-    EXPECT_TRUE(nav->pushViewControllerReleasingBelow(new Probe("E", &log), false, {}, task));
+    EXPECT_TRUE(task->askPushReleasingBelow(new Probe("E", &log), false));
     settle();
     EXPECT_FALSE(task);
     EXPECT_EQ(stackTitles(), (QStringList{"A", "E"}));

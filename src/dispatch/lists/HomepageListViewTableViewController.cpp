@@ -251,7 +251,7 @@ void HomepageListViewTableViewController::grabOrder(const InOrderDetailModel& or
                     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
                     if (isSuccess(reply)) {
                         lists::takeAsCurrentTask(order, 3);
-                        lists::pushFrom(self, new WorkDetailsViewController);
+                        self->askPush(new WorkDetailsViewController);
                     } else {
                         self->toast(envelope.msg);
                     }
@@ -273,7 +273,7 @@ void HomepageListViewTableViewController::grabOrder(const InOrderDetailModel& or
                     auto& task = OrderDetailHelper::shareOrderDefault();
                     task.OrderId = order.batchId;
                     task.orderState = 3;
-                    lists::pushFrom(self, new BatchOrderDetailListViewController);
+                    self->askPush(new BatchOrderDetailListViewController);
                 } else {
                     self->toast(envelope.msg);
                 }
@@ -310,7 +310,7 @@ void HomepageListViewTableViewController::grabJob(const InBusinessDetailModel& j
                     platform::UserDefaults::standard().setObject(kNewOrderKey, kept);
                     self->rows_.clear();
                     self->table_->reloadData();
-                    lists::pushFrom(self, new BusinessOrderDetailsTableViewController);
+                    self->askPush(new BusinessOrderDetailsTableViewController);
                 } else {
                     self->toast(envelope.msg);
                 }
@@ -323,6 +323,6 @@ void HomepageListViewTableViewController::grabJob(const InBusinessDetailModel& j
 }
 
 void HomepageListViewTableViewController::homelistBackClick() {
-    if (auto* nav = lists::hostNavigation(this)) nav->popViewControllerAnimated(true);
+    askPop();
     OrderDetailHelper::shareOrderDefault().homeListState = rows_.size();
 }

@@ -2,27 +2,8 @@
 
 #include "core/OrderDetailHelper.h"
 #include "core/records/InOrderDetailModel.h"
-#include "platform/ui/NavigationController.h"
 
 namespace lists {
-
-platform::ui::NavigationController* hostNavigation(platform::ui::ViewController* screen) {
-    for (QObject* o = screen; o; o = o->parent()) {
-        if (auto* vc = qobject_cast<platform::ui::ViewController*>(o)) {
-            if (auto* nav = qobject_cast<platform::ui::NavigationController*>(vc)) return nav;
-            if (auto* nav = vc->navigationController()) return nav;
-        }
-    }
-    return nullptr;
-}
-
-void pushFrom(platform::ui::ViewController* screen, platform::ui::ViewController* next) {
-    if (auto* nav = hostNavigation(screen)) {
-        nav->pushViewController(next, true);
-        return;
-    }
-    delete next;
-}
 
 void takeAsCurrentTask(const InOrderDetailModel& order, qint64 state) {
     auto& task = OrderDetailHelper::shareOrderDefault();

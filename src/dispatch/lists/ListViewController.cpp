@@ -32,6 +32,4 @@ void ListViewController::viewDidLoad() {
 
 void ListViewController::didSwitchTo(int tabIndex) { number_ = tabIndex; }
 
-void ListViewController::notificationGoHomepage() {
-    if (auto* nav = lists::hostNavigation(this)) nav->popViewControllerHolding(true);
-}
+void ListViewController::notificationGoHomepage() { askPopHolding(); }

@@ -5,7 +5,7 @@
 // top (a task screen opened from one of its rows goes, not the container), unless another
 // container that pops on "GoHomepage" lies above it (OrderListsContainer.h). A screen popped
 // with its pop-up open (or its request waited for) stays beneath, held until the courier is
-// done with it (NavigationController::popViewControllerHolding).
+// done with it (ViewController::askPopHolding).
 
 #include "dispatch/lists/OrderListsContainer.h"
 

@@ -119,6 +119,4 @@ bool OrderListsContainer::isTopmostGoHomepageContainer() const {
     return false;  // not in the stack (popped, or on its way out)
 }
 
-void OrderListsContainer::backbarButtonClick() {
-    if (auto* nav = lists::hostNavigation(this)) nav->popViewControllerAnimated(true);
-}
+void OrderListsContainer::backbarButtonClick() { askPop(); }

@@ -127,12 +127,12 @@ void OwnOrdersList::didSelectRow(int row) {
     if (order.batch == 1 || order.batch == 2) {
         task.OrderId = order.batchId;
         task.orderState = order.state;
-        lists::pushFrom(this, new BatchOrderDetailListViewController);
+        askPush(new BatchOrderDetailListViewController);
         return;
     }
     if (order.batch != 0) return;
     lists::takeAsCurrentTask(order, order.state);
-    lists::pushFrom(this, new WorkDetailsViewController);
+    askPush(new WorkDetailsViewController);
 }
 
 platform::ui::TableViewCell* OwnOrdersList::cellAt(int row) {

@@ -164,8 +164,9 @@ void DutyGrab::grabReply(const Grabbed& grabbed, const QJsonValue& reply) {
             platform::Log::line(
                 QStringLiteral("grab accepted again; its task screen is already open"));
         } else {
-            openedTaskKey_ = grabbed.key();
-            fillHoldersAndOpen(grabbed);
+            // A task screen the home screen could not open (it is not on top) may open at a
+            // later acceptance of the same grab.
+            if (fillHoldersAndOpen(grabbed)) openedTaskKey_ = grabbed.key();
         }
     } else {
         surface_->say(RequestScreen::messageOf(reply));
@@ -183,7 +184,7 @@ void DutyGrab::grabReply(const Grabbed& grabbed, const QJsonValue& reply) {
     SessionCookie::copyToDefaults();
 }
 
-void DutyGrab::fillHoldersAndOpen(const Grabbed& grabbed) {
+bool DutyGrab::fillHoldersAndOpen(const Grabbed& grabbed) {
     platform::ui::ViewController* screen = nullptr;
     switch (grabbed.kind) {
         case OfferKind::Order: {
@@ -216,10 +217,9 @@ void DutyGrab::fillHoldersAndOpen(const Grabbed& grabbed) {
             screen = new BusinessOrderDetailsTableViewController();
             break;
     }
-    if (surface_->pushScreen)
-        surface_->pushScreen(screen);
-    else
-        delete screen;
+    if (surface_->pushScreen) return surface_->pushScreen(screen);
+    delete screen;
+    return false;
 }
 
 // ---- duty

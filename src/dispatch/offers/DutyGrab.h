@@ -73,7 +73,7 @@ class DutyGrab : public QObject {
     void grab();
     void sendGrab(OfferKind kind);
     void grabReply(const Grabbed& grabbed, const QJsonValue& reply);
-    void fillHoldersAndOpen(const Grabbed& grabbed);
+    bool fillHoldersAndOpen(const Grabbed& grabbed);  // whether its task screen was opened
     void goOnDuty();
     void goOffDuty();
     void refuse();

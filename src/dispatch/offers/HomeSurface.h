@@ -63,8 +63,9 @@ struct HomeSurface {
     // The server took a change of duty (on or off): what was asked of it before is stale.
     std::function<void()> dutyChanged;
     std::function<void(const QString& title)> toast;
-    // Pushes a new screen onto the home screen's navigation stack, animated.
-    std::function<void(platform::ui::ViewController* screen)> pushScreen;
+    // Pushes a new screen onto the home screen's navigation stack, animated, through the home
+    // screen's door: only while it is on top. Whether it was pushed.
+    std::function<bool(platform::ui::ViewController* screen)> pushScreen;
     std::function<platform::RequestManager*()> manager;       // refusals
     std::function<platform::RequestManager*()> manager2;      // duty
     std::function<platform::RequestManager*()> managerCatch;  // grabs

@@ -145,16 +145,9 @@ void NavigationController::pushViewController(ViewController* controller, bool a
     push(controller, viewControllers(), animated);
 }
 
-bool NavigationController::pushViewControllerReleasingBelow(ViewController* controller,
+void NavigationController::pushViewControllerReleasingBelow(ViewController* controller,
                                                             bool animated,
-                                                            const QList<ViewController*>& keep,
-                                                            const ViewController* from) {
-    if (const char* refusal = refusalFor(from)) {
-        Log::line(QStringLiteral("NavigationController: ") + QLatin1String(refusal));
-        if (controller && !controller->parent() && controller != this) delete controller;
-        queueHeldBackCheck();
-        return false;
-    }
+                                                            const QList<ViewController*>& keep) {
     const auto list = viewControllers();
     QList<ViewController*> beneath;
     for (qsizetype i = 0; i < list.size(); ++i) {
@@ -167,7 +160,54 @@ bool NavigationController::pushViewControllerReleasingBelow(ViewController* cont
     }
     push(controller, beneath, animated);
     watchHeldBack();
-    return true;
+}
+
+void NavigationController::dropGiven(StackChange change, ViewController* screen,
+                                     const QList<ViewController*>& screens,
+                                     const QList<ViewController*>& stack) {
+    QList<ViewController*> given;
+    if (change == StackChange::Push || change == StackChange::PushReleasingBelow) given << screen;
+    if (change == StackChange::Replace) given = screens;
+    for (ViewController* c : given)
+        if (c && !c->parent() && !stack.contains(c) && !qobject_cast<NavigationController*>(c))
+            delete c;
+}
+
+bool NavigationController::change(const ViewController* asking, StackChange change,
+                                  ViewController* screen, const QList<ViewController*>& screens,
+                                  bool animated) {
+    if (const char* refusal = refusalFor(asking, change)) {
+        Log::line(QStringLiteral("NavigationController: ") + QLatin1String(refusal));
+        // The stack takes none of the screens it was given: a parentless one would be lost.
+        dropGiven(change, screen, screens, viewControllers());
+        queueHeldBackCheck();  // the asking screen may be one that goes once nothing holds it
+        return false;
+    }
+    switch (change) {
+        case StackChange::Push:
+        case StackChange::PushReleasingBelow:
+            if (!screen || screen == this || viewControllers().contains(screen)) {
+                push(screen, viewControllers(), animated);  // says why in the log
+                return false;
+            }
+            if (change == StackChange::Push)
+                pushViewController(screen, animated);
+            else
+                pushViewControllerReleasingBelow(screen, animated, screens);
+            return true;
+        case StackChange::Pop:
+            return popViewControllerAnimated(animated) != nullptr;
+        case StackChange::PopHolding:
+            return popViewControllerHolding(animated) != nullptr;
+        case StackChange::PopToRoot:
+            return !popToRootViewControllerAnimated(animated).isEmpty();
+        case StackChange::PopTo:
+            return !popToViewController(screen, animated).isEmpty();
+        case StackChange::Replace:
+            setViewControllers(screens, animated);
+            return true;
+    }
+    return false;
 }
 
 ViewController* NavigationController::popViewControllerHolding(bool animated) {
@@ -193,27 +233,39 @@ void NavigationController::hold(ViewController* controller, const QList<ViewCont
 
 ViewController* NavigationController::memberOf(const ViewController* screen) const {
     const auto list = viewControllers();
-    for (const QObject* o = screen; o; o = o->parent())
-        if (auto* c = qobject_cast<ViewController*>(const_cast<QObject*>(o)); c && list.contains(c))
-            return c;
+    for (const QObject* o = screen; o; o = o->parent()) {
+        auto* c = qobject_cast<ViewController*>(const_cast<QObject*>(o));
+        if (!c) continue;
+        if (list.contains(c)) return c;
+        // A screen of its own that has left (the home screen's notice page, popped), not a
+        // page of the screen that keeps it.
+        if (c->wasStacked_) return nullptr;
+    }
     return nullptr;
 }
 
-const char* NavigationController::refusalFor(const ViewController* from) const {
-    if (!from) return nullptr;
-    ViewController* asking = memberOf(from);
+const char* NavigationController::refusalFor(const ViewController* asking,
+                                             StackChange change) const {
+    ViewController* screen = memberOf(asking);
     // Popped, sliding out or let go: what it asks for would change screens it knows nothing of.
-    if (!asking) return "a screen no longer in the stack pushes nothing";
+    if (!screen) return "a screen no longer in the stack changes nothing in it";
     const auto list = viewControllers();
-    if (asking == list.last()) return nullptr;
+    if (screen == list.last()) return nullptr;
     const auto held = std::find_if(heldBack_.cbegin(), heldBack_.cend(),
-                                   [asking](const Held& h) { return h.screen == asking; });
+                                   [screen](const Held& h) { return h.screen == screen; });
+    const bool isHeldBack = held != heldBack_.cend();
+    if (change == StackChange::PopHolding)
+        return isHeldBack ? "a screen held beneath pops nothing over it" : nullptr;
+    const bool isPush = change == StackChange::Push || change == StackChange::PushReleasingBelow;
+    if (!isHeldBack)
+        return isPush ? "a screen beneath the top pushes nothing over it"
+                      : "a screen beneath the top pops nothing over it";
     const bool openedSince =
-        held != heldBack_.cend() &&
-        std::any_of(list.cbegin() + list.indexOf(asking) + 1, list.cend(),
+        std::any_of(list.cbegin() + list.indexOf(screen) + 1, list.cend(),
                     [&](ViewController* above) { return !held->before.contains(above); });
-    return openedSince ? "a screen held beneath pushes nothing over a screen opened since; it goes"
-                       : nullptr;
+    if (isPush && !openedSince) return nullptr;
+    return isPush ? "a screen held beneath pushes nothing over a screen opened since; it goes"
+                  : "a screen held beneath pops nothing over it; it goes";
 }
 
 std::pair<NavigationController*, ViewController*> NavigationController::placeOf(
@@ -357,6 +409,7 @@ void NavigationController::adopt(ViewController* controller) {
     released_.removeAll(controller);
     if (!controller->parent()) controller->setParent(this);
     controller->setParentViewController(this);
+    controller->wasStacked_ = true;
     connect(controller, &QObject::destroyed, screenDestroyed_.get(), &Relay::fire,
             Qt::UniqueConnection);
 }

@@ -38,6 +38,12 @@ class NavigationController : public ViewController {
     explicit NavigationController(ViewController* root = nullptr, QObject* parent = nullptr);
     ~NavigationController() override;
 
+    // ---- Changing the stack
+    // A screen asks for every change through its door (ViewController::askPush and the
+    // others, which name the asking screen); the methods here are the stack owner's: the
+    // application delegate that builds the stack, a drive script or a test acting as the
+    // courier's tap. No code of a screen calls them (tests/ui checks the sources).
+
     void pushViewController(ViewController* controller, bool animated);
     // Pushes `controller` and lets go of the screens between the root and it that nobody
     // can go back to any more: the root and the screens in `keep` stay beneath it, every
@@ -48,16 +54,8 @@ class NavigationController : public ViewController {
     // courier is done with it: once nothing holds it, it leaves the stack as the others did,
     // unless it has come back on top. The same rule keeps it at every later push or holding
     // pop.
-    //
-    // `from`: the screen (or a page of it) whose own work asks for the push, such as a reply
-    // it waited for. A screen held beneath acts only on itself: when a screen opened since
-    // it was held lies above it, the push would take the courier off that screen, so it does
-    // not happen (`controller` is deleted when parentless) and the held screen goes once
-    // nothing holds it any more. Nor does it for a screen no longer in the stack (popped,
-    // sliding out, let go). Returns whether `controller` was pushed.
-    bool pushViewControllerReleasingBelow(ViewController* controller, bool animated,
-                                          const QList<ViewController*>& keep = {},
-                                          const ViewController* from = nullptr);
+    void pushViewControllerReleasingBelow(ViewController* controller, bool animated,
+                                          const QList<ViewController*>& keep = {});
     // Pops one level like popViewControllerAnimated, but a top screen that is held (as a
     // releasing push decides) stays in the stack, beneath the new top (for a pop the app
     // makes by itself, such as on going to the background).
@@ -98,6 +96,17 @@ class NavigationController : public ViewController {
     QList<ViewController*> childViewControllersForAppearance() const override;
 
   private:
+    friend class ViewController;  // its door is the only way a screen changes the stack
+    // The door's one place: carries out the change `asking` (a screen, or a page of one)
+    // asks for, unless refusalFor says no. `screen`: the screen to push or pop to; `screens`:
+    // the screens to keep (releasing push) or the new stack (Replace). A refused change is
+    // logged and leaves the stack as it is; a parentless screen it brought is deleted.
+    bool change(const ViewController* asking, StackChange change, ViewController* screen,
+                const QList<ViewController*>& screens, bool animated);
+    // Deletes the parentless screens a refused push or replacement brought (none in `stack`).
+    static void dropGiven(StackChange change, ViewController* screen,
+                          const QList<ViewController*>& screens,
+                          const QList<ViewController*>& stack);
     struct Transition;
     // Pushes `controller` onto `beneath`, which becomes the rest of the stack.
     void push(ViewController* controller, QList<ViewController*> beneath, bool animated);
@@ -118,8 +127,15 @@ class NavigationController : public ViewController {
     void hold(ViewController* controller, const QList<ViewController*>& before);
     // The screen of this stack that is `screen` or hosts it; null when none.
     ViewController* memberOf(const ViewController* screen) const;
-    // Why the push that `from` asks for must not happen (a line for the log); null when it may.
-    const char* refusalFor(const ViewController* from) const;
+    // Why the change `asking` asks for must not happen (a line for the log); null when it may.
+    // Only the screen on top changes the stack. A screen beneath it changes nothing above
+    // it, with two exceptions: a screen held beneath with no screen opened since it was held
+    // (the screens above it were there when the courier worked its pop-up over them) pushes
+    // as if on top; and the pop the app makes by itself on going to the background
+    // (StackChange::PopHolding) is asked by a container beneath the screen it pops, which
+    // may ask it unless it is held there itself. A screen no longer in the stack changes
+    // nothing.
+    const char* refusalFor(const ViewController* asking, StackChange change) const;
     // The stack and the screen of it whose view holds `widget` (nulls when none).
     static std::pair<NavigationController*, ViewController*> placeOf(const QWidget* widget);
     // Puts each screen's progress overlays where they belong now (ProgressHUD::place).

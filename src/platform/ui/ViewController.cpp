@@ -1,5 +1,6 @@
 #include "platform/ui/ViewController.h"
 
+#include "platform/log/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/View.h"
@@ -74,6 +75,54 @@ NavigationController* ViewController::navigationController() const {
     for (ViewController* p = parentController_; p; p = p->parentController_)
         if (auto* nav = qobject_cast<NavigationController*>(p)) return nav;
     return nullptr;
+}
+
+NavigationController* ViewController::askedStack() const {
+    // A page (the lists of a container, the task screen's current-task page) is a QObject
+    // child of its screen.
+    for (const QObject* o = this; o; o = o->parent()) {
+        auto* screen = qobject_cast<const ViewController*>(o);
+        if (!screen) continue;
+        if (NavigationController* nav = screen->navigationController()) return nav;
+        if (screen->wasStacked_) return nullptr;  // it has left its stack
+    }
+    return nullptr;
+}
+
+bool ViewController::ask(StackChange change, ViewController* screen,
+                         const QList<ViewController*>& screens, bool animated) {
+    if (NavigationController* nav = askedStack())
+        return nav->change(this, change, screen, screens, animated);
+    Log::line(QStringLiteral("NavigationController: a screen in no stack changes none"));
+    NavigationController::dropGiven(change, screen, screens, {});
+    return false;
+}
+
+bool ViewController::askPush(ViewController* next, bool animated) {
+    return ask(StackChange::Push, next, {}, animated);
+}
+
+bool ViewController::askPushReleasingBelow(ViewController* next, bool animated,
+                                           const QList<ViewController*>& keep) {
+    return ask(StackChange::PushReleasingBelow, next, keep, animated);
+}
+
+bool ViewController::askPop(bool animated) { return ask(StackChange::Pop, nullptr, {}, animated); }
+
+bool ViewController::askPopHolding(bool animated) {
+    return ask(StackChange::PopHolding, nullptr, {}, animated);
+}
+
+bool ViewController::askPopToRoot(bool animated) {
+    return ask(StackChange::PopToRoot, nullptr, {}, animated);
+}
+
+bool ViewController::askPopTo(ViewController* screen, bool animated) {
+    return ask(StackChange::PopTo, screen, {}, animated);
+}
+
+bool ViewController::askSetStack(const QList<ViewController*>& screens, bool animated) {
+    return ask(StackChange::Replace, nullptr, screens, animated);
 }
 
 void ViewController::beginAppearanceTransition(bool appearing, bool animated) {

@@ -30,6 +30,9 @@ namespace platform::ui {
 class NavigationController;
 class NavigationItem;
 
+// A change of a navigation stack, as a screen asks for it through its door.
+enum class StackChange { Push, PushReleasingBelow, Pop, PopHolding, PopToRoot, PopTo, Replace };
+
 class ViewController : public QObject {
     Q_OBJECT
   public:
@@ -56,6 +59,33 @@ class ViewController : public QObject {
     bool isInView() const {
         return appearance_ == Appearance::Appearing || appearance_ == Appearance::Appeared;
     }
+
+    // ---- The one door into the navigation stack
+    // Every change of the stack a screen (or a page of it) asks for, for a tap or for its own
+    // work (a reply, a timer, a notification, a pop-up's button), goes through these. They
+    // name this screen as the one asking, and its stack decides
+    // (NavigationController::refusalFor): only the screen on top changes the stack. A screen
+    // that is not (beneath newer screens, held there for what it shows, popped, sliding out,
+    // let go) changes nothing above it: the request is logged and dropped, and a parentless
+    // screen it brought is deleted. What a held or leaving screen still has to tell the
+    // courier shows over the window (its warning view, a toast). Each returns whether the
+    // stack changed as asked. As UINavigationController's push and pop methods do:
+    //   askPush                 pushes `next` (the stack adopts it when parentless);
+    //   askPushReleasingBelow   pushes `next` and lets go of the screens beneath but the
+    //                           root, `keep` and the held ones (pushViewControllerReleasingBelow);
+    //   askPop, askPopToRoot, askPopTo  pop the top screen, all but the root, all above `screen`;
+    //   askPopHolding           pops the top screen, keeping it beneath when held: a pop the
+    //                           app makes by itself on going to the background, which a
+    //                           container beneath the top asks for;
+    //   askSetStack             replaces the stack by `screens`.
+    bool askPush(ViewController* next, bool animated = true);
+    bool askPushReleasingBelow(ViewController* next, bool animated = true,
+                               const QList<ViewController*>& keep = {});
+    bool askPop(bool animated = true);
+    bool askPopHolding(bool animated = true);
+    bool askPopToRoot(bool animated = true);
+    bool askPopTo(ViewController* screen, bool animated = true);
+    bool askSetStack(const QList<ViewController*>& screens, bool animated = false);
 
     // Called by containers. Each call of begin is matched by one call of end; a begin that
     // does not change anything (appear while already in view) calls no hook.
@@ -92,6 +122,11 @@ class ViewController : public QObject {
   private:
     friend class NavigationController;
     friend class PhoneWindow;
+    // The stack this screen, or the screen it is a page of, is in; null when none.
+    NavigationController* askedStack() const;
+    // Through the door: hands the change to the stack, or logs and drops it without one.
+    bool ask(StackChange change, ViewController* screen, const QList<ViewController*>& screens,
+             bool animated);
     void setParentViewController(ViewController* parent) { parentController_ = parent; }
 
     QPointer<QWidget> view_;
@@ -99,6 +134,7 @@ class ViewController : public QObject {
     QString title_;
     NavigationItem* navigationItem_ = nullptr;
     QPointer<ViewController> parentController_;
+    bool wasStacked_ = false;  // a screen of a navigation stack once: it never asks as a page
     Appearance appearance_ = Appearance::Disappeared;
     bool transitionAnimated_ = false;
     QList<QPointer<ViewController>> transitionChildren_;

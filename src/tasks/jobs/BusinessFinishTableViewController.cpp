@@ -46,5 +46,5 @@ void BusinessFinishTableViewController::seeEvaluateButtonClick(platform::ui::But
     const int row = tableView()->rowForWidget(button);
     if (row < 0 || row >= rows_.size()) return;
     BusinessOrderDetailHelper::manager().businessTwoId = rows_.at(row).ID;
-    lists::pushFrom(this, new EvaluateListTableViewController);
+    askPush(new EvaluateListTableViewController);
 }

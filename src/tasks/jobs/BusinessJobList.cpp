@@ -119,5 +119,5 @@ platform::ui::TableViewCell* BusinessJobList::cellAt(int row) {
 void BusinessJobList::didSelectRow(int row) {
     if (row < 0 || row >= rows_.size()) return;
     BusinessOrderDetailHelper::manager().businessId = rows_.at(row).ID;
-    lists::pushFrom(this, new BusinessOrderDetailsTableViewController);
+    askPush(new BusinessOrderDetailsTableViewController);
 }
