@@ -69,6 +69,7 @@ bool AudioPlayer::play(const QByteArray& pcm, int sampleRate, std::function<void
     finished_ = std::move(finished);
     QAudioSink* sink = sink_;
     playing_ = true;
+    ++sound_;
     writes_ = writesSeen_ = 0;
     connect(sink_, &QAudioSink::stateChanged, this,
             [this, sink](QAudio::State state) { stateChanged(sink, state); });
@@ -101,13 +102,13 @@ bool AudioPlayer::play(const QByteArray& pcm, int sampleRate, std::function<void
 // (that write's turn has come: what was posted before it has been handled).
 void AudioPlayer::stateChanged(QAudioSink* sink, QAudio::State state) {
     if (sink != sink_ || !playing_) return;
-    const bool current = sink->state() == state && writesSeen_ == writes_;
     if (state == QAudio::StoppedState) {
-        // Stopped with an error: the device went.
-        if (current && sink->error() != QAudio::NoError) ended();
+        // Stopped with an error: the device went, whatever was written last.
+        if (sink->state() == state && sink->error() != QAudio::NoError) ended();
         return;
     }
     if (state != QAudio::IdleState) return;
+    const bool current = sink->state() == state && writesSeen_ == writes_;
     if (!current) {
         // The device ran dry before the last write. What it was given since may be less than
         // the full buffer it waits for before it plays on: once all of the sound is written,
@@ -164,11 +165,10 @@ void AudioPlayer::feed() {
     if (sink_ && written_ > before) {
         // This write's turn: a state change told before it is handled before this.
         const quint64 write = ++writes_;
-        QAudioSink* sink = sink_;
         QMetaObject::invokeMethod(
             this,
-            [this, sink, write] {
-                if (sink == sink_) writesSeen_ = write;
+            [this, sound = sound_, write] {
+                if (sound == sound_) writesSeen_ = write;
             },
             Qt::QueuedConnection);
     }

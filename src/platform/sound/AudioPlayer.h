@@ -61,6 +61,7 @@ class AudioPlayer : public QObject {
     QIODevice* output_ = nullptr;  // the sink's, written to
     QByteArray pcm_;
     qsizetype written_ = 0;
+    quint64 sound_ = 0;       // counts the sounds played
     quint64 writes_ = 0;      // feeds of the sound that wrote something
     quint64 writesSeen_ = 0;  // of those, the last whose turn of the event loop has come
     bool feedHeld_ = false;
