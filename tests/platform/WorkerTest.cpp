@@ -100,6 +100,38 @@ TEST_F(WorkerTest, StoppingWaitsForTheRunningWorkAndDropsTheRest) {
     EXPECT_FALSE(ranLater);
 }
 
+// The stop tells the running work first: work that asks stopRequested() as it goes ends at
+// once, so the stop does not wait for the rest of it. Only the stopped worker's work hears it;
+// outside any work it is false.
+TEST_F(WorkerTest, TheRunningWorkIsToldToStopBeforeTheStopWaits) {
+    const int before = Worker::threadsAlive();
+    Worker stopped(QStringLiteral("test worker")), going(QStringLiteral("test worker"));
+    std::atomic<bool> started{false}, release{false}, toldBeforeTheStop{true}, otherTold{false};
+    stopped.start([&]() -> Worker::Result {
+        toldBeforeTheStop = Worker::stopRequested();
+        started = true;
+        // Without the word it would go on until the test lets it go.
+        while (!Worker::stopRequested() && !release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return {};
+    });
+    ASSERT_TRUE(waitFor([&] { return started.load(); }));
+    EXPECT_TRUE(stopped.stop()) << "the work went on past the stop's wait";
+    EXPECT_FALSE(toldBeforeTheStop);
+    EXPECT_FALSE(Worker::stopRequested()) << "the main thread runs no work";
+    std::atomic<bool> ranOther{false};
+    going.start([&]() -> Worker::Result {
+        otherTold = Worker::stopRequested();
+        ranOther = true;
+        return {};
+    });
+    ASSERT_TRUE(waitFor([&] { return ranOther.load(); }));
+    EXPECT_FALSE(otherTold) << "another worker's work is not told";
+    going.stop();
+    release = true;
+    EXPECT_EQ(Worker::threadsAlive(), before);
+}
+
 // Work that runs past the stop's bound (it never ends while asked to stop): the stop gives up
 // after kRunningWorkWaitMs and says so, the thread is left to end on its own and counts as
 // alive until it has, and what it hands back goes nowhere, also once the worker is gone.

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtEndian>
 #include <algorithm>
@@ -230,6 +231,63 @@ TEST_F(SoundTest, TheAnnouncementAndTheSystemSoundAreHeard) {
     EXPECT_NEAR(double(tone.ms()), double(own.ms()), 0.1 * own.ms())
         << "the tone heard from sample " << tone.first - before << " to " << tone.last - before
         << ", " << tone.loud << " loud samples of " << own.loud << " played";
+}
+
+// The device runs dry and the rest of the sound is written before the report of that comes
+// (a busy main thread): the report, which came before the last write, ends nothing; the rest
+// is played, and the sound ends once it has been. The feed is held after the first write until
+// the device has gone idle; its report still waits on the event loop when the rest goes. The
+// sound is a low tone, a pause and a high one that lies in the rest.
+TEST_F(SoundTest, TheRestWrittenBeforeTheIdleDeviceIsReportedIsPlayed) {
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    platform::Settings::shared().set("audioOutput", "on");
+    ASSERT_TRUE(platform::AudioPlayer::outputAvailable()) << log().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startRecording());
+    auto& player = platform::AudioPlayer::alerts();
+    // As in the app, a sound has played before (the first one on a fresh server is recorded
+    // in part only).
+    bool ended = false;
+    ASSERT_TRUE(player.play(platform::SystemSound::samples(1000), kRate, [&] { ended = true; }));
+    ASSERT_TRUE(waitFor([&] { return ended; }));
+    ASSERT_TRUE(waitFor([&] { return quietTail(recorded()) > kRate / 5; }));
+
+    const auto tone = [](double hertz, int ms) {
+        QByteArray pcm;
+        const int n = kRate * ms / 1000;
+        for (int i = 0; i < n; ++i) {
+            const double envelope = std::min({1.0, i / 64.0, (n - 1 - i) / 64.0});
+            const auto s = qint16(std::lround(
+                hertz > 0 ? 0.5 * envelope * std::sin(2 * M_PI * hertz * i / kRate) * 32767 : 0));
+            pcm.append(char(s & 0xff)).append(char((s >> 8) & 0xff));
+        }
+        return pcm;
+    };
+    // As long as the system sound, whose first write the server's buffer cuts at 140 ms.
+    const QByteArray low = tone(440, 80), high = tone(880, 100);
+    const QByteArray pcm = low + tone(0, 60) + high;
+    const qsizetype before = recorded().size() / 2;
+    ended = false;
+    player.holdFeedForTests(true);
+    ASSERT_TRUE(player.play(pcm, kRate, [&] { ended = true; }));
+    // The device plays the first write and runs dry; the event loop does not run meanwhile.
+    QElapsedTimer patience;
+    patience.start();
+    while (player.deviceState() != QAudio::IdleState && patience.elapsed() < kPatienceMs)
+        QThread::msleep(5);
+    ASSERT_EQ(player.deviceState(), QAudio::IdleState) << "the device never ran dry";
+    QElapsedTimer sinceTheRest;
+    sinceTheRest.start();
+    player.holdFeedForTests(false);  // the rest, before the report is handled
+    ASSERT_TRUE(waitFor([&] { return ended; }));
+    // Not when the report of the first write's end was handled, but once the rest was played.
+    EXPECT_GE(sinceTheRest.elapsed(), qint64(high.size() / 2 * 1000 / kRate))
+        << "the sound ended before its rest could be played";
+    // Whatever was played is in the recording once a second more has been recorded.
+    const qsizetype atTheEnd = recorded().size() / 2;
+    ASSERT_TRUE(waitFor([&] { return recorded().size() / 2 > atTheEnd + kRate; }));
+    const Span heard = loudSpan(recorded(), before);
+    EXPECT_GT(heard.loud, loudSpan(low).loud + loudSpan(high).loud / 4)
+        << "the high tone in the rest was not heard";
 }
 
 // A device that takes a sound and never plays it (its sink suspended) does not hold the

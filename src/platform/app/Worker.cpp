@@ -33,10 +33,18 @@ struct Worker::State {
     std::vector<EndingThread> threads;
     int idle = 0;
     bool stopped = false;
+    std::atomic<bool> stopRequested{false};  // read by the work without the mutex
     bool leftBehind = false;  // stop() gave up waiting: nothing goes to the context any more
 };
 
+namespace {
+// The state of the worker whose thread this is (none on other threads).
+thread_local const std::atomic<bool>* t_stopRequested = nullptr;
+}  // namespace
+
 int Worker::threadsAlive() { return g_threadsAlive.load(); }
+
+bool Worker::stopRequested() { return t_stopRequested && t_stopRequested->load(); }
 
 Worker::Worker(const QString& name, int threads)
     : context_(std::make_unique<QObject>()), state_(std::make_shared<State>()) {
@@ -79,6 +87,8 @@ bool Worker::stop() {
         std::lock_guard lock(s.mutex);
         if (s.stopped && s.threads.empty()) return !s.leftBehind;
         s.stopped = true;
+        // The running work hears it first, so that the wait below is as short as it can be.
+        s.stopRequested = true;
         for (State::Task& task : s.queue) dropped.push_back(std::move(task.dropped));
         s.queue.clear();
         threads.swap(s.threads);
@@ -107,6 +117,7 @@ void Worker::run(const std::shared_ptr<State>& state) {
     State& s = *state;
     // The name shows in a debugger and in /proc (at most 15 bytes).
     pthread_setname_np(pthread_self(), s.name.left(15).toUtf8().constData());
+    t_stopRequested = &s.stopRequested;
     std::unique_lock lock(s.mutex);
     for (;;) {
         ++s.idle;

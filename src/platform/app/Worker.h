@@ -4,8 +4,9 @@
 // A worker runs the work it is given on threads of its own (at most `threads` at once, in
 // the order given), made when first needed. When the application ends (Application::end:
 // it terminates, its event loop quits or the application object goes), or the worker is
-// stopped or destroyed, the work not yet begun is dropped, the running work is waited for,
-// and no work is taken after: a process never runs our work while it tears itself down.
+// stopped or destroyed, the work not yet begun is dropped, the running work is told to stop
+// and waited for, and no work is taken after: a process never runs our work while it tears itself
+// down.
 //
 // Work that is dropped, at the end or because it came after it, finishes as a failure: its
 // `dropped` routine runs on the main thread on a later turn of the event loop (while the
@@ -13,10 +14,13 @@
 // a speech's state). Work that runs hands back what is to be done with its result: a routine
 // that runs on the main thread on a later turn.
 //
-// The end waits for the running work at most kRunningWorkWaitMs: far longer than any work
-// given takes (a picture decoded within its bound, an announcement synthesised, a reply of
-// at most 2 MiB parsed). A thread still running then is left to end on its own; what its work
-// hands back is dropped, and it counts as alive until it has ended.
+// The end tells the running work to stop before it waits: work that can stop part way (a
+// synthesis between two pieces of audio, a decode between its steps) asks stopRequested()
+// as it goes and, once it is true, ends at once and hands back a failure, as dropped work
+// finishes. The end waits for the running work at most kRunningWorkWaitMs: far longer than
+// any step of work given takes (a picture decoded within its bound, a reply of at most
+// 2 MiB parsed). A thread still running then is left to end on its own; what its work hands
+// back is dropped, and it counts as alive until it has ended.
 //
 // Start, stop and destroy a worker on the main thread.
 
@@ -44,6 +48,11 @@ class Worker {
     // and takes nothing after. False when a thread was still running after that wait.
     bool stop();
     bool isStopped() const;
+
+    // On a worker's thread, inside its work: true once that worker has been told to stop
+    // (the application is ending, or the worker is stopped or destroyed); the work then ends
+    // as soon as it can. Elsewhere false.
+    static bool stopRequested();
 
     static constexpr int kRunningWorkWaitMs = 5000;
 

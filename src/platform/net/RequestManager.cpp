@@ -360,6 +360,13 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, qint64 ti
             auto check = [=](QJsonValue* parsed, NetError* error, QString* logged) {
                 const bool ok = acceptReply(status, contentType, body, dropNulls, parsed, error);
                 if (!ok) error->body = body;
+                // On the parser, once the application is ending, the body is not masked for a
+                // reply nobody will read: it fails as one dropped at the end does.
+                if (ok && Worker::stopRequested()) {
+                    *error =
+                        NetError{status, QStringLiteral("the application has ended"), {}, false};
+                    return false;
+                }
                 if (ok)
                     *logged = QStringLiteral("%1 -> %2 %3")
                                   .arg(label, QString::number(status),

@@ -69,17 +69,10 @@ bool AudioPlayer::play(const QByteArray& pcm, int sampleRate, std::function<void
     finished_ = std::move(finished);
     QAudioSink* sink = sink_;
     playing_ = true;
-    connect(sink_, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
-        if (sink != sink_ || !playing_) return;
-        // Idle once everything was handed over: the device has played it all. Idle before
-        // that is the sink waiting for its first write, or starved while the rest is fed: the
-        // rest goes at once. Stopped with an error: the device went.
-        if (state == QAudio::IdleState && written_ < pcm_.size())
-            feedTimer_.start(0);
-        else if (state == QAudio::IdleState ||
-                 (state == QAudio::StoppedState && sink->error() != QAudio::NoError))
-            ended();
-    });
+    ++sound_;
+    writes_ = writesSeen_ = 0;
+    connect(sink_, &QAudioSink::stateChanged, this,
+            [this, sink](QAudio::State state) { stateChanged(sink, state); });
     output_ = sink_->start();
     if (!output_ || sink_->error() != QAudio::NoError) {
         Log::line(QStringLiteral("audio: the output did not start"));
@@ -103,9 +96,63 @@ bool AudioPlayer::play(const QByteArray& pcm, int sampleRate, std::function<void
     return true;
 }
 
+// The sink's state changes are told on a later turn of the event loop: the device's own
+// thread notices that it ran dry, while this thread may write meanwhile. So a report acts only
+// while it still holds (the sink is in that state now) and when it came after the last write
+// (that write's turn has come: what was posted before it has been handled).
+void AudioPlayer::stateChanged(QAudioSink* sink, QAudio::State state) {
+    if (sink != sink_ || !playing_) return;
+    if (state == QAudio::StoppedState) {
+        // Stopped with an error: the device went, whatever was written last.
+        if (sink->state() == state && sink->error() != QAudio::NoError) ended();
+        return;
+    }
+    if (state != QAudio::IdleState) return;
+    const bool current = sink->state() == state && writesSeen_ == writes_;
+    if (!current) {
+        // The device ran dry before the last write. What it was given since may be less than
+        // the full buffer it waits for before it plays on: once all of the sound is written,
+        // silence fills the buffer, so the tail is played and the device goes idle again.
+        if (written_ == pcm_.size()) fillWithSilence(sink->bytesFree());
+        return;
+    }
+    if (written_ == 0) {
+        feedTimer_.start(0);  // waiting for the first write
+    } else if (written_ < pcm_.size()) {
+        // Starved in the middle: the rest goes at once, with silence after it where it is
+        // less than the full buffer the device now waits for.
+        fillWithSilence(sink->bufferSize() - (pcm_.size() - written_));
+    } else {
+        ended();  // idle after the last write: the device has played it all
+    }
+}
+
+// Adds `bytes` of silence to the end of the sound and feeds what is left of it now.
+void AudioPlayer::fillWithSilence(qsizetype bytes) {
+    if (bytes > 0) {
+        pcm_.append(QByteArray(bytes, '\0'));
+        // The bound follows: what the device holds and what is left to write.
+        endBound_.start(
+            int((sink_->bufferSize() + pcm_.size() - written_) * 1000 / bytesPerSecond_) +
+            kEndMarginMs);
+    }
+    feedTimer_.stop();
+    feed();
+}
+
+QAudio::State AudioPlayer::deviceState() const {
+    return sink_ ? sink_->state() : QAudio::StoppedState;
+}
+
+void AudioPlayer::holdFeedForTests(bool held) {
+    feedHeld_ = held;
+    if (!held && playing_) feed();
+}
+
 // Hands the device as much of what is left of the sound as it has room for, and the rest as
 // room frees up.
 void AudioPlayer::feed() {
+    if (feedHeld_ && written_ > 0) return;
     const qsizetype before = written_;
     while (sink_ && output_ && written_ < pcm_.size()) {
         const qsizetype room = std::min<qsizetype>(sink_->bytesFree(), pcm_.size() - written_);
@@ -113,8 +160,19 @@ void AudioPlayer::feed() {
         const qint64 n = output_->write(pcm_.constData() + written_, room);
         if (n <= 0) break;
         written_ += n;
+        if (feedHeld_) break;
     }
-    if (!sink_ || written_ == pcm_.size()) return;
+    if (sink_ && written_ > before) {
+        // This write's turn: a state change told before it is handled before this.
+        const quint64 write = ++writes_;
+        QMetaObject::invokeMethod(
+            this,
+            [this, sound = sound_, write] {
+                if (sound == sound_) writesSeen_ = write;
+            },
+            Qt::QueuedConnection);
+    }
+    if (!sink_ || written_ == pcm_.size() || feedHeld_) return;
     // The device has no room left. A look that found none waits twice as long as the last
     // before the next, from a period on, but never longer than a quarter of what the device
     // holds takes to play, so that a device that plays, and asks for more as it does, never

@@ -37,8 +37,20 @@ int engineRate = 0;  // espeak's own output rate; 0 before the first use, -1 whe
 std::vector<short>* engineSink = nullptr;
 size_t engineLimit = 0;  // samples at espeak's rate that one speech may hold
 
+bool engineStopped = false;        // the last synthesis stopped because the application ends
+std::function<void()> pieceProbe;  // tests: runs as each piece of audio comes
+
+// espeak-ng hands over each piece of audio as it is made (some 60 ms of it): the synthesis
+// goes on while this returns 0, and stops when it returns 1. It stops once the application's
+// end has begun (the speech worker has been told to stop), so the end never waits for the
+// rest of a long announcement nobody will hear.
 int collect(short* samples, int count, espeak_EVENT*) {
     if (!engineSink) return 1;
+    if (pieceProbe) pieceProbe();
+    if (Worker::stopRequested()) {
+        engineStopped = true;
+        return 1;
+    }
     if (samples && count > 0) {
         const size_t room = engineLimit > engineSink->size() ? engineLimit - engineSink->size() : 0;
         const size_t taken = std::min(room, size_t(count));
@@ -64,6 +76,11 @@ bool ensureEngine(QString* error) {
     return engineRate > 0;
 }
 
+bool stoppedAtTheEnd(QString* error) {
+    if (error) *error = QStringLiteral("the application has ended");
+    return false;
+}
+
 int intParameter(const QHash<QString, QString>& parameters, const QString& key, int fallback,
                  int low, int high) {
     bool ok = false;
@@ -73,10 +90,10 @@ int intParameter(const QHash<QString, QString>& parameters, const QString& key, 
 
 // One synthesis at a time anyway (espeak-ng is global); results come back in order. The
 // thread ends with the application: a synthesis not begun by then is dropped, a running one
-// waited for (within the worker's bound). Then the engine ends too, with the thread of its
-// own that it starts with (espeak-ng's queue of asynchronous speech, idle here): asked for
-// first, it runs after the worker's end. A synthesis the worker left running still holds
-// the engine: it is not waited for a second time, and the engine stays.
+// stops at its next piece of audio (collect()) and fails as a dropped one does. Then the engine
+// ends too, with the thread of its own that it starts with (espeak-ng's queue of asynchronous
+// speech, idle here): asked for first, it runs after the worker's end. A synthesis the worker left
+// running still holds the engine: it is not waited for a second time, and the engine stays.
 Worker& synthesisWorker() {
     static Worker* worker = [] {
         Application::shared().atEnd(nullptr, [] {
@@ -93,6 +110,11 @@ Worker& synthesisWorker() {
 }  // namespace
 
 EspeakBackend::EspeakBackend() : context_(std::make_unique<QObject>()) {}
+
+void EspeakBackend::setPieceProbeForTests(std::function<void()> probe) {
+    std::lock_guard<std::mutex> lock(engineMutex());
+    pieceProbe = std::move(probe);
+}
 
 EspeakBackend::~EspeakBackend() { stop(); }
 
@@ -120,15 +142,18 @@ bool EspeakBackend::synthesize(const QString& text, const QHash<QString, QString
     {
         std::lock_guard<std::mutex> lock(engineMutex());
         if (!ensureEngine(error)) return false;
+        if (Worker::stopRequested()) return stoppedAtTheEnd(error);
         inRate = engineRate;
         const int wordsPerMinute = int(std::lround(175.0 * std::pow(2.0, (speed - 50) / 50.0)));
         espeak_SetParameter(espeakRATE, std::clamp(wordsPerMinute, 80, 450), 0);
         engineSink = &raw;
+        engineStopped = false;
         engineLimit = size_t(qint64(inRate) * kMaxDurationMs / 1000);
         raw.reserve(std::min(engineLimit, size_t(inRate) * 10));
         const espeak_ERROR rc = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0,
                                              POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
         engineSink = nullptr;
+        if (engineStopped) return stoppedAtTheEnd(error);
         if (rc != EE_OK && !(rc == EE_INTERNAL_ERROR && raw.size() >= engineLimit)) {
             if (error) *error = QStringLiteral("espeak-ng synthesis failed (%1)").arg(int(rc));
             return false;

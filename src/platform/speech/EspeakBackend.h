@@ -15,6 +15,9 @@
 //   also loads espeak's data, too long to hold the UI. The audio file is written, and the
 //   end scheduled, when the result is back; a speech stopped or replaced in between is
 //   dropped. Without a QCoreApplication the synthesis runs on the caller's thread.
+// - The application's end stops a running synthesis at its next piece of audio (some 60 ms
+//   of it, a few ms of work): the end never waits for speech nobody will hear. The speech
+//   fails then as one dropped at the end does ("the application has ended").
 
 #include <QByteArray>
 #include <QObject>
@@ -63,6 +66,10 @@ class EspeakBackend : public SpeechBackend {
     // A WAV file (RIFF, PCM 16-bit mono) of `pcm`.
     static QByteArray wav(const QByteArray& pcm, int sampleRate);
     static bool writeWav(const QString& pcmPath, const QString& wavPath, int sampleRate);
+
+    // Tests: `probe` runs on the synthesis thread as each piece of audio comes from the engine,
+    // before it is taken (empty: none). Set it while no synthesis runs.
+    static void setPieceProbeForTests(std::function<void()> probe);
 
   private:
     void synthesized(const QHash<QString, QString>& parameters, const Audio& audio, bool ok,

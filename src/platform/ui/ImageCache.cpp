@@ -401,7 +401,9 @@ void ImageCache::load(const QString& key, const QString& url, QSize box) {
         [copies, box, read]() -> Worker::Result {
             QImage image;
             for (const QString& path : copies)
-                if (!(image = readDiskCopy(path, box)).isNull()) break;
+                if (!(image = readDiskCopy(path, box)).isNull() || Worker::stopRequested()) break;
+            // The application is ending: nothing more is done for a picture nobody will see.
+            if (Worker::stopRequested()) return [read] { read(QImage(), true); };
             image = asPixmapKeepsIt(std::move(image));
             return [read, image] { read(image, false); };
         },
@@ -486,7 +488,15 @@ void ImageCache::start(const QString& key) {
             [job, bytes, decoded]() -> Worker::Result {
                 QString why;
                 bool scaled = false;
-                const QImage image = asPixmapKeepsIt(decode(bytes, job.box, &why, &scaled));
+                QImage image = decode(bytes, job.box, &why, &scaled);
+                // The application is ending: the picture is neither converted nor encoded
+                // for the disk (a PNG of 2048 px takes a while), as nobody will see it.
+                if (Worker::stopRequested())
+                    return [decoded] {
+                        decoded(QImage(), QByteArray(), false,
+                                QStringLiteral("the application has ended"));
+                    };
+                image = asPixmapKeepsIt(std::move(image));
                 const QByteArray stored =
                     image.isNull() ? QByteArray() : storedBytes(bytes, image, scaled);
                 return
