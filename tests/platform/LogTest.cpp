@@ -176,6 +176,14 @@ TEST_F(LogTest, LongNumbersAndFineFractionsAreMaskedWhereverTheyStand) {
         {"idCard 41010119900101123X.", "idCard <number, 18 digits>."},
         {"card 6222 0212 3456 7890 123 ok", "card <number, 19 digits> ok"},
         {"card 6222-0212-3456-7890", "card <number, 16 digits>"},
+        // In groups of any width: full-width digits with ideographic spaces, no-break spaces,
+        // typographic dashes, a full-width final X.
+        {QStringLiteral("电话 １３８　１２３４　５６７８"), QStringLiteral("电话 %1").arg(n11)},
+        {QStringLiteral("call 138\u00a01234\u00a05678, 138\u20131234\u20135678"),
+         QStringLiteral("call %1, %1").arg(n11)},
+        {QStringLiteral(
+             "卡 6222\u30000212\u30003456\u30007890，身份证 １１０１０５１９４９１２３１００２Ｘ"),
+         QStringLiteral("卡 <number, 16 digits>，身份证 <number, 18 digits>")},
         // Positions: fractions cut to two digits (about a kilometre).
         {"route 113.654321,34.765432;113.7,34.8", "route 113.65,34.76;113.7,34.8"},
         {"lat=34.7466&lon=-113.62531", "lat=34.74&lon=-113.62"},
