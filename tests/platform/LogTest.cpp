@@ -50,6 +50,10 @@ TEST_F(LogTest, SecretsAreMaskedWhereverTheyStand) {
         {"push: mqtt://courier:Pa:12/s3cret@broker.example.com", "s3cret"},
         {"image download failed: https://u:p@ss:/s3cret@tiles.example/1.png", "s3cret"},
         {"push: mqtt://courier:s3cret:1?x@broker.example.com", "s3cret"},
+        // Slashes escaped as JSON writes them ("http:\/\/"), in a line and in a value.
+        {R"(geocoder: unusable base "http:\/\/u:s3cret@h.example\/v1")", "s3cret"},
+        {R"(push: mqtt:\/\/courier:s3cret@broker.example.com:1883)", "s3cret"},
+        {R"(http:\/\/u:s3cret@h.example\/v1)", "s3cret", Value},
         {"mqtt://courier:Pa:12/s3cret@broker.example.com", "s3cret", Value},
         {"deploy:s3cret:/x@api.example.com/v1", "s3cret", Value},
         // A JSON value however long, and what follows it; one that a line cut short ends; a

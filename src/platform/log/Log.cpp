@@ -40,9 +40,9 @@ constexpr const char* kQueryKeyName =
 constexpr const char* kQueryKeyInLine = "([^&#\\s\"]*+)";
 constexpr const char* kQueryKeyInValue = "([^&#]*+)";
 
-// A scheme and the slashes after it ("mqtt://", "http:/", "http:///"): what follows them is
-// where a user and a password may stand.
-constexpr const char* kSchemeSlashes = "(?<![A-Za-z0-9+.-])[A-Za-z][A-Za-z0-9+.-]*+:/++";
+// A scheme and the slashes after it ("mqtt://", "http:/", "http:///"), also as JSON escapes
+// them ("http:\/\/"): what follows them is where a user and a password may stand.
+constexpr const char* kSchemeSlashes = "(?<![A-Za-z0-9+.-])[A-Za-z][A-Za-z0-9+.-]*+:(?:\\\\?+/)++";
 
 // What stands for the rest of a line that a pattern could not be run over to its end.
 constexpr const char* kUnread = "*** (the rest is masked: the log's mask could not read it)";
