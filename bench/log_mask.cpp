@@ -1,7 +1,7 @@
 // The log's last net on long lines of the shapes that cost it most: words that name a phone
-// many times, runs of '@', ':' and "//", schemes without end, query parameters, JSON keys,
-// long secret-keyed values, digits in groups and fractions. Each runs on 100 KB, 1 MB and
-// 2 MB: the time grows as the length does, whatever the shape.
+// many times, runs of '@', ':' and "//" (also escaped, "\/\/"), schemes without end, query
+// parameters, JSON keys, long secret-keyed values, digits in groups and fractions. Each runs
+// on 100 KB, 1 MB and 2 MB: the time grows as the length does, whatever the shape.
 //
 // And a reply of 1 MB as the request manager handles it: parsed, then written for the log
 // from the parsed value and through the last net. A list of orders (what the API sends: an
@@ -39,6 +39,8 @@ const Shape kShapes[] = {
     {"slashes", "", "//"},
     {"schemes", "", "a://"},
     {"url_password", "", "http://a:b/@"},
+    {"escaped_slashes", "", "a:\\/\\/"},
+    {"escaped_password", "", "http:\\/\\/a:b\\/@"},
     {"query_parameters", "GET /a?", "a=1&"},
     {"tel", "", "tel:1 "},
     {"json_pairs", "", "{\"ab\":1,"},

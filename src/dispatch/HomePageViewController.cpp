@@ -348,7 +348,8 @@ void HomePageViewController::profileReplied(const QJsonValue& reply) {
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
     if (!isSuccess(reply)) {
         Log::line(QStringLiteral("个人信息: %1")
-                      .arg(reply.isObject() ? envelope.msg : Log::shown(reply)));
+                      .arg(reply.isObject() ? Log::shownField(QStringLiteral("msg"), envelope.msg)
+                                            : Log::shown(reply)));
         SessionCookie::copyToDefaults();
         return;
     }

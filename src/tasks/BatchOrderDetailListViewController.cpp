@@ -396,7 +396,7 @@ void BatchOrderDetailListViewController::batchTakeReplied(const QJsonValue& repl
     OrderDetailHelper* holder = OrderDetailHelper::forReplyOf(batchId_, QStringLiteral("批量取货"));
     if (!holder) return;
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-    Log::line(envelope.msg);
+    Log::line(Log::shownField(QStringLiteral("msg"), envelope.msg));
     if (isSuccess(reply)) {
         toast(u("取货成功"));
         holder->orderState = 4;
@@ -456,7 +456,7 @@ void BatchOrderDetailListViewController::codeReplied(const QJsonValue& reply) {
     const auto code = platform::Mapper::toRecord<returnCode>(reply);
     SessionCookie::copyToDefaults();
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-    Log::line(envelope.msg);
+    Log::line(Log::shownField(QStringLiteral("msg"), envelope.msg));
     // One outcome: the countdown when the code went, else the one failure toast.
     if (code.result && isSuccess(reply))
         platform::NotificationCenter::defaultCenter().post(

@@ -348,9 +348,7 @@ void BusinessOrderDetailsTableViewController::sendCancel(const QString& reason) 
             if (!self) return;
             self->hideProgress();
             self->stopWatchdog();
-            platform::Log::line(
-                QStringLiteral("job cancel: ") +
-                QString::fromUtf8(QJsonDocument(reply.toObject()).toJson(QJsonDocument::Compact)));
+            platform::Log::line(QStringLiteral("job cancel: ") + platform::Log::shown(reply));
             SessionCookie::copyToDefaults();
             // Only a reply that says so is a cancellation: without a "state" (an empty
             // object, a bare message, no object at all) the job is still taken.

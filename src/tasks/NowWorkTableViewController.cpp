@@ -385,7 +385,9 @@ void NowWorkTableViewController::detailReplied(const QJsonValue& reply, bool aft
         std::make_shared<OrderDetailModel>(platform::Mapper::toRecord<OrderDetailModel>(reply));
     if (!RequestScreen::isSuccess(reply) || !detail->order) {
         // A refused or unreadable detail replaces nothing.
-        Log::line(QStringLiteral("订单详情未更新: %1").arg(RequestScreen::messageOf(reply)));
+        Log::line(
+            QStringLiteral("订单详情未更新: %1")
+                .arg(Log::shownField(QStringLiteral("msg"), RequestScreen::messageOf(reply))));
         return;
     }
     Log::line(QStringLiteral("arriveAt: %1")

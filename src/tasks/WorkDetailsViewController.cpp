@@ -462,7 +462,7 @@ void WorkDetailsViewController::codeReplied(const QJsonValue& reply) {
     stopWatchdog();
     SessionCookie::copyToDefaults();
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-    Log::line(envelope.msg);
+    Log::line(Log::shownField(QStringLiteral("msg"), envelope.msg));
     // One outcome: the countdown when the code went, else the one failure toast.
     if (code.result && isSuccess(reply))
         platform::NotificationCenter::defaultCenter().post(

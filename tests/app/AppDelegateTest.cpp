@@ -9,7 +9,9 @@
 #include "dispatch/RegisterViewController.h"
 #include "platform/app/Application.h"
 #include "platform/notify/NotificationCenter.h"
+#include "platform/log/Log.h"
 #include "platform/push/FakePushClient.h"
+#include "platform/push/MqttPushClient.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/CookieStore.h"
 #include "platform/store/UserDefaults.h"
@@ -175,6 +177,25 @@ TEST_F(AppDelegateTest, FirstRunKeepsNoHomeScreenForRemoteNotifications) {
                                            [&](int) { ++completions; });
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(push->handledRemoteNotifications.size(), 1);
+}
+
+// A local notification reaches the log as the push client shows it: its keys, and no text
+// of it (an alert names a customer, a street or a number).
+TEST_F(AppDelegateTest, ALocalNotificationIsLoggedWithoutItsText) {
+    platform::installPushClient(std::make_unique<platform::MqttPushClient>());
+    launch();
+    platform::Log::startCapture();
+    const QString alert = QStringLiteral("王小明 德化街9号楼1单元301 13712345678");
+    delegate->didReceiveLocalNotification(
+        {{"alertBody", alert},
+         {"userInfo", QVariantMap{{"id", "9"}, {"remark", QStringLiteral("到了打我电话")}}}});
+    const QString log = platform::Log::captured().join('\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("push: local notification {\"alertBody\":<text, %1>,"
+                                            "\"userInfo\":{\"id\":\"9\",\"remark\":<text, 6>}}")
+                                 .arg(alert.size())))
+        << log.toStdString();
+    for (const char* datum : {"王小明", "德化街", "到了打我电话"})
+        EXPECT_FALSE(log.contains(QString::fromUtf8(datum))) << datum;
 }
 
 // The web engine stays out of the process until a page opens: start-up, with the saved

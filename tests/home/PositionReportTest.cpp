@@ -78,6 +78,36 @@ TEST_F(PositionReportTest, RefusalOrFailureEndsTheChain) {
     }
 }
 
+// The service's message on a report's line is shown as the log shows a "msg": a plain text
+// as it is; one that holds JSON, or breaks the line (which would let a reply write lines of
+// its own into the log), as its kind and size.
+TEST_F(PositionReportTest, TheReportsMessageIsShownAsTheLogShowsAMessage) {
+    const struct {
+        std::string body;
+        const char* line;
+        const char* never;
+    } replies[] = {
+        {R"({"state":0,"msg":"成功"})", "位置上报 msg: 成功", nullptr},
+        {R"({"state":0,"msg":"{\"sessionId\":\"S3CRET\"}"})", "位置上报 msg: <text, 22>", "S3CRET"},
+        {R"({"state":0,"msg":"ok\nPOST /login -> 200 {\"state\":0}"})", "位置上报 msg: <text, 33>",
+         "ok\nPOST"},
+    };
+    int n = 0;
+    for (const auto& r : replies) {
+        SCOPED_TRACE(r.body);
+        platform::Log::startCapture();
+        addSignedInCourier("1380000009" + std::to_string(n++), 2);
+        service->scriptJson("/postman/position", r.body);
+        showHome();
+        ASSERT_TRUE(waitForRequests("/postman/position"));
+        ASSERT_TRUE(waitFor(nothingInFlight));
+        const QStringList lines = platform::Log::captured();
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(r.line))) << lines.join('\n').toStdString();
+        if (r.never) EXPECT_FALSE(lines.join('\n').contains(QString::fromUtf8(r.never)));
+        service->clearRequests();
+    }
+}
+
 // One chain for the process. A home screen that starts its reports ends the chain of the
 // one beneath it; a chain outlives its screen until a newer one starts, and a report of an
 // ended chain that is answered afterwards starts no pause: one report a cycle.

@@ -420,6 +420,28 @@ TEST_F(JobDetailTest, CancelRefusedKeepsTheReason) {
     EXPECT_EQ(d->textView->toPlainText(), "临时有事");
 }
 
+// The cancel's reply is logged as the log shows any reply: its keys and state, none of the
+// people's data it may carry.
+TEST_F(JobDetailTest, TheCancelsReplyIsLoggedWithoutItsPeople) {
+    const QString id = addJob({{"state", 3}});
+    openDetail(id);
+    service->scriptJson(kCancel, R"({"state":1,"msg":"无法取消","business":{"id":"7",)"
+                                 R"("userName":"王小明","userPhone":"13712345678",)"
+                                 R"("address":"德化街9号楼1单元301"}})");
+    tap("rightBarButtonItem");
+    tap("submitButton");
+    settle();
+    ASSERT_EQ(count(kCancel), 1u);
+    EXPECT_TRUE(logged(QStringLiteral(
+        R"(job cancel: {"business":{"address":<text, 12>,"id":"7","userName":<text, 3>,)"
+        R"("userPhone":<text, 11>},"msg":"无法取消","state":1})")))
+        << platform::Log::captured().join('\n').toStdString();
+    const QString log = platform::Log::captured().join('\n');
+    for (const char* datum : {"王小明", "德化街"})
+        EXPECT_FALSE(log.contains(QString::fromUtf8(datum))) << datum;
+    advance(2100);
+}
+
 // No answer: 30 s after the request the overlay goes and the time-out text shows; the
 // request is not cancelled.
 TEST_F(JobDetailTest, CancelTimesOut) {

@@ -50,6 +50,10 @@ TEST_F(LogTest, SecretsAreMaskedWhereverTheyStand) {
         {"push: mqtt://courier:Pa:12/s3cret@broker.example.com", "s3cret"},
         {"image download failed: https://u:p@ss:/s3cret@tiles.example/1.png", "s3cret"},
         {"push: mqtt://courier:s3cret:1?x@broker.example.com", "s3cret"},
+        // Slashes escaped as JSON writes them ("http:\/\/"), in a line and in a value.
+        {R"(geocoder: unusable base "http:\/\/u:s3cret@h.example\/v1")", "s3cret"},
+        {R"(push: mqtt:\/\/courier:s3cret@broker.example.com:1883)", "s3cret"},
+        {R"(http:\/\/u:s3cret@h.example\/v1)", "s3cret", Value},
         {"mqtt://courier:Pa:12/s3cret@broker.example.com", "s3cret", Value},
         {"deploy:s3cret:/x@api.example.com/v1", "s3cret", Value},
         // A JSON value however long, and what follows it; one that a line cut short ends; a
@@ -176,6 +180,14 @@ TEST_F(LogTest, LongNumbersAndFineFractionsAreMaskedWhereverTheyStand) {
         {"idCard 41010119900101123X.", "idCard <number, 18 digits>."},
         {"card 6222 0212 3456 7890 123 ok", "card <number, 19 digits> ok"},
         {"card 6222-0212-3456-7890", "card <number, 16 digits>"},
+        // In groups of any width: full-width digits with ideographic spaces, no-break spaces,
+        // typographic dashes, a full-width final X.
+        {QStringLiteral("电话 １３８　１２３４　５６７８"), QStringLiteral("电话 %1").arg(n11)},
+        {QStringLiteral("call 138\u00a01234\u00a05678, 138\u20131234\u20135678"),
+         QStringLiteral("call %1, %1").arg(n11)},
+        {QStringLiteral(
+             "卡 6222\u30000212\u30003456\u30007890，身份证 １１０１０５１９４９１２３１００２Ｘ"),
+         QStringLiteral("卡 <number, 16 digits>，身份证 <number, 18 digits>")},
         // Positions: fractions cut to two digits (about a kilometre).
         {"route 113.654321,34.765432;113.7,34.8", "route 113.65,34.76;113.7,34.8"},
         {"lat=34.7466&lon=-113.62531", "lat=34.74&lon=-113.62"},

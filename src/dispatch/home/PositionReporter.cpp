@@ -78,7 +78,8 @@ void PositionReporter::replied(const QJsonValue& reply) {
     if (phase_ != Phase::Sending) return;  // a newer chain took over meanwhile
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
     Log::line(QStringLiteral("位置上报: %1").arg(Log::shown(reply)));
-    Log::line(QStringLiteral("位置上报 msg: %1").arg(envelope.msg));
+    Log::line(QStringLiteral("位置上报 msg: %1")
+                  .arg(Log::shownField(QStringLiteral("msg"), envelope.msg)));
     if (!RequestScreen::isSuccess(reply)) {
         endChain();
         return;

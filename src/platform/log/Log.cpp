@@ -40,9 +40,9 @@ constexpr const char* kQueryKeyName =
 constexpr const char* kQueryKeyInLine = "([^&#\\s\"]*+)";
 constexpr const char* kQueryKeyInValue = "([^&#]*+)";
 
-// A scheme and the slashes after it ("mqtt://", "http:/", "http:///"): what follows them is
-// where a user and a password may stand.
-constexpr const char* kSchemeSlashes = "(?<![A-Za-z0-9+.-])[A-Za-z][A-Za-z0-9+.-]*+:/++";
+// A scheme and the slashes after it ("mqtt://", "http:/", "http:///"), also as JSON escapes
+// them ("http:\/\/"): what follows them is where a user and a password may stand.
+constexpr const char* kSchemeSlashes = "(?<![A-Za-z0-9+.-])[A-Za-z][A-Za-z0-9+.-]*+:(?:\\\\?+/)++";
 
 // What stands for the rest of a line that a pattern could not be run over to its end.
 constexpr const char* kUnread = "*** (the rest is masked: the log's mask could not read it)";
@@ -287,15 +287,39 @@ QString cutFractions(const QString& text) {
     return masked.result(-1);
 }
 
+// Whether `c` may stand between the groups of a number written in groups: a space or a dash,
+// in any width ("１３８　１２３４　５６７８" as a Chinese keyboard writes it, a space that
+// does not break, a typographic dash).
+bool isGroupSeparator(QChar c) {
+    switch (c.unicode()) {
+        case ' ':
+        case '-':
+        case 0x00a0:  // no-break space
+        case 0x2007:  // figure space
+        case 0x202f:  // narrow no-break space
+        case 0x3000:  // ideographic space
+        case 0x2010:  // hyphen
+        case 0x2011:  // non-breaking hyphen
+        case 0x2012:  // figure dash
+        case 0x2013:  // en dash
+        case 0x2014:  // em dash
+        case 0x2212:  // minus sign
+        case 0xff0d:  // full-width hyphen-minus
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Long numbers masked wherever they stand: a mobile number (11 digits), an identity card
 // number (15 or 18, its last maybe 'X') and a bank card number (16 to 19), also when written in
 // groups ("138 1234 5678", "6222-0212-3456-7890"): every run of eleven digits or more, its
-// groups of three or more digits joined by one space or '-'. Any script's digits count. One
-// pass, linear in the text's length.
+// groups of three or more digits joined by one space or dash (isGroupSeparator). Any script's
+// digits count. One pass, linear in the text's length.
 QString maskLongNumbers(const QString& text) {
     Masked masked(text);
     const qsizetype n = text.size();
-    auto isSeparator = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('-'); };
+    auto isSeparator = isGroupSeparator;
     qsizetype i = 0;
     while (i < n) {
         if (!text.at(i).isDigit()) {
@@ -321,7 +345,8 @@ QString maskLongNumbers(const QString& text) {
             end = next;
         }
         if (digits == 17 && end < n &&
-            (text.at(end) == QLatin1Char('X') || text.at(end) == QLatin1Char('x'))) {
+            (text.at(end) == QLatin1Char('X') || text.at(end) == QLatin1Char('x') ||
+             text.at(end) == QChar(0xff38) || text.at(end) == QChar(0xff58))) {
             ++digits;
             ++end;
         }

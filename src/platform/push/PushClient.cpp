@@ -32,9 +32,7 @@ void PushClient::scheduleLocalNotification(const QVariantMap& notification) {
 
 void PushClient::showLocalNotificationAtFront(const QVariantMap& notification, const QString&) {
     shown_ << notification;
-    Log::line(QStringLiteral("push: local notification %1")
-                  .arg(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(notification))
-                                             .toJson(QJsonDocument::Compact))));
+    Log::line(QStringLiteral("push: local notification %1").arg(Log::shown(notification)));
 }
 
 void PushClient::cancelAllLocalNotifications() { scheduled_.clear(); }
