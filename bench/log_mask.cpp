@@ -5,8 +5,10 @@
 //
 // And a reply of 1 MB as the request manager handles it: parsed, then written for the log
 // from the parsed value and through the last net. A list of orders (what the API sends: an
-// array shows its first elements) to the line's bound, and an object of some 60 000 keys
-// written whole (what the walk costs at most): each costs less than the parse. (Below some 250 KB,
+// array shows its first elements) to the line's bound: a small fraction of the parse; and an
+// object of some 60 000 keys written whole with no bound (what the walk costs at most, which
+// the log never pays: it stops at its bound): a few times the parse (about 4x here), growing as
+// the body does. (Below some 250 KB,
 // the regular expression engine rejects a line that lacks a character a pattern needs without
 // reading it all, which makes 100 KB cheaper than a tenth of 1 MB for some shapes; 1 MB to 2 MB
 // shows the growth.)
