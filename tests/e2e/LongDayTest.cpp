@@ -260,6 +260,7 @@ enum class Outcome {
     CancelledBackOnTop,  // the courier goes back to the task screen before the reply comes
     FailedPastATrip,     // the request fails; the courier grabs B and goes to the background
     TimedOutPastTrips,   // no reply at all while the app goes to the background twice more
+    CancelledPastTrips,  // the pop-up used after two more trips to the background
     PhotoPicked,         // the photo sheet's library choice: the file dialog
 };
 
@@ -476,6 +477,19 @@ TEST_P(HeldTaskScreen, ShowsWhatComesOfItThenGoes) {
             EXPECT_TRUE(shownWithin(timeOut, 30));
             ASSERT_TRUE(run("advance 1.5\n"));
             break;
+        case Outcome::CancelledPastTrips:
+            for (int trip = 0; trip < 2; ++trip) {
+                SCOPED_TRACE(trip);
+                ASSERT_TRUE(run("background\nadvance 1\nforeground\nadvance 1\n"));
+                ASSERT_TRUE(waitFor([&] { return quiet(); }));
+                ASSERT_TRUE(taskA) << "held while its pop-up is open";
+                ASSERT_EQ(platform::ui::PhoneWindow::overlaysOf(taskA).size(), 1);
+                EXPECT_EQ(stackClasses().count("HomePageViewController"), 2)
+                    << stackClasses().join(' ').toStdString();
+            }
+            ASSERT_TRUE(run("tap submitButton\nwait-text 取消成功 20\nadvance 1\n"));
+            expectCancelledWith(reason);
+            break;
         case Outcome::TimedOutPastTrips: {
             service->scriptNoAnswer(cancelPath);
             ASSERT_TRUE(run("tap submitButton\n"));
@@ -543,5 +557,6 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldCase{"FromTheAcceptedList", Outcome::Cancelled, true},
                       HeldCase{"BackOnTopTakesTouches", Outcome::CancelledBackOnTop, true},
                       HeldCase{"WatchdogHoldsOnTheNextTrip", Outcome::FailedPastATrip},
-                      HeldCase{"TimedOutPastTwoMoreTrips", Outcome::TimedOutPastTrips}),
+                      HeldCase{"TimedOutPastTwoMoreTrips", Outcome::TimedOutPastTrips},
+                      HeldCase{"PopUpUsedAfterTwoMoreTrips", Outcome::CancelledPastTrips}),
     [](const auto& info) { return std::string(info.param.name); });
