@@ -73,6 +73,32 @@ TEST_F(NavigationTest, FrameAsLoaded) {
     EXPECT_EQ(home->shufflingView->currentIndex(), (current + 1) % 2);
 }
 
+// The carousel scrolls only while it is in sight: with a screen over the home screen (or a
+// fresh home screen over it for good) its timer wakes nothing, and back on top it goes on
+// from the picture it showed.
+TEST_F(NavigationTest, TheCarouselScrollsOnlyInSight) {
+    addSignedInCourier("13800000092", 3);
+    showHome();
+    ASSERT_TRUE(waitFor([&] { return settled(); }));  // signed in: the home screen stays on top
+    ShufflingView* carousel = home->shufflingView;
+    const int first = carousel->currentIndex();
+    advance(3000);
+    ASSERT_EQ(carousel->currentIndex(), (first + 1) % 2);
+
+    nav->pushViewController(new platform::ui::ViewController, false);
+    processEvents();
+    ASSERT_FALSE(carousel->isVisible());
+    advance(9000);
+    EXPECT_EQ(carousel->currentIndex(), (first + 1) % 2) << "it scrolled out of sight";
+
+    backToHome();
+    ASSERT_TRUE(waitFor([&] { return settled(); }));
+    ASSERT_EQ(top(), home.data());
+    ASSERT_TRUE(carousel->isVisible());
+    advance(3000);
+    EXPECT_EQ(carousel->currentIndex(), first);
+}
+
 // Each button and tap pushes a new screen of the right class; the notice page is one page
 // kept by the home screen.
 TEST_F(NavigationTest, ButtonsAndTapsOpenTheirScreens) {
