@@ -228,11 +228,20 @@ void HomePageViewController::useingCookieValueLogin() {
     Log::line(QStringLiteral("自动登录: %1").arg(Log::shown(body)));  // keys only: no session
     countDownTime(kWatchdogSeconds);
     const QString sentCookie = cookie;
+    const quint64 sessionEnds = sessionEnds_;
     QPointer<HomePageViewController> self(this);
     netManagerLazy()->POST(
         api::login(), body,
-        [self, sentCookie](const QJsonValue& reply) {
-            if (self) self->signInReplied(reply, sentCookie);
+        [self, sentCookie, sessionEnds](const QJsonValue& reply) {
+            if (!self) return;
+            // Sent for a session the courier has ended since (signed out): the reply, success
+            // or not, belongs to nobody here any more and changes nothing.
+            if (self->sessionEnds_ != sessionEnds) {
+                Log::line(QStringLiteral("自动登录: 登出前发出的登录已不再生效"));
+                self->stopWatchdog();
+                return;
+            }
+            self->signInReplied(reply, sentCookie);
         },
         [self](const platform::NetError& error) {
             Log::line(QStringLiteral("自动登录失败: %1").arg(error.text));
@@ -472,6 +481,7 @@ void HomePageViewController::networkDidReceiveMessage(const platform::Notificati
 
 void HomePageViewController::endSession() {
     surface_.sessionEnded = true;
+    ++sessionEnds_;
     if (presenter_ && surface_.offerOpen()) presenter_->withdrawOffer();
 }
 

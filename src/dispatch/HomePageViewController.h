@@ -133,7 +133,8 @@ class HomePageViewController : public RequestScreen,
     void onSpeakBegin() override;
 
     // The courier signed out on this device: this screen stays alive below the sign-in
-    // screen but ends an open offer and neither shows nor announces any other.
+    // screen but ends an open offer and neither shows nor announces any other; a sign-in it
+    // sent before changes nothing when it is answered.
     void endSession();
     bool sessionEnded() const { return surface_.sessionEnded; }
 
@@ -197,4 +198,5 @@ class HomePageViewController : public RequestScreen,
     int receivedCount_ = 0;
     quint64 dutyChanges_ = 0;  // changes of duty the server took while this screen lived
     bool signedIn_ = false;    // an automatic sign-in of this screen succeeded
+    quint64 sessionEnds_ = 0;  // sign-outs this screen has seen (endSession)
 };

@@ -259,6 +259,8 @@ enum class Outcome {
     Cancelled,           // (the task opened from the accepted list) cancelled at once
     CancelledBackOnTop,  // the courier goes back to the task screen before the reply comes
     FailedPastATrip,     // the request fails; the courier grabs B and goes to the background
+    TimedOutPastTrips,   // no reply at all while the app goes to the background twice more
+    CancelledPastTrips,  // the pop-up used after two more trips to the background
     PhotoPicked,         // the photo sheet's library choice: the file dialog
 };
 
@@ -475,6 +477,42 @@ TEST_P(HeldTaskScreen, ShowsWhatComesOfItThenGoes) {
             EXPECT_TRUE(shownWithin(timeOut, 30));
             ASSERT_TRUE(run("advance 1.5\n"));
             break;
+        case Outcome::CancelledPastTrips:
+            for (int trip = 0; trip < 2; ++trip) {
+                SCOPED_TRACE(trip);
+                ASSERT_TRUE(run("background\nadvance 1\nforeground\nadvance 1\n"));
+                ASSERT_TRUE(waitFor([&] { return quiet(); }));
+                ASSERT_TRUE(taskA) << "held while its pop-up is open";
+                ASSERT_EQ(platform::ui::PhoneWindow::overlaysOf(taskA).size(), 1);
+                EXPECT_EQ(stackClasses().count("HomePageViewController"), 2)
+                    << stackClasses().join(' ').toStdString();
+            }
+            ASSERT_TRUE(run("tap submitButton\nwait-text 取消成功 20\nadvance 1\n"));
+            expectCancelledWith(reason);
+            break;
+        case Outcome::TimedOutPastTrips: {
+            service->scriptNoAnswer(cancelPath);
+            ASSERT_TRUE(run("tap submitButton\n"));
+            ASSERT_TRUE(waitFor([&] { return service->requestsTo(cancelPath).size() == 1; }));
+            // Each trip finds the task screen held and opens no second fresh home screen; the
+            // accepted list the home screen opens on the return comes once.
+            for (int trip = 0; trip < 2; ++trip) {
+                SCOPED_TRACE(trip);
+                ASSERT_TRUE(run("background\nadvance 1\nforeground\nadvance 1\n"));
+                ASSERT_TRUE(waitFor([&] { return quiet(1); }));
+                EXPECT_TRUE(taskA) << "held while its cancel is out";
+                EXPECT_TRUE(progressOverTheWindow());
+                const QStringList stack = stackClasses();
+                EXPECT_EQ(stack.count("HomePageViewController"), 2)
+                    << stack.join(' ').toStdString();
+                EXPECT_EQ(stack.count("WorkDetailsViewController"), 1);
+                EXPECT_LE(stack.count("ListViewController"), 1);
+            }
+            EXPECT_TRUE(shownWithin(timeOut, 30));
+            EXPECT_FALSE(progressOverTheWindow());
+            ASSERT_TRUE(run("advance 1.5\n"));
+            break;
+        }
         case Outcome::PhotoPicked: {
             QImage photo(64, 48, QImage::Format_RGB32);
             photo.fill(Qt::darkGreen);
@@ -518,5 +556,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldCase{"PhotoFromTheLibrary", Outcome::PhotoPicked},
                       HeldCase{"FromTheAcceptedList", Outcome::Cancelled, true},
                       HeldCase{"BackOnTopTakesTouches", Outcome::CancelledBackOnTop, true},
-                      HeldCase{"WatchdogHoldsOnTheNextTrip", Outcome::FailedPastATrip}),
+                      HeldCase{"WatchdogHoldsOnTheNextTrip", Outcome::FailedPastATrip},
+                      HeldCase{"TimedOutPastTwoMoreTrips", Outcome::TimedOutPastTrips},
+                      HeldCase{"PopUpUsedAfterTwoMoreTrips", Outcome::CancelledPastTrips}),
     [](const auto& info) { return std::string(info.param.name); });

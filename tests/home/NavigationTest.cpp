@@ -11,6 +11,7 @@
 #include "core/PostmanImformationHelper.h"
 #include "core/records/InBusinessDetailModel.h"
 #include "dispatch/home/ShufflingView.h"
+#include "platform/net/RequestManager.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/store/CookieStore.h"
 #include "platform/store/UserDefaults.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WarningView.h"
+#include "platform/ui/WidgetTree.h"
 #include "tasks/BusinessDetailViewController.h"
 #include "tasks/BusinessOrderDetailsTableViewController.h"
 #include "tasks/NowWorkTableViewController.h"
@@ -71,6 +73,32 @@ TEST_F(NavigationTest, FrameAsLoaded) {
     const int current = home->shufflingView->currentIndex();
     advance(3000);
     EXPECT_EQ(home->shufflingView->currentIndex(), (current + 1) % 2);
+}
+
+// The carousel scrolls only while it is in sight: with a screen over the home screen (or a
+// fresh home screen over it for good) its timer wakes nothing, and back on top it goes on
+// from the picture it showed.
+TEST_F(NavigationTest, TheCarouselScrollsOnlyInSight) {
+    addSignedInCourier("13800000092", 3);
+    showHome();
+    ASSERT_TRUE(waitFor([&] { return settled(); }));  // signed in: the home screen stays on top
+    ShufflingView* carousel = home->shufflingView;
+    const int first = carousel->currentIndex();
+    advance(3000);
+    ASSERT_EQ(carousel->currentIndex(), (first + 1) % 2);
+
+    nav->pushViewController(new platform::ui::ViewController, false);
+    processEvents();
+    ASSERT_FALSE(carousel->isVisible());
+    advance(9000);
+    EXPECT_EQ(carousel->currentIndex(), (first + 1) % 2) << "it scrolled out of sight";
+
+    backToHome();
+    ASSERT_TRUE(waitFor([&] { return settled(); }));
+    ASSERT_EQ(top(), home.data());
+    ASSERT_TRUE(carousel->isVisible());
+    advance(3000);
+    EXPECT_EQ(carousel->currentIndex(), first);
 }
 
 // Each button and tap pushes a new screen of the right class; the notice page is one page
@@ -280,4 +308,43 @@ TEST_F(NavigationTest, SignOut) {
     EXPECT_FALSE(info.contains("sessionId"));
     advance(400);
     EXPECT_EQ(topClass(), "RegisterViewController") << "the service no longer knows this device";
+}
+
+// The home screen's sign-in still out when the courier signs out (a slow service), then
+// answered with success: the reply belongs to the session that ended. It changes nothing:
+// no profile, push id or position report goes out for the courier who left, the process's
+// courier record stays as the sign-out left it, and the sign-in screen stays on top.
+TEST_F(NavigationTest, ASignInAnsweredAfterTheSignOutChangesNothing) {
+    const std::string id = addSignedInCourier("13800000094", 2);
+    push->setRegistrationID("reg-signed-out");
+    service->scriptHeld("/login", R"({"action":"login","state":0,"postman":{"id":")" + id +
+                                      R"(","phone":"13800000094","type":0,"state":2}})");
+    showHome();
+    ASSERT_TRUE(waitFor([&] { return service->requestsTo("/login").size() == 1; }));
+    tap("leftBarButtonItem");
+    advance(400);
+    tap("rightBarButtonItem");
+    advance(400);
+    ASSERT_EQ(topClass(), "SettingTableViewController");
+    tap("quitRegisterButton");
+    auto alerts = platform::ui::AlertController::presentedAlerts(window.get());
+    ASSERT_EQ(alerts.size(), 1);
+    QString error;
+    ASSERT_TRUE(platform::ui::WidgetTree::tap(alerts.first()->button("确定"), &error));
+    advance(400);
+    ASSERT_EQ(topClass(), "RegisterViewController");
+    ASSERT_TRUE(waitFor([&] { return platform::RequestManager::allInFlight() == 1; }));
+    const auto record = Singletonbrko::shareSingletonbrko().postman;
+    const size_t profiles = service->requestsTo("/profile").size();
+
+    service->releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return platform::RequestManager::allInFlight() == 0; }));
+    advance(60000);
+    ASSERT_TRUE(waitFor([&] { return platform::RequestManager::allInFlight() == 0; }));
+    EXPECT_EQ(service->requestsTo("/profile").size(), profiles);
+    EXPECT_TRUE(service->requestsTo("/postman/pushid").empty());
+    EXPECT_TRUE(service->requestsTo("/postman/position").empty());
+    EXPECT_EQ(Singletonbrko::shareSingletonbrko().postman, record);
+    EXPECT_TRUE(SessionCookie::saved().isNull());
+    EXPECT_EQ(topClass(), "RegisterViewController");
 }

@@ -6,17 +6,20 @@
 #include <QJsonDocument>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSet>
 
 #include "JobsTestEnv.h"
 #include "support/StatelessReplies.h"
 #include "core/BusinessOrderDetailHelper.h"
 #include "core/OrderDetailHelper.h"
 #include "dispatch/lists/ListViewController.h"
+#include "platform/net/RequestManager.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CustomAlertView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WidgetTree.h"
@@ -342,4 +345,61 @@ TEST_F(JobListsTest, GoHomepageKeepsTheDetailsCancelPopUpWorking) {
     EXPECT_FALSE(detail);
     EXPECT_EQ(lastBody(kCancel).value("reason").toString(), QStringLiteral("临时有事"));
     EXPECT_TRUE(platform::ui::CustomAlertView::presented(window.get()).isEmpty());
+}
+
+// The same pop-up over one, two and three trips to the background, its reason sent, the
+// reply answered or never coming (it ends on the app's clock): each trip pops one screen and
+// leaves one of each kind, the pop-up stays working over whatever is on top, and once the
+// request has ended nothing of the detail is held, over the window or in the stack beneath.
+TEST_F(JobListsTest, TheDetailsCancelPopUpWorksAfterSeveralTrips) {
+    for (const bool answered : {true, false}) {
+        for (int trips = 1; trips <= 3; ++trips) {
+            SCOPED_TRACE((answered ? "answered, trips " : "never answered, trips ") +
+                         std::to_string(trips));
+            nav->setViewControllers({nav->viewControllers().first()});
+            settle();
+            addJob();
+            openLists();
+            tap("BusinessNowWorkCell");
+            settle();
+            QPointer<BusinessOrderDetailsTableViewController> detail =
+                qobject_cast<BusinessOrderDetailsTableViewController*>(nav->topViewController());
+            ASSERT_TRUE(detail);
+            tap("rightBarButtonItem");
+            ASSERT_EQ(platform::ui::CustomAlertView::presented(window.get()).size(), 1);
+            ASSERT_TRUE(
+                platform::ui::WidgetTree::typeText(detail->textView, QStringLiteral("临时有事")));
+            for (int trip = 0; trip < trips; ++trip) {
+                platform::NotificationCenter::defaultCenter().post(QStringLiteral("GoHomepage"));
+                advance(400);
+                settle();
+                ASSERT_TRUE(detail) << "held while its pop-up is open";
+                ASSERT_EQ(platform::ui::CustomAlertView::presented(window.get()).size(), 1);
+                QSet<QString> kinds;
+                for (auto* screen : nav->viewControllers()) {
+                    const QString kind = QString::fromLatin1(screen->metaObject()->className());
+                    EXPECT_FALSE(kinds.contains(kind)) << "two of a kind: " << kind.toStdString();
+                    kinds.insert(kind);
+                }
+            }
+            const size_t sent = count(kCancel);
+            if (!answered) service->scriptNoAnswer(kCancel);
+            const qint64 sentAt = clock->nowMs();
+            tap("submitButton");
+            ASSERT_TRUE(waitFor([&] { return count(kCancel) == sent + 1; }));
+            if (!answered) {
+                ASSERT_TRUE(waitFor([&] { return platform::RequestManager::allInFlight() == 1; }));
+                advance(sentAt + platform::RequestManager::kTimeoutMs - clock->nowMs());
+            }
+            ASSERT_TRUE(waitFor([&] { return idle(); }));
+            advance(5000);
+            settle();
+            EXPECT_TRUE(platform::ui::CustomAlertView::presented(window.get()).isEmpty());
+            EXPECT_TRUE(window->overlays().isEmpty());
+            if (detail) {
+                EXPECT_EQ(nav->topViewController(), detail.data()) << "only on top, never beneath";
+                EXPECT_FALSE(platform::ui::ProgressHUD::isShown(detail->view()));
+            }
+        }
+    }
 }

@@ -412,4 +412,43 @@ TEST_F(ImageCacheDiskTest, HungPicturesNeitherHoldTheApiNorWaitForever) {
     EXPECT_EQ(ImageCache::shared().downloadsInFlight(), 0);
 }
 
+// Pictures waiting their turn behind a server that never answers, whose screen goes (the map
+// or the views that asked are destroyed, or a view is given another picture): when their turn
+// comes they are dropped unfetched, so the app stops asking once the running ones give up,
+// and nothing is left on the clock.
+TEST_F(ImageCacheDiskTest, WaitingPicturesOfAScreenThatWentAreNotFetched) {
+    service.scriptNoAnswer("/hung.png", false);
+    const QString base = QString::fromStdString(service.baseUrl());
+    auto url = [&](int i) { return base + QStringLiteral("/hung.png?n=%1").arg(i); };
+    int called = 0;
+    auto context = std::make_unique<QObject>();
+    for (int i = 0; i < 6; ++i)
+        ImageCache::shared().fetch(url(i), context.get(), [&](const QPixmap&) { ++called; });
+    // Views: one destroyed, one given a picture of its own, one that still shows its picture.
+    auto gone = std::make_unique<platform::ui::ImageView>();
+    platform::ui::ImageView moved, kept;
+    ImageCache::shared().setImage(gone.get(), url(6));
+    ImageCache::shared().setImage(&moved, url(7));
+    ImageCache::shared().setImage(&kept, url(8));
+    ASSERT_TRUE(
+        waitFor([&] { return service.requestsTo("/hung.png").size() == ImageCache::kMaxDownloads; },
+                120000));
+    EXPECT_EQ(ImageCache::shared().downloadsInFlight(), 9);
+
+    context.reset();
+    gone.reset();
+    ImageCache::shared().setImage(&moved, QString());
+    advance(ImageCache::kTimeoutMs);
+    // The running four gave up; of the five waiting only the kept view's picture is fetched.
+    EXPECT_EQ(ImageCache::shared().downloadsInFlight(), 1);
+    EXPECT_EQ(ImageCache::shared().downloadsRunning(), 1);
+    ASSERT_TRUE(waitFor([&] { return service.requestsTo("/hung.png").size() == 5; }, 120000));
+    EXPECT_EQ(service.requestsTo("/hung.png").back().target, "/hung.png?n=8");
+    advance(ImageCache::kTimeoutMs);
+    EXPECT_EQ(ImageCache::shared().downloadsInFlight(), 0);
+    EXPECT_EQ(ImageCache::shared().downloadsStarted(), 5);
+    EXPECT_EQ(called, 0) << "nobody is left to call";
+    EXPECT_EQ(clock->pendingCount(), 0) << "nothing left to wake the app";
+}
+
 }  // namespace

@@ -32,9 +32,13 @@ class BatchReceiverTest : public BatchScreenEnv {
         return platform::Log::captured().filter(QStringLiteral("收件人验证码请求失败")).size();
     }
     bool overlay() const { return platform::ui::ProgressHUD::isShown(batch->view()); }
-    // Taps the get-code button and waits until its request is answered.
+    // Taps the get-code button and waits until its request is answered. The overlay is read
+    // before any event is processed: the tap shows it, and a quick reply may hide it as soon
+    // as the loop runs.
     void askCode(size_t sent) {
-        ASSERT_TRUE(tap("batchGetCodeButton"));
+        QString error;
+        ASSERT_TRUE(platform::ui::WidgetTree::tap(window.get(), "batchGetCodeButton", &error))
+            << error.toStdString();
         EXPECT_TRUE(overlay());
         ASSERT_TRUE(waitSent("/code", sent));
         settle();

@@ -10,6 +10,7 @@
 #include "platform/log/Log.h"
 #include "platform/net/RequestManager.h"
 #include "platform/notify/NotificationCenter.h"
+#include "platform/store/UserDefaults.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WidgetTree.h"
@@ -73,6 +74,127 @@ TEST_F(RequestTimeOutTest, ADeliveryConfirmationNeverAnsweredLetsItsHeldScreenGo
     EXPECT_EQ(topClass(), QByteArray("HomePageViewController"));
     EXPECT_EQ(nav->viewControllers().size(), 2);
     EXPECT_EQ(overlaysOverTheWindow(), 0);
+}
+
+// How a request the courier is waiting for ends, in the tables below: never answered (it
+// ends on the app's clock), answered late with success, or answered late with a refusal.
+enum class Ending { Never, Success, Refused };
+
+struct EndingCase {
+    const char* name;
+    Ending ending;
+};
+
+constexpr EndingCase kEndings[] = {
+    {"never answered", Ending::Never},
+    {"answered with success", Ending::Success},
+    {"answered with a refusal", Ending::Refused},
+};
+
+// The delivery confirmation held beneath the fresh home screen over one, two and three trips
+// to the background, then ending each way: the later trips open no second home screen (the
+// held task screen asks, and is refused), and once the request has ended the task screen goes:
+// one home screen over the root, nothing over the window, no overlay anywhere.
+TEST_F(RequestTimeOutTest, AHeldDeliveryConfirmationOverSeveralTripsEndsWithOneHomeScreen) {
+    const std::string path = "/postman/order/sendto";
+    for (const EndingCase& c : kEndings) {
+        for (int trips = 1; trips <= 3; ++trips) {
+            SCOPED_TRACE(std::string(c.name) + ", trips " + std::to_string(trips));
+            nav->setViewControllers({home});
+            settle();
+            // Each fresh home screen comes as the first after an update, which signs in no one
+            // (this world's courier has no stored phone: a sign-in would open the sign-in screen).
+            platform::UserDefaults::standard().removeObjectForKey("CFBundleVersion");
+            grabOrder({{"state", 4}, {"arriveAt", "2026-06-14 11:00:00"}});
+            openTask();
+            ASSERT_TRUE(tap("NowWorkTotalButton"));
+            ASSERT_TRUE(
+                platform::ui::WidgetTree::typeText(frame->getVerificationCodeTextField, "123456"));
+            if (c.ending == Ending::Never)
+                service->scriptNoAnswer(path);
+            else
+                service->scriptHeld(path, c.ending == Ending::Success
+                                              ? R"({"state":0,"msg":"成功"})"
+                                              : R"({"state":1,"msg":"验证码错误"})");
+            const size_t sent = service->requestsTo(path).size();
+            ASSERT_TRUE(tap("certainButton"));
+            const qint64 sentAt = clock->nowMs();
+            ASSERT_TRUE(waitSent(path, sent + 1));
+
+            for (int trip = 0; trip < trips; ++trip) {
+                platform::NotificationCenter::defaultCenter().post("GoHomepage");
+                advance(platform::ui::NavigationController::kTransitionMs);
+                ASSERT_EQ(topClass(), QByteArray("HomePageViewController"));
+                EXPECT_EQ(nav->viewControllers().size(), 3) << "one home screen over the task";
+                EXPECT_TRUE(nav->viewControllers().contains(frame.data()));
+                EXPECT_EQ(overlaysOverTheWindow(), 1);
+            }
+            QPointer<platform::ui::ViewController> fresh = nav->topViewController();
+            ASSERT_TRUE(waitFor([] { return platform::RequestManager::allInFlight() == 1; }));
+            if (c.ending == Ending::Never)
+                advance(sentAt + platform::RequestManager::kTimeoutMs - clock->nowMs());
+            else
+                service->releaseHeld();
+            ASSERT_TRUE(waitFor([&] { return frame.isNull(); })) << "let go and destroyed";
+            advance(5000);  // a toast of the held screen finishes its time
+            EXPECT_EQ(nav->viewControllers(),
+                      (QList<platform::ui::ViewController*>{home, fresh.data()}));
+            EXPECT_EQ(overlaysOverTheWindow(), 0);
+            EXPECT_FALSE(ProgressHUD::isShown(fresh->view()));
+            EXPECT_TRUE(window->overlays().isEmpty());
+        }
+    }
+}
+
+// The task screen popped with an animation (the back button) while its delivery confirmation
+// is out, and the request ending each way, during the slide or after it: no crash, nothing
+// pushed or popped over the home screen, nothing left over the window once a toast has had
+// its time, and no timer left on the clock once the request has ended.
+TEST_F(RequestTimeOutTest, ATaskScreenPoppedWhileItsConfirmationIsOutChangesNothingWhenItEnds) {
+    const std::string path = "/postman/order/sendto";
+    for (const EndingCase& c : kEndings) {
+        for (const bool duringSlide : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (duringSlide ? ", during the slide" : ", after it"));
+            grabOrder({{"state", 4}, {"arriveAt", "2026-06-14 11:00:00"}});
+            openTask();
+            ASSERT_TRUE(tap("NowWorkTotalButton"));
+            ASSERT_TRUE(
+                platform::ui::WidgetTree::typeText(frame->getVerificationCodeTextField, "123456"));
+            if (c.ending == Ending::Never)
+                service->scriptNoAnswer(path);
+            else
+                service->scriptHeld(path, c.ending == Ending::Success
+                                              ? R"({"state":0,"msg":"成功"})"
+                                              : R"({"state":1,"msg":"验证码错误"})");
+            const size_t sent = service->requestsTo(path).size();
+            ASSERT_TRUE(tap("certainButton"));
+            const qint64 sentAt = clock->nowMs();
+            ASSERT_TRUE(waitSent(path, sent + 1));
+            ASSERT_TRUE(ProgressHUD::isShown(frame->view()));
+
+            nav->popViewControllerAnimated(true);
+            advance(100);
+            ASSERT_TRUE(nav->isTransitioning());
+            auto end = [&] {
+                if (c.ending == Ending::Never)
+                    advance(std::max<qint64>(
+                        0, sentAt + platform::RequestManager::kTimeoutMs - clock->nowMs()));
+                else
+                    service->releaseHeld();
+                ASSERT_TRUE(waitFor([] { return platform::RequestManager::allInFlight() == 0; }));
+                processEvents();
+            };
+            if (duringSlide && c.ending != Ending::Never) end();
+            advance(platform::ui::NavigationController::kTransitionMs);
+            if (!duringSlide || c.ending == Ending::Never) end();
+            advance(5000);
+            EXPECT_TRUE(frame.isNull());
+            EXPECT_EQ(nav->viewControllers(), QList<platform::ui::ViewController*>{home});
+            EXPECT_TRUE(window->overlays().isEmpty());
+            EXPECT_FALSE(ProgressHUD::isShown(home->view()));
+            EXPECT_EQ(clock->pendingCount(), 0) << "nothing left to wake the app";
+        }
+    }
 }
 
 // The batch screen's two requests under its receipt pop-up (the receiver's code and the

@@ -16,7 +16,22 @@ void ShufflingView::setImageNames(const QStringList& names) {
 void ShufflingView::setAutoScrollInterval(qint64 ms) {
     interval_ = ms;
     timer_.stop();
-    if (ms > 0) timer_.start(ms, true, [this] { scrollToNext(); });
+    scrollWhileSeen();
+}
+
+void ShufflingView::scrollWhileSeen() {
+    if (interval_ > 0 && isVisible() && !timer_.isActive())
+        timer_.start(interval_, true, [this] { scrollToNext(); });
+}
+
+void ShufflingView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    scrollWhileSeen();
+}
+
+void ShufflingView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    timer_.stop();
 }
 
 void ShufflingView::scrollToNext() {

@@ -2,6 +2,10 @@
 // The home screen's picture carousel: pictures by name, shown one at a time, in an endless
 // loop, with page dots at the bottom and automatic scrolling on the shared clock. A
 // swipe moves one picture on or back. Tapping a picture does nothing.
+//
+// It scrolls only while it is in sight: out of sight (its home screen beneath another, or
+// beneath a fresh one for the rest of the app's life) its timer is stopped, so it never wakes
+// an idle app; it scrolls on from the same picture when its screen is back on top.
 
 #include <QStringList>
 #include <QWidget>
@@ -26,8 +30,12 @@ class ShufflingView : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
+    // Starts the automatic scrolling when it is asked for and the carousel is in sight.
+    void scrollWhileSeen();
     QStringList names_;
     int index_ = 0;
     qint64 interval_ = 0;

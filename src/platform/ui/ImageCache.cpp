@@ -412,17 +412,35 @@ void ImageCache::load(const QString& key, const QString& url, QSize box) {
 
 void ImageCache::download(const QString& key) {
     queue_.append(key);
-    ++downloads_;
     startQueued();
 }
 
+bool ImageCache::isWanted(const QString& key) const {
+    const QString url = jobs_.value(key).url;
+    for (const auto& view : waiting_.value(key))
+        if (view && view->property(kUrlProperty).toString() == url) return true;
+    for (const Waiter& w : fetchers_.value(key))
+        if (w.context) return true;
+    return false;
+}
+
 void ImageCache::startQueued() {
-    while (running_ < kMaxDownloads && !queue_.isEmpty()) start(queue_.takeFirst());
+    while (running_ < kMaxDownloads && !queue_.isEmpty()) {
+        const QString key = queue_.takeFirst();
+        // A picture whose screen has gone (its views and callers destroyed, or shown another
+        // picture meanwhile) is not fetched when its turn comes: a slow server would otherwise
+        // keep the app busy for pictures nobody will see.
+        if (isWanted(key))
+            start(key);
+        else
+            finished(key, QImage(), QByteArray(), false, QStringLiteral("nobody waits for it"));
+    }
 }
 
 void ImageCache::start(const QString& key) {
     const Job job = jobs_.value(key);
     ++running_;
+    ++downloads_;
     const quint64 generation = generation_;
     auto failed = [this, key, generation](const QString& why) {
         if (generation != generation_) return;

@@ -28,7 +28,9 @@
 // Downloads go through the pictures' own access manager (RequestManager::pictureNetwork),
 // so they never hold a connection the API's requests wait for; at most kMaxDownloads run at
 // once, each holding its turn until its picture is decoded (the rest wait, oldest first), and
-// one not answered within kTimeoutMs of the app's clock fails.
+// one not answered within kTimeoutMs of the app's clock fails. A waiting one that nobody wants
+// any more when its turn comes (its views gone or showing another picture, its callers gone)
+// is dropped unfetched.
 //
 // The disk cache is bounded and expiring: a file older than maxAge (on the app's clock)
 // reads as absent and is fetched again, and after each write the oldest files go until the
@@ -95,7 +97,7 @@ class ImageCache : public QObject {
     // box, the file of the copy decoded into that box.
     static QString filePathFor(const QString& url, QSize box = QSize());
 
-    // Downloads from the network.
+    // Downloads started on the network.
     int downloadsStarted() const { return downloads_; }
     // Pictures asked for and not yet finished (read from disk, waiting their turn to
     // download, downloading or decoding).
@@ -121,6 +123,8 @@ class ImageCache : public QObject {
     void download(const QString& key);
     bool freshOnDisk(const QString& path);
     void startQueued();
+    // Whether a view still shows, or a caller still waits for, the picture of `key`.
+    bool isWanted(const QString& key) const;
     void start(const QString& key);
     void finished(const QString& key, const QImage& image, const QByteArray& stored, bool scaled,
                   const QString& failure);
