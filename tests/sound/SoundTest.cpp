@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -19,7 +18,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/resource.h>
 
 #include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
@@ -28,6 +26,7 @@
 #include "platform/speech/EspeakBackend.h"
 #include "platform/speech/SpeechSynthesizer.h"
 #include "support/AppTestEnv.h"
+#include "support/WakeUps.h"
 
 namespace {
 
@@ -57,23 +56,6 @@ Span loudSpan(const QByteArray& pcm, qsizetype from = 0) {
 qsizetype quietTail(const QByteArray& pcm) {
     const Span span = loudSpan(pcm);
     return span.first < 0 ? 0 : pcm.size() / 2 - 1 - span.last;
-}
-
-// How often a second the process (every thread of it) went to sleep and was woken, over
-// `ms` of the event loop running with nothing of the test's own to do.
-double wakeUpsPerSecond(int ms) {
-    const auto wakeUps = [] {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        return usage.ru_nvcsw;
-    };
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    QElapsedTimer elapsed;
-    elapsed.start();
-    const long before = wakeUps();
-    loop.exec();
-    return double(wakeUps() - before) * 1000.0 / double(std::max<qint64>(elapsed.elapsed(), 1));
 }
 
 class Ends : public platform::SpeechSynthesizerDelegate {

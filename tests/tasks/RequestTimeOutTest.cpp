@@ -21,8 +21,43 @@ namespace {
 
 using platform::ui::ProgressHUD;
 
+// How a request the courier is waiting for ends, in the tables below: never answered (it
+// ends on the app's clock), answered late with success, or answered late with a refusal.
+enum class Ending { Never, Success, Refused };
+
+struct EndingCase {
+    const char* name;
+    Ending ending;
+};
+
+constexpr EndingCase kEndings[] = {
+    {"never answered", Ending::Never},
+    {"answered with success", Ending::Success},
+    {"answered with a refusal", Ending::Refused},
+};
+
 class RequestTimeOutTest : public BatchScreenEnv {
   protected:
+    // A grabbed order's task screen opened and its delivery confirmation sent, the service
+    // answering it as `ending` says (held until released, or never); `sentAt` is when it went.
+    void confirmDelivery(Ending ending, qint64* sentAt) {
+        const std::string path = "/postman/order/sendto";
+        grabOrder({{"state", 4}, {"arriveAt", "2026-06-14 11:00:00"}});
+        openTask();
+        ASSERT_TRUE(tap("NowWorkTotalButton"));
+        ASSERT_TRUE(
+            platform::ui::WidgetTree::typeText(frame->getVerificationCodeTextField, "123456"));
+        if (ending == Ending::Never)
+            service->scriptNoAnswer(path);
+        else
+            service->scriptHeld(path, ending == Ending::Success
+                                          ? R"({"state":0,"msg":"成功"})"
+                                          : R"({"state":1,"msg":"验证码错误"})");
+        const size_t sent = service->requestsTo(path).size();
+        ASSERT_TRUE(tap("certainButton"));
+        *sentAt = clock->nowMs();
+        ASSERT_TRUE(waitSent(path, sent + 1));
+    }
     QByteArray topClass() const { return nav->topViewController()->metaObject()->className(); }
     // The progress overlays shown over the window (those of screens held beneath).
     int overlaysOverTheWindow() const {
@@ -76,27 +111,11 @@ TEST_F(RequestTimeOutTest, ADeliveryConfirmationNeverAnsweredLetsItsHeldScreenGo
     EXPECT_EQ(overlaysOverTheWindow(), 0);
 }
 
-// How a request the courier is waiting for ends, in the tables below: never answered (it
-// ends on the app's clock), answered late with success, or answered late with a refusal.
-enum class Ending { Never, Success, Refused };
-
-struct EndingCase {
-    const char* name;
-    Ending ending;
-};
-
-constexpr EndingCase kEndings[] = {
-    {"never answered", Ending::Never},
-    {"answered with success", Ending::Success},
-    {"answered with a refusal", Ending::Refused},
-};
-
 // The delivery confirmation held beneath the fresh home screen over one, two and three trips
 // to the background, then ending each way: the later trips open no second home screen (the
 // held task screen asks, and is refused), and once the request has ended the task screen goes:
 // one home screen over the root, nothing over the window, no overlay anywhere.
 TEST_F(RequestTimeOutTest, AHeldDeliveryConfirmationOverSeveralTripsEndsWithOneHomeScreen) {
-    const std::string path = "/postman/order/sendto";
     for (const EndingCase& c : kEndings) {
         for (int trips = 1; trips <= 3; ++trips) {
             SCOPED_TRACE(std::string(c.name) + ", trips " + std::to_string(trips));
@@ -105,21 +124,8 @@ TEST_F(RequestTimeOutTest, AHeldDeliveryConfirmationOverSeveralTripsEndsWithOneH
             // Each fresh home screen comes as the first after an update, which signs in no one
             // (this world's courier has no stored phone: a sign-in would open the sign-in screen).
             platform::UserDefaults::standard().removeObjectForKey("CFBundleVersion");
-            grabOrder({{"state", 4}, {"arriveAt", "2026-06-14 11:00:00"}});
-            openTask();
-            ASSERT_TRUE(tap("NowWorkTotalButton"));
-            ASSERT_TRUE(
-                platform::ui::WidgetTree::typeText(frame->getVerificationCodeTextField, "123456"));
-            if (c.ending == Ending::Never)
-                service->scriptNoAnswer(path);
-            else
-                service->scriptHeld(path, c.ending == Ending::Success
-                                              ? R"({"state":0,"msg":"成功"})"
-                                              : R"({"state":1,"msg":"验证码错误"})");
-            const size_t sent = service->requestsTo(path).size();
-            ASSERT_TRUE(tap("certainButton"));
-            const qint64 sentAt = clock->nowMs();
-            ASSERT_TRUE(waitSent(path, sent + 1));
+            qint64 sentAt = 0;
+            ASSERT_NO_FATAL_FAILURE(confirmDelivery(c.ending, &sentAt));
 
             for (int trip = 0; trip < trips; ++trip) {
                 platform::NotificationCenter::defaultCenter().post("GoHomepage");
@@ -151,25 +157,11 @@ TEST_F(RequestTimeOutTest, AHeldDeliveryConfirmationOverSeveralTripsEndsWithOneH
 // pushed or popped over the home screen, nothing left over the window once a toast has had
 // its time, and no timer left on the clock once the request has ended.
 TEST_F(RequestTimeOutTest, ATaskScreenPoppedWhileItsConfirmationIsOutChangesNothingWhenItEnds) {
-    const std::string path = "/postman/order/sendto";
     for (const EndingCase& c : kEndings) {
         for (const bool duringSlide : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (duringSlide ? ", during the slide" : ", after it"));
-            grabOrder({{"state", 4}, {"arriveAt", "2026-06-14 11:00:00"}});
-            openTask();
-            ASSERT_TRUE(tap("NowWorkTotalButton"));
-            ASSERT_TRUE(
-                platform::ui::WidgetTree::typeText(frame->getVerificationCodeTextField, "123456"));
-            if (c.ending == Ending::Never)
-                service->scriptNoAnswer(path);
-            else
-                service->scriptHeld(path, c.ending == Ending::Success
-                                              ? R"({"state":0,"msg":"成功"})"
-                                              : R"({"state":1,"msg":"验证码错误"})");
-            const size_t sent = service->requestsTo(path).size();
-            ASSERT_TRUE(tap("certainButton"));
-            const qint64 sentAt = clock->nowMs();
-            ASSERT_TRUE(waitSent(path, sent + 1));
+            qint64 sentAt = 0;
+            ASSERT_NO_FATAL_FAILURE(confirmDelivery(c.ending, &sentAt));
             ASSERT_TRUE(ProgressHUD::isShown(frame->view()));
 
             nav->popViewControllerAnimated(true);

@@ -5,36 +5,16 @@
 
 #include "UiFixture.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
+#include "support/WakeUps.h"
 
 using namespace platform::ui;
 
 namespace {
-
-// How often a second the process (every thread of it) went to sleep and was woken, over
-// `ms` of the event loop running with nothing of the test's own to do.
-double wakeUpsPerSecond(int ms) {
-    const auto wakeUps = [] {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        return usage.ru_nvcsw;
-    };
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    QElapsedTimer elapsed;
-    elapsed.start();
-    const long before = wakeUps();
-    loop.exec();
-    return double(wakeUps() - before) * 1000.0 / double(std::max<qint64>(elapsed.elapsed(), 1));
-}
 
 class SpinnerIdleTest : public uitest::UiTest {
   protected:
