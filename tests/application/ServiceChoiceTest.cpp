@@ -87,9 +87,14 @@ TEST_F(ServiceChoice, CatalogueShowsCategoriesWithAnIdInReplyOrder) {
                                  QJsonObject{{"name", "无编号"}}, category(1, "维修"),
                                  QJsonValue("not a category"), category(7, "搬家")}},
         {"page", QJsonObject{{"page", 1}, {"limit", 10000000}}}};
+    // The reply is held until the overlay has been seen: the push runs the loop, in which a
+    // quick reply would hide it.
+    service.hold("/business/category/list");
     SelectedServicesClassesViewController* screen = openCatalogue(reply);
     EXPECT_EQ(screen->title(), QStringLiteral("请选择服务类型"));
+    ASSERT_TRUE(waitFor([&] { return service.heldCount() == 1; }));
     EXPECT_TRUE(ProgressHUD::isShown(screen->view()));
+    service.release(0);
     ASSERT_TRUE(waitFor([&] { return screen->dataSourceAry.size() == 3; }));
     EXPECT_EQ(service.requests("/business/category/list").first().path,
               QStringLiteral("/business/category/list?page=1&limit=10000000"));

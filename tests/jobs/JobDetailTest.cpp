@@ -378,7 +378,8 @@ TEST_F(JobDetailTest, CancelAccepted) {
     EXPECT_TRUE(platform::ui::CustomAlertView::presented(window.get()).isEmpty());
 
     tap("rightBarButtonItem");
-    tap("submitButton");
+    // The overlay is read in the turn of the tap, before a quick reply can hide it.
+    ASSERT_TRUE(tapWithoutEvents(window.get(), "submitButton"));
     EXPECT_TRUE(platform::ui::ProgressHUD::isShown(d->view()));
     settle();
     EXPECT_EQ(count(kCancel), 1u);

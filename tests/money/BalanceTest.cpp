@@ -34,13 +34,14 @@ class BalanceTest : public MoneyTestEnv {
     bool overlayUp(BalanceAndCardViewController* page) const {
         return platform::ui::ProgressHUD::isShown(page->view());
     }
-    // Opens the dialog, types into it and confirms.
+    // Opens the dialog, types into it and confirms. No event runs after the confirming tap:
+    // the caller sees the page as the tap left it, before a quick reply can be handled.
     void withdraw(const QString& password, const QString& amount) {
         tap("getMoneyButton");
         ASSERT_TRUE(dialogOpen());
         type("password", password);
         type("amount", amount);
-        tap("addTipButton");
+        ASSERT_TRUE(tapWithoutEvents(window.get(), "addTipButton"));
     }
     QStringList figures() {
         return {textOf("balanceLabel"), textOf("totalRevenueLabel"), textOf("cardsNumberLabel")};

@@ -235,7 +235,8 @@ TEST_F(SuggestionTest, ASentFormClosesAndTheListShowsTheNewEntry) {
     tap(QStringLiteral("goodsDamage"));
     tap(QStringLiteral("otherQuestions"));
     typeSuggestion(form, QString::fromUtf8("验证码一直收不到"));
-    tap(QStringLiteral("submitSuggests"));
+    // The overlay is read in the turn of the tap, before a quick reply can hide it.
+    ASSERT_TRUE(tapWithoutEvents(window.get(), QStringLiteral("submitSuggests")));
     EXPECT_TRUE(platform::ui::ProgressHUD::isShown(form->view()));
     waitForRequests(kSend, 1);
     EXPECT_EQ(lastSent().value("validation").toInt(), 1);

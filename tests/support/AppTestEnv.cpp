@@ -18,6 +18,7 @@
 #include "platform/store/DataDirectory.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/WidgetTree.h"
 
 void AppTestEnv::SetUp() {
     dir_ = std::make_unique<QTemporaryDir>();
@@ -62,6 +63,13 @@ void AppTestEnv::advance(qint64 ms) {
     processEvents();
     clock->advance(ms);
     processEvents();
+}
+
+bool AppTestEnv::tapWithoutEvents(const QWidget* root, const QString& name) {
+    QString error;
+    const bool ok = platform::ui::WidgetTree::tap(root, name, &error);
+    if (!ok) ADD_FAILURE() << "tap " << name.toStdString() << ": " << error.toStdString();
+    return ok;
 }
 
 bool AppTestEnv::nothingInFlight() {

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
 #include "platform/clock/Clock.h"
+
+class QWidget;
 
 class AppTestEnv : public ::testing::Test {
   protected:
@@ -26,6 +29,10 @@ class AppTestEnv : public ::testing::Test {
     // been sent by now has been, so "nothing sent" can be asserted.
     static bool nothingInFlight();
     static void processEvents();
+    // Taps the widget named `name` under `root` as a finger does and runs no event: the
+    // caller reads what the tap itself did (the overlay it put up) before a quick reply can
+    // be handled and undo it. False, and a failure, when the widget cannot take the tap.
+    static bool tapWithoutEvents(const QWidget* root, const QString& name);
 
     QString dataDir() const { return dir_->path(); }
     platform::VirtualClock* clock = nullptr;

@@ -36,9 +36,7 @@ class BatchReceiverTest : public BatchScreenEnv {
     // before any event is processed: the tap shows it, and a quick reply may hide it as soon
     // as the loop runs.
     void askCode(size_t sent) {
-        QString error;
-        ASSERT_TRUE(platform::ui::WidgetTree::tap(window.get(), "batchGetCodeButton", &error))
-            << error.toStdString();
+        ASSERT_TRUE(tapWithoutEvents(window.get(), "batchGetCodeButton"));
         EXPECT_TRUE(overlay());
         ASSERT_TRUE(waitSent("/code", sent));
         settle();

@@ -148,7 +148,8 @@ TEST_F(TaskFrameTest, CancelPopUpSendsTheReasonAndHandlesEachReply) {
     // Refused: the message in the warning view for 2 s.
     service->scriptJson("/postman/order/cancel", R"({"state":1,"msg":"订单已取货"})");
     ASSERT_TRUE(tap("rightBarButtonItem"));
-    ASSERT_TRUE(tap("submitButton"));
+    // The overlay is read in the turn of the tap, before a quick refusal can hide it.
+    ASSERT_TRUE(tapWithoutEvents(window.get(), "submitButton"));
     EXPECT_TRUE(platform::ui::ProgressHUD::isShown(frame->view()));
     ASSERT_TRUE(waitSent("/postman/order/cancel"));
     settle();
