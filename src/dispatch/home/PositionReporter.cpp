@@ -51,7 +51,6 @@ void PositionReporter::setLocationModel() {
 }
 
 void PositionReporter::setLocation() {
-    const auto& position = PostmanImformationHelper::manager();
     // One chain for the process: a newer home screen's chain ends the one before it.
     if (PositionReporter* other = runningChain(); other && other != this) {
         Log::line(QStringLiteral("位置上报: 新的首页接替上报"));

@@ -263,6 +263,20 @@ void RequestManager::POSTMultipart(const QString& url, const QList<FormPart>& pa
           std::move(success), std::move(failure));
 }
 
+void RequestManager::limitTime(QNetworkReply* reply, qint64 ms) {
+    auto* timeLimit = new Timer(reply);
+    timeLimit->start(ms, false, [reply] {
+        if (reply->isFinished()) return;
+        reply->setProperty("timedOut", true);
+        reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, timeLimit, &Timer::stop);
+}
+
+bool RequestManager::timedOut(const QNetworkReply* reply) {
+    return reply->property("timedOut").toBool();
+}
+
 void RequestManager::watch(QNetworkReply* reply, const QString& label, qint64 timeoutMs,
                            Success success, Failure failure) {
     ++inFlight_;
@@ -314,15 +328,7 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, qint64 ti
     connect(reply, &QNetworkReply::downloadProgress, reply, refuseOverLimit);
     connect(reply, &QIODevice::readyRead, reply,
             [reply, refuseOverLimit] { refuseOverLimit(reply->bytesAvailable(), 0); });
-    // The request's time: the timer is the reply's, stopped when the reply is answered and
-    // gone with it.
-    auto* timeLimit = new Timer(reply);
-    timeLimit->start(timeoutMs, false, [reply] {
-        if (reply->isFinished()) return;
-        reply->setProperty("timedOut", true);
-        reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, timeLimit, &Timer::stop);
+    limitTime(reply, timeoutMs);
     connect(reply, &QNetworkReply::finished, reply, [=] {
         reply->deleteLater();
         if (self) self->reads_.removeAll(reply);
@@ -333,7 +339,7 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, qint64 ti
             reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         const bool noReply = reply->error() != QNetworkReply::NoError && status == 0;
         const QString errorText = reply->errorString();
-        const bool timedOut = reply->property("timedOut").toBool();
+        const bool timedOut = RequestManager::timedOut(reply);
 
         auto handle = [=] {
             if (refused) {

@@ -100,6 +100,12 @@ class RequestManager : public QObject {
     static QString acceptLanguage();
     static QString userAgent();
 
+    // Gives `reply` `ms` of the app's clock to be answered; then it is aborted, and
+    // timedOut(reply) says so. The timer is the reply's: stopped once it is answered, gone
+    // with it. (The pictures' downloads take their time from here too.)
+    static void limitTime(QNetworkReply* reply, qint64 ms);
+    static bool timedOut(const QNetworkReply* reply);
+
     // Checks a finished reply: status, content type, JSON body. Exposed for tests.
     static bool acceptReply(int status, const QByteArray& contentType, const QByteArray& body,
                             bool dropNulls, QJsonValue* parsed, NetError* error);

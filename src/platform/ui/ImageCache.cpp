@@ -462,14 +462,7 @@ void ImageCache::start(const QString& key) {
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
         if (received > kMaxBytes || total > kMaxBytes) reply->abort();
     });
-    // The download's time is the reply's timer: stopped once it is answered, gone with it.
-    auto* timeLimit = new Timer(reply);
-    timeLimit->start(kTimeoutMs, false, [reply] {
-        if (reply->isFinished()) return;
-        reply->setProperty("timedOut", true);
-        reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, timeLimit, &Timer::stop);
+    RequestManager::limitTime(reply, kTimeoutMs);
     connect(reply, &QNetworkReply::finished, this, [this, reply, key, job, generation, failed] {
         reply->deleteLater();
         if (generation != generation_) return;
@@ -477,9 +470,8 @@ void ImageCache::start(const QString& key) {
         const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
         const QByteArray bytes = ok ? reply->readAll() : QByteArray();
         if (!ok || bytes.size() > kMaxBytes) {
-            const QString why = reply->property("timedOut").toBool()
-                                    ? QStringLiteral("timed out")
-                                    : QStringLiteral("no picture came");
+            const QString why = RequestManager::timedOut(reply) ? QStringLiteral("timed out")
+                                                                : QStringLiteral("no picture came");
             // Aborted at the application's end: the failure comes on a later turn, as any
             // picture's does, not while the application ends.
             if (Application::shared().hasEnded())
