@@ -1,6 +1,7 @@
 #include "dispatch/HomePageViewController.h"
 
 #include <QJsonObject>
+#include <algorithm>
 
 #include "application/SelectesPostsOrServicesViewController.h"
 #include "centre/MineTableViewController.h"
@@ -281,17 +282,17 @@ void HomePageViewController::signInReplied(const QJsonValue& reply, const QStrin
         platform::UserDefaults::standard().removeObjectForKey(SessionCookie::kDefaultsKey);
         if (!sentCookie.isNull())
             platform::CookieStore::shared().deleteCookiesWithValue(sentCookie);
-        push(new RegisterViewController);
+        addSignIn();
     } else if (succeeded) {
         signedIn_ = true;
         setNetWorkPostmanInformation();
         sendPushId();
         const double currentOrders = registered.postman ? registered.postman->currentOrders : 0;
         if (currentOrders > 0) {
-            if (!g_orderListOpenedAtSignIn) {
-                // Opened only by a screen on top (its door): another sign-in may still open it.
-                g_orderListOpenedAtSignIn = openUnfinishedOrders(registered.postman->type);
-            }
+            // Not opened (the same list on top, or this screen gone from its stack): another
+            // sign-in may still open it.
+            if (!g_orderListOpenedAtSignIn)
+                g_orderListOpenedAtSignIn = addUnfinishedOrders(registered.postman->type);
             setAlpha(NoFinishImageView, 1);
         } else {
             setAlpha(NoFinishImageView, 0);
@@ -392,7 +393,7 @@ void HomePageViewController::stateBJ() { setNetWorkPostmanInformation(); }
 void HomePageViewController::goOrderList() {
     if (Singletonbrko::shareSingletonbrko().currentAllOrder > 0 && !g_orderListOpenedSinceAppear) {
         g_orderListOpenedSinceAppear =
-            openUnfinishedOrders(PostmanImformationHelper::manager().typeId);
+            addUnfinishedOrders(PostmanImformationHelper::manager().typeId);
     }
 }
 
@@ -445,7 +446,7 @@ void HomePageViewController::wireOffers() {
     surface_.actsOnPushes = [this] { return isNewestHomeScreen(); };
     surface_.dutyChanged = [this] { ++dutyChanges_; };
     surface_.toast = [this](const QString& title) { toast(title); };
-    surface_.pushScreen = [this](platform::ui::ViewController* screen) { return push(screen); };
+    surface_.pushScreen = [this](platform::ui::ViewController* screen) { return askAdd(screen); };
     surface_.manager = [this] { return lazyManager(manager); };
     surface_.manager2 = [this] { return lazyManager(manager2); };
     surface_.managerCatch = [this] { return lazyManager(managerCatch); };
@@ -524,6 +525,31 @@ qint64 HomePageViewController::courierType() const {
 bool HomePageViewController::openUnfinishedOrders(qint64 type) {
     if (type == 1) return push(new BusinessDetailViewController);
     return push(new ListViewController);
+}
+
+bool HomePageViewController::addUnfinishedOrders(qint64 type) {
+    const auto* nav = navigationController();
+    const platform::ui::ViewController* top = nav ? nav->topViewController() : nullptr;
+    if (type == 1 ? qobject_cast<const BusinessDetailViewController*>(top) != nullptr
+                  : qobject_cast<const ListViewController*>(top) != nullptr) {
+        Log::line(QStringLiteral("unfinished orders: their list is on top already"));
+        return false;
+    }
+    if (type == 1) return askAdd(new BusinessDetailViewController);
+    return askAdd(new ListViewController);
+}
+
+bool HomePageViewController::addSignIn() {
+    if (const auto* nav = navigationController()) {
+        const auto stack = nav->viewControllers();
+        if (std::any_of(stack.cbegin(), stack.cend(), [](platform::ui::ViewController* screen) {
+                return qobject_cast<RegisterViewController*>(screen) != nullptr;
+            })) {
+            Log::line(QStringLiteral("sign-in: the sign-in screen is open already"));
+            return false;
+        }
+    }
+    return askAdd(new RegisterViewController);
 }
 
 void HomePageViewController::MineClick() { push(new MineTableViewController); }

@@ -13,9 +13,12 @@
 // review, and says the open offer again on the return to the foreground; the older one
 // holds no offer. Two process-wide flags limit the automatic opening of the unfinished-order
 // list: once per process after a sign-in, and once per appearance after a return to the
-// foreground. Like every push of a screen it goes through the screen's door, so only a home
-// screen on top opens the list (one beneath a list or a task screen opens no second one over
-// it); a flag counts the list as opened only once it was.
+// foreground; a flag counts the list as opened only once it was.
+// What the courier waits for opens over whatever is on top, even while this screen lies
+// beneath it (the door's addition, askAdd): the task screen of a grab won, the SMS sign-in
+// screen of a dead session (one on the stack at most, whichever home screen found it dead),
+// the unfinished-order list (never over the same list on top). Everything else this screen
+// opens, it opens only from the top.
 //
 // Widget names: the fields of HomeViews; bar buttons leftBarButtonItem, rightBarButtonItem;
 // the warning view's warningView / warningText.
@@ -176,9 +179,14 @@ class HomePageViewController : public RequestScreen,
     void sendPushId();
     HomePageViewController* newestHomeScreen() const;
     void takeOverPushes();
-    // Both go through the screen's door: whether the screen was pushed (only from the top).
+    // Through the screen's door: whether the screen was pushed (only from the top).
     bool openUnfinishedOrders(qint64 courierType);
     bool push(platform::ui::ViewController* controller);
+    // What the courier waits for, added over whatever is on top (the door's askAdd): whether
+    // it was added. The unfinished-order list is not added over the same list on top; the
+    // sign-in screen not while one is on the stack.
+    bool addUnfinishedOrders(qint64 courierType);
+    bool addSignIn();
     qint64 courierType() const;
 
     // Request managers, each created on first use.

@@ -421,8 +421,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A reply that comes when its screen is no longer in the stack (it is sliding out, it has
-// left, or the stack let go of it once nothing held it) pushes nothing: the screens there
-// stay as they are, and the screen it asked for is deleted.
+// left, or the stack let go of it once nothing held it) pushes nothing, not even what the
+// courier waits for (an addition): the screens there stay as they are, and the screen it
+// asked for is deleted.
 struct GoneCase {
     const char* name;
     std::function<void(NavigationController*, Probe* c, platform::VirtualClock*, QStringList* log)>
@@ -444,10 +445,13 @@ TEST_P(ReplyOfAScreenNoLongerInTheStack, PushesNothing) {
     ASSERT_TRUE(c);
 
     QPointer<Probe> fresh = new Probe("E", &log);
+    QPointer<Probe> awaited = new Probe("F", &log);
     EXPECT_FALSE(c->askPushReleasingBelow(fresh, true));
+    EXPECT_FALSE(c->askAdd(awaited, true));
     clock->advance(NavigationController::kTransitionMs);
     uitest::flushEvents();
     EXPECT_FALSE(fresh);
+    EXPECT_FALSE(awaited);
     QStringList titles;
     for (ViewController* screen : nav->viewControllers()) titles << screen->title();
     EXPECT_EQ(titles, param.stack);

@@ -1,7 +1,8 @@
 // The one door into a navigation stack: every change a screen asks for names the screen
 // (ViewController::askPush and the others), and only the screen on top changes the stack.
-// A screen beneath it, held there for what it shows or not, changes nothing above it, in
-// whatever way it asks; the screen on top changes it as asked.
+// A screen beneath it, held there for what it shows or not, removes, replaces and lets go of
+// nothing above it, in whatever way it asks; it only adds on top what the courier waits for
+// (askAdd). The screen on top changes the stack as asked.
 
 #include "UiFixture.h"
 
@@ -11,6 +12,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QPointer>
 #include <QRegularExpression>
 
@@ -55,9 +57,15 @@ struct Ask {
     std::function<bool(ViewController* asking, Probe* a, Probe* e)> ask;
     bool bringsE;
     QStringList afterTop;  // the stack after D, on top over a held C, asks it
+    bool adds = false;     // an addition: a screen beneath may ask it too
 };
 
 const Ask kAsks[] = {
+    {"Add",
+     [](ViewController* s, Probe*, Probe* e) { return s->askAdd(e); },
+     true,
+     {"A", "C", "D", "E"},
+     true},
     {"Push",
      [](ViewController* s, Probe*, Probe* e) { return s->askPush(e); },
      true,
@@ -169,6 +177,21 @@ TEST_P(StackDoor, AScreenBeneathTheTopChangesNothingAboveIt) {
         EXPECT_EQ(stack(), QStringList({"A", "B", "C"}));
         return;
     }
+    if (ask.adds) {
+        // What the courier waits for comes on top over D, which stays beneath it; the held
+        // screen goes later as it would have.
+        QPointer<Probe> e = new Probe("E", &log);
+        EXPECT_TRUE(ask.ask(c, a, e));
+        settle();
+        EXPECT_EQ(stack(), before + QStringList{"E"});
+        EXPECT_EQ(log, QStringList({"E.load", "D.willDisappear:1", "E.willAppear:1",
+                                    "D.didDisappear:1", "E.didAppear:1"}));
+        letGo();
+        EXPECT_EQ(stack(), hold == Hold::Nothing ? before + QStringList{"E"}
+                                                 : QStringList({"A", "D", "E"}));
+        EXPECT_EQ(nav->topViewController(), e.data());
+        return;
+    }
 
     QPointer<Probe> e = ask.bringsE ? new Probe("E", &log) : nullptr;
     EXPECT_FALSE(ask.ask(c, a, e));
@@ -243,6 +266,40 @@ TEST(StackDoorSources, NoScreenCallsTheStacksOwnMethods) {
         }
     }
     EXPECT_GT(files, 100);
+}
+
+// An addition over the top is for what the courier waits for wherever he is, and only that:
+// the task screens of a grab won (the offer card's, which the home screen's grab builds, and
+// the nearby list's), the sign-in screen of a dead session and the unfinished-order lists of
+// a return or a sign-in. Every other change a screen asks for is made only from the top; a
+// new addition is a decision to make here.
+TEST(StackDoorSources, OnlyWhatTheCourierWaitsForIsAddedOverTheTop) {
+    static const QRegularExpression add(QStringLiteral(R"(\baskAdd\s*\(\s*(?:new\s+(\w+))?)"));
+    const QMap<QString, QStringList> expected{
+        {"dispatch/HomePageViewController.cpp",
+         {"BusinessDetailViewController", "ListViewController", "RegisterViewController",
+          "the grab's task screen"}},
+        {"dispatch/lists/HomepageListViewTableViewController.cpp",
+         {"BatchOrderDetailListViewController", "BusinessOrderDetailsTableViewController",
+          "WorkDetailsViewController"}},
+    };
+    const QString root = QStringLiteral(COURIER_SOURCE_DIR "/src/");
+    QMap<QString, QStringList> found;
+    for (QDirIterator it(root, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        const QString name = path.mid(root.size());
+        if (name.startsWith(QLatin1String("platform/ui/ViewController."))) continue;
+        QFile source(path);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(source.readAll());
+        for (auto m = add.globalMatch(text); m.hasNext();) {
+            const QString screen = m.next().captured(1);
+            found[name] << (screen.isEmpty() ? QStringLiteral("the grab's task screen") : screen);
+        }
+    }
+    for (QStringList& screens : found) screens.sort();
+    EXPECT_EQ(found, expected);
 }
 
 }  // namespace

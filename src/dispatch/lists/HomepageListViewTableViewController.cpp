@@ -234,6 +234,8 @@ void HomepageListViewTableViewController::GrabSingleButtonClick(QAbstractButton*
     grabOrder(std::get<InOrderDetailModel>(item));
 }
 
+// A grab won opens its task screen over whatever is on top, even while the list lies held
+// beneath a fresh home screen: the door's addition (askAdd), which removes nothing.
 void HomepageListViewTableViewController::grabOrder(const InOrderDetailModel& order) {
     QPointer<HomepageListViewTableViewController> self(this);
     auto failed = [self](const platform::NetError& error) {
@@ -251,7 +253,7 @@ void HomepageListViewTableViewController::grabOrder(const InOrderDetailModel& or
                     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
                     if (isSuccess(reply)) {
                         lists::takeAsCurrentTask(order, 3);
-                        self->askPush(new WorkDetailsViewController);
+                        self->askAdd(new WorkDetailsViewController);
                     } else {
                         self->toast(envelope.msg);
                     }
@@ -273,7 +275,7 @@ void HomepageListViewTableViewController::grabOrder(const InOrderDetailModel& or
                     auto& task = OrderDetailHelper::shareOrderDefault();
                     task.OrderId = order.batchId;
                     task.orderState = 3;
-                    self->askPush(new BatchOrderDetailListViewController);
+                    self->askAdd(new BatchOrderDetailListViewController);
                 } else {
                     self->toast(envelope.msg);
                 }
@@ -310,7 +312,7 @@ void HomepageListViewTableViewController::grabJob(const InBusinessDetailModel& j
                     platform::UserDefaults::standard().setObject(kNewOrderKey, kept);
                     self->rows_.clear();
                     self->table_->reloadData();
-                    self->askPush(new BusinessOrderDetailsTableViewController);
+                    self->askAdd(new BusinessOrderDetailsTableViewController);
                 } else {
                     self->toast(envelope.msg);
                 }

@@ -63,8 +63,10 @@ struct HomeSurface {
     // The server took a change of duty (on or off): what was asked of it before is stale.
     std::function<void()> dutyChanged;
     std::function<void(const QString& title)> toast;
-    // Pushes a new screen onto the home screen's navigation stack, animated, through the home
-    // screen's door: only while it is on top. Whether it was pushed.
+    // Opens the task screen of a grab won on the home screen's navigation stack, animated,
+    // over whatever is on top: the door's addition (askAdd), since the courier waits for it
+    // even after opening another screen. Whether it was pushed (not once the home screen has
+    // left its stack).
     std::function<bool(platform::ui::ViewController* screen)> pushScreen;
     std::function<platform::RequestManager*()> manager;       // refusals
     std::function<platform::RequestManager*()> manager2;      // duty

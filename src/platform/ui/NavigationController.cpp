@@ -166,7 +166,9 @@ void NavigationController::dropGiven(StackChange change, ViewController* screen,
                                      const QList<ViewController*>& screens,
                                      const QList<ViewController*>& stack) {
     QList<ViewController*> given;
-    if (change == StackChange::Push || change == StackChange::PushReleasingBelow) given << screen;
+    if (change == StackChange::Push || change == StackChange::PushReleasingBelow ||
+        change == StackChange::Add)
+        given << screen;
     if (change == StackChange::Replace) given = screens;
     for (ViewController* c : given)
         if (c && !c->parent() && !stack.contains(c) && !qobject_cast<NavigationController*>(c))
@@ -183,14 +185,19 @@ bool NavigationController::change(const ViewController* asking, StackChange chan
         queueHeldBackCheck();  // the asking screen may be one that goes once nothing holds it
         return false;
     }
+    if (change == StackChange::Add && memberOf(asking) != topViewController())
+        Log::line(QStringLiteral(
+            "NavigationController: a screen beneath the top adds over it what the courier "
+            "waits for"));
     switch (change) {
         case StackChange::Push:
         case StackChange::PushReleasingBelow:
+        case StackChange::Add:
             if (!screen || screen == this || viewControllers().contains(screen)) {
                 push(screen, viewControllers(), animated);  // says why in the log
                 return false;
             }
-            if (change == StackChange::Push)
+            if (change != StackChange::PushReleasingBelow)
                 pushViewController(screen, animated);
             else
                 pushViewControllerReleasingBelow(screen, animated, screens);
@@ -251,6 +258,8 @@ const char* NavigationController::refusalFor(const ViewController* asking,
     if (!screen) return "a screen no longer in the stack changes nothing in it";
     const auto list = viewControllers();
     if (screen == list.last()) return nullptr;
+    // Beneath the top, held there or not: it adds on top, and removes nothing.
+    if (change == StackChange::Add) return nullptr;
     const auto held = std::find_if(heldBack_.cbegin(), heldBack_.cend(),
                                    [screen](const Held& h) { return h.screen == screen; });
     const bool isHeldBack = held != heldBack_.cend();

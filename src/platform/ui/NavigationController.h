@@ -129,12 +129,13 @@ class NavigationController : public ViewController {
     ViewController* memberOf(const ViewController* screen) const;
     // Why the change `asking` asks for must not happen (a line for the log); null when it may.
     // Only the screen on top changes the stack. A screen beneath it changes nothing above
-    // it, with two exceptions: a screen held beneath with no screen opened since it was held
-    // (the screens above it were there when the courier worked its pop-up over them) pushes
-    // as if on top; and the pop the app makes by itself on going to the background
-    // (StackChange::PopHolding) is asked by a container beneath the screen it pops, which
-    // may ask it unless it is held there itself. A screen no longer in the stack changes
-    // nothing.
+    // it, with three exceptions: an addition (StackChange::Add), which puts the screen of an
+    // outcome the courier waits for on top and removes nothing, whoever asks in the stack; a
+    // screen held beneath with no screen opened since it was held (the screens above it were
+    // there when the courier worked its pop-up over them) pushes as if on top; and the pop
+    // the app makes by itself on going to the background (StackChange::PopHolding) is asked
+    // by a container beneath the screen it pops, which may ask it unless it is held there
+    // itself. A screen no longer in the stack changes nothing, not even by an addition.
     const char* refusalFor(const ViewController* asking, StackChange change) const;
     // The stack and the screen of it whose view holds `widget` (nulls when none).
     static std::pair<NavigationController*, ViewController*> placeOf(const QWidget* widget);

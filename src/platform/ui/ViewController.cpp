@@ -107,6 +107,10 @@ bool ViewController::askPushReleasingBelow(ViewController* next, bool animated,
     return ask(StackChange::PushReleasingBelow, next, keep, animated);
 }
 
+bool ViewController::askAdd(ViewController* next, bool animated) {
+    return ask(StackChange::Add, next, {}, animated);
+}
+
 bool ViewController::askPop(bool animated) { return ask(StackChange::Pop, nullptr, {}, animated); }
 
 bool ViewController::askPopHolding(bool animated) {

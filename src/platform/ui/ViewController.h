@@ -31,7 +31,7 @@ class NavigationController;
 class NavigationItem;
 
 // A change of a navigation stack, as a screen asks for it through its door.
-enum class StackChange { Push, PushReleasingBelow, Pop, PopHolding, PopToRoot, PopTo, Replace };
+enum class StackChange { Push, PushReleasingBelow, Add, Pop, PopHolding, PopToRoot, PopTo, Replace };
 
 class ViewController : public QObject {
     Q_OBJECT
@@ -68,11 +68,19 @@ class ViewController : public QObject {
     // that is not (beneath newer screens, held there for what it shows, popped, sliding out,
     // let go) changes nothing above it: the request is logged and dropped, and a parentless
     // screen it brought is deleted. What a held or leaving screen still has to tell the
-    // courier shows over the window (its warning view, a toast). Each returns whether the
-    // stack changed as asked. As UINavigationController's push and pop methods do:
+    // courier shows over the window (its warning view, a toast). The one exception is an
+    // addition (askAdd): a screen still in the stack, on top or not, may add on top the
+    // screen of an outcome the courier waits for; it removes, replaces and lets go of
+    // nothing. Each returns whether the stack changed as asked. As UINavigationController's
+    // push and pop methods do:
     //   askPush                 pushes `next` (the stack adopts it when parentless);
     //   askPushReleasingBelow   pushes `next` and lets go of the screens beneath but the
     //                           root, `keep` and the held ones (pushViewControllerReleasingBelow);
+    //   askAdd                  pushes `next` over whatever is on top, whoever asks in the
+    //                           stack: only for what the courier waits for wherever he is (the
+    //                           task screen of a grab won, the sign-in screen of a dead
+    //                           session, the unfinished orders on a return or at sign-in);
+    //                           a source check keeps its callers to these;
     //   askPop, askPopToRoot, askPopTo  pop the top screen, all but the root, all above `screen`;
     //   askPopHolding           pops the top screen, keeping it beneath when held: a pop the
     //                           app makes by itself on going to the background, which a
@@ -81,6 +89,7 @@ class ViewController : public QObject {
     bool askPush(ViewController* next, bool animated = true);
     bool askPushReleasingBelow(ViewController* next, bool animated = true,
                                const QList<ViewController*>& keep = {});
+    bool askAdd(ViewController* next, bool animated = true);
     bool askPop(bool animated = true);
     bool askPopHolding(bool animated = true);
     bool askPopToRoot(bool animated = true);
