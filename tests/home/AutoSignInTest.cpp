@@ -10,6 +10,7 @@
 #include "core/records/returnPostman.h"
 #include "dispatch/RegisterViewController.h"
 #include "platform/log/Log.h"
+#include "platform/notify/NotificationCenter.h"
 #include "platform/settings/AppInfo.h"
 #include "platform/store/CookieStore.h"
 #include "platform/store/UserDefaults.h"
@@ -123,11 +124,12 @@ TEST_F(AutoSignInTest, LostSessionOpensSignIn) {
 }
 
 // A home screen held beneath a fresh one while its sign-in is waited for (its watchdog runs),
-// and both sign-ins answer "state" 3, in either order: only the home screen on top opens the
-// SMS sign-in screen. The held one's reply pushes nothing over the courier's newer screens
-// (the refusal is logged; its warning shows over the window) and the held screen goes: the
-// stack ends with one sign-in screen, over the newer home screen.
-TEST_F(AutoSignInTest, AHeldHomeScreensExpiredSignInOpensNoSecondSignInScreen) {
+// and both sign-ins answer "state" 3, in either order: the first answer opens the SMS sign-in
+// screen over whatever is on top, the held screen's too (the courier waits for it, wherever
+// he is), and the second opens no second one (one on the stack, whoever asks). Nothing goes
+// but the held screen, once nothing holds it: the stack ends with one sign-in screen, over the
+// newer home screen.
+TEST_F(AutoSignInTest, TwoHomeScreensExpiredSignInsOpenOneSignInScreen) {
     const std::string expired = R"({"state":3,"msg":"登录已失效,请重新登录"})";
     for (const bool newerFirst : {true, false}) {
         SCOPED_TRACE(newerFirst ? "the newer one answers first" : "the held one answers first");
@@ -167,10 +169,9 @@ TEST_F(AutoSignInTest, AHeldHomeScreensExpiredSignInOpensNoSecondSignInScreen) {
         } else {
             service->releaseHeld();
             ASSERT_TRUE(waitFor([&] { return nothingInFlight(); }));
-            advance(5000);
-            processEvents();
-            EXPECT_FALSE(held);
-            EXPECT_EQ(top(), newer.data()) << "the courier's newer screen is not covered";
+            advance(400);
+            EXPECT_EQ(topClass(), "RegisterViewController")
+                << "the held screen's dead session opens the sign-in screen over the newer one";
             service->scriptJson("/login", expired);
             newer->useZiDongDenglu();  // as on its next appearance
         }
@@ -184,8 +185,51 @@ TEST_F(AutoSignInTest, AHeldHomeScreensExpiredSignInOpensNoSecondSignInScreen) {
         EXPECT_EQ(stack.at(0), guide);
         EXPECT_EQ(stack.at(1), newer.data());
         EXPECT_EQ(topClass(), "RegisterViewController");
-        EXPECT_TRUE(platform::Log::captured().join("\n").contains(
-            "a screen held beneath pushes nothing over a screen opened since"));
+        const QString log = platform::Log::captured().join("\n");
+        EXPECT_TRUE(log.contains("sign-in: the sign-in screen is open already"));
+        EXPECT_EQ(log.contains("a screen beneath the top adds over it"), !newerFirst);
+    }
+}
+
+// The mine page opened over the home screen, and the session found dead by the home screen
+// beneath it: on "pass" (the review passed, so it signs in again), or by the sign-in of its
+// appearance answered after the courier tapped the mine page. The SMS sign-in screen opens
+// over the mine page; the saved session is gone.
+TEST_F(AutoSignInTest, ADeadSessionFoundBeneathTheMinePageOpensTheSignInScreenOverIt) {
+    for (const bool onPass : {true, false}) {
+        SCOPED_TRACE(onPass ? "on pass" : "the appearance's sign-in");
+        HomePageViewController::resetProcessStateForTests();
+        addSignedInCourier(onPass ? "13800000057" : "13800000058", 1);
+        if (!onPass) service->scriptHeld("/login", R"({"state":3,"msg":"登录已失效,请重新登录"})");
+        showHome();
+        if (onPass) {
+            ASSERT_TRUE(waitForRequests("/profile"));
+        } else {
+            ASSERT_TRUE(waitFor([&] { return service->requestsTo("/login").size() >= 1; }));
+        }
+        tap("leftBarButtonItem");
+        advance(400);
+        ASSERT_EQ(topClass(), "MineTableViewController");
+        // The saved session the service no longer knows (another device signed in meanwhile),
+        // or the one the held sign-in was sent with.
+        const QString dead =
+            onPass ? QStringLiteral("0123456789ABCDEF0123456789ABCDEF") : SessionCookie::saved();
+        if (onPass) {
+            defaults().setObject("cookie", dead);
+            platform::NotificationCenter::defaultCenter().post("pass");
+        } else {
+            service->releaseHeld();
+        }
+        ASSERT_TRUE(waitFor([&] { return topClass() == "RegisterViewController"; }));
+        ASSERT_TRUE(waitFor([&] { return settled(); }));
+        advance(400);
+        const auto stack = nav->viewControllers();
+        ASSERT_EQ(stack.size(), 3);
+        EXPECT_EQ(stack.at(0), home.data());
+        EXPECT_EQ(QLatin1String(stack.at(1)->metaObject()->className()),
+                  QLatin1String("MineTableViewController"));
+        EXPECT_EQ(topClass(), "RegisterViewController");
+        EXPECT_NE(defaults().stringForKey("cookie"), dead) << "the dead session is not kept";
     }
 }
 

@@ -208,18 +208,41 @@ TEST_F(NearbyListTest, RefusedGrabShowsTheMessageAndChangesNothing) {
 }
 
 // The list held beneath a fresh home screen while its grab is in flight (its spinner holds
-// it); the grab answers late, with success: the task screen it would have opened does not
-// come over the home screen the courier is on (the refusal is logged), and the list goes once
-// its spinner has.
-TEST_F(NearbyListTest, AGrabAnsweringWhileTheListIsHeldBeneathAFreshHomeOpensNoTask) {
-    signInCourier();
-    addOpenOrderAt(120);
+// it); the grab answers late, with success. The courier waits for what came of it: the task
+// screen of the grab opens over the home screen he is on, which stays beneath it with the
+// root, and the list goes once its spinner has. For an order, a batch and a job.
+struct HeldGrab {
+    const char* name;
+    int courierType;
+    std::string path;
+    const char* screen;
+};
+
+void PrintTo(const HeldGrab& g, std::ostream* os) { *os << g.name; }
+
+class HeldNearbyList : public NearbyListTest, public ::testing::WithParamInterface<HeldGrab> {};
+
+TEST_P(HeldNearbyList, AGrabWonOpensItsTaskScreenOverTheFreshHomeScreen) {
+    const HeldGrab& g = GetParam();
+    signInCourier(g.courierType);
+    if (g.courierType == 1) {
+        const QString job = service->service().addJob({{"price", 60}}).value("id").toString();
+        Singletonbrko::shareSingletonbrko().homeListDataSourceAry = {job};
+    } else if (g.path == "/postman/order/batch/catch") {
+        service->service().addBatch({{"type", 2},
+                                     {"cnt", 2},
+                                     {"startLatitude", kLatitude + 0.001},
+                                     {"startLongitude", kLongitude}});
+    } else {
+        addOpenOrderAt(120);
+    }
     auto* list = openList();
+    ASSERT_EQ(list->newHomelistAry().size(), 1);
     QPointer<NewHomepageViewController> held = container;
-    service->scriptHeld("/postman/order/catch", R"({"state":0,"msg":"抢单成功"})");
+    service->scriptHeld(g.path, R"({"state":0,"msg":"抢单成功"})");
     QString error;
     ASSERT_TRUE(WidgetTree::tap(list->grabButton(0), &error)) << error.toStdString();
-    waitForRequests("/postman/order/catch", 1);
+    waitForRequests(g.path, 1);
     ASSERT_TRUE(platform::ui::ProgressHUD::isShown(list->view()));
 
     // A fresh home screen, as a task screen's reply or the sign-in pushes one.
@@ -229,15 +252,27 @@ TEST_F(NearbyListTest, AGrabAnsweringWhileTheListIsHeldBeneathAFreshHomeOpensNoT
     ASSERT_EQ(nav->viewControllers(),
               (QList<platform::ui::ViewController*>{home, held.data(), fresh.data()}));
 
-    platform::Log::startCapture();
     service->releaseHeld();
-    settle();
-    ASSERT_TRUE(waitFor([&] { return held.isNull(); })) << "let go once its spinner went";
-    EXPECT_EQ(nav->viewControllers(), (QList<platform::ui::ViewController*>{home, fresh.data()}));
-    EXPECT_TRUE(fresh->isInView());
-    EXPECT_TRUE(platform::Log::captured().join("\n").contains(
-        "a screen held beneath pushes nothing over a screen opened since"));
+    ASSERT_TRUE(waitFor([&] {
+        advance(400);
+        return held.isNull();
+    })) << "let go once its spinner went";
+    const auto stack = nav->viewControllers();
+    ASSERT_EQ(stack.size(), 3);
+    EXPECT_EQ(stack.at(0), home);
+    EXPECT_EQ(stack.at(1), fresh.data());
+    EXPECT_EQ(QLatin1String(stack.at(2)->metaObject()->className()), QLatin1String(g.screen));
+    EXPECT_TRUE(stack.at(2)->isInView());
 }
+
+INSTANTIATE_TEST_SUITE_P(All, HeldNearbyList,
+                         ::testing::Values(HeldGrab{"Order", 0, "/postman/order/catch",
+                                                    "WorkDetailsViewController"},
+                                           HeldGrab{"Batch", 0, "/postman/order/batch/catch",
+                                                    "BatchOrderDetailListViewController"},
+                                           HeldGrab{"Job", 1, "/postman/business/catch",
+                                                    "BusinessOrderDetailsTableViewController"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A row of a batch kind the list does not know (3) shows its grab button, and a tap on it
 // sends nothing: once every request of the list has been answered, no grab went out.

@@ -164,7 +164,7 @@ class StackDoor : public uitest::UiTest,
     QPointer<NavigationController> nav;
 };
 
-TEST_P(StackDoor, AScreenBeneathTheTopChangesNothingAboveIt) {
+TEST_P(StackDoor, AScreenBeneathTheTopAddsOnTopAndChangesNothingElse) {
     const auto& [hold, ask] = GetParam();
     const QStringList before = stack();
     ASSERT_EQ(before, hold == Hold::Nothing ? QStringList({"A", "B", "C", "D"})
@@ -187,8 +187,8 @@ TEST_P(StackDoor, AScreenBeneathTheTopChangesNothingAboveIt) {
         EXPECT_EQ(log, QStringList({"E.load", "D.willDisappear:1", "E.willAppear:1",
                                     "D.didDisappear:1", "E.didAppear:1"}));
         letGo();
-        EXPECT_EQ(stack(), hold == Hold::Nothing ? before + QStringList{"E"}
-                                                 : QStringList({"A", "D", "E"}));
+        EXPECT_EQ(stack(),
+                  hold == Hold::Nothing ? before + QStringList{"E"} : QStringList({"A", "D", "E"}));
         EXPECT_EQ(nav->topViewController(), e.data());
         return;
     }

@@ -31,7 +31,16 @@ class NavigationController;
 class NavigationItem;
 
 // A change of a navigation stack, as a screen asks for it through its door.
-enum class StackChange { Push, PushReleasingBelow, Add, Pop, PopHolding, PopToRoot, PopTo, Replace };
+enum class StackChange {
+    Push,
+    PushReleasingBelow,
+    Add,
+    Pop,
+    PopHolding,
+    PopToRoot,
+    PopTo,
+    Replace
+};
 
 class ViewController : public QObject {
     Q_OBJECT
