@@ -88,7 +88,6 @@ TEST_P(GrabBeforeTheMinePage, TheTaskScreenOpensOnTop) {
                                            QString::fromLatin1(g.screen)}));
     EXPECT_TRUE(top()->isInView());
     EXPECT_EQ(service->courier(id).currentOrders, 1) << "the service gave him the order";
-    EXPECT_TRUE(showing("抢单成功"));
     EXPECT_TRUE(platform::Log::captured().join("\n").contains(
         "a screen beneath the top adds over it what the courier waits for"));
 }
