@@ -102,6 +102,28 @@ INSTANTIATE_TEST_SUITE_P(
                                "BusinessOrderDetailsTableViewController"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The list the sign-in opens and the list of a return to the foreground are one list: a return
+// while the sign-in's list is on top opens no second one over it, and leaves its flag clear.
+TEST_F(AwaitedOutcomes, TheReturnOpensNoSecondListOverTheSignInsList) {
+    for (const int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        HomePageViewController::resetProcessStateForTests();
+        const std::string id = addSignedInCourier(type ? "13900000091" : "13800000091", 3, type);
+        changeCourier(id, [](service::Courier& courier) { courier.currentOrders = 1; });
+        showHome();
+        const QString list = type ? QStringLiteral("BusinessDetailViewController")
+                                  : QStringLiteral("ListViewController");
+        ASSERT_TRUE(waitFor([&] { return quiet() && topClass() == list; }));
+        ASSERT_TRUE(HomePageViewController::orderListOpenedAtSignIn());
+        ASSERT_FALSE(HomePageViewController::orderListOpenedSinceAppear());
+        post("goOrderList");
+        advance(1000);
+        ASSERT_TRUE(waitFor([&] { return quiet(); }));
+        EXPECT_EQ(stackClasses(), QStringList({"HomePageViewController", list}));
+        EXPECT_FALSE(HomePageViewController::orderListOpenedSinceAppear());
+    }
+}
+
 // Where the courier is when the app goes to the background and back.
 enum class Place { Mine, Notices, NearbyGrabInFlight, TaskCancelPopUp };
 
