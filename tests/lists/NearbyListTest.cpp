@@ -252,11 +252,12 @@ TEST_P(HeldNearbyList, AGrabWonOpensItsTaskScreenOverTheFreshHomeScreen) {
     ASSERT_EQ(nav->viewControllers(),
               (QList<platform::ui::ViewController*>{home, held.data(), fresh.data()}));
 
+    // The answer and the requests of the screen it opens, handled with the app's clock still
+    // (the request's time-out runs on it); then the push's slide ends.
     service->releaseHeld();
-    ASSERT_TRUE(waitFor([&] {
-        advance(400);
-        return held.isNull();
-    })) << "let go once its spinner went";
+    ASSERT_TRUE(waitFor([&] { return nothingInFlight(); }));
+    advance(400);
+    ASSERT_TRUE(waitFor([&] { return held.isNull(); })) << "let go once its spinner went";
     const auto stack = nav->viewControllers();
     ASSERT_EQ(stack.size(), 3);
     EXPECT_EQ(stack.at(0), home);
