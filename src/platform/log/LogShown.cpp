@@ -108,6 +108,13 @@ constexpr SafeKey kSafeKeys[] = {
     {"extras", Records, "the record a push message carries (an offer, a status)"},
     {"data", Records, "the record a push notification carries"},
     {"aps", Records, "a push notification's alert, badge and sound"},
+    {"userInfo", Records, "the record a notification carries (an offer)"},
+    {"photo", Records, "the goods photos sent with a pick-up: how many, and when each was taken"},
+    {"list", Records, "the photos of a pick-up"},
+    {"pics", Records, "an order's photos from its customer: when each was taken"},
+    {"postmanPics", Records, "an order's goods photos from its courier: when each was taken"},
+    {"position", Records, "the courier's reported position: its map kind (its numbers are no "
+                          "safe key's)"},
 };
 
 // A shown text is at most this long; a longer one is written as its kind and size.
