@@ -252,15 +252,19 @@ TEST_F(LogTest, AddressesTelephonesAndPositionsAreMaskedInAnyWriting) {
         {"pos 34,7466391 / 113,6253", "pos 34,74 / 113,62"},
         {QStringLiteral("位置 -113,625345；34,7466"), QStringLiteral("位置 -113,62；34,74")},
         // What stays.
-        {"12.50 yuan, 12,50 euro, 1,234,567 items, 3,500 m", "12.50 yuan, 12,50 euro, 1,234,567 items, 3,500 m"},
-        {R"({"id":[7,1002,1003],"ids":"1001,7,1002"})", R"({"id":[7,1002,1003],"ids":"1001,7,1002"})"},
+        {"12.50 yuan, 12,50 euro, 1,234,567 items, 3,500 m",
+         "12.50 yuan, 12,50 euro, 1,234,567 items, 3,500 m"},
+        {R"({"id":[-7,1002,1003],"ids":"1001,7,1002"})",
+         R"({"id":[-7,1002,1003],"ids":"1001,7,1002"})"},
         {"ids 1001/1002/1003 1001.1002.1003 order 1234567890",
          "ids 1001/1002/1003 1001.1002.1003 order 1234567890"},
-        {"HTTP 200, 1048576/2097152 bytes, 1234.56 KB", "HTTP 200, 1048576/2097152 bytes, 1234.56 KB"},
+        {"HTTP 200, 1048576/2097152 bytes, 1234.56 KB",
+         "HTTP 200, 1048576/2097152 bytes, 1234.56 KB"},
         {"at 2026/12/16 2026.12.16 09:16:55", "at 2026/12/16 2026.12.16 09:16:55"},
         {"http://192.168.100.200:8080/a Qt 6.4.2", "http://192.168.100.200:8080/a Qt 6.4.2"},
         {QStringLiteral("25°C, 转角90度, 3'30\""), QStringLiteral("25°C, 转角90度, 3'30\"")},
-        {"GET https://t.example/1/2/3@2x.png http://courier@h/ a@b", "GET https://t.example/1/2/3@2x.png http://courier@h/ a@b"},
+        {"GET https://t.example/1/2/3@2x.png http://courier@h/ a@b",
+         "GET https://t.example/1/2/3@2x.png http://courier@h/ a@b"},
         {"(3)1234 5678, +86 12 34 56 78", "(3)1234 5678, +86 12 34 56 78"},
     };
     for (const Case& c : cases) {
@@ -348,7 +352,8 @@ TEST_F(LogTest, ASafeKeyShowsItsValueOnlyBelowKeysOnTheList) {
         QString out;
     };
     const Case cases[] = {
-        {R"({"sessionId":{"id":"4f2a9c"},"state":0})", R"({"sessionId":{"id":<text, 6>},"state":0})"},
+        {R"({"sessionId":{"id":"4f2a9c"},"state":0})",
+         R"({"sessionId":{"id":<text, 6>},"state":0})"},
         {R"({"bankCard":{"id":"62220212","type":1,"state":0}})",
          R"({"bankCard":{"id":<text, 8>,"state":<number>,"type":<number>}})"},
         // Deeper: one key off the list anywhere above closes what is below it.
@@ -377,9 +382,8 @@ TEST_F(LogTest, ASafeKeyShowsItsValueOnlyBelowKeysOnTheList) {
         EXPECT_EQ(platform::Log::shownBody(c.in), c.out);
     }
     // The same rule for a value walked from a map (a push message's user info).
-    EXPECT_EQ(platform::Log::shown(QVariantMap{
-                  {"session", QVariantMap{{"id", "4f2a9c"}}},
-                  {"extras", QVariantMap{{"id", 5}}}}),
+    EXPECT_EQ(platform::Log::shown(QVariantMap{{"session", QVariantMap{{"id", "4f2a9c"}}},
+                                               {"extras", QVariantMap{{"id", 5}}}}),
               R"({"extras":{"id":5},"session":{"id":<text, 6>}})");
 }
 

@@ -258,11 +258,22 @@ QString maskPasswords(const QString& text, const QRegularExpression& scheme, boo
 // ("1,234"), an amount two ("12,50").
 constexpr qsizetype kCommaFraction = 4;
 
+// Whether the number at `at` (maybe after its sign) follows a comma or an opening bracket, as
+// an element of a list does.
+bool inList(const QString& text, qsizetype at) {
+    qsizetype before = at - 1;
+    if (before >= 0 && (text.at(before) == QLatin1Char('-') || text.at(before) == QLatin1Char('+')))
+        --before;
+    return before >= 0 &&
+           (text.at(before) == QLatin1Char(',') || text.at(before) == QLatin1Char('['));
+}
+
 // Fractions of more than two digits cut to two: no number in a line places anyone finer than
 // about a kilometre. A number with more than one '.' (an address, a version) is left as it
 // is. A decimal comma ("34,7466391 / 113,6253") is such a fraction when it follows one to three
-// digits (degrees) and has kCommaFraction digits or more; not in a list ("[7,1002]", "1001,7,
-// 1002": a comma or bracket before the digits). One pass, linear in the text's length.
+// digits (degrees) and has kCommaFraction digits or more; not in a list ("[7,1002]",
+// "1001,-7,1002": a comma or bracket before the digits or their sign). One pass, linear in the
+// text's length.
 QString cutFractions(const QString& text) {
     Masked masked(text);
     const qsizetype n = text.size();
@@ -290,9 +301,7 @@ QString cutFractions(const QString& text) {
         if (dots == 1 && end - lastDot - 1 > 2) {
             masked.replace(lastDot + 3, end, u"");
         } else if (dots == 0 && end - i <= 3 && end + kCommaFraction < n &&
-                   text.at(end) == QLatin1Char(',') &&
-                   (i == 0 || (text.at(i - 1) != QLatin1Char(',') &&
-                               text.at(i - 1) != QLatin1Char('[')))) {
+                   text.at(end) == QLatin1Char(',') && !inList(text, i)) {
             // A decimal comma: degrees of one to three digits, and four digits or more.
             qsizetype fraction = end + 1;
             while (fraction < n && text.at(fraction).isDigit()) ++fraction;
@@ -347,7 +356,8 @@ std::pair<Join, qsizetype> joinAt(const QString& text, qsizetype at, bool afterF
         case ')':
         case 0xff09:  // full-width right parenthesis
             if (!afterFirst) break;
-            if (at + 1 < text.size() && isGroupSeparator(text.at(at + 1))) return {Join::Bracket, 2};
+            if (at + 1 < text.size() && isGroupSeparator(text.at(at + 1)))
+                return {Join::Bracket, 2};
             return {Join::Bracket, 1};
         default:
             break;
@@ -409,8 +419,7 @@ QString maskLongNumbers(const QString& text) {
         for (;;) {
             if (group < (groups == 1 && afterCode ? 1 : 3) || end >= n) break;
             const auto [join, length] = joinAt(text, end, groups == 1);
-            if (join == Join::None || end + length >= n || !text.at(end + length).isDigit())
-                break;
+            if (join == Join::None || end + length >= n || !text.at(end + length).isDigit()) break;
             // A number joined otherwise than by spaces and dashes has three groups at most.
             if ((join != Join::Space || other) && groups >= 3) break;
             qsizetype next = end + length;
@@ -452,9 +461,8 @@ QString maskLongNumbers(const QString& text) {
                         (!dot || (groups == 3 && lengths[1] <= 4 && lengths[2] == 4));
         }
         if (telephone) {
-            const qsizetype from = bracket && start > 0 && isOpeningBracket(text.at(start - 1))
-                                       ? start - 1
-                                       : start;
+            const qsizetype from =
+                bracket && start > 0 && isOpeningBracket(text.at(start - 1)) ? start - 1 : start;
             masked.replace(from, end, QStringLiteral("<number, %1 digits>").arg(digits));
             i = end;
         } else if (spaceDigits >= least) {
@@ -472,13 +480,13 @@ QString maskLongNumbers(const QString& text) {
 // Whether `c` may stand in an e-mail address's name, and in its domain.
 bool isMailNameChar(QChar c) {
     const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-           u == '.' || u == '_' || u == '%' || u == '+' || u == '-';
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.' ||
+           u == '_' || u == '%' || u == '+' || u == '-';
 }
 bool isDomainChar(QChar c) {
     const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-           u == '.' || u == '-';
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.' ||
+           u == '-';
 }
 
 // Whether `domain` reads as a mail domain: labels joined by dots, at least two, none empty,

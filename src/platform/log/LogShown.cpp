@@ -113,8 +113,9 @@ constexpr SafeKey kSafeKeys[] = {
     {"list", Records, "the photos of a pick-up"},
     {"pics", Records, "an order's photos from its customer: when each was taken"},
     {"postmanPics", Records, "an order's goods photos from its courier: when each was taken"},
-    {"position", Records, "the courier's reported position: its map kind (its numbers are no "
-                          "safe key's)"},
+    {"position", Records,
+     "the courier's reported position: its map kind (its numbers are no "
+     "safe key's)"},
 };
 
 // A shown text is at most this long; a longer one is written as its kind and size.
