@@ -1,6 +1,8 @@
 // The log's last net on long lines of the shapes that cost it most: words that name a phone
 // many times, runs of '@', ':' and "//" (also escaped, "\/\/"), schemes without end, query
-// parameters, JSON keys, long secret-keyed values, digits in groups and fractions. Each runs
+// parameters, JSON keys, long secret-keyed values, digits in groups and fractions; e-mail
+// names and domains, numbers in dotted, slashed and bracketed groups, country codes, degree
+// marks with and without minutes, decimal commas. Each runs
 // on 100 KB, 1 MB and 2 MB: the time grows as the length does, whatever the shape.
 //
 // And a reply of 1 MB as the request manager handles it: parsed, then written for the log
@@ -52,11 +54,23 @@ const Shape kShapes[] = {
     {"digits_dashes", "", "138-"},
     {"fractions", "", "113.654321,"},
     {"dotted", "", "1.2"},
+    {"emails", "", "a.b@c.de "},
+    {"mail_names", "", "ab@"},
+    {"mail_domains", "@", "a."},
+    {"dotted_phones", "", "139.5724.6813 "},
+    {"dotted_groups", "", "1234."},
+    {"slash_groups", "", "139/"},
+    {"brackets", "", "(010)8765 "},
+    {"country_codes", "", "+86 "},
+    {"degrees", "", "34\u00b0"},
+    {"degree_minutes", "", "34\u00b044'47.9N "},
+    {"degree_digits", "\u00b0", "1"},
+    {"comma_fractions", "", "34,7466391 "},
 };
 
 QString line(const Shape& shape, qsizetype length) {
-    QString text = QString::fromLatin1(shape.before);
-    const QString unit = QString::fromLatin1(shape.unit);
+    QString text = QString::fromUtf8(shape.before);
+    const QString unit = QString::fromUtf8(shape.unit);
     text.reserve(length);
     while (text.size() < length) text += unit;
     text.truncate(length);

@@ -205,6 +205,75 @@ TEST_F(LogTest, LongNumbersAndFineFractionsAreMaskedWhereverTheyStand) {
     }
 }
 
+// The last net in the other ways people write what places or reaches them: e-mail addresses,
+// telephone numbers grouped by dots, slashes or brackets, landlines with their area code in any
+// grouping (after a country code too), positions in degrees and minutes or with a decimal
+// comma. What the log needs stays: ids and lists of them, counts, statuses, times, dates,
+// sizes, amounts, addresses and versions, temperatures and angles.
+TEST_F(LogTest, AddressesTelephonesAndPositionsAreMaskedInAnyWriting) {
+    struct Case {
+        QString in;
+        QString out;
+    };
+    const QString n11 = QStringLiteral("<number, 11 digits>");
+    const QString n12 = QStringLiteral("<number, 12 digits>");
+    const QString n10 = QStringLiteral("<number, 10 digits>");
+    const Case cases[] = {
+        // E-mail addresses, digits-only names and a full-width '＠' too.
+        {"mail john.doe+x@mail.example.com.", "mail <e-mail>."},
+        {QStringLiteral("邮箱12345678@qq.com，谢谢"), QStringLiteral("邮箱<e-mail>，谢谢")},
+        {QStringLiteral("to a_b＠163.com"), "to <e-mail>"},
+        {"mailto:a@b.cn x@y.org", "mailto:<e-mail> <e-mail>"},
+        // Mobile numbers grouped by dots, brackets or slashes.
+        {"call 139.5724.6813 now", QStringLiteral("call %1 now").arg(n11)},
+        {"call (139)5724-6813", QStringLiteral("call %1").arg(n11)},
+        {"call 139/5724/6813.", QStringLiteral("call %1.").arg(n11)},
+        {QStringLiteral("电话（139）5724 6813"), QStringLiteral("电话%1").arg(n11)},
+        {"call +86 139.5724.6813", QStringLiteral("call +86 %1").arg(n11)},
+        // Landlines with an area code, in any grouping; after a country code the area code
+        // loses its 0.
+        {"call (010) 8765 4321", QStringLiteral("call %1").arg(n11)},
+        {"call 010-87654321 or (0371)6789-1234", QStringLiteral("call %1 or %2").arg(n11, n12)},
+        {"call 0371.6789.1234", QStringLiteral("call %1").arg(n12)},
+        {"call 010/8765/4321", QStringLiteral("call %1").arg(n11)},
+        {"call +86 10 8765 4321", QStringLiteral("call +86 %1").arg(n10)},
+        {"call +86 (10) 8765-4321", QStringLiteral("call +86 %1").arg(n10)},
+        {"call 0086 10 8765 4321", QStringLiteral("call 0086 %1").arg(n10)},
+        // A telephone number after other dotted numbers.
+        {"v 192.139.5724.6813", QStringLiteral("v 192.%1").arg(n11)},
+        // Positions in degrees and minutes, with or without seconds and hemisphere.
+        {"at 34°44'47.9N 113°37'31.2\"E", "at <position> <position>"},
+        {QStringLiteral("at 34°44′47.9″N, 113° 37.5′ E"), "at <position>, <position>"},
+        {QStringLiteral("北纬34度44分47.9秒 东经113度37分31秒"),
+         QStringLiteral("北纬<position> 东经<position>")},
+        {"at 34°44.798N", "at <position>"},
+        {R"({"msg":"at 34°44'47.9\"N"})", R"({"msg":"at <position>"})"},
+        // Positions with a decimal comma: four digits or more after one to three.
+        {"pos 34,7466391 / 113,6253", "pos 34,74 / 113,62"},
+        {QStringLiteral("位置 -113,625345；34,7466"), QStringLiteral("位置 -113,62；34,74")},
+        // What stays.
+        {"12.50 yuan, 12,50 euro, 1,234,567 items, 3,500 m",
+         "12.50 yuan, 12,50 euro, 1,234,567 items, 3,500 m"},
+        {R"({"id":[-7,1002,1003],"ids":"1001,7,1002"})",
+         R"({"id":[-7,1002,1003],"ids":"1001,7,1002"})"},
+        {"ids 1001/1002/1003 1001.1002.1003 order 1234567890",
+         "ids 1001/1002/1003 1001.1002.1003 order 1234567890"},
+        {"HTTP 200, 1048576/2097152 bytes, 1234.56 KB",
+         "HTTP 200, 1048576/2097152 bytes, 1234.56 KB"},
+        {"at 2026/12/16 2026.12.16 09:16:55", "at 2026/12/16 2026.12.16 09:16:55"},
+        {"http://192.168.100.200:8080/a Qt 6.4.2", "http://192.168.100.200:8080/a Qt 6.4.2"},
+        {QStringLiteral("25°C, 转角90度, 3'30\""), QStringLiteral("25°C, 转角90度, 3'30\"")},
+        {"GET https://t.example/1/2/3@2x.png http://courier@h/ a@b",
+         "GET https://t.example/1/2/3@2x.png http://courier@h/ a@b"},
+        {"(3)1234 5678, +86 12 34 56 78", "(3)1234 5678, +86 12 34 56 78"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in.toStdString());
+        EXPECT_EQ(platform::Log::mask(c.in), c.out);
+        EXPECT_EQ(platform::Log::mask(platform::Log::mask(c.in)), c.out);
+    }
+}
+
 // What a body shows, decided by its keys: a value only under a key on the safe list, every
 // other value as its kind and size at any depth; JSON inside a string walked the same way;
 // what is not JSON as its kind and size.
@@ -230,11 +299,12 @@ TEST_F(LogTest, ABodyShowsItsKeysAndOnlySafeKeysValues) {
         {R"({"msg":" [\"13812345678\"] "})", R"({"msg":<JSON text [<text, 11>]>})"},
         {R"({"payload":"{\"sessionId\":\"S3"})", R"({"payload":<text, 16>})"},
         // Arrays and objects under any key: a safe key's object does not make its values
-        // safe; an array's elements take its key's meaning; long arrays show three.
+        // safe; an array's elements take its key's meaning; long arrays show three; below a
+        // key off the list, a safe key's value is its kind.
         {R"({"state":{"name":"王"},"id":[1,2,{"phone":"138"}],"type":[1,2,3,4,5]})",
          R"({"id":[1,2,{"phone":<text, 3>}],"state":{"name":<text, 1>},"type":[1,2,3,…5 in all]})"},
         {R"({"sessionId":["S3",{"v":"S3"}],"token":{"v":"S3","state":1}})",
-         R"({"sessionId":[<text, 2>,{"v":<text, 2>}],"token":{"state":1,"v":<text, 2>}})"},
+         R"({"sessionId":[<text, 2>,{"v":<text, 2>}],"token":{"state":<number>,"v":<text, 2>}})"},
         {R"([{"id":7,"name":"王"},"x"])", R"([{"id":7,"name":<text, 1>},<text, 1>])"},
         // Key names compared as JSON decodes them; a key that is no plain name is its kind.
         {R"({"\u0073tate":3,"\u0070hone":"138","\u59d3\u540d":"王","a\"b":1})",
@@ -270,6 +340,51 @@ TEST_F(LogTest, ABodyShowsItsKeysAndOnlySafeKeysValues) {
               QStringLiteral(R"(reply {"msg":"请联系<number, 11 digits>","state":1})"));
     platform::Log::line(platform::Log::shownBody(R"({"msg":"http:\/\/u:pw@h\/a.png"})"));
     EXPECT_EQ(platform::Log::captured().last(), R"({"msg":"http://u:****@h/a.png"})");
+}
+
+// A safe key's value is shown only where every key above it is on the list: a safe key, or a
+// key that holds the service's records (the courier, orders, jobs, bills, a push message's
+// record); below any other key (a session, a card, a customer) it is its kind, at any depth,
+// through arrays and JSON inside strings.
+TEST_F(LogTest, ASafeKeyShowsItsValueOnlyBelowKeysOnTheList) {
+    struct Case {
+        QByteArray in;
+        QString out;
+    };
+    const Case cases[] = {
+        {R"({"sessionId":{"id":"4f2a9c"},"state":0})",
+         R"({"sessionId":{"id":<text, 6>},"state":0})"},
+        {R"({"bankCard":{"id":"62220212","type":1,"state":0}})",
+         R"({"bankCard":{"id":<text, 8>,"state":<number>,"type":<number>}})"},
+        // Deeper: one key off the list anywhere above closes what is below it.
+        {R"({"postman":{"id":7,"state":3,"referee":{"id":"13812","type":1}}})",
+         R"({"postman":{"id":7,"referee":{"id":<text, 5>,"type":<number>},"state":3}})"},
+        {R"({"orders":[{"id":1,"state":2,"receiver":{"id":9,"count":1}}],"page":{"total":1}})",
+         R"({"orders":[{"id":1,"receiver":{"count":<number>,"id":<number>},"state":2}],"page":{"total":1}})"},
+        {R"({"x":[[{"id":1}]],"orders":[[{"id":2}]]})",
+         R"({"orders":[[{"id":2}]],"x":[[{"id":<number>}]]})"},
+        // The service's record containers: the courier, an order, a batch, jobs, bills, the
+        // push messages' records.
+        {R"({"state":0,"order":{"id":5,"orderState":2,"batch":{"batchId":3,"batchCnt":2}}})",
+         R"({"order":{"batch":{"batchCnt":2,"batchId":3},"id":5,"orderState":2},"state":0})"},
+        {R"({"business":[{"id":8,"state":1}],"bill":[{"id":4,"createAt":"2026-12-16 09:00:00"}]})",
+         R"({"bill":[{"createAt":"2026-12-16 09:00:00","id":4}],"business":[{"id":8,"state":1}]})"},
+        {R"({"aps":{"alert":"新订单","badge":1,"sound":"default"},"data":{"id":5,"phone":"139"}})",
+         R"({"aps":{"alert":<text, 3>,"badge":1,"sound":"default"},"data":{"id":5,"phone":<text, 3>}})"},
+        // A container's own value, where it is not a record, is its kind.
+        {R"({"orders":12,"postman":"王"})", R"({"orders":<number>,"postman":<text, 1>})"},
+        // JSON inside a string is below the string's key.
+        {R"({"extras":"{\"id\":5,\"state\":2}","token":"{\"id\":5}","payload":"[{\"id\":5}]"})",
+         R"({"extras":<JSON text {"id":5,"state":2}>,"payload":<JSON text [{"id":<number>}]>,"token":<JSON text {"id":<number>}>})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in.toStdString());
+        EXPECT_EQ(platform::Log::shownBody(c.in), c.out);
+    }
+    // The same rule for a value walked from a map (a push message's user info).
+    EXPECT_EQ(platform::Log::shown(QVariantMap{{"session", QVariantMap{{"id", "4f2a9c"}}},
+                                               {"extras", QVariantMap{{"id", 5}}}}),
+              R"({"extras":{"id":5},"session":{"id":<text, 6>}})");
 }
 
 // A body is walked to the bound of its line and no further, at any nesting.

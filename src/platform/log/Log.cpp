@@ -254,9 +254,26 @@ QString maskPasswords(const QString& text, const QRegularExpression& scheme, boo
     return masked.result(unread);
 }
 
+// How many digits after a comma make a decimal comma's fraction: a thousands group has three
+// ("1,234"), an amount two ("12,50").
+constexpr qsizetype kCommaFraction = 4;
+
+// Whether the number at `at` (maybe after its sign) follows a comma or an opening bracket, as
+// an element of a list does.
+bool inList(const QString& text, qsizetype at) {
+    qsizetype before = at - 1;
+    if (before >= 0 && (text.at(before) == QLatin1Char('-') || text.at(before) == QLatin1Char('+')))
+        --before;
+    return before >= 0 &&
+           (text.at(before) == QLatin1Char(',') || text.at(before) == QLatin1Char('['));
+}
+
 // Fractions of more than two digits cut to two: no number in a line places anyone finer than
 // about a kilometre. A number with more than one '.' (an address, a version) is left as it
-// is. One pass, linear in the text's length.
+// is. A decimal comma ("34,7466391 / 113,6253") is such a fraction when it follows one to three
+// digits (degrees) and has kCommaFraction digits or more; not in a list ("[7,1002]",
+// "1001,-7,1002": a comma or bracket before the digits or their sign). One pass, linear in the
+// text's length.
 QString cutFractions(const QString& text) {
     Masked masked(text);
     const qsizetype n = text.size();
@@ -281,7 +298,18 @@ QString cutFractions(const QString& text) {
                 break;
             }
         }
-        if (dots == 1 && end - lastDot - 1 > 2) masked.replace(lastDot + 3, end, u"");
+        if (dots == 1 && end - lastDot - 1 > 2) {
+            masked.replace(lastDot + 3, end, u"");
+        } else if (dots == 0 && end - i <= 3 && end + kCommaFraction < n &&
+                   text.at(end) == QLatin1Char(',') && !inList(text, i)) {
+            // A decimal comma: degrees of one to three digits, and four digits or more.
+            qsizetype fraction = end + 1;
+            while (fraction < n && text.at(fraction).isDigit()) ++fraction;
+            if (fraction - end - 1 >= kCommaFraction) {
+                masked.replace(end + 3, fraction, u"");
+                end = fraction;
+            }
+        }
         i = end;
     }
     return masked.result(-1);
@@ -311,48 +339,320 @@ bool isGroupSeparator(QChar c) {
     }
 }
 
+// How two groups of a number are joined: by one space or dash (isGroupSeparator); by a dot or
+// a slash; or by the closing bracket of an area code, maybe with a space or dash after it.
+enum class Join { None, Space, Dot, Bracket };
+
+// The join at text[at] and how many characters it takes; a bracket only after the first group.
+std::pair<Join, qsizetype> joinAt(const QString& text, qsizetype at, bool afterFirst) {
+    const QChar c = text.at(at);
+    if (isGroupSeparator(c)) return {Join::Space, 1};
+    switch (c.unicode()) {
+        case '.':
+        case '/':
+        case 0xff0e:  // full-width full stop
+        case 0xff0f:  // full-width solidus
+            return {Join::Dot, 1};
+        case ')':
+        case 0xff09:  // full-width right parenthesis
+            if (!afterFirst) break;
+            if (at + 1 < text.size() && isGroupSeparator(text.at(at + 1)))
+                return {Join::Bracket, 2};
+            return {Join::Bracket, 1};
+        default:
+            break;
+    }
+    return {Join::None, 0};
+}
+
+bool isOpeningBracket(QChar c) { return c == QLatin1Char('(') || c == QChar(0xff08); }
+
+// Whether the digits at `at` follow a country code: "+86 ", "+1-", "0086 ", "+86 (".
+bool followsCountryCode(const QString& text, qsizetype at) {
+    qsizetype j = at - 1;
+    if (j >= 0 && isOpeningBracket(text.at(j))) --j;
+    if (j < 1 || !(isGroupSeparator(text.at(j)) || text.at(j) == QLatin1Char('.'))) return false;
+    qsizetype k = j;
+    while (k > 0 && j - k < 5 && text.at(k - 1).isDigit()) --k;
+    const qsizetype digits = j - k;
+    if (digits == 0 || digits > 5) return false;
+    if (k > 0 && (text.at(k - 1) == QLatin1Char('+') || text.at(k - 1) == QChar(0xff0b)))
+        return digits <= 3;
+    // "00" and the code, not inside a longer number.
+    return digits >= 3 && text.at(k).digitValue() == 0 && text.at(k + 1).digitValue() == 0 &&
+           (k == 0 || !text.at(k - 1).isDigit());
+}
+
 // Long numbers masked wherever they stand: a mobile number (11 digits), an identity card
 // number (15 or 18, its last maybe 'X') and a bank card number (16 to 19), also when written in
 // groups ("138 1234 5678", "6222-0212-3456-7890"): every run of eleven digits or more, its
-// groups of three or more digits joined by one space or dash (isGroupSeparator). Any script's
-// digits count. One pass, linear in the text's length.
+// groups of three or more digits joined by one space or dash (isGroupSeparator); ten or more
+// after a country code ("+86 10 8765 4321", whose first group may be shorter). Joined by dots,
+// slashes or an area code's brackets, only a telephone number's shapes: a mobile number
+// ("139.5724.6813", "(139)5724-6813", "139/5724/6813") or a landline with its area code
+// ("(010) 8765 4321", "0371.6789.1234"), of 11 or 12 digits in at most three groups, the first
+// of three or four digits beginning with 0 or 1 and 3 to 9 (a list of ids "1001/1002/1003",
+// an address "192.168.100.200" or a fraction is none); with dots or slashes the three groups
+// end in one of four digits. Any script's digits count. Linear in the text's length: a group
+// is read again only by the next two runs at most.
 QString maskLongNumbers(const QString& text) {
     Masked masked(text);
     const qsizetype n = text.size();
-    auto isSeparator = isGroupSeparator;
     qsizetype i = 0;
     while (i < n) {
         if (!text.at(i).isDigit()) {
             ++i;
             continue;
         }
-        // A run starts at `i`; `end` is past its last group, `group` the length of that group.
         const qsizetype start = i;
-        qsizetype end = i, digits = 0, group = 0;
+        const bool afterCode = followsCountryCode(text, start);
+        const qsizetype least = afterCode ? 10 : 11;
+        // The run from `start`: `end` is past its last group, `group` the length of that
+        // group; `lengths` those of the first three groups. `spaceEnd` and `spaceDigits`: the
+        // run as spaces and dashes alone join it (up to its first other join).
+        qsizetype end = i;
         while (end < n && text.at(end).isDigit()) ++end;
-        group = end - start;
-        digits = group;
+        qsizetype group = end - start, digits = group, groups = 1, secondStart = -1;
+        qsizetype lengths[3] = {group, 0, 0};
+        bool other = false, dot = false, bracket = false;
+        qsizetype spaceEnd = end, spaceDigits = digits;
         for (;;) {
-            if (group < 3 || end + 1 >= n || !isSeparator(text.at(end)) ||
-                !text.at(end + 1).isDigit())
-                break;
-            qsizetype next = end + 1;
+            if (group < (groups == 1 && afterCode ? 1 : 3) || end >= n) break;
+            const auto [join, length] = joinAt(text, end, groups == 1);
+            if (join == Join::None || end + length >= n || !text.at(end + length).isDigit()) break;
+            // A number joined otherwise than by spaces and dashes has three groups at most.
+            if ((join != Join::Space || other) && groups >= 3) break;
+            qsizetype next = end + length;
             while (next < n && text.at(next).isDigit()) ++next;
-            const qsizetype nextGroup = next - end - 1;
+            const qsizetype nextGroup = next - end - length;
             if (nextGroup < 3) break;  // "2026-12-16": a date's groups are no number's
+            if (join != Join::Space && !other) {
+                other = true;
+                spaceEnd = end;
+                spaceDigits = digits;
+            }
+            dot = dot || join == Join::Dot;
+            bracket = bracket || join == Join::Bracket;
+            if (groups == 1) secondStart = end + length;
+            if (groups < 3) lengths[groups] = nextGroup;
+            ++groups;
             digits += nextGroup;
             group = nextGroup;
             end = next;
         }
-        if (digits == 17 && end < n &&
-            (text.at(end) == QLatin1Char('X') || text.at(end) == QLatin1Char('x') ||
-             text.at(end) == QChar(0xff38) || text.at(end) == QChar(0xff58))) {
-            ++digits;
-            ++end;
+        if (!other) {
+            spaceEnd = end;
+            if (digits == 17 && end < n &&
+                (text.at(end) == QLatin1Char('X') || text.at(end) == QLatin1Char('x') ||
+                 text.at(end) == QChar(0xff38) || text.at(end) == QChar(0xff58))) {
+                ++digits;
+                ++end;
+                spaceEnd = end;
+            }
+            spaceDigits = digits;
         }
-        if (digits >= 11)
-            masked.replace(start, end, QStringLiteral("<number, %1 digits>").arg(digits));
-        i = end;  // a group that did not join this run starts the next
+        bool telephone = false;
+        if (other) {
+            const int first = text.at(start).digitValue();
+            const int second = text.at(start + 1).digitValue();
+            const bool prefix = afterCode || first == 0 || (first == 1 && second >= 3);
+            telephone = prefix && groups <= 3 && lengths[0] <= 4 &&
+                        (lengths[0] >= 3 || afterCode) && digits >= least && digits <= 12 &&
+                        (!dot || (groups == 3 && lengths[1] <= 4 && lengths[2] == 4));
+        }
+        if (telephone) {
+            const qsizetype from =
+                bracket && start > 0 && isOpeningBracket(text.at(start - 1)) ? start - 1 : start;
+            masked.replace(from, end, QStringLiteral("<number, %1 digits>").arg(digits));
+            i = end;
+        } else if (spaceDigits >= least) {
+            masked.replace(start, spaceEnd, QStringLiteral("<number, %1 digits>").arg(spaceDigits));
+            i = spaceEnd;
+        } else {
+            // What another join brought may hold a number of its own from its second group
+            // ("192.139.5724.6813"); a run of spaces and dashes alone holds none.
+            i = other ? secondStart : end;
+        }
+    }
+    return masked.result(-1);
+}
+
+// Whether `c` may stand in an e-mail address's name, and in its domain.
+bool isMailNameChar(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.' ||
+           u == '_' || u == '%' || u == '+' || u == '-';
+}
+bool isDomainChar(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.' ||
+           u == '-';
+}
+
+// Whether `domain` reads as a mail domain: labels joined by dots, at least two, none empty,
+// the last of two letters or more; not a picture's scale ("icon@2x.png").
+bool isMailDomain(QStringView domain) {
+    qsizetype labels = 0, labelStart = 0;
+    bool letters = true;
+    for (qsizetype k = 0; k <= domain.size(); ++k) {
+        if (k == domain.size() || domain.at(k) == QLatin1Char('.')) {
+            if (k == labelStart) return false;
+            ++labels;
+            letters = true;
+            for (qsizetype m = labelStart; m < k; ++m)
+                if (!domain.at(m).isLetter()) letters = false;
+            if (k < domain.size()) labelStart = k + 1;
+        }
+    }
+    if (labels < 2 || !letters || domain.size() - labelStart < 2) return false;
+    const bool scale = labels == 2 && labelStart == 3 && domain.at(0) >= QLatin1Char('1') &&
+                       domain.at(0) <= QLatin1Char('9') && domain.at(1) == QLatin1Char('x');
+    return !scale;
+}
+
+// E-mail addresses ("john.doe@example.com", "12345678@qq.com", with a full-width '＠' too)
+// written "<e-mail>". A URL's password is masked before (its '*' ends a name). Linear: a
+// character is read as one address's domain and the next one's name at most.
+QString maskEmails(const QString& text) {
+    Masked masked(text);
+    const qsizetype n = text.size();
+    qsizetype lowest = 0;  // where a name may start: after the last '@' or address
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text.at(i) != QLatin1Char('@') && text.at(i) != QChar(0xff20)) continue;
+        qsizetype from = i;
+        while (from > lowest && isMailNameChar(text.at(from - 1))) --from;
+        while (from < i && text.at(from) == QLatin1Char('.')) ++from;
+        qsizetype end = i + 1;
+        while (end < n && isDomainChar(text.at(end))) ++end;
+        while (end > i + 1 &&
+               (text.at(end - 1) == QLatin1Char('.') || text.at(end - 1) == QLatin1Char('-')))
+            --end;
+        if (from < i && isMailDomain(QStringView(text).mid(i + 1, end - i - 1))) {
+            masked.replace(from, end, u"<e-mail>");
+            lowest = end;
+            i = end - 1;
+        } else {
+            lowest = i + 1;
+        }
+    }
+    return masked.result(-1);
+}
+
+bool isDegreeMark(QChar c) {
+    switch (c.unicode()) {
+        case 0x00b0:  // °
+        case 0x00ba:  // º, as keyboards give it for °
+        case 0x02da:  // ˚
+        case 0x5ea6:  // 度
+            return true;
+        default:
+            return false;
+    }
+}
+bool isMinuteMark(QChar c) {
+    switch (c.unicode()) {
+        case '\'':
+        case 0x2032:  // ′
+        case 0x2019:  // ’
+        case 0x02b9:  // ʹ
+        case 0x5206:  // 分
+            return true;
+        default:
+            return false;
+    }
+}
+bool isSecondMark(QChar c) {
+    switch (c.unicode()) {
+        case '"':
+        case 0x2033:  // ″
+        case 0x201d:  // ”
+        case 0x02ba:  // ʺ
+        case 0x79d2:  // 秒
+            return true;
+        default:
+            return false;
+    }
+}
+bool isHemisphere(QChar c) {
+    switch (c.unicode()) {
+        case 'N':
+        case 'S':
+        case 'E':
+        case 'W':
+        case 'n':
+        case 's':
+        case 'e':
+        case 'w':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Past a number at `at` (digits, maybe a fraction), or `at` when none stands there.
+qsizetype pastNumber(const QString& text, qsizetype at) {
+    const qsizetype n = text.size();
+    qsizetype k = at;
+    while (k < n && text.at(k).isDigit()) ++k;
+    if (k > at && k + 1 < n && text.at(k) == QLatin1Char('.') && text.at(k + 1).isDigit()) {
+        k += 2;
+        while (k < n && text.at(k).isDigit()) ++k;
+    }
+    return k;
+}
+
+// A space at `at` skipped, one at most.
+qsizetype pastSpace(const QString& text, qsizetype at) {
+    return at < text.size() && text.at(at).isSpace() ? at + 1 : at;
+}
+
+// Positions in degrees and minutes ("34°44'47.9N", "34°44′47.9″N", "北纬34度44分47.9秒",
+// "113° 37.5' E") written "<position>": a number, a degree mark, a number of minutes with its
+// mark (or a hemisphere's letter), maybe seconds and a hemisphere's letter. Degrees alone
+// ("25°C", "转角90度") stay. Linear: the digits before a mark are read back to the last one.
+QString maskDegrees(const QString& text) {
+    Masked masked(text);
+    const qsizetype n = text.size();
+    qsizetype lowest = 0;  // where degrees may start: after the last mark or position
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!isDegreeMark(text.at(i))) continue;
+        qsizetype from = i;
+        while (from > lowest &&
+               (text.at(from - 1).isDigit() || text.at(from - 1) == QLatin1Char('.')))
+            --from;
+        while (from < i && !text.at(from).isDigit()) ++from;
+        lowest = i + 1;
+        if (from == i) continue;
+        const qsizetype minutes = pastSpace(text, i + 1);
+        qsizetype end = pastNumber(text, minutes);
+        if (end == minutes) continue;
+        const bool marked = end < n && isMinuteMark(text.at(end));
+        if (marked) {
+            ++end;
+            // Seconds, with their mark (or two minute marks, or a quote as JSON escapes it).
+            const qsizetype seconds = pastSpace(text, end);
+            const qsizetype afterSeconds = pastNumber(text, seconds);
+            if (afterSeconds > seconds) {
+                end = afterSeconds;
+                if (end < n && isSecondMark(text.at(end)))
+                    end += 1;
+                else if (end + 1 < n && isMinuteMark(text.at(end)) &&
+                         isMinuteMark(text.at(end + 1)))
+                    end += 2;
+                else if (end + 1 < n && text.at(end) == QLatin1Char('\\') &&
+                         text.at(end + 1) == QLatin1Char('"'))
+                    end += 2;
+            }
+        }
+        // A hemisphere's letter that ends a word; minutes without their mark need one.
+        const qsizetype letter = pastSpace(text, end);
+        const bool hemisphere = letter < n && isHemisphere(text.at(letter)) &&
+                                (letter + 1 == n || !text.at(letter + 1).isLetter());
+        if (!marked && !hemisphere) continue;
+        if (hemisphere) end = letter + 1;
+        masked.replace(from, end, u"<position>");
+        lowest = end;
+        i = end - 1;
     }
     return masked.result(-1);
 }
@@ -374,8 +674,11 @@ QString Log::mask(const QString& text) {
     const QString hidden = QStringLiteral("***");
     out = replaceSecond(out, p.queryKey, hidden);
     out = replaceSecond(out, p.cookieHeader, hidden);
+    out = maskEmails(out);
+    // Numbers before fractions: a number in dotted groups ("139.5724.6813") is a number.
+    out = maskLongNumbers(out);
     out = cutFractions(out);
-    return maskLongNumbers(out);
+    return maskDegrees(out);
 }
 
 void Log::line(const QString& text) {

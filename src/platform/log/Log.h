@@ -6,16 +6,19 @@
 // What a value shows is decided by what it is, in one place (LogShown.cpp): a JSON value
 // (a request's body, a reply, a push message) keeps its keys and structure, and a value is
 // shown only under a key on the list of keys known to hold neither a personal datum nor a
-// secret, and only when it is of the kind that key holds (a number, a code, a time, the
-// service's message); every other value is written as its kind and size ("name":<text, 3>),
-// at any depth. A URL shows its scheme, host, port and path, the names of its query and the values
-// of the names on the same list; never its user, and a path's coordinates not at all. What
-// cannot be read is not shown.
+// secret, only when it is of the kind that key holds (a number, a code, a time, the service's
+// message), and only where every key above it is on the list too (a safe key, or a key that
+// holds the service's records); every other value is written as its kind and size
+// ("name":<text, 3>), at any depth. A URL shows its scheme, host, port and path, the names of its
+// query and the values of the names on the same list; never its user, and a path's coordinates not
+// at all. What cannot be read is not shown.
 //
 // As a last net, every line is masked before it is written (mask()): mobile, identity card
-// and bank card numbers wherever they stand, fractions of more than two digits (a position
-// finer than about a kilometre) cut to two, the password of a URL's user, the values of
-// query parameters that name keys and tokens, and cookie headers. The mask takes time linear
+// and bank card numbers wherever they stand, telephone numbers grouped by dots, slashes or
+// brackets and landlines with their area code, e-mail addresses, positions in degrees and
+// minutes, fractions of more than two digits (a position finer than about a kilometre, with a
+// decimal point or comma) cut to two, the password of a URL's user, the values of query
+// parameters that name keys and tokens, and cookie headers. The mask takes time linear
 // in the line's length and fails closed: what it could not read to the end is masked.
 
 #include <QByteArray>

@@ -24,6 +24,9 @@ enum Kind : unsigned {
     Token = 4,   // a code or a number as text: ASCII letters, digits and "_-.:", up to 64
     Time = 8,    // a date and time: digits and "-:. TZ+"
     Text = 16,   // any plain text of one line, up to 200 characters (the service's message)
+    // Holds the service's records (an object, or an array of them): its own value is never
+    // shown, but the values inside it are decided by their own keys, as at the top.
+    Records = 32,
 };
 
 struct SafeKey {
@@ -32,9 +35,11 @@ struct SafeKey {
     const char* why;  // why its values hold neither a personal datum nor a secret
 };
 
-// The keys whose values the log shows. A key is here only when what it holds says what the
-// app or the service did, never whom for; and only a value of the kind the key holds is
-// shown. Every other value is written as its kind and size. Keys are compared as the JSON
+// The keys whose values the log shows, and the keys that hold the service's records. A key is
+// here only when what it holds says what the app or the service did, never whom for; and only
+// a value of the kind the key holds is shown, and only where every key above it is on this
+// list too: an "id" under "sessionId" or "bankCard" is a secret's or a person's, not a
+// record's. Every other value is written as its kind and size. Keys are compared as the JSON
 // decodes them, in their letter case.
 constexpr SafeKey kSafeKeys[] = {
     // The service's envelope.
@@ -85,6 +90,32 @@ constexpr SafeKey kSafeKeys[] = {
     {"sendAt", Time, "when an order was delivered"},
     {"finishAt", Time, "when an order was finished"},
     {"cancelAt", Time, "when an order was cancelled"},
+    // What holds the service's records, in its replies and push messages: the records' own
+    // keys decide what of them is shown (a courier's name and phone are not).
+    {"postman", Records, "the courier's own record (sign-in, profile)"},
+    {"order", Records, "one order"},
+    {"orders", Records, "a list of orders, or a batch's member orders"},
+    {"batch", Records, "a batch of orders"},
+    {"business", Records, "one local-service job, or a list of them"},
+    {"bill", Records, "the courier's bills"},
+    {"points", Records, "the courier's points records"},
+    {"credit", Records, "the courier's credit records"},
+    {"notices", Records, "the notices to couriers"},
+    {"suggestions", Records, "the courier's feedback and its answers"},
+    {"categories", Records, "service categories"},
+    {"categorys", Records, "service categories"},
+    {"items", Records, "the groups and kinds of a service category"},
+    {"extras", Records, "the record a push message carries (an offer, a status)"},
+    {"data", Records, "the record a push notification carries"},
+    {"aps", Records, "a push notification's alert, badge and sound"},
+    {"userInfo", Records, "the record a notification carries (an offer)"},
+    {"photo", Records, "the goods photos sent with a pick-up: how many, and when each was taken"},
+    {"list", Records, "the photos of a pick-up"},
+    {"pics", Records, "an order's photos from its customer: when each was taken"},
+    {"postmanPics", Records, "an order's goods photos from its courier: when each was taken"},
+    {"position", Records,
+     "the courier's reported position: its map kind (its numbers are no "
+     "safe key's)"},
 };
 
 // A shown text is at most this long; a longer one is written as its kind and size.
@@ -190,8 +221,10 @@ class Walk {
   public:
     explicit Walk(qsizetype limit) : limit_(std::max<qsizetype>(limit, 1)) {}
 
-    // `v` under `key`'s entry on the safe list (null: not on it).
-    void value(const QJsonValue& v, const SafeKey* key, int depth) {
+    // `v` under `key`'s entry on the list (null: not on it, or a key above it is not); `open`:
+    // whether the objects in `v` show their safe keys' values (every key down to `v` is on
+    // the list).
+    void value(const QJsonValue& v, const SafeKey* key, bool open, int depth) {
         if (full()) return;
         switch (v.type()) {
             case QJsonValue::Null:
@@ -205,13 +238,13 @@ class Walk {
                                                  : QStringLiteral("<number>"));
                 return;
             case QJsonValue::String:
-                text(v.toString(), key, depth);
+                text(v.toString(), key, open, depth);
                 return;
             case QJsonValue::Array:
-                array(v.toArray(), key, depth);
+                array(v.toArray(), key, open, depth);
                 return;
             case QJsonValue::Object:
-                object(v.toObject(), depth);
+                object(v.toObject(), open, depth);
                 return;
             case QJsonValue::Undefined:
                 break;
@@ -231,7 +264,8 @@ class Walk {
             put(kindAndSize("not JSON, bytes", bytes.size()));
             return;
         }
-        value(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()), nullptr, depth);
+        value(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()), nullptr, true,
+              depth);
     }
 
     QString result() {
@@ -268,9 +302,10 @@ class Walk {
         put(u"\"");
     }
 
-    void text(const QString& s, const SafeKey* key, int depth) {
-        // A string that holds JSON is walked as JSON is (its own keys decide), when it is
-        // short enough and the walk has parsed little of such strings yet.
+    void text(const QString& s, const SafeKey* key, bool open, int depth) {
+        // A string that holds JSON is walked as JSON is (its own keys decide, below the
+        // string's key), when it is short enough and the walk has parsed little of such
+        // strings yet.
         if (looksLikeJson(s)) {
             if (depth < kMaxDepth && s.size() <= kEmbeddedChars && budget_ >= s.size()) {
                 budget_ -= s.size();
@@ -278,8 +313,10 @@ class Walk {
                 const QJsonDocument doc = QJsonDocument::fromJson(s.toUtf8(), &error);
                 if (error.error == QJsonParseError::NoError && !doc.isNull()) {
                     put(u"<JSON text ");
-                    value(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()),
-                          nullptr, depth + 1);
+                    if (doc.isObject())
+                        object(doc.object(), open, depth + 1);
+                    else
+                        array(doc.array(), nullptr, open, depth + 1);
                     put(u">");
                     return;
                 }
@@ -295,7 +332,7 @@ class Walk {
 
     // The elements of an array take the meaning of its key: a safe key's numbers are shown,
     // its objects' values are decided by their own keys.
-    void array(const QJsonArray& a, const SafeKey* key, int depth) {
+    void array(const QJsonArray& a, const SafeKey* key, bool open, int depth) {
         if (depth >= kMaxDepth) {
             put(kindAndSize("array", a.size()));
             return;
@@ -304,15 +341,16 @@ class Walk {
         const qsizetype shown = std::min<qsizetype>(a.size(), kShownElements);
         for (qsizetype i = 0; i < shown && !full(); ++i) {
             if (i > 0) put(u",");
-            value(a.at(i), key, depth + 1);
+            value(a.at(i), key, open, depth + 1);
         }
         if (a.size() > shown) put(QStringLiteral(",…%1 in all").arg(a.size()));
         put(u"]");
     }
 
-    // An object's values are decided by their own keys: a safe key's object does not make
-    // what it holds safe.
-    void object(const QJsonObject& o, int depth) {
+    // An object's values are decided by their own keys, and shown only when it is `open`:
+    // each key above it is on the list (a safe key's object does not make what it holds
+    // safe, and a key off the list closes everything below it).
+    void object(const QJsonObject& o, bool open, int depth) {
         if (depth >= kMaxDepth) {
             put(kindAndSize("object", o.size()));
             return;
@@ -328,7 +366,8 @@ class Walk {
             else
                 kind(u"key", key.size());
             put(u":");
-            value(it.value(), safeKey(key), depth + 1);
+            const SafeKey* entry = open ? safeKey(key) : nullptr;
+            value(it.value(), entry, entry != nullptr, depth + 1);
         }
         put(u"}");
     }
@@ -414,7 +453,7 @@ bool Log::isSafeKey(QStringView key) { return safeKey(key.toString()) != nullptr
 
 QString Log::shown(const QJsonValue& value, qsizetype limit) {
     Walk walk(limit);
-    walk.value(value, nullptr, 0);
+    walk.value(value, nullptr, true, 0);
     return walk.result();
 }
 
