@@ -34,7 +34,7 @@ const char* kNotSaved = "照片保存失败，请重试";
 constexpr UploadPhotoTableViewController::Slot kUploadOrder[] = {
     UploadPhotoTableViewController::ZM, UploadPhotoTableViewController::FM,
     UploadPhotoTableViewController::SC, UploadPhotoTableViewController::TX};
-}
+}  // namespace
 
 UploadPhotoTableViewController::UploadPhotoTableViewController(QObject* parent)
     : RequestScreen(parent) {}

@@ -76,8 +76,8 @@ class UploadPhotoTableViewController : public RequestScreen {
     void requestEnded();
     int inFlight_ = 0;
     bool orphaned_ = false;
-    bool written_[4] = {};   // per slot: its file was written by this screen
+    bool written_[4] = {};  // per slot: its file was written by this screen
     QByteArray photos_[4];  // per slot: the bytes the submission sends
     int submission_ = 0;    // the submission whose replies count
-    int appliedFor_ = -1;  // the submission whose application went out
+    int appliedFor_ = -1;   // the submission whose application went out
 };

@@ -32,7 +32,8 @@ QVariant CourierTraces::copyFor(const QString& copyKey, const QString& courierId
     const auto& defaults = platform::UserDefaults::standard();
     if (courierId.isEmpty() || defaults.stringForKey(ownerKey(copyKey)) != courierId) {
         if (defaults.contains(copyKey))
-            platform::Log::line(QStringLiteral("%1: the offline copy is another courier's").arg(copyKey));
+            platform::Log::line(
+                QStringLiteral("%1: the offline copy is another courier's").arg(copyKey));
         return QVariant();
     }
     return defaults.objectForKey(copyKey);

@@ -131,8 +131,8 @@ TEST_F(OwnOrdersListTest, AnotherCouriersOfflineCopyIsNeverShown) {
     ASSERT_EQ(ids(mine->finishListVC()->finishBuyOrderAry()), QStringList{finished});
     popTop();
     auto& defaults = platform::UserDefaults::standard();
-    for (const QString& key : {AcceptListTableViewController::kDefaultsKey,
-                               FinishTableViewController::kDefaultsKey})
+    for (const QString& key :
+         {AcceptListTableViewController::kDefaultsKey, FinishTableViewController::kDefaultsKey})
         EXPECT_EQ(defaults.stringForKey(CourierTraces::ownerKey(key)),
                   QString::fromStdString(courierId));
 

@@ -276,8 +276,8 @@ TEST_F(Intake, ARecordNamingAnotherCourierIsDropped) {
     Singletonbrko::shareSingletonbrko().Id = QStringLiteral("501");
     struct Case {
         const char* contentType;
-        const char* key;    // the field that names the courier; "" for none
-        QJsonValue named;   // its value
+        const char* key;   // the field that names the courier; "" for none
+        QJsonValue named;  // its value
         bool taken;
     } const cases[] = {
         {"ordernew", "postman", QStringLiteral("502"), false},
@@ -317,8 +317,8 @@ TEST_F(Intake, ARecordNamingAnotherCourierIsDropped) {
             else
                 sendCustom(contentType, record);
 
-            const bool acted = home->cardShown() || !posts.isEmpty() ||
-                               platform::SystemSound::playCount() > 0;
+            const bool acted =
+                home->cardShown() || !posts.isEmpty() || platform::SystemSound::playCount() > 0;
             EXPECT_EQ(acted, c.taken);
             EXPECT_EQ(cmd(), c.taken ? contentType : QString());
             if (!c.taken) {

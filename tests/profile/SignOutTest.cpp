@@ -136,7 +136,8 @@ TEST_F(SignOutTest, HomeScreensBelowTakeNoOfferAfterSignOut) {
                                                        {"mileage", 3.2}});
     std::string error;
     // The service still holds the old id for the courier: its offer goes there, to no one.
-    ASSERT_TRUE(waitFor([] { return !platform::pushClient().registrationID().isEmpty(); }, kRealMs));
+    ASSERT_TRUE(
+        waitFor([] { return !platform::pushClient().registrationID().isEmpty(); }, kRealMs));
     const std::string renewed = platform::pushClient().registrationID().toStdString();
     EXPECT_NE(renewed, oldId);
     EXPECT_EQ(svc->courier(courierId).pushId, oldId);

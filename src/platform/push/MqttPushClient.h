@@ -81,7 +81,7 @@ class MqttPushClient : public QObject, public PushClient {
     // Shared with the network thread, which keeps it while it runs.
     std::shared_ptr<Network> network_;
     bool setUp_ = false;
-    bool stopped_ = false;  // the network is stopped: nothing of it is handled any more
+    bool stopped_ = false;    // the network is stopped: nothing of it is handled any more
     quint64 generation_ = 0;  // the running network's; an older one's news is dropped
     bool endAsked_ = false;   // the application's end stops the network
     bool connected_ = false;
