@@ -175,7 +175,9 @@ TEST_F(SignOutEndToEnd, TheNextCourierOnThePhoneGetsNothingOfTheFormerOnes) {
     ASSERT_TRUE(drive("advance 8\n").ok);
 
     // The data folder after B's turn: none of A's customers, photos or announcement.
-    EXPECT_EQ(heldInDataFolder(customers), QStringList());
-    EXPECT_EQ(QDir(photos).entryList(QDir::Files | QDir::Hidden), QStringList());
+    const QStringList held = heldInDataFolder(customers);
+    EXPECT_TRUE(held.isEmpty()) << held.join(", ").toStdString();
+    const QStringList left = QDir(photos).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
     EXPECT_FALSE(QFile::exists(speech));
 }
