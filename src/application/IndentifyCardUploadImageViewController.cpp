@@ -32,6 +32,15 @@ const char* const kMissing[] = {"",
                                 "请上传身份证反面照片",
                                 "请上传手持身份证照片",
                                 "请上传资质证书照片"};
+// ... and when its photo has gone since it was taken.
+const char* const kAgain[] = {"",
+                              "请重新上传头像",
+                              "请重新上传身份证正面照片",
+                              "请重新上传身份证反面照片",
+                              "请重新上传手持身份证照片",
+                              "请重新上传资质证书照片"};
+// A picked photo that could not be stored (the task screen says the same).
+const char* kNotSaved = "照片保存失败，请重试";
 }  // namespace
 
 IndentifyCardUploadImageViewController::IndentifyCardUploadImageViewController(QObject* parent)
@@ -122,6 +131,15 @@ void IndentifyCardUploadImageViewController::imagePickerDidFinishPickingImage(
     if (slot >= 1 && slot <= kSlots && !picked.isNull()) {
         const QByteArray data = platform::PhotoFiles::encode(picked);
         const QString name = platform::PhotoFiles::newFileName(imageDocPath);
+        const QString path = imageDocPath + QLatin1Char('/') + name;
+        if (data.isEmpty() || !platform::DataDirectory::writeFile(path, data)) {
+            // Not stored: not listed, and the slot keeps what it had.
+            platform::Log::line(QStringLiteral("photo not written: %1").arg(path));
+            toast(QString::fromUtf8(kNotSaved));
+            image = QImage();
+            showPickedPhoto();
+            return;
+        }
         image = picked;
         photoImage_[slot] = name;
         imagePath_[slot] = imageDocPath + QLatin1Char('/') + name;
@@ -137,8 +155,6 @@ void IndentifyCardUploadImageViewController::imagePickerDidFinishPickingImage(
                 if (photoIndexNumber_[k] != 0) ++place;
             photoArray[place] = imagePath_[slot];
         }
-        if (!platform::DataDirectory::writeFile(imagePath_[slot], data))
-            platform::Log::line(QStringLiteral("photo not written: %1").arg(imagePath_[slot]));
     }
     // The picker closes and the screen comes back into view.
     showPickedPhoto();
@@ -159,9 +175,15 @@ void IndentifyCardUploadImageViewController::uploadButtonAction() {
         platform::Clock::shared().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     int i = 0;
     for (int slot = 1; slot <= needed; ++slot, ++i) {
+        // Only the photo written on this screen goes out: a slot whose file has gone since is
+        // asked for again, and nothing is sent.
         QFile file(imagePath_[slot]);
         QByteArray bytes;
         if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+        if (bytes.isEmpty()) {
+            toast(QString::fromUtf8(kAgain[slot]));
+            return;
+        }
         parts << platform::FormPart{QStringLiteral("file%1").arg(i), bytes,
                                     QStringLiteral("%1_%2.png").arg(stamp).arg(i),
                                     QStringLiteral("image/png")};

@@ -1,7 +1,9 @@
 #pragma once
 // The service provider's identity photos and application. Up to five slots (head photo,
 // ID card front, back, hand-held, and the qualification certificate when a chosen service
-// asks for one); each picked photo is written to "ImageFile" under a name of its own.
+// asks for one); each picked photo is written to "ImageFile" under a name of its own (one
+// that cannot be written leaves its slot as it was: "照片保存失败，请重试"). Only photos
+// written on this screen are sent: a slot whose file has gone is asked for again.
 // Upload sends every needed photo in slot order in one multipart request (watchdog 60 s),
 // then the application (UploadViewUrlModel) to "/postman/modify" without a watchdog. On
 // success: "上传成功" and back to the home screen, five levels down.

@@ -29,10 +29,12 @@ using application::PhotoSlotView;
 bool UploadPhotoTableViewController::returnFlag = false;
 
 namespace {
+// A picked photo that could not be stored (the task screen says the same).
+const char* kNotSaved = "照片保存失败，请重试";
 constexpr UploadPhotoTableViewController::Slot kUploadOrder[] = {
     UploadPhotoTableViewController::ZM, UploadPhotoTableViewController::FM,
     UploadPhotoTableViewController::SC, UploadPhotoTableViewController::TX};
-}
+}  // namespace
 
 UploadPhotoTableViewController::UploadPhotoTableViewController(QObject* parent)
     : RequestScreen(parent) {}
@@ -172,10 +174,16 @@ void UploadPhotoTableViewController::imagePickerDidFinishPickingImage(const QIma
     QWidget* current = Singletonbrko::shareSingletonbrko().currentImageView;
     for (Slot slot : kUploadOrder) {
         if (slotView(slot) != current) continue;
-        slotView(slot)->setPhoto(image);
-        if (!platform::DataDirectory::writeFile(slotPath(slot),
-                                                platform::PhotoFiles::encode(image)))
+        const QByteArray bytes = platform::PhotoFiles::encode(image);
+        if (bytes.isEmpty() || !platform::DataDirectory::writeFile(slotPath(slot), bytes)) {
+            // Not stored: the slot keeps what it had (its file is whole: writes replace a
+            // file only once complete), and the file of another application is never sent.
             platform::Log::line(QStringLiteral("photo not written: %1").arg(slotPath(slot)));
+            toast(QString::fromUtf8(kNotSaved));
+            return;
+        }
+        slotView(slot)->setPhoto(image);
+        written_[slot] = true;
         return;
     }
 }
@@ -191,10 +199,29 @@ void UploadPhotoTableViewController::affirmSubmitClick() {
                  {FM, "请上传身份证反面照片"},
                  {SC, "请上传手持身份证照片"}};
     for (const auto& a : asked) {
-        if (!slotView(a.slot)->hasPhoto()) {
+        if (!slotView(a.slot)->hasPhoto() || !written_[a.slot]) {
             toast(QString::fromUtf8(a.missing));
             return;
         }
+    }
+    // Only photos written on this screen go out, read now: a slot whose file has gone is
+    // asked for again, and nothing is sent until every slot can be.
+    const struct {
+        Slot slot;
+        const char* again;
+    } again[] = {{TX, "请重新上传头像"},
+                 {ZM, "请重新上传身份证正面照片"},
+                 {FM, "请重新上传身份证反面照片"},
+                 {SC, "请重新上传手持身份证照片"}};
+    for (const auto& a : again) {
+        QFile file(slotPath(a.slot));
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (bytes.isEmpty()) {
+            written_[a.slot] = false;
+            toast(QString::fromUtf8(a.again));
+            return;
+        }
+        photos_[a.slot] = bytes;
     }
     setupNetWork();
 }
@@ -218,9 +245,9 @@ void UploadPhotoTableViewController::setupNetWork() {
 
     QPointer<UploadPhotoTableViewController> self(this);
     for (Slot slot : kUploadOrder) {
-        QFile file(slotPath(slot));
-        QByteArray bytes;
-        if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+        // Read by the submission (affirmSubmitClick); nothing when it was not written here.
+        const QByteArray bytes = written_[slot] ? photos_[slot] : QByteArray();
+        photos_[slot].clear();
         const QList<platform::FormPart> parts{
             {QStringLiteral("path"), folder, QString(), QString()},
             {QStringLiteral("file%1").arg(int(slot)), bytes,

@@ -1,7 +1,10 @@
 #pragma once
 // The errand runner's identity photos and application. Four slots (head photo, ID card
 // front, back, hand-held), each filled from the photo library or the camera and written
-// to its fixed file in "ImageFile". Submit uploads the four photos at once, each in its own
+// to its fixed file in "ImageFile"; a photo that cannot be written leaves its slot as it was
+// ("照片保存失败，请重试"). Only photos written on this screen are sent: a slot whose file was
+// not written here, or has gone since, is asked for again and nothing is sent. Submit
+// uploads the four photos at once, each in its own
 // multipart request to "/img/upload", and the reply that completes the four URLs sends the
 // application (AuthenticationModel) to "/postman/modify". On success: "上传成功" and back
 // to the home screen, three levels down. No request watchdog on this screen.
@@ -73,6 +76,8 @@ class UploadPhotoTableViewController : public RequestScreen {
     void requestEnded();
     int inFlight_ = 0;
     bool orphaned_ = false;
-    int submission_ = 0;   // the submission whose replies count
-    int appliedFor_ = -1;  // the submission whose application went out
+    bool written_[4] = {};  // per slot: its file was written by this screen
+    QByteArray photos_[4];  // per slot: the bytes the submission sends
+    int submission_ = 0;    // the submission whose replies count
+    int appliedFor_ = -1;   // the submission whose application went out
 };

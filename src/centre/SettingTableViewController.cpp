@@ -6,12 +6,14 @@
 #include "centre/BriskoViewController.h"
 #include "centre/CentreWidgets.h"
 #include "centre/SettingTableViewCell.h"
+#include "core/CourierTraces.h"
 #include "core/Endpoints.h"
 #include "core/PostmanImformationHelper.h"
 #include "core/SessionCookie.h"
 #include "dispatch/HomePageViewController.h"
 #include "dispatch/RegisterViewController.h"
 #include "platform/dial/Dialler.h"
+#include "platform/push/PushClient.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/CookieStore.h"
 #include "platform/store/UserDefaults.h"
@@ -117,6 +119,12 @@ void SettingTableViewController::signOut() {
     // The saved session goes too: otherwise every home screen left below would sign in
     // again with it as soon as it comes back into view.
     defaults.removeObjectForKey(SessionCookie::kDefaultsKey);
+    // The phone may pass to another courier: nothing of this one's customers stays on it
+    // (the offline copies, the last announcement, the photos) ...
+    CourierTraces::removeAtSignOut();
+    // ... and the pushes for this courier's binding reach no one: the device takes a new
+    // push registration id, which the next sign-in hands to the server. No request goes now.
+    platform::pushClient().renewRegistration();
     // The sign-out must hold at the next start even where it cannot be written.
     if (!defaults.synchronizeOrDropFile())
         platform::ui::Toast::show(view(), QString::fromUtf8(kNotSaved),

@@ -423,8 +423,9 @@ void HomePageViewController::networkDidRegister(const platform::Notification& no
                       platform::kRegistrationIdKey,
                       notification.userInfo.value(platform::kRegistrationIdKey).toString())));
     // Registered only after this screen signed in: the id the sign-in could not send goes now,
-    // or no offer would reach the courier until the next sign-in.
-    if (signedIn_) sendPushId();
+    // or no offer would reach the courier until the next sign-in. A screen whose courier has
+    // signed out sends nothing: the new id (the sign-out's) is the next courier's to hand over.
+    if (signedIn_ && !surface_.sessionEnded) sendPushId();
 }
 
 // ---- push intake and offers

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <cmath>
 
+#include "core/CourierTraces.h"
 #include "core/Endpoints.h"
 #include "core/LocationHelper.h"
 #include "core/OrderDetailHelper.h"
@@ -25,7 +26,6 @@
 #include "platform/notify/NotificationScope.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/PhotoFiles.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -353,11 +353,13 @@ void NowWorkTableViewController::fillCard(NowWorkCardCell* card) {
 
 void NowWorkTableViewController::setNetWork() {
     QPointer<NowWorkTableViewController> self(this);
+    // The offline copy of the reply is kept for the courier signed in now.
+    const QString courier = CourierTraces::signedInCourier();
     lazyManager(OrderDetailManager)
         ->GET(
             api::orderDetail(orderId_),
-            [self](const QJsonValue& reply) {
-                if (self) self->detailReplied(reply, false);
+            [self, courier](const QJsonValue& reply) {
+                if (self) self->detailReplied(reply, false, courier);
             },
             [self](const platform::NetError& error) {
                 if (self) self->detailFailed(error.text);
@@ -377,7 +379,8 @@ void NowWorkTableViewController::setNewNetWork() {
             });
 }
 
-void NowWorkTableViewController::detailReplied(const QJsonValue& reply, bool afterArrival) {
+void NowWorkTableViewController::detailReplied(const QJsonValue& reply, bool afterArrival,
+                                               const QString& courier) {
     Log::line(QStringLiteral("订单详情: %1").arg(Log::shown(reply)));
     OrderDetailHelper* t = OrderDetailHelper::forReplyOf(orderId_, QStringLiteral("订单详情"));
     if (!t) return;
@@ -397,9 +400,8 @@ void NowWorkTableViewController::detailReplied(const QJsonValue& reply, bool aft
     // even when the detail on load failed.
     t->receiverPhone = detail->order->phone;
     if (!afterArrival) {
-        auto& defaults = platform::UserDefaults::standard();
-        defaults.setObject(QLatin1String(kOfflineCopyKey), OrderArchive::archivedData(*detail));
-        defaults.synchronize();
+        CourierTraces::storeCopy(CourierTraces::kTaskCopy, OrderArchive::archivedData(*detail),
+                                 courier);
         table_->reloadData();
         return;
     }
@@ -409,8 +411,10 @@ void NowWorkTableViewController::detailReplied(const QJsonValue& reply, bool aft
 
 void NowWorkTableViewController::detailFailed(const QString& error) {
     Log::line(QStringLiteral("订单详情请求失败: %1").arg(error));
+    // Only the signed-in courier's own copy.
     const QByteArray data =
-        platform::UserDefaults::standard().dataForKey(QLatin1String(kOfflineCopyKey));
+        CourierTraces::copyFor(CourierTraces::kTaskCopy, CourierTraces::signedInCourier())
+            .toByteArray();
     if (data.isEmpty()) return;
     auto copy = OrderArchive::unarchiveOrderDetail(data);
     // The one offline copy may be another order's: it is shown only for this one.

@@ -64,7 +64,6 @@ class NowWorkTableViewController : public RequestScreen {
     Q_OBJECT
   public:
     static constexpr double kArrivalMetres = 300.0;
-    static inline const char* kOfflineCopyKey = "DataOrderDetail";
 
     enum class Card { None, Pick, Buy, Distribution, Finish };
 
@@ -171,7 +170,9 @@ class NowWorkTableViewController : public RequestScreen {
     void fillCard(NowWorkCardCell* card);
     void fillPhotoSlots(NowWorkBuyCell* card);
     void showPickedPhoto();
-    void detailReplied(const QJsonValue& reply, bool afterArrival);
+    // `courier`: for whom the detail was asked (its offline copy is kept for them).
+    void detailReplied(const QJsonValue& reply, bool afterArrival,
+                       const QString& courier = QString());
     void detailFailed(const QString& error);
     void arrivalReplied(const QJsonValue& reply);
     void uploadAnswered(int index, bool stored, const QString& storedUrl, const QString& message);

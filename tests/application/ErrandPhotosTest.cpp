@@ -17,6 +17,7 @@
 #include "platform/net/RequestManager.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/DataDirectory.h"
+#include "platform/store/PhotoFiles.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Label.h"
@@ -369,4 +370,44 @@ TEST_F(ErrandPhotos, RepliesAfterGoingBackStillApply) {
         processEvents();
         return guard.isNull();
     }));
+}
+
+// Only photos written on this screen go out: a pick whose file cannot be written leaves its
+// slot empty and says so, and what another applicant left at the slot's fixed name is never
+// sent; a photo whose file has gone since (the sign-out removes them) is asked for again.
+// Nothing is uploaded until the four are this screen's.
+TEST_F(ErrandPhotos, OnlyPhotosWrittenOnThisScreenAreSent) {
+    Screen* screen = open();
+    const QString front = screen->slotPath(Screen::ZM);
+    ASSERT_TRUE(QDir().mkpath(front));  // a folder at the file's name: no write succeeds
+    fillAll(screen);
+    EXPECT_TRUE(toasts().contains(QStringLiteral("照片保存失败，请重试")));
+    EXPECT_FALSE(screen->slotView(Screen::ZM)->hasPhoto());
+    closeAlerts();
+
+    ASSERT_TRUE(QDir(front).removeRecursively());
+    ASSERT_TRUE(platform::DataDirectory::writeFile(
+        front, platform::PhotoFiles::encode(photo(Qt::black))));  // the former applicant's
+    screen->affirmSubmitClick();
+    EXPECT_EQ(toasts(), QStringList{QStringLiteral("请上传身份证正面照片")});
+    closeAlerts();
+
+    pick(screen, Screen::ZM, photo(kColors[Screen::ZM]));
+    ASSERT_TRUE(QFile::remove(screen->slotPath(Screen::FM)));
+    screen->affirmSubmitClick();
+    EXPECT_EQ(toasts(), QStringList{QStringLiteral("请重新上传身份证反面照片")});
+    EXPECT_FALSE(ProgressHUD::isShown(screen->view()));
+    closeAlerts();
+    processEvents();
+    EXPECT_EQ(service.count("/img/upload"), 0);
+
+    pick(screen, Screen::FM, photo(kColors[Screen::FM]));
+    service.hold("/img/upload");
+    screen->affirmSubmitClick();
+    ASSERT_TRUE(waitForRequests("/img/upload", 4));
+    for (const auto& r : service.requests("/img/upload")) {
+        ASSERT_EQ(r.parts.size(), 2);
+        const int index = r.parts[1].name.mid(4).toInt();
+        EXPECT_EQ(colorOf(r.parts[1].data), kColors[index]) << "upload index " << index;
+    }
 }

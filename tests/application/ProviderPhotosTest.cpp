@@ -296,3 +296,29 @@ TEST_F(ProviderPhotos, ApplicationRefusedShowsItsMessageAndStays) {
     EXPECT_FALSE(platform::Log::captured().join("\n").contains("pw-again"))
         << "passwords stay out of the log";
 }
+
+// A photo that cannot be written is not listed and the screen says so; one whose file has
+// gone since it was taken is asked for again, and nothing is uploaded.
+TEST_F(ProviderPhotos, OnlyPhotosWrittenOnThisScreenAreSent) {
+    Screen* screen = open(0);
+    for (int slot = 1; slot <= 4; ++slot) pick(screen, slot, kSlotColor[slot]);
+    ASSERT_EQ(screen->photoArray.size(), 4);
+    const QStringList listed = screen->photoArray;
+
+    // The photo folder turns into a file: no write can succeed.
+    const QString folder = screen->imageDocPath;
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    pick(screen, 2, Qt::white);
+    EXPECT_TRUE(toasts().contains(QStringLiteral("照片保存失败，请重试")));
+    EXPECT_EQ(screen->photoArray, listed);
+    closeAlerts();
+
+    screen->uploadButtonAction();
+    EXPECT_EQ(toasts(), QStringList{QStringLiteral("请重新上传头像")});
+    EXPECT_FALSE(ProgressHUD::isShown(screen->view()));
+    processEvents();
+    EXPECT_EQ(service.count("/img/upload"), 0);
+}

@@ -512,6 +512,40 @@ TEST_F(MqttPushTest, AnInternationalBrokerNameIsLookedUpInItsAsciiForm) {
     EXPECT_TRUE(output.contains("looked up in ASCII")) << output.toStdString();
 }
 
+// The sign-out's renewal: a new id, kept for the next start, registered afresh; what is
+// published to the old id reaches no one any more, what goes to the new one arrives. Each
+// renewal does it again.
+TEST_F(MqttPushTest, ARenewedRegistrationHearsOnlyTheNewId) {
+    LocalBroker broker;
+    ASSERT_TRUE(broker.start());
+    startClient(broker);
+    QStringList ids{client->registrationID()};
+    for (int renewal = 1; renewal <= 2; ++renewal) {
+        SCOPED_TRACE(renewal);
+        client->renewRegistration();
+        EXPECT_TRUE(client->registrationID().isEmpty()) << "until the new id is usable";
+        ASSERT_TRUE(waitFor([&] { return registrations.size() == renewal + 1; }))
+            << broker.output().constData();
+        const QString id = registrations.last().userInfo.value("RegistrationID").toString();
+        EXPECT_FALSE(ids.contains(id));
+        EXPECT_EQ(client->registrationID(), id);
+        EXPECT_EQ(MqttPushClient::storedRegistrationId(), id);
+        ids << id;
+
+        messages.clear();
+        for (const QString& old : ids.mid(0, ids.size() - 1))
+            ASSERT_TRUE(broker.publish("courier/" + old + "/message",
+                                       R"({"content_type":"ordernew","extras":{"id":"old"}})"));
+        // Messages of one publisher arrive in order: once the last is in, the others were seen.
+        ASSERT_TRUE(broker.publish(topic("message"),
+                                   R"({"content_type":"ordernew","extras":{"id":"new"}})"));
+        ASSERT_TRUE(waitFor([this] { return !messages.isEmpty(); }));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].userInfo.value("extras").toMap().value("id").toString(), "new");
+    }
+    EXPECT_EQ(Log::captured().filter("push: registration renewed").size(), 2);
+}
+
 TEST_F(MqttPushTest, UnusableBrokerSettingLeavesPushOff) {
     for (const QString& setting : {QStringLiteral("http://127.0.0.1:1883"),
                                    QStringLiteral("mqtt://"), QStringLiteral("not a url")}) {

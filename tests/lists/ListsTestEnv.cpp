@@ -8,6 +8,7 @@
 
 #include "core/PostmanImformationHelper.h"
 #include "core/SessionCookie.h"
+#include "core/Singletonbrko.h"
 #include "platform/ui/TableView.h"
 
 void ListsTestEnv::SetUp() {
@@ -25,6 +26,8 @@ void ListsTestEnv::signInCourier(int type, int profession) {
         c.longitude = kLongitude;
     });
     SessionCookie::rebuild(QString::fromStdString(service->signIn(courierId)));
+    // As the home screen's sign-in leaves it: the lists keep their copies for this courier.
+    Singletonbrko::shareSingletonbrko().Id = QString::fromStdString(courierId);
     PostmanImformationHelper::manager().typeId = type;
     PostmanImformationHelper::manager().professionId = profession;
 }

@@ -4,7 +4,9 @@
 #include <QJsonDocument>
 #include <QUrlQuery>
 
+#include "core/CourierTraces.h"
 #include "core/OrderDetailHelper.h"
+#include "core/Singletonbrko.h"
 #include "core/records/OrderArchive.h"
 #include "dispatch/lists/AcceptListTableViewController.h"
 #include "dispatch/lists/FinishTableViewController.h"
@@ -116,6 +118,42 @@ TEST_F(OwnOrdersListTest, OfflineCopyOfTheLastGoodReplyIsShownWhenTheServerIsOut
     EXPECT_EQ(ids(again->acceptListVC()->acceptBuyOrderAry()), (QStringList{first, second}));
     EXPECT_TRUE(again->finishListVC()->finishBuyOrderAry().isEmpty());
     EXPECT_TRUE(again->finishListVC()->isPlaceholderShown());
+}
+
+// The copies are kept for the courier they were fetched for: a courier who signs in after
+// another on this phone, with the server out of reach, sees neither list of the other's.
+TEST_F(OwnOrdersListTest, AnotherCouriersOfflineCopyIsNeverShown) {
+    signInCourier();
+    const QString accepted = addOwnOrder({}).value("id").toString();
+    const QString finished = addOwnOrder({{"state", 5}}).value("id").toString();
+    auto* mine = open<ListViewController>();
+    ASSERT_EQ(ids(mine->acceptListVC()->acceptBuyOrderAry()), QStringList{accepted});
+    ASSERT_EQ(ids(mine->finishListVC()->finishBuyOrderAry()), QStringList{finished});
+    popTop();
+    auto& defaults = platform::UserDefaults::standard();
+    for (const QString& key :
+         {AcceptListTableViewController::kDefaultsKey, FinishTableViewController::kDefaultsKey})
+        EXPECT_EQ(defaults.stringForKey(CourierTraces::ownerKey(key)),
+                  QString::fromStdString(courierId));
+
+    const std::string first = courierId;
+    service->scriptStatus(kOwn, 503, "{}", false);
+    const struct {
+        QString signedIn;
+        bool shown;
+    } cases[] = {{QStringLiteral("90001"), false},  // the next courier
+                 {QString(), false},                // nobody known yet
+                 {QString::fromStdString(first), true}};
+    for (const auto& c : cases) {
+        Singletonbrko::shareSingletonbrko().Id = c.signedIn;
+        auto* again = open<ListViewController>();
+        EXPECT_EQ(again->acceptListVC()->acceptBuyOrderAry().isEmpty(), !c.shown)
+            << c.signedIn.toStdString();
+        EXPECT_EQ(again->finishListVC()->finishBuyOrderAry().isEmpty(), !c.shown)
+            << c.signedIn.toStdString();
+        EXPECT_EQ(again->acceptListVC()->isPlaceholderShown(), !c.shown);
+        popTop();
+    }
 }
 
 TEST_F(OwnOrdersListTest, RefusedReplyKeepsAndShowsTheOfflineCopy) {

@@ -268,3 +268,68 @@ TEST_F(Intake, JobStatusesGoWithTheirJobsId) {
         }
     }
 }
+
+// A record that names another courier than the one signed in ("postman" of an order,
+// "postmanId" of a batch or a job) is dropped on both paths, whatever its kind, and logged
+// as its kind; one naming the signed-in courier, or nobody, is taken as ever.
+TEST_F(Intake, ARecordNamingAnotherCourierIsDropped) {
+    Singletonbrko::shareSingletonbrko().Id = QStringLiteral("501");
+    struct Case {
+        const char* contentType;
+        const char* key;   // the field that names the courier; "" for none
+        QJsonValue named;  // its value
+        bool taken;
+    } const cases[] = {
+        {"ordernew", "postman", QStringLiteral("502"), false},
+        {"ordernew", "postman", 502, false},
+        {"ordernew", "postman", QStringLiteral("501"), true},
+        {"ordernew", "postman", 501, true},
+        {"ordernew", "", QJsonValue(), true},  // an open order names nobody yet
+        {"ordernew", "postman", QString(), true},
+        {"batchnew", "postmanId", QStringLiteral("502"), false},
+        {"businessnew", "postmanId", QStringLiteral("502"), false},
+        {"businessconfirm", "postmanId", QStringLiteral("502"), false},
+        {"businessconfirm", "postmanId", QStringLiteral("501"), true},
+        {"businessfinish", "postmanId", QStringLiteral("502"), false},
+        {"systemnotify", "postmanId", QStringLiteral("502"), false},
+    };
+    for (bool remote : {true, false}) {
+        for (const Case& c : cases) {
+            const QString contentType = QString::fromUtf8(c.contentType);
+            SCOPED_TRACE(contentType.toStdString() + " " + c.key + "=" +
+                         c.named.toVariant().toString().toStdString() +
+                         (remote ? " remote" : " custom"));
+            posts.clear();
+            platform::SystemSound::resetForTests();
+            platform::Log::startCapture();
+            Singletonbrko::shareSingletonbrko().CmdAction.clear();
+            OfferHome* home = makeHome();
+            home->setOnDuty(true);
+            const int spokenBefore = int(spoken().size());
+            QJsonObject record = contentType == "ordernew"   ? orderRecord(1)
+                                 : contentType == "batchnew" ? batchRecord(1)
+                                                             : jobRecord();
+            record.remove("postman");
+            record.remove("postmanId");
+            if (*c.key) record.insert(QString::fromUtf8(c.key), c.named);
+            if (remote)
+                home->intake->addNSNotification(remoteNotification(contentType, record));
+            else
+                sendCustom(contentType, record);
+
+            const bool acted =
+                home->cardShown() || !posts.isEmpty() || platform::SystemSound::playCount() > 0;
+            EXPECT_EQ(acted, c.taken);
+            EXPECT_EQ(cmd(), c.taken ? contentType : QString());
+            if (!c.taken) {
+                EXPECT_EQ(spoken().size(), spokenBefore);
+                EXPECT_EQ(home->circle(), kTitleListening);
+                const QStringList lines =
+                    platform::Log::captured().filter(QStringLiteral("names another courier"));
+                ASSERT_EQ(lines.size(), 1);
+                EXPECT_TRUE(lines[0].contains(contentType)) << lines[0].toStdString();
+            }
+            stacks.clear();
+        }
+    }
+}

@@ -1,6 +1,8 @@
 // Sign-out with two home screens alive below the settings page, through the real broker:
-// an offer pushed afterwards reaches the device but no home screen shows or announces it,
-// and the sign-in screen stays on top.
+// the device takes a new push registration id, so an offer for the signed-out courier's
+// binding reaches no one; one that reaches the device under its new id is shown and
+// announced by no home screen left below, which send no push id either, and the sign-in
+// screen stays on top.
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,8 @@ TEST_F(SignOutTest, HomeScreensBelowTakeNoOfferAfterSignOut) {
     auto* settings = new SettingTableViewController;
     nav->pushViewController(settings, false);
     processEvents();
+    const size_t pushIdsBefore = svc->requestsTo("/postman/pushid").size();
+    const std::string oldId = platform::pushClient().registrationID().toStdString();
     settings->quitRegisterClick();
     auto alerts = platform::ui::AlertController::presentedAlerts(window.get());
     ASSERT_EQ(alerts.size(), 1);
@@ -131,10 +135,22 @@ TEST_F(SignOutTest, HomeScreensBelowTakeNoOfferAfterSignOut) {
                                                        {"shipping", 12.5},
                                                        {"mileage", 3.2}});
     std::string error;
+    // The service still holds the old id for the courier: its offer goes there, to no one.
+    ASSERT_TRUE(
+        waitFor([] { return !platform::pushClient().registrationID().isEmpty(); }, kRealMs));
+    const std::string renewed = platform::pushClient().registrationID().toStdString();
+    EXPECT_NE(renewed, oldId);
+    EXPECT_EQ(svc->courier(courierId).pushId, oldId);
     ASSERT_EQ(svc->service().offer("ordernew", order, courierId, false, &error), 1) << error;
+    // Messages of one publisher arrive in order: once this one is in, the first was not.
+    ASSERT_TRUE(svc->publishMessage(renewed, "ordernew", order, &error)) << error;
     ASSERT_TRUE(waitFor([&] { return delivered == 1; }, kRealMs)) << "the push never arrived";
     processEvents();
     advance(1000);
+    EXPECT_EQ(delivered, 1) << "the old binding's offer reached the device";
+    ASSERT_TRUE(waitFor(nothingInFlight, kRealMs));
+    EXPECT_EQ(svc->requestsTo("/postman/pushid").size(), pushIdsBefore)
+        << "a home screen below the sign-in screen sent the new id";
 
     for (HomePageViewController* home : {first, second}) {
         EXPECT_FALSE(home->offerCard()->isCardShown());

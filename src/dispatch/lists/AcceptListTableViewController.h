@@ -3,12 +3,13 @@
 // to be shown (after redrawing the rows it has); offline copy "bendiAcceptAry".
 
 #include "core/records/HistoryOrderModel.h"
+#include "core/CourierTraces.h"
 #include "dispatch/lists/OwnOrdersList.h"
 
 class AcceptListTableViewController : public OwnOrdersList {
     Q_OBJECT
   public:
-    static inline const QString kDefaultsKey = QStringLiteral("bendiAcceptAry");
+    static inline const QString kDefaultsKey = CourierTraces::kAcceptCopy;
     explicit AcceptListTableViewController(QObject* parent = nullptr);
 
     const QList<InOrderDetailModel>& acceptBuyOrderAry() const { return rows_; }

@@ -2,12 +2,13 @@
 // The finished orders ("完成订单"): asks once, when loaded; later showings only redraw.
 // Offline copy "bendiFinishAry".
 
+#include "core/CourierTraces.h"
 #include "dispatch/lists/OwnOrdersList.h"
 
 class FinishTableViewController : public OwnOrdersList {
     Q_OBJECT
   public:
-    static inline const QString kDefaultsKey = QStringLiteral("bendiFinishAry");
+    static inline const QString kDefaultsKey = CourierTraces::kFinishCopy;
     explicit FinishTableViewController(QObject* parent = nullptr);
 
     const QList<InOrderDetailModel>& finishBuyOrderAry() const { return rows_; }

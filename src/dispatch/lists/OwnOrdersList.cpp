@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "core/CourierTraces.h"
 #include "core/Endpoints.h"
 #include "core/OrderDetailHelper.h"
 #include "core/records/HistoryOrderModel.h"
@@ -11,7 +12,6 @@
 #include "dispatch/lists/OrderBatchWork.h"
 #include "platform/log/Log.h"
 #include "platform/net/Mapper.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
@@ -69,10 +69,12 @@ bool OwnOrdersList::isPlaceholderShown() const {
 void OwnOrdersList::setNetWork() {
     QPointer<OwnOrdersList> self(this);
     if (!manager_) configureManager(lazyManager(manager_));
+    // The reply is the orders of the courier signed in now: its copy is kept for them.
+    const QString courier = CourierTraces::signedInCourier();
     manager_->GET(
         api::ownOrders(listState_),
-        [self](const QJsonValue& value) {
-            if (self) self->handleReply(value);
+        [self, courier](const QJsonValue& value) {
+            if (self) self->handleReply(value, courier);
         },
         [self, key = key_](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("%1: request failed: %2").arg(key, error.text));
@@ -81,6 +83,10 @@ void OwnOrdersList::setNetWork() {
 }
 
 void OwnOrdersList::handleReply(const QJsonValue& value) {
+    handleReply(value, CourierTraces::signedInCourier());
+}
+
+void OwnOrdersList::handleReply(const QJsonValue& value, const QString& courier) {
     // A refused reply is no list: the last good copy stays and is shown, as on a failure.
     const auto envelope = platform::Mapper::toRecord<ShiYan>(value);
     if (!isSuccess(value)) {
@@ -95,14 +101,16 @@ void OwnOrdersList::handleReply(const QJsonValue& value) {
     // this routine waits for them.
     rows_ = lists::ordersFromJson(model.orders);
     archives_ = lists::archivesOf(rows_);
-    // Written through to storage at once.
-    platform::UserDefaults::standard().setObject(key_, archives_);
+    // Kept for the courier it was fetched for, written through to storage at once.
+    CourierTraces::storeCopy(key_, archives_, courier);
     updatePlaceholder();
     redraw();
 }
 
 void OwnOrdersList::showOfflineCopy() {
-    rows_ = lists::ordersFromArchives(platform::UserDefaults::standard().arrayForKey(key_));
+    // Only the signed-in courier's own copy: another courier's orders never show here.
+    rows_ = lists::ordersFromArchives(
+        CourierTraces::copyFor(key_, CourierTraces::signedInCourier()).toList());
     updatePlaceholder();
     redraw();
 }

@@ -2,7 +2,8 @@
 // What the accepted and the finished order lists share: one request for all of the
 // courier's orders of one kind ("/postman/order/list?page=1&limit=10000&state=N"), an
 // offline copy of the last good reply in the user defaults (an array of order archives,
-// written at once) shown when the request fails or the server refuses it, the empty-list
+// written at once, kept for the courier it was fetched for: CourierTraces) shown to that
+// courier only when the request fails or the server refuses it, the empty-list
 // placeholder, and the row tap that describes the order in OrderDetailHelper and opens
 // the task screen (single orders) or the batch screen (batch and en-route orders).
 //
@@ -34,6 +35,8 @@ class OwnOrdersList : public RequestScreen {
     // The request's two routines: a reply (rows, offline copy written at once, placeholder,
     // redraw; a refused reply shows the copy instead) and a failure (the offline copy).
     void handleReply(const QJsonValue& reply);
+    // ... for the courier signed in when it was asked for.
+    void handleReply(const QJsonValue& reply, const QString& courier);
     void showOfflineCopy();
     // tableView:didSelectRowAtIndexPath:
     void didSelectRow(int row);

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "core/CourierTraces.h"
 #include "core/Singletonbrko.h"
 #include "dispatch/offers/OfferPresenter.h"
 #include "platform/log/Log.h"
@@ -62,6 +63,21 @@ QString describe(const QVariant& record) {
     return platform::Log::shown(QJsonValue::fromVariant(record));
 }
 
+// The courier a push's record names: "postman" (an order's courier) or "postmanId" (a
+// batch's or a job's), as text or a whole number; empty when it names none. An offer of an
+// open order names nobody yet.
+QString courierOf(const QVariant& record) {
+    if (!isObject(record)) return QString();
+    const QJsonObject object = toObject(record);
+    for (const char* key : {"postman", "postmanId"}) {
+        const QJsonValue value = object.value(QLatin1String(key));
+        if (value.isString() && !value.toString().isEmpty()) return value.toString();
+        if (value.isDouble() && value.toDouble() == double(value.toInteger()))
+            return QString::number(value.toInteger());
+    }
+    return QString();
+}
+
 // A push's content type as the log shows it.
 QString shownType(const QString& contentType) {
     return platform::Log::shownField(QStringLiteral("content_type"), contentType);
@@ -93,6 +109,14 @@ void PushIntake::take(PushPath path, const QVariant& contentTypeValue, const QVa
     if (!surface_->acting()) {
         platform::Log::line(
             QStringLiteral("push %1 left to the newest home screen").arg(shownType(contentType)));
+        return;
+    }
+    // A record that names another courier than the one signed in is not this courier's.
+    const QString named = courierOf(record);
+    const QString signedIn = CourierTraces::signedInCourier();
+    if (!named.isEmpty() && !signedIn.isEmpty() && named != signedIn) {
+        platform::Log::line(QStringLiteral("push %1 dropped: its record names another courier")
+                                .arg(shownType(contentType)));
         return;
     }
     if (isOffer && surface_->sessionEnded) {

@@ -14,7 +14,11 @@
 // either path: the newest one does.
 //
 // After the courier signed out on this device (HomeSurface::sessionEnded) offers are
-// dropped on both paths.
+// dropped on both paths. A message of any kind whose record names a courier ("postman" of
+// an order, "postmanId" of a batch or a job) other than the one signed in
+// (CourierTraces::signedInCourier) is dropped on both paths and logged by its kind; a new
+// order's offer names no courier yet, so only the sign-out's new registration id keeps a
+// former courier's offers away.
 //
 // Offers go to the presenter; status messages become the notifications "pass",
 // "orderCancel", "businessConfirm", "businessChange", "businessFinish", the failed-review

@@ -24,6 +24,12 @@ void FakePushClient::handleRemoteNotification(const QVariantMap& payload) {
     handledRemoteNotifications << payload;
 }
 
+void FakePushClient::renewRegistration() {
+    calls << QStringLiteral("renewRegistration");
+    ++renewals;
+    registrationId_.clear();
+}
+
 void FakePushClient::showLocalNotificationAtFront(const QVariantMap& notification,
                                                   const QString& identifierKey) {
     calls << QStringLiteral("showLocalNotificationAtFront");

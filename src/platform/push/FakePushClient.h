@@ -27,6 +27,8 @@ class FakePushClient : public PushClient {
     void registerDeviceToken(const QByteArray& deviceToken) override;
     QString registrationID() const override { return registrationId_; }
     void handleRemoteNotification(const QVariantMap& payload) override;
+    // Counted; the id is empty until the test registers a new one (simulateDidRegister).
+    void renewRegistration() override;
     void showLocalNotificationAtFront(const QVariantMap& notification,
                                       const QString& identifierKey = QString()) override;
     void cancelAllLocalNotifications() override;
@@ -37,6 +39,7 @@ class FakePushClient : public PushClient {
     QList<QByteArray> deviceTokens;
     QList<QVariantMap> handledRemoteNotifications;
     int cancelAllCount = 0;
+    int renewals = 0;
     QStringList calls;  // method names in call order
 
     // What the push service would do.

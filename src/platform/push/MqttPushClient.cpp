@@ -91,8 +91,9 @@ bool certificateNamesHost(X509* certificate, const QByteArray& host) {
 class MqttPushClient::Network {
   public:
     Network(mosquitto* mosq, const QString& host, int port, const QString& messageTopic,
-            const QString& notificationTopic, MqttPushClient* owner)
-        : mosq_(mosq),
+            const QString& notificationTopic, MqttPushClient* owner, quint64 generation)
+        : generation_(generation),
+          mosq_(mosq),
           host_(host.toUtf8()),
           port_(port),
           messageTopic_(messageTopic.toLatin1()),
@@ -283,11 +284,11 @@ class MqttPushClient::Network {
         if (!owner_) return;
         MqttPushClient* owner = owner_;
         // Run later on the main thread: by then the network may have been stopped, and then
-        // nothing of it reaches the client any more.
+        // nothing of it reaches the client any more, even once a newer network runs.
         QMetaObject::invokeMethod(
             owner,
-            [owner, routine = std::move(routine)] {
-                if (!owner->stopped_) routine(owner);
+            [owner, generation = generation_, routine = std::move(routine)] {
+                if (!owner->stopped_ && owner->generation_ == generation) routine(owner);
             },
             Qt::QueuedConnection);
     }
@@ -362,6 +363,7 @@ class MqttPushClient::Network {
             [topic, payload](MqttPushClient* client) { client->handleMessage(topic, payload); });
     }
 
+    const quint64 generation_;  // the client's network this is
     mosquitto* const mosq_;
     const QByteArray host_;
     const int port_;
@@ -498,9 +500,13 @@ void MqttPushClient::connectToBroker() {
     }
 
     // The network thread connects (and keeps connecting) and ends with the application.
-    network_ = std::make_shared<Network>(mosq, host, port, messageTopic_, notificationTopic_, this);
+    network_ = std::make_shared<Network>(mosq, host, port, messageTopic_, notificationTopic_, this,
+                                         ++generation_);
     Network::start(network_);
-    Application::shared().atEnd(this, [this] { stopNetwork(); });
+    if (!endAsked_) {
+        endAsked_ = true;
+        Application::shared().atEnd(this, [this] { stopNetwork(); });
+    }
     Log::line(QStringLiteral("push: connecting to %1:%2%3")
                   .arg(host, QString::number(port), tls ? QStringLiteral(" (TLS)") : QString()));
 }
@@ -511,6 +517,26 @@ void MqttPushClient::registerDeviceToken(const QByteArray& deviceToken) {
 }
 
 QString MqttPushClient::registrationID() const { return registered_ ? registrationId_ : QString(); }
+
+void MqttPushClient::renewRegistration() {
+    const QString id = makeRegistrationId();
+    if (!DataDirectory::writeFile(DataDirectory::filePath(kRegistrationFile), id.toLatin1()))
+        Log::line(QStringLiteral("push: could not store the registration id"));
+    Log::line(QStringLiteral("push: registration renewed"));
+    // Without a set-up the next one reads the new id; after the application's end nothing
+    // starts again.
+    if (!setUp_ || Application::shared().hasEnded()) return;
+    const bool wasRunning = network_ != nullptr;
+    // The old binding's topics are left first: nothing heard on them reaches the app now.
+    stopNetwork();
+    registered_ = false;
+    registrationId_ = id;
+    messageTopic_ = messageTopic(id);
+    notificationTopic_ = notificationTopic(id);
+    if (!wasRunning) return;  // push is off (no usable broker): it stays off
+    stopped_ = false;
+    connectToBroker();
+}
 
 void MqttPushClient::handleRemoteNotification(const QVariantMap& payload) {
     Log::line(QStringLiteral("push: remote notification handled, content_type %1")

@@ -7,7 +7,8 @@
 // (mqtt://user:password@host).
 //
 // The registration id is made once per data directory and kept there (owner-only file
-// "pushRegistrationId"). The client subscribes to exactly two topics of its own:
+// "pushRegistrationId"), until renewRegistration() (the sign-out) makes a new one. The client
+// subscribes to exactly two topics of its own:
 //   courier/<registrationId>/message       custom message: JSON object {"content_type", "extras"}
 //   courier/<registrationId>/notification  remote notification: {"aps": {...}, "content_type",
 //   "data"}
@@ -49,6 +50,9 @@ class MqttPushClient : public QObject, public PushClient {
     void registerDeviceToken(const QByteArray& deviceToken) override;
     QString registrationID() const override;
     void handleRemoteNotification(const QVariantMap& payload) override;
+    // Stops the network of the old id (a bounded wait, as at the end) and connects again
+    // under the new one, whose topics are subscribed afresh.
+    void renewRegistration() override;
 
     bool isConnected() const { return connected_; }
     bool isRegistered() const { return registered_; }
@@ -77,7 +81,9 @@ class MqttPushClient : public QObject, public PushClient {
     // Shared with the network thread, which keeps it while it runs.
     std::shared_ptr<Network> network_;
     bool setUp_ = false;
-    bool stopped_ = false;  // the network is stopped: nothing of it is handled any more
+    bool stopped_ = false;    // the network is stopped: nothing of it is handled any more
+    quint64 generation_ = 0;  // the running network's; an older one's news is dropped
+    bool endAsked_ = false;   // the application's end stops the network
     bool connected_ = false;
     bool registered_ = false;
     QString registrationId_;

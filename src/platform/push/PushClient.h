@@ -26,8 +26,8 @@ namespace PushNotification {
 inline const QString DidSetup = QStringLiteral("kJPFNetworkDidSetupNotification");
 // The connection to the push service went down.
 inline const QString DidClose = QStringLiteral("kJPFNetworkDidCloseNotification");
-// Registered: user info {"RegistrationID": id}. Posted once per client, when the id is
-// first usable (its topics are subscribed).
+// Registered: user info {"RegistrationID": id}. Posted once per registration id, when the id
+// is first usable (its topics are subscribed): at start, and after each renewRegistration().
 inline const QString DidRegister = QStringLiteral("kJPFNetworkDidRegisterNotification");
 // A custom message: user info is the message object as sent ("content_type", "extras", ...).
 inline const QString DidReceiveMessage = QStringLiteral("kJPFNetworkDidReceiveMessageNotification");
@@ -58,6 +58,11 @@ class PushClient {
     // The id under which the push service reaches this installation; empty until the
     // client has registered (see PushNotification::DidRegister).
     virtual QString registrationID() const = 0;
+    // Ends this installation's binding: a new registration id is made and kept, and the
+    // client stops hearing the old one's messages. registrationID() is empty until the new
+    // id is usable, when DidRegister is posted again with it. Sends nothing to the server
+    // (the next sign-in hands the new id over).
+    virtual void renewRegistration() = 0;
     // The application passes every remote notification it receives back to the client.
     virtual void handleRemoteNotification(const QVariantMap& payload) = 0;
 

@@ -5,14 +5,31 @@
 #include <QFile>
 
 #include "platform/clock/Clock.h"
+#include "platform/log/Log.h"
 #include "platform/store/DataDirectory.h"
 
 namespace platform {
 
+namespace {
+QString folderPath() {
+    return QDir(DataDirectory::documents()).filePath(QStringLiteral("ImageFile"));
+}
+}  // namespace
+
 QString PhotoFiles::folder() {
-    const QString path = QDir(DataDirectory::documents()).filePath(QStringLiteral("ImageFile"));
+    const QString path = folderPath();
     DataDirectory::makeDir(path);
     return path;
+}
+
+bool PhotoFiles::removeAll() {
+    QDir dir(folderPath());
+    if (!dir.exists()) return true;
+    int left = 0;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (!dir.remove(name)) ++left;
+    if (left > 0) Log::line(QStringLiteral("photos: %1 could not be removed").arg(left));
+    return left == 0;
 }
 
 QByteArray PhotoFiles::encode(const QImage& image) {

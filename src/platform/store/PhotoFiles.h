@@ -1,6 +1,7 @@
 #pragma once
 // Photos the courier picks, kept as files in the folder "ImageFile" of the documents
-// folder until they are uploaded. Files are never deleted here.
+// folder until they are uploaded. They are the signed-in courier's: the sign-out removes
+// them all (removeAll).
 
 #include <QByteArray>
 #include <QImage>
@@ -19,6 +20,9 @@ class PhotoFiles {
     // "yyyyMMddHHmmss" and ".png"; a second photo within the same second gets "-1", "-2",
     // ... before ".png", so it never replaces an earlier one.
     static QString newFileName(const QString& folder);
+    // Removes every file of the folder (the folder stays); false when one could not be
+    // removed (logged).
+    static bool removeAll();
 };
 
 }  // namespace platform
