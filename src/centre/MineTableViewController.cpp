@@ -341,7 +341,9 @@ void MineTableViewController::onGetReverseGeoCodeResult(
         platform::Log::line(QString::fromUtf8("抱歉，未找到结果"));
         return;
     }
-    platform::Log::line(result.addressDetail.city);
+    platform::Log::line(
+        QStringLiteral("反geo检索结果 ") +
+        platform::Log::shownField(QStringLiteral("city"), result.addressDetail.city));
     PostmanImformationHelper::manager().postmanCity = result.addressDetail.city;
 }
 

@@ -79,7 +79,9 @@ void LocationHelper::onGetReverseGeoCodeResult(platform::ReverseGeocoder*,
         Log::line(QStringLiteral("抱歉，未找到结果"));
         return;
     }
-    Log::line(result.addressDetail.city);
+    // The city places the courier: the log says that it came, not which.
+    Log::line(QStringLiteral("反geo检索结果 ") +
+              Log::shownField(QStringLiteral("city"), result.addressDetail.city));
     PostmanImformationHelper::manager().homePostmanCity = result.addressDetail.city;
     if (!g_cityAnnounced) {
         g_cityAnnounced = true;

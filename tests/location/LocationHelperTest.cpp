@@ -55,12 +55,11 @@ class LocationHelperTest : public ScriptedLocationTest {
         current()->push(p.lat, p.lon);
         ASSERT_TRUE(waitFor([&] { return answers() > answered; })) << "no geocoding answer";
     }
-    // Lookups answered so far: failures, and the city the helper logs on its own line.
+    // Lookups answered so far: failures, and the results the helper logs (without the city).
     static int answers() {
         int n = 0;
         for (const QString& line : platform::Log::captured())
-            if (line.contains("抱歉，未找到结果") || (line.endsWith("市") && !line.contains(' ')))
-                ++n;
+            if (line.contains("抱歉，未找到结果") || line.startsWith("反geo检索结果 ")) ++n;
         return n;
     }
     static PostmanImformationHelper& info() { return PostmanImformationHelper::manager(); }
@@ -106,6 +105,7 @@ TEST_F(LocationHelperTest, AFixIsStoredAndItsCityLookedUp) {
     ASSERT_EQ(lookups().size(), 1u);
     EXPECT_EQ(lookups()[0], "/reverse?format=jsonv2&lat=34.7466000&lon=113.6253000");
     EXPECT_EQ(countLines("反geo检索发送成功"), 1);
+    EXPECT_EQ(countLines("郑州"), 0) << "the city places the courier: the log never names it";
 }
 
 TEST_F(LocationHelperTest, FixesWithinTenMetresOfTheLastDeliveredOneAreIgnored) {
