@@ -1,7 +1,8 @@
 #include "platform/net/RequestManager.h"
 
 #include <QCoreApplication>
-#include <QHttpMultiPart>
+#include <QIODevice>
+#include <QRandomGenerator>
 #include <QNetworkCookieJar>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,7 +11,9 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -48,6 +51,54 @@ QJsonValue withoutNulls(const QJsonValue& value) {
         return out;
     }
     return value;
+}
+
+// The body of a request that changes something: read once, front to back. Qt sends a
+// request again only when it can read its body from the start a second time; this one says
+// it cannot (sequential, no reset), so Qt ends the reply with ContentReSendError instead.
+class OnceBody : public QIODevice {
+  public:
+    explicit OnceBody(QByteArray bytes) : bytes_(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override {
+        return bytes_.size() - read_ + QIODevice::bytesAvailable();
+    }
+
+  protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 n = std::min<qint64>(maxSize, bytes_.size() - read_);
+        if (n <= 0) return read_ >= bytes_.size() ? -1 : 0;
+        std::memcpy(data, bytes_.constData() + read_, size_t(n));
+        read_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    QByteArray bytes_;
+    qint64 read_ = 0;
+};
+
+// A multipart/form-data body: each part with its disposition (and content type), then the
+// closing boundary. The boundary is random, as long as any client's.
+QByteArray formBody(const QList<FormPart>& parts, const QByteArray& boundary) {
+    QByteArray out;
+    for (const FormPart& p : parts) {
+        QByteArray disposition = "form-data; name=\"" + p.name.toUtf8() + '"';
+        if (!p.fileName.isNull()) {
+            QString safeName = p.fileName;
+            safeName.replace('"', '_').replace('\r', '_').replace('\n', '_');
+            disposition += "; filename=\"" + safeName.toUtf8() + '"';
+        }
+        out += "--" + boundary + "\r\nContent-Disposition: " + disposition + "\r\n";
+        if (!p.contentType.isEmpty()) out += "Content-Type: " + p.contentType.toUtf8() + "\r\n";
+        out += "\r\n";
+        out += p.value;
+        out += "\r\n";
+    }
+    out += "--" + boundary + "--\r\n";
+    return out;
 }
 
 }  // namespace
@@ -93,6 +144,7 @@ QNetworkAccessManager* makeNetwork() {
 // that thread and waits for it. After the end there is no manager: requests fail.
 struct Networks {
     QNetworkAccessManager* api = nullptr;
+    QNetworkAccessManager* changes = nullptr;
     QNetworkAccessManager* pictures = nullptr;
     bool ended = false;
 };
@@ -105,7 +157,7 @@ Networks& networks() {
 void endNetworks() {
     Networks& n = networks();
     n.ended = true;
-    for (QNetworkAccessManager** slot : {&n.api, &n.pictures}) {
+    for (QNetworkAccessManager** slot : {&n.api, &n.changes, &n.pictures}) {
         QNetworkAccessManager* nam = std::exchange(*slot, nullptr);
         if (!nam) continue;
         for (QNetworkReply* reply : nam->findChildren<QNetworkReply*>()) reply->abort();
@@ -137,6 +189,8 @@ Worker& replyParser() {
 }  // namespace
 
 QNetworkAccessManager* RequestManager::network() { return managerIn(networks().api); }
+
+QNetworkAccessManager* RequestManager::changeNetwork() { return managerIn(networks().changes); }
 
 // Each access manager keeps its own connections to a host (six at most), so pictures
 // waiting on a slow server leave the API's connections free.
@@ -195,72 +249,82 @@ bool RequestManager::acceptReply(int status, const QByteArray& contentType, cons
     return true;
 }
 
+void RequestManager::addHeaders(QNetworkRequest& request, bool withContentType) const {
+    for (auto it = headers_.begin(); it != headers_.end(); ++it)
+        if (withContentType || it.key().compare("Content-Type", Qt::CaseInsensitive) != 0)
+            request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    request.setRawHeader("Accept-Language", acceptLanguage().toUtf8());
+    request.setRawHeader("User-Agent", userAgent().toUtf8());
+}
+
+QNetworkReply* RequestManager::sendOnce(QNetworkRequest request, const QByteArray& verb,
+                                        const QByteArray& body) {
+    QNetworkAccessManager* nam = changeNetwork();
+    if (!nam) return nullptr;
+    // The length is known, so Qt takes the body as it is, without a copy it could read again.
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    // A connection of its own, which the server closes after its answer: no kept connection
+    // is ever idle for the server to close under it.
+    request.setRawHeader("Connection", "close");
+    auto* device = new OnceBody(body);
+    QNetworkReply* reply = verb == "POST" ? nam->post(request, device)
+                                          : nam->sendCustomRequest(request, verb, device);
+    device->setParent(reply);
+    return reply;
+}
+
 void RequestManager::GET(const QString& url, Success success, Failure failure) {
     // Every request to the API carries the manager's headers, "Content-Type" included.
     QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
-    for (auto it = headers_.begin(); it != headers_.end(); ++it)
-        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
-    request.setRawHeader("Accept-Language", acceptLanguage().toUtf8());
-    request.setRawHeader("User-Agent", userAgent().toUtf8());
+    addHeaders(request, true);
     Log::line(QStringLiteral("GET %1").arg(Log::shownUrl(url)));
     QNetworkAccessManager* nam = network();
     watch(nam ? nam->get(request) : nullptr, "GET " + Log::shownPath(url),
           timeoutMs_ > 0 ? timeoutMs_ : kTimeoutMs, std::move(success), std::move(failure));
 }
 
+void RequestManager::GETChange(const QString& url, Success success, Failure failure) {
+    QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
+    addHeaders(request, true);
+    Log::line(QStringLiteral("GET %1").arg(Log::shownUrl(url)));
+    watch(sendOnce(request, "GET", QByteArray()), "GET " + Log::shownPath(url),
+          timeoutMs_ > 0 ? timeoutMs_ : kTimeoutMs, std::move(success), std::move(failure));
+}
+
 void RequestManager::POST(const QString& url, const QJsonObject& body, Success success,
                           Failure failure) {
     QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
-    for (auto it = headers_.begin(); it != headers_.end(); ++it)
-        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    addHeaders(request, true);
     if (!headers_.contains("Content-Type"))
         request.setRawHeader("Content-Type", "application/json");
-    request.setRawHeader("Accept-Language", acceptLanguage().toUtf8());
-    request.setRawHeader("User-Agent", userAgent().toUtf8());
     const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
     Log::line(QStringLiteral("POST %1 %2").arg(Log::shownUrl(url), Log::shown(body)));
-    QNetworkAccessManager* nam = network();
-    watch(nam ? nam->post(request, bytes) : nullptr, "POST " + Log::shownPath(url),
+    watch(sendOnce(request, "POST", bytes), "POST " + Log::shownPath(url),
           timeoutMs_ > 0 ? timeoutMs_ : kTimeoutMs, std::move(success), std::move(failure));
 }
 
 void RequestManager::POSTMultipart(const QString& url, const QList<FormPart>& parts,
                                    Success success, Failure failure) {
-    auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QStringList described;
     for (const FormPart& p : parts) {
-        QHttpPart part;
-        QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(p.name);
-        if (!p.fileName.isNull()) {
-            QString safeName = p.fileName;
-            safeName.replace('"', '_').replace('\r', '_').replace('\n', '_');
-            disposition += QStringLiteral("; filename=\"%1\"").arg(safeName);
+        if (!p.fileName.isNull())
             described << QStringLiteral("%1=<file, %2 bytes>").arg(p.name).arg(p.value.size());
-        } else {
+        else
             described << QStringLiteral("%1=%2").arg(
                 p.name, Log::shownField(p.name, QString::fromUtf8(p.value)));
-        }
-        part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
-        if (!p.contentType.isEmpty())
-            part.setHeader(QNetworkRequest::ContentTypeHeader, p.contentType);
-        part.setBody(p.value);
-        multi->append(part);
     }
+    QByteArray boundary = "boundary_.oOo._";
+    for (int i = 0; i < 4; ++i)
+        boundary += QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0');
     QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
-    for (auto it = headers_.begin(); it != headers_.end(); ++it)
-        if (it.key().compare("Content-Type", Qt::CaseInsensitive) != 0)
-            request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
-    request.setRawHeader("Accept-Language", acceptLanguage().toUtf8());
-    request.setRawHeader("User-Agent", userAgent().toUtf8());
+    addHeaders(request, false);
+    request.setRawHeader("Content-Type", "multipart/form-data; boundary=\"" + boundary + '"');
+    request.setRawHeader("MIME-Version", "1.0");
     Log::line(QStringLiteral("POST %1 multipart %2").arg(Log::shownUrl(url), described.join(", ")));
-    QNetworkAccessManager* nam = network();
-    QNetworkReply* reply = nam ? nam->post(request, multi) : nullptr;
-    if (reply)
-        multi->setParent(reply);
-    else
-        delete multi;
-    watch(reply, "POST " + Log::shownPath(url), timeoutMs_ > 0 ? timeoutMs_ : kUploadTimeoutMs,
-          std::move(success), std::move(failure));
+    watch(sendOnce(request, "POST", formBody(parts, boundary)), "POST " + Log::shownPath(url),
+          timeoutMs_ > 0 ? timeoutMs_ : kUploadTimeoutMs, std::move(success),
+          std::move(failure));
 }
 
 void RequestManager::limitTime(QNetworkReply* reply, qint64 ms) {
@@ -340,6 +404,12 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, qint64 ti
         const bool noReply = reply->error() != QNetworkReply::NoError && status == 0;
         const QString errorText = reply->errorString();
         const bool timedOut = RequestManager::timedOut(reply);
+        // A request that changes something whose connection ended before any answer: the
+        // service may have carried it out, and it was not sent again.
+        const bool answerLost = noReply && !timedOut && reply->operation() != QNetworkAccessManager::GetOperation &&
+                                (reply->error() == QNetworkReply::RemoteHostClosedError ||
+                                 reply->error() == QNetworkReply::ContentReSendError ||
+                                 reply->error() == QNetworkReply::ProxyConnectionClosedError);
 
         auto handle = [=] {
             if (refused) {
@@ -354,10 +424,13 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, qint64 ti
             }
             // Given up while its reply was still coming: what came of it is not the reply.
             if (noReply || timedOut) {
-                deliver(
-                    false, QJsonValue(),
-                    NetError{0, timedOut ? QStringLiteral("timed out") : errorText, {}, timedOut},
-                    QString());
+                NetError error{0, errorText, {}, timedOut};
+                if (timedOut) error.text = QStringLiteral("timed out");
+                if (answerLost) {
+                    error.answerLost = true;
+                    error.text = QStringLiteral("answer lost; not sent again");
+                }
+                deliver(false, QJsonValue(), error, QString());
                 return;
             }
             // The log shows the reply from the value it was parsed to (its keys and structure,
