@@ -24,7 +24,7 @@ class QLineEdit;
 namespace platform {
 class RequestManager;
 struct NetError;
-}
+}  // namespace platform
 namespace platform::ui {
 class Button;
 class Label;

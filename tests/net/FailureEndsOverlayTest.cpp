@@ -58,7 +58,7 @@ class FailureEndsOverlayTest : public ScreenStackTestEnv {
 TEST_F(FailureEndsOverlayTest, AnImmediateFailureLeavesNoOverlayAndNoTimeOutText) {
     // Opens the screen and says how it sends the request: `act` stays null for a screen that
     // sends it as it opens.
-    using Open = std::function<Opened(std::function<void()>* act)>;
+    using Open = std::function<Opened(std::function<void()> * act)>;
     struct Row {
         const char* name;
         std::string path;
@@ -79,8 +79,7 @@ TEST_F(FailureEndsOverlayTest, AnImmediateFailureLeavesNoOverlayAndNoTimeOutText
              *act = [s] { s->setupNetWork(); };
              return of(s);
          }},
-        {"notices", "/notice", true,
-         [&](auto*) { return of(open<NoticeTableViewController>()); }},
+        {"notices", "/notice", true, [&](auto*) { return of(open<NoticeTableViewController>()); }},
         {"feedback list", "/postman/suggestion/list", true,
          [&](auto*) { return of(open<SuggestController>()); }},
         {"feedback send", "/postman/suggestion", false,

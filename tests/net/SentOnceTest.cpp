@@ -32,8 +32,9 @@ struct Way {
     const char* logged;  // the failure's log line
 };
 
-Outcome* sendWith(Outcome* outcome, const std::function<void(RequestManager::Success,
-                                                              RequestManager::Failure)>& send) {
+Outcome* sendWith(
+    Outcome* outcome,
+    const std::function<void(RequestManager::Success, RequestManager::Failure)>& send) {
     send([outcome](const QJsonValue&) { ++outcome->successes; },
          [outcome](const NetError& error) { outcome->failure = error; });
     return outcome;
@@ -50,9 +51,9 @@ const QList<Way>& ways() {
          "POST /postman/withdraw failed: answer lost; not sent again"},
         {"multipart upload",
          [](RequestManager* m, const QString& base, Outcome* o) {
-             const QList<FormPart> parts{{"path", "410100/icon", QString(), QString()},
-                                         {"file", QByteArray(200 * 1024, 'x'), "a.png",
-                                          "image/png"}};
+             const QList<FormPart> parts{
+                 {"path", "410100/icon", QString(), QString()},
+                 {"file", QByteArray(200 * 1024, 'x'), "a.png", "image/png"}};
              sendWith(o, [&](auto ok, auto failed) {
                  m->POSTMultipart(base + "/img/upload", parts, ok, failed);
              });

@@ -66,8 +66,7 @@ void RawHttpServer::received(QTcpSocket* socket) {
         case Ending::Reset: {
             // No lingering: the close sends a reset instead of the orderly end.
             const linger now{1, 0};
-            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now,
-                         sizeof now);
+            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
             socket->abort();
             break;
         }

@@ -55,7 +55,8 @@ TEST_F(TaskFailureEndsOverlayTest, TheTaskScreensFailuresEndTheirOverlay) {
     }
     {
         SCOPED_TRACE("the delivery confirmation");
-        expectEndedAtOnce(frame, "/postman/order/sendto", [&] { ASSERT_TRUE(tap("certainButton")); });
+        expectEndedAtOnce(frame, "/postman/order/sendto",
+                          [&] { ASSERT_TRUE(tap("certainButton")); });
     }
     {
         SCOPED_TRACE("the cancel");

@@ -348,7 +348,8 @@ void DutyGrab::refuse() {
                           success, failure);
             break;
         case OfferKind::Business:
-            manager->GETChange(api::businessRefuse(presenter_->businessDatailModel.ID), success, failure);
+            manager->GETChange(api::businessRefuse(presenter_->businessDatailModel.ID), success,
+                               failure);
             break;
     }
     presenter_->stopCountdown();

@@ -268,8 +268,8 @@ QNetworkReply* RequestManager::sendOnce(QNetworkRequest request, const QByteArra
     // is ever idle for the server to close under it.
     request.setRawHeader("Connection", "close");
     auto* device = new OnceBody(body);
-    QNetworkReply* reply = verb == "POST" ? nam->post(request, device)
-                                          : nam->sendCustomRequest(request, verb, device);
+    QNetworkReply* reply =
+        verb == "POST" ? nam->post(request, device) : nam->sendCustomRequest(request, verb, device);
     device->setParent(reply);
     return reply;
 }
@@ -316,15 +316,15 @@ void RequestManager::POSTMultipart(const QString& url, const QList<FormPart>& pa
     }
     QByteArray boundary = "boundary_.oOo._";
     for (int i = 0; i < 4; ++i)
-        boundary += QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0');
+        boundary +=
+            QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0');
     QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
     addHeaders(request, false);
     request.setRawHeader("Content-Type", "multipart/form-data; boundary=\"" + boundary + '"');
     request.setRawHeader("MIME-Version", "1.0");
     Log::line(QStringLiteral("POST %1 multipart %2").arg(Log::shownUrl(url), described.join(", ")));
     watch(sendOnce(request, "POST", formBody(parts, boundary)), "POST " + Log::shownPath(url),
-          timeoutMs_ > 0 ? timeoutMs_ : kUploadTimeoutMs, std::move(success),
-          std::move(failure));
+          timeoutMs_ > 0 ? timeoutMs_ : kUploadTimeoutMs, std::move(success), std::move(failure));
 }
 
 void RequestManager::limitTime(QNetworkReply* reply, qint64 ms) {
@@ -406,7 +406,8 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, qint64 ti
         const bool timedOut = RequestManager::timedOut(reply);
         // A request that changes something whose connection ended before any answer: the
         // service may have carried it out, and it was not sent again.
-        const bool answerLost = noReply && !timedOut && reply->operation() != QNetworkAccessManager::GetOperation &&
+        const bool answerLost = noReply && !timedOut &&
+                                reply->operation() != QNetworkAccessManager::GetOperation &&
                                 (reply->error() == QNetworkReply::RemoteHostClosedError ||
                                  reply->error() == QNetworkReply::ContentReSendError ||
                                  reply->error() == QNetworkReply::ProxyConnectionClosedError);
