@@ -141,9 +141,10 @@ TEST_F(SmsReferralTest, AFailedRequestEndsItsOverlayAtOnce) {
     EXPECT_EQ(warning(), QString());
 
     service->scriptNoAnswer("/refer/phone");
+    const size_t sent = service->requestsTo("/refer/phone").size();
     type("textField", QStringLiteral("13800000003"));
     tap("sendButton");
-    waitForRequests("/refer/phone", service->requestsTo("/refer/phone").size() + 1);
+    waitForRequests("/refer/phone", sent + 1);
     EXPECT_TRUE(ProgressHUD::isShown(sms));
     advance(29000);
     EXPECT_TRUE(ProgressHUD::isShown(sms));
