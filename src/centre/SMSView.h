@@ -7,7 +7,7 @@
 // it); any other reply shows its "msg", or kNotReferred when it brings none, in this view's
 // warning view: one reply, one outcome. A failed request hides the overlay at once and
 // stops the watchdog; one that ran out of time shows "请求超时，请检查网络". The request
-// sends an SMS, so it is sent once (GETChange). Both routines copy the session cookie to
+// sends an SMS, so it goes as a change (GETChange). Both routines copy the session cookie to
 // the saved "cookie".
 //
 // The field is emptied when editing begins; return, or a touch anywhere on the view, ends

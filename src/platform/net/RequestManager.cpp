@@ -373,7 +373,7 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, qint64 ti
         const QString errorText = reply->errorString();
         const bool timedOut = RequestManager::timedOut(reply);
         // A request that changes something whose connection ended before any answer: the
-        // service may have carried it out, and it was not sent again.
+        // service may have carried it out.
         const bool answerLost = noReply && !timedOut && reply->property("change").toBool() &&
                                 (reply->error() == QNetworkReply::RemoteHostClosedError ||
                                  reply->error() == QNetworkReply::ContentReSendError ||
