@@ -219,7 +219,7 @@ void IndentifyCardUploadImageViewController::uploadButtonAction() {
         },
         [self](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("error === %1").arg(error.text));
-            if (self) self->hideProgress();
+            if (self) self->requestFailed(error);
             SessionCookie::copyToDefaults();
         });
 }
@@ -256,8 +256,8 @@ void IndentifyCardUploadImageViewController::uploadImagePathForNetWork(const QSt
                 if (index >= 0) self->askPopTo(stack.at(std::max<qsizetype>(0, index - 5)));
             }
         },
-        [self](const platform::NetError&) {
-            if (self) self->hideProgress();
+        [self](const platform::NetError& error) {
+            if (self) self->requestFailed(error);
             SessionCookie::copyToDefaults();
         });
 }

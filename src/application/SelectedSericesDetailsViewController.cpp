@@ -173,8 +173,8 @@ void SelectedSericesDetailsViewController::comfirmButtonAction() {
             }
             SessionCookie::copyToDefaults();
         },
-        [self](const platform::NetError&) {
-            if (self) self->hideProgress();
+        [self](const platform::NetError& error) {
+            if (self) self->requestFailed(error);
             SessionCookie::copyToDefaults();
         });
 }

@@ -64,8 +64,8 @@ void SelectedServicesClassesViewController::getNetWorkDataSoure() {
                 if (category.ID != 0) self->dataSourceAry << category;
             self->reloadData();
         },
-        [self](const platform::NetError&) {
-            if (self) self->hideProgress();
+        [self](const platform::NetError& error) {
+            if (self) self->requestFailed(error);
             SessionCookie::copyToDefaults();
         });
 }

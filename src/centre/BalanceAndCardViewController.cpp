@@ -199,7 +199,7 @@ void BalanceAndCardViewController::withdraw(const QString& amountText,
         [self](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("提现: %1").arg(error.text));
             if (!self) return;
-            self->hideProgress();
+            self->requestFailed(error);
             SessionCookie::copyToDefaults();
         });
 }

@@ -98,7 +98,7 @@ void BindingCardsViewController::bindingButtonAction() {
         [self](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("绑定银行卡: %1").arg(error.text));
             if (!self) return;
-            self->hideProgress();
+            self->requestFailed(error);
             SessionCookie::copyToDefaults();
         });
 }

@@ -99,8 +99,8 @@ void NoticeTableViewController::getNotices() {
             notices() = list;
             tableView->reloadData();
         },
-        [this](const platform::NetError&) {
-            hideProgress();
+        [this](const platform::NetError& error) {
+            requestFailed(error);
             SessionCookie::copyToDefaults();
         });
 }

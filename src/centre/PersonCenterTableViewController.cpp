@@ -186,14 +186,13 @@ void PersonCenterTableViewController::uploadImage() {
         },
         [self](const platform::NetError& error) {
             // The session stays: a passing network fault must not sign the courier out of
-            // every screen. The watchdog reports the time-out.
+            // every screen. Only a time-out shows the time-out text.
             platform::Log::line(QStringLiteral("头像上传失败: %1").arg(error.text));
             if (!self) return;
-            self->hideProgress();
+            self->requestFailed(error);
             if (error.httpStatus >= 400 && error.httpStatus < 500) {
-                // The service refused the photo itself (too large, say): no waiting for a
-                // time-out, the courier hears it now, as with the goods photos.
-                self->stopWatchdog();
+                // The service refused the photo itself (too large, say): the courier hears
+                // it now, as with the goods photos.
                 self->showWarning(QString::fromUtf8(kUploadRefused));
             }
         });
@@ -300,7 +299,7 @@ void PersonCenterTableViewController::usingNetWorkPostWithURL(const QString& url
         [self](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("个人中心: %1").arg(error.text));
             if (!self) return;
-            self->hideProgress();
+            self->requestFailed(error);
             SessionCookie::copyToDefaults();
         });
 }

@@ -38,7 +38,7 @@ void requestProfile(RequestScreen* screen, platform::RequestManager* manager,
         [self, logName](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("%1: %2").arg(logName, error.text));
             if (!self) return;
-            self->hideProgress();
+            self->requestFailed(error);
             SessionCookie::copyToDefaults();
         });
 }

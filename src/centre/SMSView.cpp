@@ -84,15 +84,24 @@ void SMSView::sendPhoneNumber() {
     watchdog.countDownTime(30);
     if (!manager) manager = platform::RequestManager::jsonManager(this);
     QPointer<SMSView> self(this);
-    manager->GET(
+    manager->GETChange(
         api::referPhone(phone),
         [self](const QJsonValue& reply) {
             if (self) self->handleReply(reply);
         },
-        [](const platform::NetError& error) {
+        [self](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("短信推荐: %1").arg(error.text));
             SessionCookie::copyToDefaults();
+            if (self) self->handleFailure(error);
         });
+}
+
+void SMSView::handleFailure(const platform::NetError& error) {
+    platform::ui::ProgressHUD::hide(this, true);
+    const bool watching = watchdog.isRunning();
+    watchdog.stop();
+    if (error.timedOut && watching)
+        warningView->showMessage(QString::fromUtf8(RequestWatchdog::kTimeOutText));
 }
 
 void SMSView::handleReply(const QJsonValue& reply) {

@@ -5,9 +5,10 @@
 // progress overlay on this view and a 30 s watchdog of its own. A reply whose `result` is
 // true and whose "state" is 0 shows the alert "注意" / "推荐成功!" (both buttons only close
 // it); any other reply shows its "msg", or kNotReferred when it brings none, in this view's
-// warning view: one reply, one outcome. A failed request
-// shows nothing until the watchdog hides the overlay and shows "请求超时，请检查网络".
-// Both routines copy the session cookie to the saved "cookie".
+// warning view: one reply, one outcome. A failed request hides the overlay at once and
+// stops the watchdog; one that ran out of time shows "请求超时，请检查网络". The request
+// sends an SMS, so it goes as a change (GETChange). Both routines copy the session cookie to
+// the saved "cookie".
 //
 // The field is emptied when editing begins; return, or a touch anywhere on the view, ends
 // editing.
@@ -22,7 +23,8 @@ class QLineEdit;
 
 namespace platform {
 class RequestManager;
-}
+struct NetError;
+}  // namespace platform
 namespace platform::ui {
 class Button;
 class Label;
@@ -45,6 +47,8 @@ class SMSView : public platform::ui::View {
     bool textFieldShouldReturn();
     // The success routine of the referral request, with the parsed reply.
     void handleReply(const QJsonValue& reply);
+    // The failure routine's part: the overlay goes and the watchdog stops at once.
+    void handleFailure(const platform::NetError& error);
 
     QLineEdit* textField = nullptr;
     platform::ui::Button* sendButton = nullptr;

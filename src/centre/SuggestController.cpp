@@ -123,8 +123,8 @@ void SuggestController::useNetWorkRequest() {
                 platform::Mapper::toRecords<PostmanFeedbackDetailsModel>(model.suggestions);
             if (collectionView) collectionView->reloadData();
         },
-        [this](const platform::NetError&) {
-            hideProgress();
+        [this](const platform::NetError& error) {
+            requestFailed(error);
             SessionCookie::copyToDefaults();
         });
 }

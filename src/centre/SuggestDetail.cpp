@@ -172,8 +172,8 @@ void SuggestDetail::netWorkForFeedBackSuggestions() {
                 showWarning(messageOf(reply));
             }
         },
-        [this](const platform::NetError&) {
-            hideProgress();
+        [this](const platform::NetError& error) {
+            requestFailed(error);
             SessionCookie::copyToDefaults();
         });
 }

@@ -22,6 +22,13 @@ void RequestScreen::countDownTime(int seconds) { watchdog_.countDownTime(seconds
 void RequestScreen::countDown1() { watchdog_.countDown1(); }
 void RequestScreen::stopWatchdog() { watchdog_.stop(); }
 
+void RequestScreen::requestFailed(const platform::NetError& error) {
+    hideProgress();
+    const bool watching = watchdog_.isRunning();
+    watchdog_.stop();
+    if (error.timedOut && watching) showWarning(QString::fromUtf8(RequestWatchdog::kTimeOutText));
+}
+
 void RequestScreen::setWarningView(int topFromCentre, bool tall) {
     if (warningView_) return;
     warningView_ = platform::ui::WarningView::install(view(), topFromCentre, tall ? 40 : 30,

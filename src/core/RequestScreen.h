@@ -2,7 +2,8 @@
 // A screen that talks to the server: it owns the request conventions every such screen
 // repeats — request managers made on first use, the warning view, the request watchdog
 // (`countDownTime`, `countDown1`) whose time-out hides the progress overlay and shows
-// "请求超时，请检查网络", the progress overlay, toasts and the session-cookie copy.
+// "请求超时，请检查网络", the progress overlay, toasts and the session-cookie copy. Every
+// failure routine ends its request's overlay and watchdog at once (requestFailed).
 
 #include <QJsonValue>
 
@@ -19,10 +20,14 @@ class RequestScreen : public platform::ui::ViewController {
   public:
     explicit RequestScreen(QObject* parent = nullptr);
 
-    // The watchdog: start from N seconds; one tick; stop (success routines only).
+    // The watchdog: start from N seconds; one tick; stop.
     void countDownTime(int seconds);
     void countDown1();
     void stopWatchdog();
+    // The failure routine's part for a request this screen guarded: its progress overlay goes
+    // at once and the watchdog stops, so that the time-out text is shown only for a request
+    // that really ran out of time (here, when the watchdog had not shown it yet).
+    void requestFailed(const platform::NetError& error);
     RequestWatchdog& watchdog() { return watchdog_; }
     // While the watchdog runs, its time-out is still to come.
     bool hasPendingOutcome() const override { return watchdog_.isRunning(); }

@@ -1,7 +1,8 @@
 #pragma once
 // The request watchdog of a screen: a one-second countdown started before a guarded
 // request. At zero it runs the screen's time-out step (hide the progress overlay, show
-// "请求超时，请检查网络"). Only a success routine stops it; the request is never cancelled.
+// "请求超时，请检查网络"). The request's success and failure routines stop it, so that it
+// speaks only for a request still unanswered (RequestScreen::requestFailed).
 // Starting it while it runs stops the running countdown first.
 
 #include <QObject>

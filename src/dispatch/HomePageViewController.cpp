@@ -246,7 +246,7 @@ void HomePageViewController::useingCookieValueLogin() {
         },
         [self](const platform::NetError& error) {
             Log::line(QStringLiteral("自动登录失败: %1").arg(error.text));
-            if (self) self->signInFailed();
+            if (self) self->signInFailed(error);
         });
 }
 
@@ -262,7 +262,7 @@ void HomePageViewController::setAllModels() {
 void HomePageViewController::signInReplied(const QJsonValue& reply, const QString& sentCookie) {
     Log::line(QStringLiteral("自动登录: %1").arg(Log::shown(reply)));
     if (!reply.isObject()) {  // not a reply the service gives: treated as a failed request
-        signInFailed();
+        signInFailed(platform::NetError{});
         return;
     }
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
@@ -307,8 +307,8 @@ void HomePageViewController::signInReplied(const QJsonValue& reply, const QStrin
     platform::UserDefaults::standard().synchronize();
 }
 
-void HomePageViewController::signInFailed() {
-    hideProgress();
+void HomePageViewController::signInFailed(const platform::NetError& error) {
+    requestFailed(error);
     SessionCookie::copyToDefaults();
 }
 

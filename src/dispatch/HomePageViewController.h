@@ -174,7 +174,7 @@ class HomePageViewController : public RequestScreen,
     }
 
     void signInReplied(const QJsonValue& reply, const QString& sentCookie);
-    void signInFailed();
+    void signInFailed(const platform::NetError& error);
     void profileReplied(const QJsonValue& reply);
     void sendPushId();
     HomePageViewController* newestHomeScreen() const;

@@ -208,12 +208,15 @@ void RegisterViewController::getVerificationCode() {
     showProgress();
     countDownTime(kWatchdogSeconds);
     QPointer<RegisterViewController> self(this);
-    netManager()->GET(
+    netManager()->GETChange(
         url,
         [self](const QJsonValue& reply) {
             if (self) self->codeReplied(reply);
         },
-        [](const platform::NetError&) { SessionCookie::copyToDefaults(); });
+        [self](const platform::NetError& error) {
+            SessionCookie::copyToDefaults();
+            if (self) self->requestFailed(error);
+        });
 }
 
 void RegisterViewController::codeReplied(const QJsonValue& reply) {
@@ -311,9 +314,10 @@ void RegisterViewController::setupNetWork() {
         [self](const QJsonValue& reply) {
             if (self) self->signInReplied(reply);
         },
-        [](const platform::NetError& error) {
+        [self](const platform::NetError& error) {
             SessionCookie::copyToDefaults();
             platform::Log::line(QStringLiteral("登录失败: %1").arg(error.text));
+            if (self) self->requestFailed(error);
         });
 }
 

@@ -382,7 +382,7 @@ void BatchOrderDetailListViewController::batchTake() {
     }
     QPointer<BatchOrderDetailListViewController> self(this);
     lazyManager(batchTakeManager)
-        ->GET(
+        ->GETChange(
             api::batchTake(batch->ID),
             [self](const QJsonValue& reply) {
                 if (self) self->batchTakeReplied(reply);
@@ -439,7 +439,7 @@ void BatchOrderDetailListViewController::senderCodeButton() {
     showProgress();
     QPointer<BatchOrderDetailListViewController> self(this);
     lazyManager(batchCodeManager)
-        ->GET(
+        ->GETChange(
             api::code(phone, 1),
             [self](const QJsonValue& reply) {
                 if (self) self->codeReplied(reply);

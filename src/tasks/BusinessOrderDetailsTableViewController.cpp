@@ -362,6 +362,6 @@ void BusinessOrderDetailsTableViewController::sendCancel(const QString& reason) 
         [self](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("job cancel: request failed: %1").arg(error.text));
             SessionCookie::copyToDefaults();
-            if (self) self->hideProgress();
+            if (self) self->requestFailed(error);
         });
 }

@@ -388,7 +388,7 @@ void WorkDetailsViewController::sendCancel() {
         },
         [self](const platform::NetError& error) {
             Log::line(QStringLiteral("取消订单失败: %1").arg(error.text));
-            if (self) self->hideProgress();
+            if (self) self->requestFailed(error);
             SessionCookie::copyToDefaults();
         });
 }
@@ -447,12 +447,15 @@ void WorkDetailsViewController::getVerificationCode() {
     countDownTime(kWatchdogSeconds);
     QPointer<WorkDetailsViewController> self(this);
     lazyManager(netManager)
-        ->GET(
+        ->GETChange(
             api::code(phone, 1),
             [self](const QJsonValue& reply) {
                 if (self) self->codeReplied(reply);
             },
-            [](const platform::NetError&) { SessionCookie::copyToDefaults(); });
+            [self](const platform::NetError& error) {
+                SessionCookie::copyToDefaults();
+                if (self) self->requestFailed(error);
+            });
 }
 
 void WorkDetailsViewController::codeReplied(const QJsonValue& reply) {

@@ -250,7 +250,8 @@ TEST_F(ProviderPhotos, UploadWatchdogOfSixtySecondsAndTheApplicationWithoutOne) 
     EXPECT_FALSE(ProgressHUD::isShown(screen->view()));
 }
 
-TEST_F(ProviderPhotos, UploadFailureShowsTheTimeOutSixtySecondsAfterThePress) {
+// A failed upload ends its overlay and the watchdog at once: no time-out text follows it.
+TEST_F(ProviderPhotos, UploadFailureEndsAtOnceWithNoTimeOutText) {
     service.hold("/img/upload");
     Screen* screen = open(0);
     for (int slot = 1; slot <= 4; ++slot) pick(screen, slot, kSlotColor[slot]);
@@ -260,10 +261,10 @@ TEST_F(ProviderPhotos, UploadFailureShowsTheTimeOutSixtySecondsAfterThePress) {
     service.fail(0);
     ASSERT_TRUE(waitFor([&] { return !ProgressHUD::isShown(screen->view()); }));
     EXPECT_FALSE(screen->warningView()->isAnimating());
-    advance(54000);
+    EXPECT_FALSE(screen->watchdog().isRunning());
+    advance(55000);
     EXPECT_FALSE(screen->warningView()->isAnimating());
-    advance(1000);
-    EXPECT_EQ(warning(screen), kTimeOut);
+    EXPECT_NE(warning(screen), kTimeOut);
     EXPECT_EQ(service.count("/postman/modify"), 0);
 }
 

@@ -151,7 +151,8 @@ TEST_F(ServiceChoice, CatalogueWatchdogTimesOutAndALateReplyShowsNothing) {
     EXPECT_TRUE(screen->dataSourceAry.isEmpty());
 }
 
-TEST_F(ServiceChoice, CatalogueFailureShowsNothingUntilTheWatchdogRunsOut) {
+// A failure ends the overlay and the watchdog at once: no time-out text follows it.
+TEST_F(ServiceChoice, CatalogueFailureEndsAtOnceWithNoTimeOutText) {
     service.hold("/business/category/list");
     SelectedServicesClassesViewController* screen = openCatalogue({});
     ASSERT_TRUE(waitFor([&] { return service.heldCount() == 1; }));
@@ -159,10 +160,10 @@ TEST_F(ServiceChoice, CatalogueFailureShowsNothingUntilTheWatchdogRunsOut) {
     service.fail(0);
     ASSERT_TRUE(waitFor([&] { return !ProgressHUD::isShown(screen->view()); }));
     EXPECT_FALSE(warned(screen));
-    advance(27000);
+    EXPECT_FALSE(screen->watchdog().isRunning());
+    advance(30000);
     EXPECT_FALSE(warned(screen));
-    advance(1000);
-    EXPECT_EQ(warning(screen), kTimeOut);
+    EXPECT_NE(warning(screen), kTimeOut);
 }
 
 TEST_F(ServiceChoice, ItemsShowGroupsAsSectionsAndToggleTheirMark) {

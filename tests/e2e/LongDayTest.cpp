@@ -254,7 +254,7 @@ namespace {
 enum class Outcome {
     CancelledPastAGrab,  // the cancel's reply comes after the courier grabbed order B
     Refused,             // the service refuses the cancel
-    Failed,              // the request fails; the watchdog's time-out follows
+    Failed,              // the request fails at once: the screen goes, no time-out follows
     TimedOut,            // no reply at all
     Cancelled,           // (the task opened from the accepted list) cancelled at once
     CancelledBackOnTop,  // the courier goes back to the task screen before the reply comes
@@ -422,9 +422,11 @@ TEST_P(HeldTaskScreen, ShowsWhatComesOfItThenGoes) {
             ASSERT_TRUE(
                 waitFor([&] { return quiet() && service->requestsTo(cancelPath).size() == 1; }));
             EXPECT_FALSE(progressOverTheWindow());
-            EXPECT_TRUE(taskA) << "its watchdog's time-out is still to come";
-            ASSERT_TRUE(run("advance 30\nadvance 1\nexpect " + timeOut + "\n"));
-            ASSERT_TRUE(run("advance 1.5\n"));
+            // A failure answered at once ends the watchdog too: nothing holds the screen, and
+            // no time-out text comes for a request that was answered.
+            ASSERT_TRUE(run("advance 1\n"));
+            EXPECT_FALSE(taskA) << "let go once its request failed";
+            EXPECT_FALSE(shownWithin(timeOut, 31));
             break;
         case Outcome::TimedOut:
             service->scriptNoAnswer(cancelPath);
@@ -468,14 +470,13 @@ TEST_P(HeldTaskScreen, ShowsWhatComesOfItThenGoes) {
             ASSERT_TRUE(
                 waitFor([&] { return quiet() && service->requestsTo(cancelPath).size() == 1; }));
             EXPECT_FALSE(progressOverTheWindow());
-            // While its watchdog runs the courier grabs B and takes another call: what held
-            // the screen on the first trip holds it on this one.
+            // The courier grabs B and takes another call: the failure ended the watchdog, so
+            // nothing holds the screen on this trip, and no time-out text comes.
             ASSERT_TRUE(backOnHome());
             ASSERT_TRUE(run(grab() + "background\nadvance 1\nforeground\nadvance 1\n"));
             ASSERT_TRUE(waitFor([&] { return quiet(); }));
-            EXPECT_TRUE(taskA) << "its watchdog's time-out is still to come";
-            EXPECT_TRUE(shownWithin(timeOut, 30));
-            ASSERT_TRUE(run("advance 1.5\n"));
+            EXPECT_FALSE(taskA) << "nothing of its request is still to come";
+            EXPECT_FALSE(shownWithin(timeOut, 31));
             break;
         case Outcome::CancelledPastTrips:
             for (int trip = 0; trip < 2; ++trip) {
@@ -556,7 +557,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldCase{"PhotoFromTheLibrary", Outcome::PhotoPicked},
                       HeldCase{"FromTheAcceptedList", Outcome::Cancelled, true},
                       HeldCase{"BackOnTopTakesTouches", Outcome::CancelledBackOnTop, true},
-                      HeldCase{"WatchdogHoldsOnTheNextTrip", Outcome::FailedPastATrip},
+                      HeldCase{"FailureHoldsNothingOnTheNextTrip", Outcome::FailedPastATrip},
                       HeldCase{"TimedOutPastTwoMoreTrips", Outcome::TimedOutPastTrips},
                       HeldCase{"PopUpUsedAfterTwoMoreTrips", Outcome::CancelledPastTrips}),
     [](const auto& info) { return std::string(info.param.name); });

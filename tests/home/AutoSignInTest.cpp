@@ -250,14 +250,14 @@ TEST_F(AutoSignInTest, RefusedAndFailedSignIns) {
     ASSERT_TRUE(waitFor([&] { return settled(); }));
     EXPECT_TRUE(service->requestsTo("/postman/pushid").empty());
 
+    // A failure answered at once stops the watchdog: no time-out text for it.
     service->scriptStatus("/login", 500);
     home->useZiDongDenglu();
     ASSERT_TRUE(waitForRequests("/login", 2));
-    EXPECT_TRUE(home->watchdog().isRunning());
-    advance(29000);
+    ASSERT_TRUE(waitFor([&] { return settled(); }));
+    EXPECT_FALSE(home->watchdog().isRunning());
+    advance(30000);
     EXPECT_NE(home->warningView()->label()->text(), "请求超时，请检查网络");
-    advance(1000);
-    EXPECT_EQ(home->warningView()->label()->text(), "请求超时，请检查网络");
     EXPECT_EQ(topClass(), "HomePageViewController");
 }
 

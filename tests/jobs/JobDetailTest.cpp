@@ -22,6 +22,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/net/RequestManager.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
@@ -461,6 +462,24 @@ TEST_F(JobDetailTest, CancelTimesOut) {
     EXPECT_EQ(d->warningView()->label()->text(), QString::fromUtf8(RequestWatchdog::kTimeOutText));
     advance(500);
     EXPECT_GT(alpha(d->warningView()), 0);
+    EXPECT_EQ(nav->topViewController(), d);
+}
+
+// A cancellation answered at once with a failure (an HTTP 500) ends the overlay and the
+// watchdog at once: no time-out text follows a request that was answered.
+TEST_F(JobDetailTest, ACancelFailureEndsItsOverlayAtOnce) {
+    const QString id = addJob({{"state", 3}});
+    Detail* d = openDetail(id);
+    service->scriptStatus(kCancel, 500, R"({"state":500,"msg":"服务器内部错误"})");
+    tap("rightBarButtonItem");
+    tap("submitButton");
+    ASSERT_TRUE(waitFor([&] { return count(kCancel) == 1; }));
+    ASSERT_TRUE(waitFor([] { return platform::RequestManager::allInFlight() == 0; }));
+    processEvents();
+    EXPECT_FALSE(platform::ui::ProgressHUD::isShown(d->view()));
+    EXPECT_FALSE(d->watchdog().isRunning());
+    advance(31000);
+    EXPECT_NE(d->warningView()->label()->text(), QString::fromUtf8(RequestWatchdog::kTimeOutText));
     EXPECT_EQ(nav->topViewController(), d);
 }
 

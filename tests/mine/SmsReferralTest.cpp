@@ -125,16 +125,27 @@ TEST_F(SmsReferralTest, NumbersGoAsTypedAndTheServiceReferredEachOnce) {
     EXPECT_EQ(page->smsView->textField->text(), QStringLiteral("138 0000&x=1"));
 }
 
-// A failed request shows nothing at first; 30 s after it began the watchdog hides the
-// overlay and shows the time-out text. The session is saved on the failure too.
-TEST_F(SmsReferralTest, AFailedRequestEndsWithTheWatchdog) {
+// A failed request hides the overlay at once and shows nothing; the watchdog stops, so no
+// time-out text follows. A request never answered ends after 30 s with the time-out text.
+// The session is saved on the failure too.
+TEST_F(SmsReferralTest, AFailedRequestEndsItsOverlayAtOnce) {
     SMSView* sms = openSmsTab();
     service->scriptStatus("/refer/phone", 500, "oops");
     send(QStringLiteral("13800000003"));
-    EXPECT_TRUE(ProgressHUD::isShown(sms));
+    EXPECT_FALSE(ProgressHUD::isShown(sms));
+    EXPECT_FALSE(sms->watchdog.isRunning());
     EXPECT_EQ(warning(), QString());
     EXPECT_EQ(alert(), nullptr);
     EXPECT_FALSE(SessionCookie::saved().isEmpty());
+    advance(30000);
+    EXPECT_EQ(warning(), QString());
+
+    service->scriptNoAnswer("/refer/phone");
+    const size_t sent = service->requestsTo("/refer/phone").size();
+    type("textField", QStringLiteral("13800000003"));
+    tap("sendButton");
+    waitForRequests("/refer/phone", sent + 1);
+    EXPECT_TRUE(ProgressHUD::isShown(sms));
     advance(29000);
     EXPECT_TRUE(ProgressHUD::isShown(sms));
     advance(1000);

@@ -246,7 +246,9 @@ TEST_F(BalanceTest, ARefusedOrEmptyProfileLeavesTheFiguresAndTheDecisionsAsTheyW
     }
 }
 
-TEST_F(BalanceTest, AnUnansweredRequestEndsInTheTimeOutWarningAfterThirtySeconds) {
+// An unanswered request ends in the time-out text after 30 s; a failure answered at once ends
+// the overlay at once and shows no time-out text.
+TEST_F(BalanceTest, OnlyAnUnansweredRequestEndsInTheTimeOutWarning) {
     signInCourier(1000, kCard, "中国工商银行");
     service->service().money().setWithdrawPassword(courierId, kPassword);
     struct Case {
@@ -283,7 +285,8 @@ TEST_F(BalanceTest, AnUnansweredRequestEndsInTheTimeOutWarningAfterThirtySeconds
         EXPECT_EQ(overlayUp(page), !c.answered);
         advance(1000);
         EXPECT_FALSE(overlayUp(page));
-        EXPECT_EQ(warning(page), "请求超时，请检查网络");
+        // Only a request that ran out of time ends with the time-out text.
+        EXPECT_EQ(warning(page), c.answered ? "" : "请求超时，请检查网络");
         EXPECT_EQ(textOf("balanceLabel"), "1000.0");
         advance(2000);
         popTop();

@@ -54,6 +54,7 @@ class ProbeScreen : public RequestScreen {
             [this](const NetError& error) {
                 ++failures;
                 lastError = error;
+                requestFailed(error);
             });
     }
     NetError lastError;
@@ -208,19 +209,31 @@ TEST_F(RequestConventionsTest, StateNotZeroShowsItsMessage) {
     EXPECT_EQ(toasts.first()->title(), "数据请求失败");
 }
 
-TEST_F(RequestConventionsTest, WatchdogReportsTimeOutEvenAfterAnEarlyFailure) {
+// A failure answered at once ends the overlay and the watchdog at once: the time-out text is
+// only for a request that ran out of time, and then it shows once.
+TEST_F(RequestConventionsTest, AnEarlyFailureEndsTheWatchdogAndOnlyATimeOutShowsItsText) {
     service->script("/probe", {500, "application/json", "{}", 0, false, true});
     screen->url = base() + "/probe";
     screen->send();
     ASSERT_TRUE(waitFor([&] { return screen->failures == 1; }));
-    advance(2000);
-    EXPECT_TRUE(platform::ui::ProgressHUD::isShown(screen->view()));  // a failure hides nothing
-    advance(27000);
+    EXPECT_FALSE(platform::ui::ProgressHUD::isShown(screen->view()));
+    EXPECT_FALSE(screen->watchdog().isRunning());
+    advance(30000);
     EXPECT_FALSE(warningShown());
-    advance(1000);  // 30 s after the start
+    EXPECT_NE(warningText(), "请求超时，请检查网络");
+
+    service->scriptNoAnswer("/probe");
+    screen->send();
+    ASSERT_TRUE(waitFor([&] { return service->requestsTo("/probe").size() == 2; }));
+    advance(RequestManager::kTimeoutMs - 1);
+    EXPECT_TRUE(platform::ui::ProgressHUD::isShown(screen->view()));
+    advance(1);
+    ASSERT_TRUE(waitFor([&] { return screen->failures == 2; }));
+    EXPECT_TRUE(screen->lastError.timedOut);
     EXPECT_TRUE(warningShown());
     EXPECT_EQ(warningText(), "请求超时，请检查网络");
     EXPECT_FALSE(platform::ui::ProgressHUD::isShown(screen->view()));
+    EXPECT_FALSE(screen->watchdog().isRunning());
 }
 
 // A success that comes after the watchdog's time-out text is handled as usual, while its

@@ -31,6 +31,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PhotoSource.h"
+#include "platform/net/RequestManager.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WidgetTree.h"
@@ -312,7 +313,7 @@ TEST_F(ProfileTest, AHeadPhotoTheServiceRefusesIsReported) {
 }
 
 // An upload that fails on the network keeps the session: the cookie stays in the store and
-// under "cookie"; the watchdog says so 60 s after the upload began.
+// under "cookie"; answered at once, it ends its overlay at once and no time-out text follows.
 TEST_F(ProfileTest, UploadFailureKeepsTheSession) {
     addCourier();
     PhotoSource::setTestSource([](PhotoSource::SourceType) {
@@ -329,10 +330,11 @@ TEST_F(ProfileTest, UploadFailureKeepsTheSession) {
     EXPECT_TRUE(sessionCookieInStore());
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey("cookie"),
               QString::fromStdString(session));
-    advance(59000 - 400);
+    ASSERT_TRUE(waitFor([] { return platform::RequestManager::allInFlight() == 0; }));
+    processEvents();
+    EXPECT_FALSE(platform::ui::ProgressHUD::isShown(page->view()));
+    advance(60000);
     EXPECT_NE(warning(), kTimeOut);
-    advance(1000);
-    EXPECT_EQ(warning(), kTimeOut);
     EXPECT_EQ(count("/postman/modify"), 0u);
 }
 

@@ -168,12 +168,12 @@ TEST_F(NoticeTest, RefusalsFailuresAndTimeOutsKeepTheList) {
         const char* name;
         std::function<void()> script;
         QString message;  // shown at once
-        bool timesOut;    // the watchdog speaks after 30 s
+        bool timesOut;    // the time-out text after 30 s (none for a failure answered at once)
     } cases[] = {
         {"refusal", [&] { service->scriptJson(kNotice, R"({"state":1,"msg":"暂无权限"})"); },
          QString::fromUtf8("暂无权限"), false},
-        {"server error", [&] { service->scriptStatus(kNotice, 500, "busy"); }, QString(), true},
-        {"not json", [&] { service->scriptStatus(kNotice, 200, "<html>"); }, QString(), true},
+        {"server error", [&] { service->scriptStatus(kNotice, 500, "busy"); }, QString(), false},
+        {"not json", [&] { service->scriptStatus(kNotice, 200, "<html>"); }, QString(), false},
     };
     size_t asked = 1;
     for (const Case& c : cases) {

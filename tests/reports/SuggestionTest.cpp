@@ -260,7 +260,7 @@ TEST_F(SuggestionTest, ASentFormClosesAndTheListShowsTheNewEntry) {
     EXPECT_EQ(service->requestsTo(kSend).size(), 1u);
 }
 
-TEST_F(SuggestionTest, ARefusedSendKeepsTheInputAndAFailureEndsInTheTimeOut) {
+TEST_F(SuggestionTest, ARefusedSendKeepsTheInputAndAFailureEndsAtOnce) {
     openList();
     SuggestDetail* form = openForm();
     ASSERT_TRUE(form);
@@ -284,7 +284,8 @@ TEST_F(SuggestionTest, ARefusedSendKeepsTheInputAndAFailureEndsInTheTimeOut) {
     EXPECT_FALSE(platform::ui::ProgressHUD::isShown(form->view()));
     EXPECT_FALSE(form->warningView()->isAnimating());
     advance(30 * 1000);
-    EXPECT_EQ(form->warningView()->label()->text(), "请求超时，请检查网络");
+    EXPECT_NE(form->warningView()->label()->text(), "请求超时，请检查网络")
+        << "a failure answered at once has no time-out";
     EXPECT_EQ(nav->topViewController(), form);
     EXPECT_EQ(form->textFieldSuggest->toPlainText(), "联系不上");
 }

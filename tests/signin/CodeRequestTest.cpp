@@ -152,9 +152,10 @@ TEST_F(CodeRequestTest, CodeFromAnotherScreenRestartsCountdown) {
     EXPECT_EQ(clock->pendingCount(), 0) << "no timer left behind";
 }
 
-// No answer: the overlay stays up until the watchdog hides it after 30 s with the
-// time-out text; a failure reply changes nothing of that.
-TEST_F(CodeRequestTest, WatchdogEndsUnansweredOrFailedRequest) {
+// No answer: the overlay stays up until the request runs out of time after 30 s, with the
+// time-out text; a failure answered at once ends the overlay and the watchdog at once, and
+// no time-out text follows.
+TEST_F(CodeRequestTest, OnlyAnUnansweredRequestEndsWithTheTimeOutText) {
     struct Case {
         const char* name;
         std::function<void(LocalServiceFixture&)> script;
@@ -174,7 +175,6 @@ TEST_F(CodeRequestTest, WatchdogEndsUnansweredOrFailedRequest) {
          true},
     };
     size_t sent = 0;
-    int held = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.script(*service);
@@ -182,14 +182,21 @@ TEST_F(CodeRequestTest, WatchdogEndsUnansweredOrFailedRequest) {
         tap("getCodeButton");
         ASSERT_TRUE(waitFor([&] { return service->requestsTo("/code").size() == sent + 1; }));
         ++sent;
-        // The failure reply has arrived: only the requests held without an answer are out.
-        if (c.answered)
+        if (c.answered) {
+            // The failure reply has been handled (an unanswered one before it has run out of
+            // time).
             ASSERT_TRUE(waitFor([&] {
                 processEvents();
-                return platform::RequestManager::allInFlight() <= held;
+                return platform::RequestManager::allInFlight() == 0;
             }));
-        else
-            ++held;
+            processEvents();
+            EXPECT_FALSE(overlayUp()) << "a failure answered at once ends the overlay";
+            EXPECT_FALSE(screen->watchdog().isRunning());
+            advance(30000);
+            EXPECT_FALSE(screen->warningView()->isAnimating()) << "no time-out text";
+            EXPECT_TRUE(idle(screen));
+            continue;
+        }
         EXPECT_TRUE(overlayUp());
         advance(29000);
         EXPECT_TRUE(overlayUp());

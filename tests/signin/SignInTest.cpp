@@ -12,6 +12,7 @@
 #include "dispatch/AgreementViewController.h"
 #include "dispatch/HomePageViewController.h"
 #include "platform/log/Log.h"
+#include "platform/net/RequestManager.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -254,16 +255,19 @@ TEST_F(SignInTest, WatchdogTimeOutThenLateSuccess) {
     EXPECT_TRUE(waitForRequests("/postman/pushid"));
 }
 
-// A network failure leaves the overlay up until the watchdog ends it.
-TEST_F(SignInTest, FailedSignInWaitsForWatchdog) {
+// A failure answered at once (an HTTP error) ends the overlay and the watchdog at once: no
+// time-out text follows for a request that was answered.
+TEST_F(SignInTest, FailedSignInEndsItsOverlayAtOnce) {
     service->scriptStatus("/login", 502, "bad gateway");
     tap("loginButton");
     ASSERT_TRUE(waitForSignInReply());
-    EXPECT_TRUE(overlayUp());
+    ASSERT_TRUE(waitFor([] { return platform::RequestManager::allInFlight() == 0; }));
+    processEvents();
+    EXPECT_FALSE(overlayUp());
+    EXPECT_FALSE(screen->watchdog().isRunning());
     EXPECT_FALSE(defaults().contains("phone"));
     advance(30000);
-    EXPECT_FALSE(overlayUp());
-    EXPECT_EQ(screen->warningView()->label()->text(), "请求超时，请检查网络");
+    EXPECT_NE(screen->warningView()->label()->text(), "请求超时，请检查网络");
 }
 
 // Replies that carry no successful envelope — not an object, or an object without "state" —

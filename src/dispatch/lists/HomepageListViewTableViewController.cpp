@@ -265,7 +265,7 @@ void HomepageListViewTableViewController::grabOrder(const InOrderDetailModel& or
     if (order.batch != 1 && order.batch != 2) return;  // an unknown kind: nothing to grab
     showProgress();
     lazyManager(managerCatch_)
-        ->GET(
+        ->GETChange(
             api::batchCatch(order.batchId),
             [self, order](const QJsonValue& reply) {
                 if (!self) return;
@@ -288,7 +288,7 @@ void HomepageListViewTableViewController::grabJob(const InBusinessDetailModel& j
     QPointer<HomepageListViewTableViewController> self(this);
     showProgress();
     lazyManager(managerCatch_)
-        ->GET(
+        ->GETChange(
             api::businessCatch(job.ID),
             [self, job](const QJsonValue& reply) {
                 if (!self) return;

@@ -143,10 +143,10 @@ void DutyGrab::sendGrab(OfferKind kind) {
             break;
         }
         case OfferKind::Batch:
-            managerCatch->GET(api::batchCatch(grabbed.batch.ID), success, failure);
+            managerCatch->GETChange(api::batchCatch(grabbed.batch.ID), success, failure);
             break;
         case OfferKind::Business:
-            managerCatch->GET(api::businessCatch(grabbed.job.ID), success, failure);
+            managerCatch->GETChange(api::businessCatch(grabbed.job.ID), success, failure);
             break;
     }
 }
@@ -348,7 +348,8 @@ void DutyGrab::refuse() {
                           success, failure);
             break;
         case OfferKind::Business:
-            manager->GET(api::businessRefuse(presenter_->businessDatailModel.ID), success, failure);
+            manager->GETChange(api::businessRefuse(presenter_->businessDatailModel.ID), success,
+                               failure);
             break;
     }
     presenter_->stopCountdown();

@@ -1,7 +1,7 @@
 #include "platform/net/RequestManager.h"
 
 #include <QCoreApplication>
-#include <QHttpMultiPart>
+#include <QRandomGenerator>
 #include <QNetworkCookieJar>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +10,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <utility>
@@ -48,6 +49,27 @@ QJsonValue withoutNulls(const QJsonValue& value) {
         return out;
     }
     return value;
+}
+
+// A multipart/form-data body: each part with its disposition (and content type), then the
+// closing boundary. The boundary is random, as long as any client's.
+QByteArray formBody(const QList<FormPart>& parts, const QByteArray& boundary) {
+    QByteArray out;
+    for (const FormPart& p : parts) {
+        QByteArray disposition = "form-data; name=\"" + p.name.toUtf8() + '"';
+        if (!p.fileName.isNull()) {
+            QString safeName = p.fileName;
+            safeName.replace('"', '_').replace('\r', '_').replace('\n', '_');
+            disposition += "; filename=\"" + safeName.toUtf8() + '"';
+        }
+        out += "--" + boundary + "\r\nContent-Disposition: " + disposition + "\r\n";
+        if (!p.contentType.isEmpty()) out += "Content-Type: " + p.contentType.toUtf8() + "\r\n";
+        out += "\r\n";
+        out += p.value;
+        out += "\r\n";
+    }
+    out += "--" + boundary + "--\r\n";
+    return out;
 }
 
 }  // namespace
@@ -93,6 +115,7 @@ QNetworkAccessManager* makeNetwork() {
 // that thread and waits for it. After the end there is no manager: requests fail.
 struct Networks {
     QNetworkAccessManager* api = nullptr;
+    QNetworkAccessManager* changes = nullptr;
     QNetworkAccessManager* pictures = nullptr;
     bool ended = false;
 };
@@ -105,7 +128,7 @@ Networks& networks() {
 void endNetworks() {
     Networks& n = networks();
     n.ended = true;
-    for (QNetworkAccessManager** slot : {&n.api, &n.pictures}) {
+    for (QNetworkAccessManager** slot : {&n.api, &n.changes, &n.pictures}) {
         QNetworkAccessManager* nam = std::exchange(*slot, nullptr);
         if (!nam) continue;
         for (QNetworkReply* reply : nam->findChildren<QNetworkReply*>()) reply->abort();
@@ -137,6 +160,8 @@ Worker& replyParser() {
 }  // namespace
 
 QNetworkAccessManager* RequestManager::network() { return managerIn(networks().api); }
+
+QNetworkAccessManager* RequestManager::changeNetwork() { return managerIn(networks().changes); }
 
 // Each access manager keeps its own connections to a host (six at most), so pictures
 // waiting on a slow server leave the API's connections free.
@@ -195,72 +220,77 @@ bool RequestManager::acceptReply(int status, const QByteArray& contentType, cons
     return true;
 }
 
+void RequestManager::addHeaders(QNetworkRequest& request, bool withContentType) const {
+    for (auto it = headers_.begin(); it != headers_.end(); ++it)
+        if (withContentType || it.key().compare("Content-Type", Qt::CaseInsensitive) != 0)
+            request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    request.setRawHeader("Accept-Language", acceptLanguage().toUtf8());
+    request.setRawHeader("User-Agent", userAgent().toUtf8());
+}
+
+QNetworkReply* RequestManager::sendOnce(QNetworkRequest request, const QByteArray& verb,
+                                        const QByteArray& body) {
+    QNetworkAccessManager* nam = changeNetwork();
+    if (!nam) return nullptr;
+    // A connection of its own, which the server closes after its answer: no kept connection
+    // is ever idle for the server to close under it.
+    request.setRawHeader("Connection", "close");
+    QNetworkReply* reply = verb == "POST" ? nam->post(request, body) : nam->get(request);
+    reply->setProperty("change", true);
+    return reply;
+}
+
 void RequestManager::GET(const QString& url, Success success, Failure failure) {
     // Every request to the API carries the manager's headers, "Content-Type" included.
     QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
-    for (auto it = headers_.begin(); it != headers_.end(); ++it)
-        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
-    request.setRawHeader("Accept-Language", acceptLanguage().toUtf8());
-    request.setRawHeader("User-Agent", userAgent().toUtf8());
+    addHeaders(request, true);
     Log::line(QStringLiteral("GET %1").arg(Log::shownUrl(url)));
     QNetworkAccessManager* nam = network();
     watch(nam ? nam->get(request) : nullptr, "GET " + Log::shownPath(url),
           timeoutMs_ > 0 ? timeoutMs_ : kTimeoutMs, std::move(success), std::move(failure));
 }
 
+void RequestManager::GETChange(const QString& url, Success success, Failure failure) {
+    QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
+    addHeaders(request, true);
+    Log::line(QStringLiteral("GET %1").arg(Log::shownUrl(url)));
+    watch(sendOnce(request, "GET", QByteArray()), "GET " + Log::shownPath(url),
+          timeoutMs_ > 0 ? timeoutMs_ : kTimeoutMs, std::move(success), std::move(failure));
+}
+
 void RequestManager::POST(const QString& url, const QJsonObject& body, Success success,
                           Failure failure) {
     QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
-    for (auto it = headers_.begin(); it != headers_.end(); ++it)
-        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    addHeaders(request, true);
     if (!headers_.contains("Content-Type"))
         request.setRawHeader("Content-Type", "application/json");
-    request.setRawHeader("Accept-Language", acceptLanguage().toUtf8());
-    request.setRawHeader("User-Agent", userAgent().toUtf8());
     const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
     Log::line(QStringLiteral("POST %1 %2").arg(Log::shownUrl(url), Log::shown(body)));
-    QNetworkAccessManager* nam = network();
-    watch(nam ? nam->post(request, bytes) : nullptr, "POST " + Log::shownPath(url),
+    watch(sendOnce(request, "POST", bytes), "POST " + Log::shownPath(url),
           timeoutMs_ > 0 ? timeoutMs_ : kTimeoutMs, std::move(success), std::move(failure));
 }
 
 void RequestManager::POSTMultipart(const QString& url, const QList<FormPart>& parts,
                                    Success success, Failure failure) {
-    auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QStringList described;
     for (const FormPart& p : parts) {
-        QHttpPart part;
-        QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(p.name);
-        if (!p.fileName.isNull()) {
-            QString safeName = p.fileName;
-            safeName.replace('"', '_').replace('\r', '_').replace('\n', '_');
-            disposition += QStringLiteral("; filename=\"%1\"").arg(safeName);
+        if (!p.fileName.isNull())
             described << QStringLiteral("%1=<file, %2 bytes>").arg(p.name).arg(p.value.size());
-        } else {
+        else
             described << QStringLiteral("%1=%2").arg(
                 p.name, Log::shownField(p.name, QString::fromUtf8(p.value)));
-        }
-        part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
-        if (!p.contentType.isEmpty())
-            part.setHeader(QNetworkRequest::ContentTypeHeader, p.contentType);
-        part.setBody(p.value);
-        multi->append(part);
     }
+    QByteArray boundary = "boundary_.oOo._";
+    for (int i = 0; i < 4; ++i)
+        boundary +=
+            QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0');
     QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
-    for (auto it = headers_.begin(); it != headers_.end(); ++it)
-        if (it.key().compare("Content-Type", Qt::CaseInsensitive) != 0)
-            request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
-    request.setRawHeader("Accept-Language", acceptLanguage().toUtf8());
-    request.setRawHeader("User-Agent", userAgent().toUtf8());
+    addHeaders(request, false);
+    request.setRawHeader("Content-Type", "multipart/form-data; boundary=\"" + boundary + '"');
+    request.setRawHeader("MIME-Version", "1.0");
     Log::line(QStringLiteral("POST %1 multipart %2").arg(Log::shownUrl(url), described.join(", ")));
-    QNetworkAccessManager* nam = network();
-    QNetworkReply* reply = nam ? nam->post(request, multi) : nullptr;
-    if (reply)
-        multi->setParent(reply);
-    else
-        delete multi;
-    watch(reply, "POST " + Log::shownPath(url), timeoutMs_ > 0 ? timeoutMs_ : kUploadTimeoutMs,
-          std::move(success), std::move(failure));
+    watch(sendOnce(request, "POST", formBody(parts, boundary)), "POST " + Log::shownPath(url),
+          timeoutMs_ > 0 ? timeoutMs_ : kUploadTimeoutMs, std::move(success), std::move(failure));
 }
 
 void RequestManager::limitTime(QNetworkReply* reply, qint64 ms) {
@@ -314,7 +344,9 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, qint64 ti
             Qt::QueuedConnection);
         return;
     }
-    if (reply->operation() == QNetworkAccessManager::GetOperation) reads_ << reply;
+    if (reply->operation() == QNetworkAccessManager::GetOperation &&
+        !reply->property("change").toBool())
+        reads_ << reply;
     const bool dropNulls = dropNulls_;
     // A reply larger than any the API gives is refused before it is read whole.
     auto tooLarge = std::make_shared<bool>(false);
@@ -340,6 +372,12 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, qint64 ti
         const bool noReply = reply->error() != QNetworkReply::NoError && status == 0;
         const QString errorText = reply->errorString();
         const bool timedOut = RequestManager::timedOut(reply);
+        // A request that changes something whose connection ended before any answer: the
+        // service may have carried it out.
+        const bool answerLost = noReply && !timedOut && reply->property("change").toBool() &&
+                                (reply->error() == QNetworkReply::RemoteHostClosedError ||
+                                 reply->error() == QNetworkReply::ContentReSendError ||
+                                 reply->error() == QNetworkReply::ProxyConnectionClosedError);
 
         auto handle = [=] {
             if (refused) {
@@ -354,10 +392,13 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, qint64 ti
             }
             // Given up while its reply was still coming: what came of it is not the reply.
             if (noReply || timedOut) {
-                deliver(
-                    false, QJsonValue(),
-                    NetError{0, timedOut ? QStringLiteral("timed out") : errorText, {}, timedOut},
-                    QString());
+                NetError error{0, errorText, {}, timedOut};
+                if (timedOut) error.text = QStringLiteral("timed out");
+                if (answerLost) {
+                    error.answerLost = true;
+                    error.text = QStringLiteral("answer lost");
+                }
+                deliver(false, QJsonValue(), error, QString());
                 return;
             }
             // The log shows the reply from the value it was parsed to (its keys and structure,

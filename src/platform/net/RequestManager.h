@@ -20,14 +20,20 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
 
 namespace platform {
 
 struct NetError {
     int httpStatus = 0;  // 0 when no HTTP reply came back
     QString text;
-    QByteArray body;        // the reply's body when one came back (an API's error reply)
-    bool timedOut = false;  // no reply within the manager's time limit
+    QByteArray body;          // the reply's body when one came back (an API's error reply)
+    bool timedOut = false;    // no reply within the manager's time limit
+    bool answerLost = false;  // the connection ended before any answer: the service may have
+                              // carried the request out (a request that changes something is
+                              // never sent again on its own)
+    // The request may or may not have been carried out at the service.
+    bool outcomeUnknown() const { return timedOut || answerLost; }
 };
 
 struct FormPart {
@@ -78,7 +84,15 @@ class RequestManager : public QObject {
     // for a need whose replies are known to be small, so that their parsed form stays small.
     void setMaxReplyBytes(qint64 bytes) { maxReplyBytes_ = std::min(bytes, kMaxReplyBytes); }
 
+    // A request that changes something at the service (every POST and upload, and the GETs
+    // that issue a code, grab, refuse or take: GETChange) goes on a connection of its own
+    // ("Connection: close", an access manager of its own), so it is never written to a kept
+    // connection that the server closed while it was idle. When its connection ends before
+    // any answer, the failure routine runs with answerLost set ("answer lost" in the log):
+    // the service may have carried it out. Qt may still send it a second time on its own when
+    // its connection closes before the answer (see SentOnceTest).
     void GET(const QString& url, Success success, Failure failure);
+    void GETChange(const QString& url, Success success, Failure failure);
     void POST(const QString& url, const QJsonObject& body, Success success, Failure failure);
     void POSTMultipart(const QString& url, const QList<FormPart>& parts, Success success,
                        Failure failure);
@@ -88,14 +102,17 @@ class RequestManager : public QObject {
     // of managers that are gone: 0 means every reply has been handled.
     static int allInFlight();
 
-    // The shared access manager (one cookie jar for all screens).
+    // The shared access manager of reads (one cookie jar for all screens).
     static QNetworkAccessManager* network();
+    // The access manager of the requests that change something: the same cookie jar, one
+    // connection per request.
+    static QNetworkAccessManager* changeNetwork();
     // The access manager of pictures (images, map tiles): the same cookie jar, connections
     // of its own, so that pictures never hold the connections the API's requests wait for.
     static QNetworkAccessManager* pictureNetwork();
-    // Both managers end with the application (Application::end): their requests in flight
+    // The managers end with the application (Application::end): their requests in flight
     // are aborted and fail on a later turn, their connection thread is stopped and waited
-    // for, and after that both are null: a request then fails on a later turn, unsent.
+    // for, and after that all are null: a request then fails on a later turn, unsent.
     // "Accept-Language" and "User-Agent" as the platform's client writes them.
     static QString acceptLanguage();
     static QString userAgent();
@@ -111,6 +128,11 @@ class RequestManager : public QObject {
                             bool dropNulls, QJsonValue* parsed, NetError* error);
 
   private:
+    // The headers every request of this manager carries.
+    void addHeaders(QNetworkRequest& request, bool withContentType) const;
+    // Sends a request that changes something with `body` (a GET has none).
+    QNetworkReply* sendOnce(QNetworkRequest request, const QByteArray& verb,
+                            const QByteArray& body);
     void watch(QNetworkReply* reply, const QString& label, qint64 timeoutMs, Success success,
                Failure failure);
     QHash<QString, QString> headers_;
