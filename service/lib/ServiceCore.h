@@ -83,6 +83,8 @@ struct LocalService::Impl {
     void addAccountRoutes();   // account password and phone (AccountRoutes.cpp)
     void dispatch(const httplib::Request& req, httplib::Response& res);
     void applyScript(const ScriptedReply& script, httplib::Response& res);
+    // Closes the connection the request came on, so that its answer never leaves.
+    void dropConnection(const httplib::Request& req);
     // Waits for the given time, or until the service stops; true when it stopped.
     bool waitOrStop(std::optional<std::chrono::milliseconds> duration);
 

@@ -6,6 +6,7 @@
 
 #include "core/BusinessOrderDetailHelper.h"
 #include "core/Endpoints.h"
+#include "core/GrabReadBack.h"
 #include "core/LocationHelper.h"
 #include "core/OrderDetailHelper.h"
 #include "core/PostmanImformationHelper.h"
@@ -235,90 +236,98 @@ void HomepageListViewTableViewController::GrabSingleButtonClick(QAbstractButton*
 }
 
 void HomepageListViewTableViewController::grabOrder(const InOrderDetailModel& order) {
+    if (order.batch != 0 && order.batch != 1 && order.batch != 2)
+        return;  // an unknown kind: nothing to grab
+    const bool single = order.batch == 0;
     QPointer<HomepageListViewTableViewController> self(this);
-    auto failed = [self](const platform::NetError& error) {
-        platform::Log::line(QStringLiteral("grab: request failed: %1").arg(error.text));
-        if (self) self->hideProgress();
+    auto won = [self, order, single] {
+        if (single) {
+            lists::takeAsCurrentTask(order, 3);
+            self->askPush(new WorkDetailsViewController);
+        } else {
+            auto& task = OrderDetailHelper::shareOrderDefault();
+            task.OrderId = order.batchId;
+            task.orderState = 3;
+            self->askPush(new BatchOrderDetailListViewController);
+        }
     };
-    if (order.batch == 0) {
-        showProgress();
+    auto answered = [self, won](const QJsonValue& reply) {
+        if (!self) return;
+        self->hideProgress();
+        const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
+        if (isSuccess(reply))
+            won();
+        else
+            self->toast(envelope.msg);
+        SessionCookie::copyToDefaults();
+    };
+    auto failed = [self, won, single, order](const platform::NetError& error) {
+        platform::Log::line(QStringLiteral("grab: request failed: %1").arg(error.text));
+        if (!self) return;
+        self->grabFailed(error, single ? grabs::Kind::Order : grabs::Kind::Batch,
+                         single ? order.ID : order.batchId, won);
+    };
+    showProgress();
+    if (single)
         lazyManager(managerCatch_)
-            ->POST(
-                api::orderCatch(), QJsonObject{{"id", order.ID}},
-                [self, order](const QJsonValue& reply) {
-                    if (!self) return;
-                    self->hideProgress();
-                    const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-                    if (isSuccess(reply)) {
-                        lists::takeAsCurrentTask(order, 3);
-                        self->askPush(new WorkDetailsViewController);
-                    } else {
-                        self->toast(envelope.msg);
-                    }
-                    SessionCookie::copyToDefaults();
-                },
-                failed);
+            ->POST(api::orderCatch(), QJsonObject{{"id", order.ID}}, answered, failed);
+    else
+        lazyManager(managerCatch_)->GET(api::batchCatch(order.batchId), answered, failed);
+}
+
+void HomepageListViewTableViewController::grabFailed(const platform::NetError& error,
+                                                     grabs::Kind kind, const QString& id,
+                                                     std::function<void()> won) {
+    if (!error.outcomeUnknown()) {
+        hideProgress();
         return;
     }
-    if (order.batch != 1 && order.batch != 2) return;  // an unknown kind: nothing to grab
-    showProgress();
-    lazyManager(managerCatch_)
-        ->GET(
-            api::batchCatch(order.batchId),
-            [self, order](const QJsonValue& reply) {
-                if (!self) return;
-                self->hideProgress();
-                const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-                if (isSuccess(reply)) {
-                    auto& task = OrderDetailHelper::shareOrderDefault();
-                    task.OrderId = order.batchId;
-                    task.orderState = 3;
-                    self->askPush(new BatchOrderDetailListViewController);
-                } else {
-                    self->toast(envelope.msg);
-                }
-                SessionCookie::copyToDefaults();
-            },
-            failed);
+    // The service may have given the courier the order: his orders are read under the
+    // progress overlay, so that he cannot grab again meanwhile, and one that is his opens as
+    // on success.
+    grabs::readBack(lazyManager(managerCatch_), kind, id, this, [this, won](bool isHis) {
+        hideProgress();
+        if (isHis) won();
+    });
 }
 
 void HomepageListViewTableViewController::grabJob(const InBusinessDetailModel& job) {
     QPointer<HomepageListViewTableViewController> self(this);
+    auto won = [self, job] {
+        self->toast(QString::fromUtf8("抢单成功"));
+        BusinessOrderDetailHelper::manager().businessId = job.ID;
+        // The grabbed job leaves the stored ids; the other ids stay, wherever they were kept.
+        auto& session = Singletonbrko::shareSingletonbrko();
+        QVariantList kept;
+        if (!session.homeListDataSourceAry.isEmpty()) {
+            session.homeListDataSourceAry.removeAll(job.ID);
+            for (const QString& id : session.homeListDataSourceAry) kept << id;
+        } else {
+            for (const QVariant& id : platform::UserDefaults::standard().arrayForKey(kNewOrderKey))
+                if (id.toString() != job.ID) kept << id.toString();
+        }
+        platform::UserDefaults::standard().setObject(kNewOrderKey, kept);
+        self->rows_.clear();
+        self->table_->reloadData();
+        self->askPush(new BusinessOrderDetailsTableViewController);
+    };
     showProgress();
     lazyManager(managerCatch_)
         ->GET(
             api::businessCatch(job.ID),
-            [self, job](const QJsonValue& reply) {
+            [self, won](const QJsonValue& reply) {
                 if (!self) return;
                 self->hideProgress();
                 const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-                if (isSuccess(reply)) {
-                    self->toast(QString::fromUtf8("抢单成功"));
-                    BusinessOrderDetailHelper::manager().businessId = job.ID;
-                    // The grabbed job leaves the stored ids; the other ids stay, wherever they
-                    // were kept.
-                    auto& session = Singletonbrko::shareSingletonbrko();
-                    QVariantList kept;
-                    if (!session.homeListDataSourceAry.isEmpty()) {
-                        session.homeListDataSourceAry.removeAll(job.ID);
-                        for (const QString& id : session.homeListDataSourceAry) kept << id;
-                    } else {
-                        for (const QVariant& id :
-                             platform::UserDefaults::standard().arrayForKey(kNewOrderKey))
-                            if (id.toString() != job.ID) kept << id.toString();
-                    }
-                    platform::UserDefaults::standard().setObject(kNewOrderKey, kept);
-                    self->rows_.clear();
-                    self->table_->reloadData();
-                    self->askPush(new BusinessOrderDetailsTableViewController);
-                } else {
+                if (isSuccess(reply))
+                    won();
+                else
                     self->toast(envelope.msg);
-                }
                 SessionCookie::copyToDefaults();
             },
-            [self](const platform::NetError& error) {
+            [self, won, job](const platform::NetError& error) {
                 platform::Log::line(QStringLiteral("job grab: request failed: %1").arg(error.text));
-                if (self) self->hideProgress();
+                if (self) self->grabFailed(error, grabs::Kind::Job, job.ID, won);
             });
 }
 

@@ -340,6 +340,11 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, qint64 ti
         const bool noReply = reply->error() != QNetworkReply::NoError && status == 0;
         const QString errorText = reply->errorString();
         const bool timedOut = RequestManager::timedOut(reply);
+        // A request that changes something whose connection ended with no answer.
+        const bool answerLost = noReply && !timedOut &&
+                                reply->operation() == QNetworkAccessManager::PostOperation &&
+                                (reply->error() == QNetworkReply::RemoteHostClosedError ||
+                                 reply->error() == QNetworkReply::ContentReSendError);
 
         auto handle = [=] {
             if (refused) {
@@ -354,10 +359,9 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, qint64 ti
             }
             // Given up while its reply was still coming: what came of it is not the reply.
             if (noReply || timedOut) {
-                deliver(
-                    false, QJsonValue(),
-                    NetError{0, timedOut ? QStringLiteral("timed out") : errorText, {}, timedOut},
-                    QString());
+                NetError error{0, timedOut ? QStringLiteral("timed out") : errorText, {}, timedOut};
+                error.answerLost = answerLost;
+                deliver(false, QJsonValue(), error, QString());
                 return;
             }
             // The log shows the reply from the value it was parsed to (its keys and structure,

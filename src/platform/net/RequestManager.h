@@ -28,6 +28,11 @@ struct NetError {
     QString text;
     QByteArray body;        // the reply's body when one came back (an API's error reply)
     bool timedOut = false;  // no reply within the manager's time limit
+    bool answerLost = false;  // the connection ended before any answer: the service may have
+                              // carried the request out (a request that changes something is
+                              // never sent again on its own)
+    // The request may or may not have been carried out at the service.
+    bool outcomeUnknown() const { return timedOut || answerLost; }
 };
 
 struct FormPart {
