@@ -182,6 +182,14 @@ bool LocalService::Impl::waitOrStop(std::optional<std::chrono::milliseconds> dur
     return true;
 }
 
+bool LocalService::Impl::waitForRelease() {
+    std::unique_lock lock(holdMutex);
+    holdCv.wait(lock, [&] { return stopping || releases > 0; });
+    if (stopping) return false;
+    --releases;
+    return true;
+}
+
 void LocalService::Impl::applyScript(const ScriptedReply& script, httplib::Response& res) {
     if (script.noAnswer) {
         waitOrStop(std::nullopt);
@@ -190,15 +198,10 @@ void LocalService::Impl::applyScript(const ScriptedReply& script, httplib::Respo
         res.set_content("service stopped", "text/plain");
         return;
     }
-    if (script.held) {
-        std::unique_lock lock(holdMutex);
-        holdCv.wait(lock, [&] { return stopping || releases > 0; });
-        if (stopping) {
-            res.status = 503;
-            res.set_content("service stopped", "text/plain");
-            return;
-        }
-        --releases;
+    if (script.held && !waitForRelease()) {
+        res.status = 503;
+        res.set_content("service stopped", "text/plain");
+        return;
     }
     if (script.delayMs > 0 && waitOrStop(std::chrono::milliseconds(script.delayMs))) {
         res.status = 503;
@@ -355,6 +358,7 @@ void LocalService::Impl::dispatch(const httplib::Request& req, httplib::Response
     }
     if (!carried) return;
     // Carried out: the answer comes late, or never.
+    if (carried->held) waitForRelease();
     if (carried->delayMs > 0) waitOrStop(std::chrono::milliseconds(carried->delayMs));
     if (carried->loseAnswer) dropConnection(req);
 }
