@@ -97,21 +97,20 @@ void BalanceAndCardViewController::getPostmanDetailsForNetWork() {
 
 void BalanceAndCardViewController::readBalanceAgain() {
     // The withdrawal may have been carried out: the balance the page shows is read again
-    // under the progress overlay, and no withdrawal starts before it has come. The failed
-    // withdrawal's watchdog runs on, so its warning comes as for any failure.
+    // under the progress overlay, and no withdrawal starts before it has come. The read leaves
+    // the watchdog as the failure left it, so the failure's warning comes as it would.
     platform::Log::line(QStringLiteral("提现: outcome unknown, reading the balance again"));
     readingBack_ = true;
     showProgress();
     QPointer<BalanceAndCardViewController> self(this);
-    centre::requestProfile(
-        this, lazyManager(manager_), QStringLiteral("余额"),
-        [this](GetPostmanDetailsModel model, const QJsonValue&) {
-            getModel = std::move(model);
-            fill(*getModel.postman);
-        },
-        {true, [self] {
-             if (self) self->readingBack_ = false;
-         }});
+    centre::requestProfile(this, lazyManager(manager_), QStringLiteral("余额"),
+                           [this](GetPostmanDetailsModel model, const QJsonValue&) {
+                               getModel = std::move(model);
+                               fill(*getModel.postman);
+                           },
+                           {true, [self] {
+                                if (self) self->readingBack_ = false;
+                            }});
 }
 
 QString BalanceAndCardViewController::maskedCardNumber(const QString& number) {

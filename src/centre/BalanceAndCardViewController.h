@@ -7,7 +7,8 @@
 //
 // A withdrawal whose outcome is unknown (its answer lost, or given up at its time limit) may
 // have been carried out: the balance is read again at once, under the progress overlay, and
-// the withdraw button does nothing until it has come; the failure's watchdog runs on.
+// the withdraw button does nothing until it has come; the read leaves the watchdog as the
+// failure left it.
 //
 // A profile reply whose "state" is not 0 shows its "msg" in the warning view and changes
 // nothing: `getModel` and the labels keep the last good profile. A reply without a courier

@@ -40,9 +40,9 @@ void requestProfile(RequestScreen* screen, platform::RequestManager* manager,
         [self, logName, readBack](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("%1: %2").arg(logName, error.text));
             if (!self) return;
-            if (readBack.ended) readBack.ended();
             self->hideProgress();
             SessionCookie::copyToDefaults();
+            if (readBack.ended) readBack.ended();
         });
 }
 

@@ -26,14 +26,13 @@ bool holds(Kind kind, const QString& id, const QJsonValue& reply) {
     if (id.isEmpty() || !RequestScreen::isSuccess(reply)) return false;
     const QJsonObject object = reply.toObject();
     // One pass over the rows, comparing one field of each: no record is built.
-    const QJsonArray rows = object.value(kind == Kind::Job ? QStringLiteral("business")
-                                                           : QStringLiteral("orders"))
-                                .toArray();
+    const QJsonArray rows =
+        object.value(kind == Kind::Job ? QStringLiteral("business") : QStringLiteral("orders"))
+            .toArray();
     const QString key = kind == Kind::Batch ? QStringLiteral("batchId") : QStringLiteral("id");
     for (const QJsonValue& row : rows) {
         const QJsonObject fields = row.toObject();
-        if (kind == Kind::Order && fields.value(QStringLiteral("batch")).toDouble() != 0)
-            continue;
+        if (kind == Kind::Order && fields.value(QStringLiteral("batch")).toDouble() != 0) continue;
         if (textOf(fields.value(key)) == id) return true;
     }
     return false;

@@ -393,18 +393,19 @@ void BatchOrderDetailListViewController::batchTake() {
             },
             [self](const platform::NetError& error) {
                 Log::line(QStringLiteral("批量取货请求失败: %1").arg(error.text));
-                if (self && error.outcomeUnknown()) self->readBatchAgain({});
+                if (self && error.outcomeUnknown()) self->readBatchAgain(false);
             });
 }
 
-void BatchOrderDetailListViewController::readBatchAgain(std::function<void()> ended) {
+void BatchOrderDetailListViewController::readBatchAgain(bool underOverlay) {
     Log::line(QStringLiteral("批量单状态未知: 重新读取批量单详情"));
     readingBack_ = true;
+    if (underOverlay) showProgress();
     QPointer<BatchOrderDetailListViewController> self(this);
-    auto end = [self, ended] {
+    auto end = [self, underOverlay] {
         if (!self) return;
         self->readingBack_ = false;
-        if (ended) ended();
+        if (underOverlay) self->hideProgress();
     };
     lazyManager(batchManager)
         ->GET(
@@ -565,11 +566,10 @@ void BatchOrderDetailListViewController::setupNetWorkCode() {
                 if (self) self->sendToReplied(reply);
             },
             [self](const platform::NetError& error) {
+                if (self) self->hideProgress();
                 Log::line(QStringLiteral("确认收货失败: %1").arg(error.text));
                 SessionCookie::copyToDefaults();
-                if (!self) return;
-                if (!error.outcomeUnknown()) return self->hideProgress();
-                self->readBatchAgain([self] { self->hideProgress(); });
+                if (self && error.outcomeUnknown()) self->readBatchAgain(true);
             });
 }
 

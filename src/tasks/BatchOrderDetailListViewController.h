@@ -38,7 +38,6 @@
 // batchMaskingSureButton; in the rows those of the two cell classes.
 
 #include <QList>
-#include <functional>
 #include <memory>
 
 #include "core/RequestScreen.h"
@@ -129,8 +128,8 @@ class BatchOrderDetailListViewController : public RequestScreen {
     void setButtonsByReply(OrderDetailHelper& holder);
     void batchTake();
     void batchTakeReplied(const QJsonValue& reply);
-    // After a step whose outcome is unknown; `ended` runs when the detail has come or failed.
-    void readBatchAgain(std::function<void()> ended);
+    // After a step whose outcome is unknown; the receipt's under the progress overlay.
+    void readBatchAgain(bool underOverlay);
     bool readingBack_ = false;
     void codeReplied(const QJsonValue& reply);
     void sendToReplied(const QJsonValue& reply);

@@ -369,11 +369,12 @@ void BusinessOrderDetailsTableViewController::sendCancel(const QString& reason) 
         [self](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("job cancel: request failed: %1").arg(error.text));
             SessionCookie::copyToDefaults();
-            if (!self) return;
-            if (!error.outcomeUnknown()) return self->hideProgress();
+            if (self) self->hideProgress();
+            if (!self || !error.outcomeUnknown()) return;
             // The cancel may have been carried out: the job is read again under the progress
-            // overlay before the courier can cancel again; the watchdog's warning stays.
+            // overlay before the courier can cancel again.
             platform::Log::line(QStringLiteral("job cancel: outcome unknown, reading the job"));
+            self->showProgress();
             self->setNetWork([self] { self->hideProgress(); });
         });
 }

@@ -454,9 +454,9 @@ void NowWorkTableViewController::taskReadAgain(const QJsonValue& reply) {
     const qint64 state = detail.order ? detail.order->state : 0;
     if (!RequestScreen::isSuccess(reply) || state < 3 || state > 5) {
         // Not an order of the courier's in a state the task screen shows: the screen stays.
-        Log::line(QStringLiteral("订单详情未更新: %1")
-                      .arg(Log::shownField(QStringLiteral("msg"),
-                                           RequestScreen::messageOf(reply))));
+        Log::line(
+            QStringLiteral("订单详情未更新: %1")
+                .arg(Log::shownField(QStringLiteral("msg"), RequestScreen::messageOf(reply))));
         return;
     }
     NowWorkOrderModel = std::make_shared<OrderDetailModel>(detail);

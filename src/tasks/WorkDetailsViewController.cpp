@@ -398,18 +398,16 @@ void WorkDetailsViewController::sendCancel() {
         },
         [self](const platform::NetError& error) {
             Log::line(QStringLiteral("取消订单失败: %1").arg(error.text));
+            if (self) self->hideProgress();
             SessionCookie::copyToDefaults();
-            if (self) self->stepFailed(error);
+            if (self && error.outcomeUnknown()) self->readTaskAgain();
         });
 }
 
-void WorkDetailsViewController::stepFailed(const platform::NetError& error) {
-    if (!error.outcomeUnknown()) {
-        hideProgress();
-        return;
-    }
+void WorkDetailsViewController::readTaskAgain() {
     // The step may have been carried out: the task is read again under the progress
     // overlay, so that no step is repeated before the screen shows what the service holds.
+    showProgress();
     QPointer<WorkDetailsViewController> self(this);
     nowWorkVC()->readTaskAgain([self] {
         if (self) self->hideProgress();
@@ -540,8 +538,9 @@ void WorkDetailsViewController::setupNetWork() {
         },
         [self](const platform::NetError& error) {
             Log::line(QStringLiteral("确认送达失败: %1").arg(error.text));
+            if (self) self->hideProgress();
             SessionCookie::copyToDefaults();
-            if (self) self->stepFailed(error);
+            if (self && error.outcomeUnknown()) self->readTaskAgain();
         });
     getVerificationCodeTextField->clearFocus();
 }

@@ -19,8 +19,8 @@
 // under the same rule (its own page posts them through the scope).
 // A delivery or cancel whose outcome is unknown (answer lost, time-out) keeps the progress
 // overlay while the page reads the task again ("taskStateRead": the bottom title by the
-// state read; a delivered order closes the code pop-up); the watchdog's warning stays. "code" stays a broadcast: every code screen
-// alive starts its countdown.
+// state read; a delivered order closes the code pop-up); the watchdog's warning stays. "code" stays
+// a broadcast: every code screen alive starts its countdown.
 //
 // The receiver's code goes only to OrderDetailHelper::receiverPhone; with none, nothing
 // is sent and the courier is told so.
@@ -132,9 +132,9 @@ class WorkDetailsViewController : public RequestScreen {
     void setCountdownShown(bool counting);
     void sendCancel();
     void cancelReplied(const QJsonValue& reply);
-    // A delivery or cancel that failed: the overlay goes, or, when the outcome is unknown,
-    // first the page reads the task again.
-    void stepFailed(const platform::NetError& error);
+    // After a delivery or cancel whose outcome is unknown: the page reads the task again
+    // under the progress overlay.
+    void readTaskAgain();
     // The bottom title (and the cancel item) by the task's state.
     void showTaskState();
     void taskStateRead();

@@ -302,7 +302,7 @@ TEST_F(BalanceTest, AnUnansweredRequestEndsInTheTimeOutWarningAfterThirtySeconds
 
 // A withdrawal whose answer is lost, or comes after the app's time limit, has been carried out
 // at the service: before the courier can withdraw again the page reads the balance anew and
-// shows what the service holds, one withdrawal taken; the failure's warning stays.
+// shows what the service holds, one withdrawal taken.
 TEST_F(BalanceTest, AWithdrawalWithItsOutcomeUnknownShowsTheBalanceTheServiceHolds) {
     signInCourier(1000, kCard, "中国工商银行");
     service->service().money().setWithdrawPassword(courierId, kPassword);
@@ -352,13 +352,11 @@ TEST_F(BalanceTest, AWithdrawalWithItsOutcomeUnknownShowsTheBalanceTheServiceHol
         // Sent once, carried out once.
         EXPECT_EQ(service->requestsTo(kWithdraw).size(), withdrawals);
         EXPECT_EQ(courier().balance, balance);
-        EXPECT_EQ(service->service()
-                      .money()
-                      .list(service::MoneyBook::History::Bills, courierId)
-                      .size(),
-                  withdrawals);
-        if (c.lost) advance(30000);
-        EXPECT_EQ(warning(page), "请求超时，请检查网络");
+        EXPECT_EQ(
+            service->service().money().list(service::MoneyBook::History::Bills, courierId).size(),
+            withdrawals);
+        // The time limit's own warning.
+        if (!c.lost) EXPECT_EQ(warning(page), "请求超时，请检查网络");
         // Then the courier may withdraw again.
         tap("getMoneyButton");
         EXPECT_TRUE(dialogOpen());

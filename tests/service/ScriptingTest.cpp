@@ -142,8 +142,8 @@ TEST_F(ScriptingTest, CarriedOutRequestsAreAnsweredLateOrLoseTheirAnswer) {
     const Case cases[] = {
         {"carried out, answered", R"({"path":"/postman/setup","carryOut":true})", false, 0},
         {"carried out, answered late", nullptr, false, 300},
-        {"answer lost", R"({"path":"/postman/setup","loseAnswer":true,"body":{"state":7}})",
-         true, 0},
+        {"answer lost", R"({"path":"/postman/setup","loseAnswer":true,"body":{"state":7}})", true,
+         0},
         {"answer lost, C++", nullptr, true, 0},
     };
     int work = 1;
@@ -160,8 +160,7 @@ TEST_F(ScriptingTest, CarriedOutRequestsAreAnsweredLateOrLoseTheirAnswer) {
         }
         const auto before = std::chrono::steady_clock::now();
         Reply reply = client.post("/postman/setup", "{\"work\":" + std::to_string(work) + "}");
-        EXPECT_GE(std::chrono::steady_clock::now() - before,
-                  std::chrono::milliseconds(c.delayMs));
+        EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(c.delayMs));
         // Carried out whatever the answer: on duty (3) or off duty (2).
         EXPECT_EQ(local.courier(id).state, work == 1 ? 3 : 2);
         if (c.loseAnswer) {

@@ -653,8 +653,8 @@ TEST_F(CurrentTaskPageTest, AStepWithItsOutcomeUnknownShowsTheTaskAsTheServiceHo
         const std::string id = order.value("id").toString().toStdString();
         ASSERT_TRUE(waitFor([&] {
             const auto held = service->service().order(id);
-            return held && (c.delivery ? held->value("state").toInt() == 5
-                                       : held->contains("arriveAt"));
+            return held &&
+                   (c.delivery ? held->value("state").toInt() == 5 : held->contains("arriveAt"));
         }));
         if (!c.lost) advance(platform::RequestManager::kTimeoutMs);  // the app gives it up
         ASSERT_TRUE(waitSent(detailPath, details + 1));

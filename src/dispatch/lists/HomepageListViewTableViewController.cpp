@@ -236,99 +236,121 @@ void HomepageListViewTableViewController::GrabSingleButtonClick(QAbstractButton*
 }
 
 void HomepageListViewTableViewController::grabOrder(const InOrderDetailModel& order) {
-    if (order.batch != 0 && order.batch != 1 && order.batch != 2)
-        return;  // an unknown kind: nothing to grab
-    const bool single = order.batch == 0;
     QPointer<HomepageListViewTableViewController> self(this);
-    auto won = [self, order, single] {
-        if (single) {
-            lists::takeAsCurrentTask(order, 3);
-            self->askPush(new WorkDetailsViewController);
-        } else {
-            auto& task = OrderDetailHelper::shareOrderDefault();
-            task.OrderId = order.batchId;
-            task.orderState = 3;
-            self->askPush(new BatchOrderDetailListViewController);
-        }
-    };
-    auto answered = [self, won](const QJsonValue& reply) {
-        if (!self) return;
-        self->hideProgress();
-        const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-        if (isSuccess(reply))
-            won();
-        else
-            self->toast(envelope.msg);
-        SessionCookie::copyToDefaults();
-    };
-    auto failed = [self, won, single, order](const platform::NetError& error) {
+    auto failed = [self, order](const platform::NetError& error) {
         platform::Log::line(QStringLiteral("grab: request failed: %1").arg(error.text));
-        if (!self) return;
-        self->grabFailed(error, single ? grabs::Kind::Order : grabs::Kind::Batch,
-                         single ? order.ID : order.batchId, won);
+        if (self) self->hideProgress();
+        if (self && error.outcomeUnknown())
+            self->readGrabAgain(order.batch == 0 ? grabs::Kind::Order : grabs::Kind::Batch,
+                                order.batch == 0 ? order.ID : order.batchId,
+                                [self, order] { self->orderWon(order); });
     };
-    showProgress();
-    if (single)
+    if (order.batch == 0) {
+        showProgress();
         lazyManager(managerCatch_)
-            ->POST(api::orderCatch(), QJsonObject{{"id", order.ID}}, answered, failed);
-    else
-        lazyManager(managerCatch_)->GET(api::batchCatch(order.batchId), answered, failed);
-}
-
-void HomepageListViewTableViewController::grabFailed(const platform::NetError& error,
-                                                     grabs::Kind kind, const QString& id,
-                                                     std::function<void()> won) {
-    if (!error.outcomeUnknown()) {
-        hideProgress();
+            ->POST(
+                api::orderCatch(), QJsonObject{{"id", order.ID}},
+                [self, order](const QJsonValue& reply) {
+                    if (!self) return;
+                    self->hideProgress();
+                    const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
+                    if (isSuccess(reply)) {
+                        self->orderWon(order);
+                    } else {
+                        self->toast(envelope.msg);
+                    }
+                    SessionCookie::copyToDefaults();
+                },
+                failed);
         return;
     }
-    // The service may have given the courier the order: his orders are read under the
-    // progress overlay, so that he cannot grab again meanwhile, and one that is his opens as
-    // on success.
-    grabs::readBack(lazyManager(managerCatch_), kind, id, this, [this, won](bool isHis) {
-        hideProgress();
-        if (isHis) won();
-    });
+    if (order.batch != 1 && order.batch != 2) return;  // an unknown kind: nothing to grab
+    showProgress();
+    lazyManager(managerCatch_)
+        ->GET(
+            api::batchCatch(order.batchId),
+            [self, order](const QJsonValue& reply) {
+                if (!self) return;
+                self->hideProgress();
+                const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
+                if (isSuccess(reply)) {
+                    self->orderWon(order);
+                } else {
+                    self->toast(envelope.msg);
+                }
+                SessionCookie::copyToDefaults();
+            },
+            failed);
 }
 
 void HomepageListViewTableViewController::grabJob(const InBusinessDetailModel& job) {
     QPointer<HomepageListViewTableViewController> self(this);
-    auto won = [self, job] {
-        self->toast(QString::fromUtf8("抢单成功"));
-        BusinessOrderDetailHelper::manager().businessId = job.ID;
-        // The grabbed job leaves the stored ids; the other ids stay, wherever they were kept.
-        auto& session = Singletonbrko::shareSingletonbrko();
-        QVariantList kept;
-        if (!session.homeListDataSourceAry.isEmpty()) {
-            session.homeListDataSourceAry.removeAll(job.ID);
-            for (const QString& id : session.homeListDataSourceAry) kept << id;
-        } else {
-            for (const QVariant& id : platform::UserDefaults::standard().arrayForKey(kNewOrderKey))
-                if (id.toString() != job.ID) kept << id.toString();
-        }
-        platform::UserDefaults::standard().setObject(kNewOrderKey, kept);
-        self->rows_.clear();
-        self->table_->reloadData();
-        self->askPush(new BusinessOrderDetailsTableViewController);
-    };
     showProgress();
     lazyManager(managerCatch_)
         ->GET(
             api::businessCatch(job.ID),
-            [self, won](const QJsonValue& reply) {
+            [self, job](const QJsonValue& reply) {
                 if (!self) return;
                 self->hideProgress();
                 const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-                if (isSuccess(reply))
-                    won();
-                else
+                if (isSuccess(reply)) {
+                    self->jobWon(job);
+                } else {
                     self->toast(envelope.msg);
+                }
                 SessionCookie::copyToDefaults();
             },
-            [self, won, job](const platform::NetError& error) {
+            [self, job](const platform::NetError& error) {
                 platform::Log::line(QStringLiteral("job grab: request failed: %1").arg(error.text));
-                if (self) self->grabFailed(error, grabs::Kind::Job, job.ID, won);
+                if (self) self->hideProgress();
+                if (self && error.outcomeUnknown())
+                    self->readGrabAgain(grabs::Kind::Job, job.ID,
+                                        [self, job] { self->jobWon(job); });
             });
+}
+
+// A grab won: as its success, for a reply or a read-back.
+void HomepageListViewTableViewController::orderWon(const InOrderDetailModel& order) {
+    if (order.batch == 0) {
+        lists::takeAsCurrentTask(order, 3);
+        askPush(new WorkDetailsViewController);
+        return;
+    }
+    auto& task = OrderDetailHelper::shareOrderDefault();
+    task.OrderId = order.batchId;
+    task.orderState = 3;
+    askPush(new BatchOrderDetailListViewController);
+}
+
+void HomepageListViewTableViewController::jobWon(const InBusinessDetailModel& job) {
+    toast(QString::fromUtf8("抢单成功"));
+    BusinessOrderDetailHelper::manager().businessId = job.ID;
+    // The grabbed job leaves the stored ids; the other ids stay, wherever they were kept.
+    auto& session = Singletonbrko::shareSingletonbrko();
+    QVariantList kept;
+    if (!session.homeListDataSourceAry.isEmpty()) {
+        session.homeListDataSourceAry.removeAll(job.ID);
+        for (const QString& id : session.homeListDataSourceAry) kept << id;
+    } else {
+        for (const QVariant& id : platform::UserDefaults::standard().arrayForKey(kNewOrderKey))
+            if (id.toString() != job.ID) kept << id.toString();
+    }
+    platform::UserDefaults::standard().setObject(kNewOrderKey, kept);
+    rows_.clear();
+    table_->reloadData();
+    askPush(new BusinessOrderDetailsTableViewController);
+}
+
+void HomepageListViewTableViewController::readGrabAgain(grabs::Kind kind, const QString& id,
+                                                        std::function<void()> won) {
+    // The service may have given the courier the order: his orders are read under the
+    // progress overlay, so that he cannot grab again meanwhile, and one that is his opens as
+    // on success.
+    showProgress();
+    grabs::readBack(lazyManager(managerCatch_), kind, id, this, [this, won](bool isHis) {
+        hideProgress();
+        if (isHis) won();
+    });
 }
 
 void HomepageListViewTableViewController::homelistBackClick() {

@@ -80,10 +80,12 @@ class HomepageListViewTableViewController : public RequestScreen {
     void listFailed(const QString& error);
     void grabOrder(const InOrderDetailModel& order);
     void grabJob(const InBusinessDetailModel& job);
-    // A grab's failure: the overlay goes, or, when the service may have carried the grab out,
-    // first the courier's orders are read again and `won` runs when the order is his.
-    void grabFailed(const platform::NetError& error, grabs::Kind kind, const QString& id,
-                    std::function<void()> won);
+    // A grab won (its reply, or its read-back): the task, batch or job screen opens.
+    void orderWon(const InOrderDetailModel& order);
+    void jobWon(const InBusinessDetailModel& job);
+    // After a grab whose outcome is unknown: the courier's orders are read again under the
+    // overlay, and `won` runs when the order is his.
+    void readGrabAgain(grabs::Kind kind, const QString& id, std::function<void()> won);
     void endRefreshing();
 
     platform::RequestManager* manager_ = nullptr;

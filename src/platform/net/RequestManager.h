@@ -26,8 +26,8 @@ namespace platform {
 struct NetError {
     int httpStatus = 0;  // 0 when no HTTP reply came back
     QString text;
-    QByteArray body;        // the reply's body when one came back (an API's error reply)
-    bool timedOut = false;  // no reply within the manager's time limit
+    QByteArray body;          // the reply's body when one came back (an API's error reply)
+    bool timedOut = false;    // no reply within the manager's time limit
     bool answerLost = false;  // the connection ended before any answer: the service may have
                               // carried the request out (a request that changes something is
                               // never sent again on its own)
