@@ -216,7 +216,7 @@ TEST_F(NearbyListTest, AGrabWithItsOutcomeUnknownOpensTheOrderTheServiceGaveTheC
         const char* name;
         bool lost;  // the answer lost at once; else it would come after the time limit
     };
-    const Case cases[] = {{"answer lost", true}, {"answered after the time limit", false}};
+    const Case cases[] = {{"answered after the time limit", false}, {"answer lost", true}};
     std::size_t grabs = 0, reads = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

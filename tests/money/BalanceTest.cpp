@@ -310,7 +310,7 @@ TEST_F(BalanceTest, AWithdrawalWithItsOutcomeUnknownShowsTheBalanceTheServiceHol
         const char* name;
         bool lost;  // the answer lost at once; else it would come after the time limit
     };
-    const Case cases[] = {{"answer lost", true}, {"answered after the time limit", false}};
+    const Case cases[] = {{"answered after the time limit", false}, {"answer lost", true}};
     double balance = 1000;
     std::size_t withdrawals = 0;
     for (const Case& c : cases) {

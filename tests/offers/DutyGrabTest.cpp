@@ -632,10 +632,10 @@ TEST_F(DutyGrabTest, AGrabWithItsOutcomeUnknownOpensTheOrderTheServiceGaveTheCou
         bool lost;  // the answer lost at once; else it would come after the time limit
     };
     const Case cases[] = {
-        {"errand order, answer lost", OfferKind::Order, true},
         {"errand order, answered after the time limit", OfferKind::Order, false},
         {"batch, answered after the time limit", OfferKind::Batch, false},
         {"job, answered after the time limit", OfferKind::Business, false},
+        {"errand order, answer lost", OfferKind::Order, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -683,7 +683,10 @@ TEST_F(DutyGrabTest, AGrabWithItsOutcomeUnknownOpensTheOrderTheServiceGaveTheCou
         ASSERT_TRUE(waitSent(grabPath, 1));
         ASSERT_TRUE(waitFor([&] { return svc->courier(courierId).currentOrders == 1; }));
         if (!c.lost) advance(30000);  // the app gives the grab up
-        ASSERT_TRUE(waitSent(listPath, 1));
+        // The read-back goes out before the grab's request is counted down; a grab that was
+        // answered after all ends without one.
+        ASSERT_TRUE(waitFor([&] { return sent(listPath) >= 1 || catches(home) == 0; }));
+        ASSERT_EQ(sent(listPath), 1u) << "the courier's orders read again";
         home->circleButton->click();  // the grab is still out: nothing is sent
         svc->releaseHeld();
         ASSERT_TRUE(settle(home));

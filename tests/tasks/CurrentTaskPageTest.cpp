@@ -618,10 +618,10 @@ TEST_F(CurrentTaskPageTest, AStepWithItsOutcomeUnknownShowsTheTaskAsTheServiceHo
         bool lost;      // the answer lost at once; else it would come after the time limit
     };
     const Case cases[] = {
-        {"arrival, answer lost", false, true},
         {"arrival, answered after the time limit", false, false},
-        {"delivery, answer lost", true, true},
         {"delivery, answered after the time limit", true, false},
+        {"arrival, answer lost", false, true},
+        {"delivery, answer lost", true, true},
     };
     const std::string detailPath = "/order/detailWithPostman";
     for (const Case& c : cases) {
