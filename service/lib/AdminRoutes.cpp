@@ -106,6 +106,8 @@ void LocalService::Impl::addAdminRoutes() {
         script.delayMs = std::max(0, body->value("delayMs").toInt(0));
         script.noAnswer = body->value("noAnswer").toBool(false);
         script.once = body->value("once").toBool(true);
+        script.carryOut = body->value("carryOut").toBool(false);
+        script.loseAnswer = body->value("loseAnswer").toBool(false);
         if (script.status < 100 || script.status > 599)
             return bad(res, "\"status\" must be an HTTP status");
         journal.script(path, script);

@@ -6,6 +6,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -175,6 +182,14 @@ bool LocalService::Impl::waitOrStop(std::optional<std::chrono::milliseconds> dur
     return true;
 }
 
+bool LocalService::Impl::waitForRelease() {
+    std::unique_lock lock(holdMutex);
+    holdCv.wait(lock, [&] { return stopping || releases > 0; });
+    if (stopping) return false;
+    --releases;
+    return true;
+}
+
 void LocalService::Impl::applyScript(const ScriptedReply& script, httplib::Response& res) {
     if (script.noAnswer) {
         waitOrStop(std::nullopt);
@@ -183,15 +198,10 @@ void LocalService::Impl::applyScript(const ScriptedReply& script, httplib::Respo
         res.set_content("service stopped", "text/plain");
         return;
     }
-    if (script.held) {
-        std::unique_lock lock(holdMutex);
-        holdCv.wait(lock, [&] { return stopping || releases > 0; });
-        if (stopping) {
-            res.status = 503;
-            res.set_content("service stopped", "text/plain");
-            return;
-        }
-        --releases;
+    if (script.held && !waitForRelease()) {
+        res.status = 503;
+        res.set_content("service stopped", "text/plain");
+        return;
     }
     if (script.delayMs > 0 && waitOrStop(std::chrono::milliseconds(script.delayMs))) {
         res.status = 503;
@@ -246,7 +256,52 @@ std::optional<Courier> LocalService::Impl::signedIn(const httplib::Request& req,
     return std::nullopt;
 }
 
+void LocalService::Impl::dropConnection(const httplib::Request& req) {
+    // cpp-httplib answers every request its handler returns from; the handler's own
+    // connection is found by its two ends (this service's port, the client's port) and shut.
+    // The descriptor then stands for /dev/null, so that the answer written to it afterwards
+    // goes nowhere (no SIGPIPE) and the server's own close closes that copy.
+    const int servicePort = port.load();
+    DIR* folder = opendir("/proc/self/fd");
+    if (!folder) return;
+    auto portOf = [](const sockaddr_storage& address) -> int {
+        if (address.ss_family == AF_INET)
+            return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+        if (address.ss_family == AF_INET6)
+            return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+        return -1;
+    };
+    int found = -1;
+    while (dirent* entry = readdir(folder)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == dirfd(folder)) continue;
+        sockaddr_storage local{}, peer{};
+        socklen_t localSize = sizeof local, peerSize = sizeof peer;
+        if (getsockname(int(fd), reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
+            getpeername(int(fd), reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0)
+            continue;
+        if (portOf(local) == servicePort && portOf(peer) == req.remote_port) {
+            found = int(fd);
+            break;
+        }
+    }
+    closedir(folder);
+    if (found < 0) {
+        log("lost answer: the connection was not found; it is answered");
+        return;
+    }
+    shutdown(found, SHUT_RDWR);
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null >= 0) {
+        dup2(null, found);
+        close(null);
+    }
+    log("lost answer: the connection was closed with no answer");
+}
+
 void LocalService::Impl::dispatch(const httplib::Request& req, httplib::Response& res) {
+    std::optional<ScriptedReply> carried;  // a script that lets the request be carried out
     bool admin = req.path == "/admin" || req.path.rfind("/admin/", 0) == 0;
     // Map tiles come from a tile server of their own in real life: counted, not recorded
     // or logged.
@@ -276,8 +331,11 @@ void LocalService::Impl::dispatch(const httplib::Request& req, httplib::Response
         journal.record(std::move(record));
         log(req.method + " " + req.path);
         if (auto script = journal.take(req.path)) {
-            applyScript(*script, res);
-            return;
+            if (!script->carryOut && !script->loseAnswer) {
+                applyScript(*script, res);
+                return;
+            }
+            carried = std::move(script);
         }
     }
     const Route* match = nullptr;
@@ -298,6 +356,11 @@ void LocalService::Impl::dispatch(const httplib::Request& req, httplib::Response
         log(std::string("handler failed: ") + e.what());
         json::reply(res, QJsonObject{{"state", 500}, {"msg", "服务器内部错误"}}, 500);
     }
+    if (!carried) return;
+    // Carried out: the answer comes late, or never.
+    if (carried->held) waitForRelease();
+    if (carried->delayMs > 0) waitOrStop(std::chrono::milliseconds(carried->delayMs));
+    if (carried->loseAnswer) dropConnection(req);
 }
 
 void LocalService::Impl::installRoutes() {

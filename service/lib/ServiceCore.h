@@ -83,6 +83,10 @@ struct LocalService::Impl {
     void addAccountRoutes();   // account password and phone (AccountRoutes.cpp)
     void dispatch(const httplib::Request& req, httplib::Response& res);
     void applyScript(const ScriptedReply& script, httplib::Response& res);
+    // Closes the connection the request came on, so that its answer never leaves.
+    void dropConnection(const httplib::Request& req);
+    // Waits until a held reply is let go (true) or the service stops (false).
+    bool waitForRelease();
     // Waits for the given time, or until the service stops; true when it stopped.
     bool waitOrStop(std::optional<std::chrono::milliseconds> duration);
 

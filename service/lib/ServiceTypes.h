@@ -39,6 +39,12 @@ struct ScriptedReply {
     bool noAnswer = false;  // hold the request until the service stops
     bool once = true;       // false: keep answering like this until cleared
     bool held = false;      // answer only once released (LocalService::releaseHeld)
+    // The service handles the request as usual (it is carried out) and the script only
+    // delays its own answer by delayMs; status and body are not used.
+    bool carryOut = false;
+    // The request is carried out, then its connection is closed with no answer at all, as
+    // when the answer is lost on the way (implies carryOut).
+    bool loseAnswer = false;
 };
 
 // A courier as the service keeps it. Figures are those the profile record carries.

@@ -95,6 +95,24 @@ void BalanceAndCardViewController::getPostmanDetailsForNetWork() {
                            });
 }
 
+void BalanceAndCardViewController::readBalanceAgain() {
+    // The withdrawal may have been carried out: the balance the page shows is read again
+    // under the progress overlay, and no withdrawal starts before it has come. The read leaves
+    // the watchdog as the failure left it, so the failure's warning comes as it would.
+    platform::Log::line(QStringLiteral("提现: outcome unknown, reading the balance again"));
+    readingBack_ = true;
+    showProgress();
+    QPointer<BalanceAndCardViewController> self(this);
+    centre::requestProfile(this, lazyManager(manager_), QStringLiteral("余额"),
+                           [this](GetPostmanDetailsModel model, const QJsonValue&) {
+                               getModel = std::move(model);
+                               fill(*getModel.postman);
+                           },
+                           {true, [self] {
+                                if (self) self->readingBack_ = false;
+                            }});
+}
+
 QString BalanceAndCardViewController::maskedCardNumber(const QString& number) {
     if (number.size() < 4) return QString();
     return number.left(4) + QStringLiteral("************") + number.right(4);
@@ -120,6 +138,10 @@ returnPostman BalanceAndCardViewController::shownPostman() const {
 void BalanceAndCardViewController::tapclick() { askPush(new AccountListViewController); }
 
 void BalanceAndCardViewController::getMoneyButtonAction() {
+    if (readingBack_) {
+        platform::Log::line(QStringLiteral("提现: the balance is being read again"));
+        return;
+    }
     const returnPostman postman = shownPostman();
     if (postman.bankCards == 0) {
         askPush(new BindingCardsViewController);
@@ -201,6 +223,7 @@ void BalanceAndCardViewController::withdraw(const QString& amountText,
             if (!self) return;
             self->requestFailed(error);
             SessionCookie::copyToDefaults();
+            if (error.outcomeUnknown()) self->readBalanceAgain();
         });
 }
 

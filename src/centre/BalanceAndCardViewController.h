@@ -5,6 +5,11 @@
 // binding page (no card), refuses a balance of 100 or less, or shows the withdrawal dialog
 // (password and amount; "/postman/withdraw"); the card button opens the card binding page.
 //
+// A withdrawal whose outcome is unknown (its answer lost, or given up at its time limit) may
+// have been carried out: the balance is read again at once, under the progress overlay, and
+// the withdraw button does nothing until it has come; the read leaves the watchdog as the
+// failure left it.
+//
 // A profile reply whose "state" is not 0 shows its "msg" in the warning view and changes
 // nothing: `getModel` and the labels keep the last good profile. A reply without a courier
 // record is ignored likewise.
@@ -67,6 +72,9 @@ class BalanceAndCardViewController : public RequestScreen {
     void fill(const returnPostman& postman);
     void withdraw(const QString& amountText, const QString& passwordText);
     returnPostman shownPostman() const;
+    // After a withdrawal whose outcome is unknown (answer lost, time-out).
+    void readBalanceAgain();
+    bool readingBack_ = false;
 
     platform::RequestManager* manager_ = nullptr;
 };

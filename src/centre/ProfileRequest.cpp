@@ -14,14 +14,16 @@ namespace centre {
 
 void requestProfile(RequestScreen* screen, platform::RequestManager* manager,
                     const QString& logName,
-                    std::function<void(GetPostmanDetailsModel, const QJsonValue& reply)> show) {
+                    std::function<void(GetPostmanDetailsModel, const QJsonValue& reply)> show,
+                    ProfileReadBack readBack) {
     QPointer<RequestScreen> self(screen);
     manager->GET(
         api::profile(Singletonbrko::shareSingletonbrko().Id),
-        [self, logName, show](const QJsonValue& reply) {
+        [self, logName, show, readBack](const QJsonValue& reply) {
             if (!self) return;
+            if (readBack.ended) readBack.ended();
             self->hideProgress();
-            self->stopWatchdog();
+            if (!readBack.readBack) self->stopWatchdog();
             SessionCookie::copyToDefaults();
             if (!RequestScreen::isSuccess(reply)) {
                 // An expired session or another refusal: what the page shows stays.
@@ -35,11 +37,12 @@ void requestProfile(RequestScreen* screen, platform::RequestManager* manager,
             }
             show(std::move(model), reply);
         },
-        [self, logName](const platform::NetError& error) {
+        [self, logName, readBack](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("%1: %2").arg(logName, error.text));
             if (!self) return;
             self->requestFailed(error);
             SessionCookie::copyToDefaults();
+            if (readBack.ended) readBack.ended();
         });
 }
 

@@ -18,8 +18,15 @@ namespace centre {
 // session cookie is kept; a refusal shows its message and leaves the page as it is; `show`
 // gets the record (and the reply) only when the reply carries a courier. Nothing happens
 // once the screen is gone. `logName` names the page in the log.
+// A read-back (`readBack`) leaves the watchdog to the request it follows, whose warning stays
+// due, and runs `ended` once the request has ended, answered or not.
+struct ProfileReadBack {
+    bool readBack = false;
+    std::function<void()> ended;
+};
 void requestProfile(RequestScreen* screen, platform::RequestManager* manager,
                     const QString& logName,
-                    std::function<void(GetPostmanDetailsModel, const QJsonValue& reply)> show);
+                    std::function<void(GetPostmanDetailsModel, const QJsonValue& reply)> show,
+                    ProfileReadBack readBack = {});
 
 }  // namespace centre

@@ -374,6 +374,10 @@ void BatchOrderDetailListViewController::share() {
 // ---- the pick-up of the bundle
 
 void BatchOrderDetailListViewController::batchTake() {
+    if (readingBack_) {
+        Log::line(QStringLiteral("批量取货: 批量单状态正在重新读取"));
+        return;
+    }
     // The batch is the one the last detail reply named; before any reply there is none.
     const auto& batch = batchOrderDetailModel_ ? batchOrderDetailModel_->batch : nullptr;
     if (!batch || batch->ID.isEmpty()) {
@@ -387,8 +391,50 @@ void BatchOrderDetailListViewController::batchTake() {
             [self](const QJsonValue& reply) {
                 if (self) self->batchTakeReplied(reply);
             },
-            [](const platform::NetError& error) {
+            [self](const platform::NetError& error) {
                 Log::line(QStringLiteral("批量取货请求失败: %1").arg(error.text));
+                if (self && error.outcomeUnknown()) self->readBatchAgain(false);
+            });
+}
+
+void BatchOrderDetailListViewController::readBatchAgain(bool underOverlay) {
+    Log::line(QStringLiteral("批量单状态未知: 重新读取批量单详情"));
+    readingBack_ = true;
+    if (underOverlay) showProgress();
+    QPointer<BatchOrderDetailListViewController> self(this);
+    auto end = [self, underOverlay] {
+        if (!self) return;
+        self->readingBack_ = false;
+        if (underOverlay) self->hideProgress();
+    };
+    lazyManager(batchManager)
+        ->GET(
+            api::batchDetail(batchId_),
+            [self, end](const QJsonValue& reply) {
+                if (!self) return;
+                self->batchDetailReplied(reply);
+                OrderDetailHelper* holder =
+                    OrderDetailHelper::forReplyOf(self->batchId_, QStringLiteral("批量单详情"));
+                const auto& batch =
+                    self->batchOrderDetailModel_ ? self->batchOrderDetailModel_->batch : nullptr;
+                if (holder && isSuccess(reply) && batch) {
+                    // Picked up after all: shown as after an accepted pick-up.
+                    if (batch->state == 4 && holder->orderState == 3) {
+                        holder->orderState = 4;
+                        self->registerNib();
+                        self->batchRightButtonView->setTitle(u(kTitleCallService));
+                        self->reloadTable();
+                    }
+                    // The member whose code was being confirmed has been delivered.
+                    for (const InOrderDetailModel& member : self->batchOrderListAry_)
+                        if (member.ID == holder->batchCodeId && member.state == 5)
+                            setAlpha(self->batchMaskingView, 0);
+                }
+                end();
+            },
+            [end](const platform::NetError& error) {
+                Log::line(QStringLiteral("批量单详情请求失败: %1").arg(error.text));
+                end();
             });
 }
 
@@ -523,6 +569,7 @@ void BatchOrderDetailListViewController::setupNetWorkCode() {
                 if (self) self->hideProgress();
                 Log::line(QStringLiteral("确认收货失败: %1").arg(error.text));
                 SessionCookie::copyToDefaults();
+                if (self && error.outcomeUnknown()) self->readBatchAgain(true);
             });
 }
 

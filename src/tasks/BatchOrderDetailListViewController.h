@@ -23,6 +23,11 @@
 // that batch's detail, and its replies change the holder only while the holder still names
 // that batch (OrderDetailHelper::forReplyOf); a late reply of a batch left behind is dropped.
 //
+// A pick-up or receipt whose outcome is unknown (answer lost, time-out) reads the batch again
+// before either can be sent again (the receipt under its progress overlay): the rows and
+// buttons as the reply sets them, a bundle picked up as after an accepted pick-up, and the
+// code pop-up closed once its member is delivered.
+//
 // An accepted receipt posts "VerificationCode" through this screen's own notification
 // scope, so no errand task page takes it for its own order. "code" is a broadcast: every
 // code screen alive starts its 60 s countdown on it, this one included.
@@ -123,6 +128,9 @@ class BatchOrderDetailListViewController : public RequestScreen {
     void setButtonsByReply(OrderDetailHelper& holder);
     void batchTake();
     void batchTakeReplied(const QJsonValue& reply);
+    // After a step whose outcome is unknown; the receipt's under the progress overlay.
+    void readBatchAgain(bool underOverlay);
+    bool readingBack_ = false;
     void codeReplied(const QJsonValue& reply);
     void sendToReplied(const QJsonValue& reply);
     void share();

@@ -112,22 +112,28 @@ bool BusinessOrderDetailsTableViewController::concernsThisJob(
 
 // ---- the detail
 
-void BusinessOrderDetailsTableViewController::setNetWork() {
+void BusinessOrderDetailsTableViewController::setNetWork(std::function<void()> ended) {
     QPointer<BusinessOrderDetailsTableViewController> self(this);
     const quint64 asked = pushedStatuses_;
     lazyManager(businessOrderDetailsManager)
         ->GET(
             api::businessDetail(jobId_),
-            [self, asked](const QJsonValue& reply) {
+            [self, asked, ended](const QJsonValue& reply) {
                 if (!self) return;
                 // Asked before a pushed status, the reply tells the job as it was and would
                 // draw over the newer status: the detail is asked again.
                 if (asked != self->pushedStatuses_) {
                     platform::Log::line(QStringLiteral(
                         "job detail: the reply predates a pushed status, asked again"));
-                    self->setNetWork();
+                    self->setNetWork(ended);
                     return;
                 }
+                struct End {
+                    std::function<void()> run;
+                    ~End() {
+                        if (run) run();
+                    }
+                } end{ended};
                 // A refusal or a reply without its job says nothing about the job: the card
                 // keeps what it shows.
                 const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
@@ -143,9 +149,10 @@ void BusinessOrderDetailsTableViewController::setNetWork() {
                                                                        : kRowHeight);
                 self->tableView->reloadData();
             },
-            [](const platform::NetError& error) {
+            [self, ended](const platform::NetError& error) {
                 platform::Log::line(
                     QStringLiteral("job detail: request failed: %1").arg(error.text));
+                if (self && ended) ended();
             });
 }
 
@@ -363,5 +370,11 @@ void BusinessOrderDetailsTableViewController::sendCancel(const QString& reason) 
             platform::Log::line(QStringLiteral("job cancel: request failed: %1").arg(error.text));
             SessionCookie::copyToDefaults();
             if (self) self->requestFailed(error);
+            if (!self || !error.outcomeUnknown()) return;
+            // The cancel may have been carried out: the job is read again under the progress
+            // overlay before the courier can cancel again.
+            platform::Log::line(QStringLiteral("job cancel: outcome unknown, reading the job"));
+            self->showProgress();
+            self->setNetWork([self] { self->hideProgress(); });
         });
 }

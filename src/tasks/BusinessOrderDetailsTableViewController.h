@@ -15,6 +15,7 @@
 // and, in the cancel pop-up, viewE, textView, submitButton and cancelButton1.
 
 #include <QPointer>
+#include <functional>
 
 #include "core/RequestScreen.h"
 #include "core/records/BusinessDetailModel.h"
@@ -54,7 +55,8 @@ class BusinessOrderDetailsTableViewController : public RequestScreen {
     QString jobId() const { return jobId_; }
 
     // The detail request (each appearance).
-    void setNetWork();
+    // `ended` runs once the detail has been handled or has failed (the screen still there).
+    void setNetWork(std::function<void()> ended = {});
     // The four pushed statuses.
     void businessConfirm();
     void businessChange();

@@ -426,9 +426,64 @@ void NowWorkTableViewController::detailFailed(const QString& error) {
     table_->reloadData();
 }
 
+// ---- a step whose outcome is unknown
+
+void NowWorkTableViewController::readTaskAgain(std::function<void()> ended) {
+    Log::line(QStringLiteral("任务状态未知: 重新读取订单详情"));
+    readingBack_ = true;
+    QPointer<NowWorkTableViewController> self(this);
+    auto end = [self, ended] {
+        if (!self) return;
+        self->readingBack_ = false;
+        if (ended) ended();
+    };
+    lazyManager(timeManager)
+        ->GET(
+            api::orderDetail(orderId_),
+            [self, end](const QJsonValue& reply) {
+                if (self) self->taskReadAgain(reply);
+                end();
+            },
+            [end](const platform::NetError& error) {
+                Log::line(QStringLiteral("订单详情请求失败: %1").arg(error.text));
+                end();
+            });
+}
+
+void NowWorkTableViewController::taskReadAgain(const QJsonValue& reply) {
+    Log::line(QStringLiteral("订单详情: %1").arg(Log::shown(reply)));
+    OrderDetailHelper* t = OrderDetailHelper::forReplyOf(orderId_, QStringLiteral("订单详情"));
+    if (!t) return;
+    const auto detail = platform::Mapper::toRecord<OrderDetailModel>(reply);
+    const qint64 state = detail.order ? detail.order->state : 0;
+    if (!RequestScreen::isSuccess(reply) || state < 3 || state > 5) {
+        // Not an order of the courier's in a state the task screen shows: the screen stays.
+        Log::line(
+            QStringLiteral("订单详情未更新: %1")
+                .arg(Log::shownField(QStringLiteral("msg"), RequestScreen::messageOf(reply))));
+        return;
+    }
+    NowWorkOrderModel = std::make_shared<OrderDetailModel>(detail);
+    t->receiverPhone = detail.order->phone;
+    t->PostmanArriveAt = detail.order->arriveAt;
+    t->orderState = state;
+    if (state == 5) {
+        t->creatOrderTime = detail.order->catchAt;
+        t->arriveTime = detail.order->sendAt;
+        t->buyAndSendOrderTime = detail.order->takeingAt;
+        t->postmanLucre = detail.order->lucre;
+    }
+    registerNib();
+    post("taskStateRead");
+}
+
 // ---- arrival
 
 void NowWorkTableViewController::FinishArrive() {
+    if (readingBack_) {
+        Log::line(QStringLiteral("到达: 任务状态正在重新读取"));
+        return;
+    }
     const auto& t = task();
     const double d =
         LocationHelper::distanceFromCourier(t.orderStartLatitude, t.orderStartLongitude);
@@ -458,8 +513,9 @@ void NowWorkTableViewController::FinishArrive() {
             [self](const QJsonValue& reply) {
                 if (self) self->arrivalReplied(reply);
             },
-            [](const platform::NetError& error) {
+            [self](const platform::NetError& error) {
                 Log::line(QStringLiteral("到达请求失败: %1").arg(error.text));
+                if (self && error.outcomeUnknown()) self->readTaskAgain();
             });
 }
 
@@ -478,7 +534,7 @@ void NowWorkTableViewController::arrivalReplied(const QJsonValue& reply) {
 // ---- the take
 
 void NowWorkTableViewController::nowWorkBuyClick() {
-    if (taking_) {
+    if (taking_ || readingBack_) {
         Log::line(QStringLiteral("取货: 上一次提交尚未完成"));
         return;
     }
@@ -573,7 +629,12 @@ void NowWorkTableViewController::sss() {
             },
             [self](const platform::NetError& error) {
                 Log::line(QStringLiteral("取货请求失败: %1").arg(error.text));
-                if (self) self->takeFailed(QString());
+                if (!self) return;
+                if (!error.outcomeUnknown()) return self->takeFailed(QString());
+                // The take may have been carried out: the courier is told of the failure
+                // and takes nothing again before the task's state has been read.
+                self->toast(QString::fromUtf8(kUploadFailed));
+                self->readTaskAgain([self] { self->taking_ = false; });
             });
 }
 

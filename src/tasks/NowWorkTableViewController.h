@@ -12,6 +12,8 @@
 //     only a take the service accepts moves the task to state 4 (a failure keeps state 3,
 //     tells the courier and lets the courier try again; taps while it runs send nothing);
 //   - "VerificationCode": the final detail, state 5, the finished card;
+//   - a step whose outcome is unknown (the arrival, the take, the frame's delivery and
+//     cancel) reads the detail again and shows the task as the service has it;
 //   - "imageClear": empties the first photo slot and the photo list;
 //   - "GoHomepage": pushes a fresh home screen;
 //   - the finished card's share button opens the share sheet.
@@ -31,6 +33,7 @@
 #include <QJsonArray>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "core/RequestScreen.h"
@@ -127,6 +130,12 @@ class NowWorkTableViewController : public RequestScreen {
     Card card() const { return card_; }
     const QString& orderId() const { return orderId_; }
     bool isTaking() const { return taking_; }
+    // After a step whose outcome is unknown (its answer lost, or given up at its time
+    // limit): the order's detail is read again and the task shown as the service has it
+    // (arrival, state, the finished card); the frame hears "taskStateRead". Steps of the page
+    // do nothing until it has ended; `ended` then runs (the page still there).
+    void readTaskAgain(std::function<void()> ended = {});
+    bool isReadingBack() const { return readingBack_; }
     platform::ui::TableView* tableView() const { return table_; }
     platform::NotificationScope* scope() const { return scope_; }
 
@@ -179,6 +188,7 @@ class NowWorkTableViewController : public RequestScreen {
     void takeReplied(const QJsonValue& reply);
     void takeFailed(const QString& message);
     void finishReplied(const QJsonValue& reply);
+    void taskReadAgain(const QJsonValue& reply);
     void post(const char* name);
 
     platform::ui::TableView* table_ = nullptr;
@@ -194,6 +204,7 @@ class NowWorkTableViewController : public RequestScreen {
     platform::RequestManager* netThirdmanager = nullptr;
     platform::RequestManager* nowWorkManager = nullptr;
 
+    bool readingBack_ = false;
     // The take in flight: one slot per upload (its stored entry once answered).
     bool taking_ = false;
     int uploadsPending_ = 0;

@@ -149,6 +149,8 @@ void WorkDetailsViewController::viewDidLoad() {
                     [this](const platform::Notification&) { stateChange2(); });
     scope_->observe(this, QStringLiteral("arriveSuceess"),
                     [this](const platform::Notification&) { arriveSuccess(); });
+    scope_->observe(this, QStringLiteral("taskStateRead"),
+                    [this](const platform::Notification&) { taskStateRead(); });
     setCancelOrderView();
     setWarningView(-50, true);
 }
@@ -284,7 +286,15 @@ void WorkDetailsViewController::setCancelOrderView() {
 
 // ---- the bottom title
 
-void WorkDetailsViewController::viewWillAppear(bool) {
+void WorkDetailsViewController::viewWillAppear(bool) { showTaskState(); }
+
+void WorkDetailsViewController::taskStateRead() {
+    showTaskState();
+    // Delivered after all: the code pop-up has nothing left to confirm.
+    if (task().orderState == 5) setAlpha(maskingView, 0);
+}
+
+void WorkDetailsViewController::showTaskState() {
     const auto& t = task();
     // No cancel once the goods are taken, also when the page's word of it came while this
     // screen was covered.
@@ -390,7 +400,18 @@ void WorkDetailsViewController::sendCancel() {
             Log::line(QStringLiteral("取消订单失败: %1").arg(error.text));
             if (self) self->requestFailed(error);
             SessionCookie::copyToDefaults();
+            if (self && error.outcomeUnknown()) self->readTaskAgain();
         });
+}
+
+void WorkDetailsViewController::readTaskAgain() {
+    // The step may have been carried out: the task is read again under the progress
+    // overlay, so that no step is repeated before the screen shows what the service holds.
+    showProgress();
+    QPointer<WorkDetailsViewController> self(this);
+    nowWorkVC()->readTaskAgain([self] {
+        if (self) self->hideProgress();
+    });
 }
 
 void WorkDetailsViewController::cancelReplied(const QJsonValue& reply) {
@@ -522,6 +543,7 @@ void WorkDetailsViewController::setupNetWork() {
             Log::line(QStringLiteral("确认送达失败: %1").arg(error.text));
             if (self) self->hideProgress();
             SessionCookie::copyToDefaults();
+            if (self && error.outcomeUnknown()) self->readTaskAgain();
         });
     getVerificationCodeTextField->clearFocus();
 }

@@ -15,9 +15,12 @@
 // The frame and its page talk through the frame's notification scope (NotificationScope):
 // the page acts on the frame's posts and, on sender-less posts ("GoHomepage" from the
 // application delegate), only while this frame is on top of its navigation stack. The
-// frame takes "buttonHide", "stateChange", "stateChange2" and "arriveSuceess" under the same
-// rule (its own page posts them through the scope). "code" stays a broadcast: every code screen
-// alive starts its countdown.
+// frame takes "buttonHide", "stateChange", "stateChange2", "arriveSuceess" and "taskStateRead"
+// under the same rule (its own page posts them through the scope).
+// A delivery or cancel whose outcome is unknown (answer lost, time-out) keeps the progress
+// overlay while the page reads the task again ("taskStateRead": the bottom title by the
+// state read; a delivered order closes the code pop-up); the watchdog's warning stays. "code" stays
+// a broadcast: every code screen alive starts its countdown.
 //
 // The receiver's code goes only to OrderDetailHelper::receiverPhone; with none, nothing
 // is sent and the courier is told so.
@@ -129,6 +132,12 @@ class WorkDetailsViewController : public RequestScreen {
     void setCountdownShown(bool counting);
     void sendCancel();
     void cancelReplied(const QJsonValue& reply);
+    // After a delivery or cancel whose outcome is unknown: the page reads the task again
+    // under the progress overlay.
+    void readTaskAgain();
+    // The bottom title (and the cancel item) by the task's state.
+    void showTaskState();
+    void taskStateRead();
     void codeReplied(const QJsonValue& reply);
     void sendToReplied(const QJsonValue& reply);
     void post(const char* name);

@@ -207,6 +207,50 @@ TEST_F(NearbyListTest, RefusedGrabShowsTheMessageAndChangesNothing) {
     EXPECT_FALSE(showing(QString::fromUtf8("订单已被抢")));
 }
 
+// A grab from the list whose answer is lost, or comes after the app's time limit, has been
+// carried out: under the list's overlay the courier's orders are read again (no grab can be
+// tapped meanwhile) and the order that is his opens as on success, never told it was lost.
+TEST_F(NearbyListTest, AGrabWithItsOutcomeUnknownOpensTheOrderTheServiceGaveTheCourier) {
+    signInCourier();
+    struct Case {
+        const char* name;
+        bool lost;  // the answer lost at once; else it would come after the time limit
+    };
+    const Case cases[] = {{"answered after the time limit", false}, {"answer lost", true}};
+    std::size_t grabs = 0, reads = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nav->setViewControllers({nav->viewControllers().first()});
+        settle();
+        const QJsonObject order = addOpenOrderAt(120);
+        auto* list = openList();
+        ASSERT_EQ(list->newHomelistAry().size(), 1);
+        service::ScriptedReply grab;
+        grab.carryOut = true;
+        grab.loseAnswer = c.lost;
+        grab.delayMs = c.lost ? 0 : 10 * 60 * 1000;  // the service's stop ends the wait
+        service->script("/postman/order/catch", grab);
+        service::ScriptedReply readBack;
+        readBack.carryOut = true;
+        readBack.held = true;
+        service->script("/postman/order/list", readBack);
+        QString error;
+        ASSERT_TRUE(WidgetTree::tap(list->grabButton(0), &error)) << error.toStdString();
+        waitForRequests("/postman/order/catch", ++grabs);
+        if (!c.lost) advance(30000);  // the app gives the grab up
+        waitForRequests("/postman/order/list", ++reads);
+        EXPECT_TRUE(platform::ui::ProgressHUD::isShown(list->view()));
+        EXPECT_FALSE(WidgetTree::tap(list->grabButton(0), &error)) << "covered";
+        service->releaseHeld();
+        settle();
+        EXPECT_EQ(service->requestsTo("/postman/order/catch").size(), grabs);  // sent once
+        EXPECT_EQ(OrderDetailHelper::shareOrderDefault().OrderId, order.value("id").toString());
+        EXPECT_NE(qobject_cast<WorkDetailsViewController*>(nav->topViewController()), nullptr);
+        EXPECT_FALSE(showing(QString::fromUtf8("订单已被抢")));
+        service->clearScripts();
+    }
+}
+
 // The list held beneath a fresh home screen while its grab is in flight (its spinner holds
 // it); the grab answers late, with success. The courier waits for what came of it: the task
 // screen of the grab opens over the home screen he is on, which stays beneath it with the

@@ -278,16 +278,92 @@ TEST_F(BalanceTest, OnlyAnUnansweredRequestEndsInTheTimeOutWarning) {
             nav->popViewControllerAnimated(false);
         }
         waitForRequests(path, before + 1);
+        const std::size_t profiles = service->requestsTo(kProfile).size();
         if (c.answered) settle();
         EXPECT_EQ(overlayUp(page), !c.answered);
         advance(29000);
         EXPECT_EQ(warning(page), "");
         EXPECT_EQ(overlayUp(page), !c.answered);
         advance(1000);
-        EXPECT_FALSE(overlayUp(page));
         // Only a request that ran out of time ends with the time-out text.
         EXPECT_EQ(warning(page), c.answered ? "" : "请求超时，请检查网络");
+        // A withdrawal given up at its time limit may have been carried out: the balance is
+        // read again (the service did not carry this one out). One the server answered is not.
+        const bool readAgain = c.withdrawal && !c.answered;
+        if (readAgain) {
+            waitForRequests(kProfile, profiles + 1);
+            settle();
+        }
+        EXPECT_EQ(service->requestsTo(kProfile).size(), profiles + (readAgain ? 1 : 0));
+        EXPECT_FALSE(overlayUp(page));
         EXPECT_EQ(textOf("balanceLabel"), "1000.0");
+        advance(2000);
+        popTop();
+        service->clearScripts();
+    }
+}
+
+// A withdrawal whose answer is lost, or comes after the app's time limit, has been carried out
+// at the service: before the courier can withdraw again the page reads the balance anew and
+// shows what the service holds, one withdrawal taken.
+TEST_F(BalanceTest, AWithdrawalWithItsOutcomeUnknownShowsTheBalanceTheServiceHolds) {
+    signInCourier(1000, kCard, "中国工商银行");
+    service->service().money().setWithdrawPassword(courierId, kPassword);
+    struct Case {
+        const char* name;
+        bool lost;  // the answer lost at once; else it would come after the time limit
+    };
+    const Case cases[] = {{"answered after the time limit", false}, {"answer lost", true}};
+    double balance = 1000;
+    std::size_t withdrawals = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* page = open<BalanceAndCardViewController>();
+        const std::size_t profiles = service->requestsTo(kProfile).size();
+        service::ScriptedReply withdrawal;
+        withdrawal.carryOut = true;
+        withdrawal.loseAnswer = c.lost;
+        withdrawal.delayMs = c.lost ? 0 : 10 * 60 * 1000;  // the service's stop ends the wait
+        service->script(kWithdraw, withdrawal);
+        // The balance read again is the service's own answer, held until the test has tried
+        // the withdraw button meanwhile.
+        service::ScriptedReply readBack;
+        readBack.carryOut = true;
+        readBack.held = true;
+        service->script(kProfile, readBack);
+
+        withdraw(kPassword, "100");
+        balance -= 100;
+        ++withdrawals;
+        waitForRequests(kWithdraw, withdrawals);
+        ASSERT_TRUE(waitFor([&] { return courier().balance == balance; }));
+        if (!c.lost) {
+            EXPECT_TRUE(overlayUp(page));
+            advance(30000);  // the app gives the withdrawal up
+        }
+        waitForRequests(kProfile, profiles + 1);
+        // (At the time limit the watchdog takes the overlay down too, before or after it.)
+        if (c.lost) EXPECT_TRUE(overlayUp(page));
+        // Until the balance has come, the withdraw button opens no dialog.
+        page->getMoneyButtonAction();
+        EXPECT_FALSE(dialogOpen());
+        service->releaseHeld();
+        settle();
+        EXPECT_FALSE(overlayUp(page));
+        EXPECT_EQ(textOf("balanceLabel"), QString::asprintf("%.1f", balance));
+        EXPECT_FALSE(showing("提现成功"));
+        // Sent once, carried out once.
+        EXPECT_EQ(service->requestsTo(kWithdraw).size(), withdrawals);
+        EXPECT_EQ(courier().balance, balance);
+        EXPECT_EQ(
+            service->service().money().list(service::MoneyBook::History::Bills, courierId).size(),
+            withdrawals);
+        // The time limit's own warning.
+        if (!c.lost) EXPECT_EQ(warning(page), "请求超时，请检查网络");
+        // Then the courier may withdraw again.
+        tap("getMoneyButton");
+        EXPECT_TRUE(dialogOpen());
+        tap("cancelTipButton");
         advance(2000);
         popTop();
         service->clearScripts();

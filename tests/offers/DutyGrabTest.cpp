@@ -621,3 +621,102 @@ TEST_F(DutyGrabTest, AnOfferShownBeforeTheOnDutyReplyKeepsItsGrabTitle) {
     EXPECT_FALSE(home->cardShown()) << "the offer lapses";
     EXPECT_EQ(home->circle(), kTitleListening);
 }
+
+// A grab whose answer is lost, or comes after the app's time limit, has been carried out at
+// the service: the courier's orders are read again before he can grab again, and the order
+// that is his opens as on success; he is never told it was lost.
+TEST_F(DutyGrabTest, AGrabWithItsOutcomeUnknownOpensTheOrderTheServiceGaveTheCourier) {
+    struct Case {
+        const char* name;
+        OfferKind kind;
+        bool lost;  // the answer lost at once; else it would come after the time limit
+    };
+    const Case cases[] = {
+        {"errand order, answered after the time limit", OfferKind::Order, false},
+        {"batch, answered after the time limit", OfferKind::Batch, false},
+        {"job, answered after the time limit", OfferKind::Business, false},
+        {"errand order, answer lost", OfferKind::Order, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        svc.reset();
+        svc = std::make_unique<LocalServiceFixture>();
+        platform::Settings::shared().set("apiBase", QString::fromStdString(svc->baseUrl()));
+        const bool job = c.kind == OfferKind::Business;
+        OfferHome* home = courierHome(job ? 1 : 0);
+        std::string grabPath, listPath = "/postman/order/list";
+        QJsonObject offered;
+        const char* screen = "WorkDetailsViewController";
+        switch (c.kind) {
+            case OfferKind::Order:
+                offered = offerOrder();
+                sendCustom("ordernew", offered);
+                grabPath = "/postman/order/catch";
+                break;
+            case OfferKind::Batch:
+                offered = svc->service().addBatch({{"type", 1}, {"cnt", 2}});
+                sendCustom("batchnew", offered);
+                grabPath = "/postman/order/batch/catch";
+                screen = "BatchOrderDetailListViewController";
+                break;
+            case OfferKind::Business:
+                offered = svc->service().addJob({{"price", 60}});
+                home->intake->addNSNotification(remoteNotification("businessnew", offered));
+                grabPath = "/postman/business/catch";
+                listPath = "/postman/business/list";
+                screen = "BusinessOrderDetailsTableViewController";
+                break;
+        }
+        service::ScriptedReply grab;
+        grab.carryOut = true;
+        grab.loseAnswer = c.lost;
+        grab.delayMs = c.lost ? 0 : 10 * 60 * 1000;  // the service's stop ends the wait
+        svc->script(grabPath, grab);
+        // The courier's orders are the service's own answer, held until the test has tapped
+        // again meanwhile.
+        service::ScriptedReply readBack;
+        readBack.carryOut = true;
+        readBack.held = true;
+        svc->script(listPath, readBack);
+
+        home->circleButton->click();
+        ASSERT_TRUE(waitSent(grabPath, 1));
+        ASSERT_TRUE(waitFor([&] { return svc->courier(courierId).currentOrders == 1; }));
+        if (!c.lost) advance(30000);  // the app gives the grab up
+        // The read-back goes out before the grab's request is counted down; a grab that was
+        // answered after all ends without one.
+        ASSERT_TRUE(waitFor([&] { return sent(listPath) >= 1 || catches(home) == 0; }));
+        ASSERT_EQ(sent(listPath), 1u) << "the courier's orders read again";
+        home->circleButton->click();  // the grab is still out: nothing is sent
+        svc->releaseHeld();
+        ASSERT_TRUE(settle(home));
+        EXPECT_EQ(sent(grabPath), 1u);  // sent once
+        EXPECT_EQ(topScreen(home), screen);
+        EXPECT_EQ(home->toasts, QStringList{"抢单成功"});
+        EXPECT_FALSE(home->cardShown());
+        EXPECT_EQ(home->circle(), kTitleListening);
+        if (job)
+            EXPECT_EQ(BusinessOrderDetailHelper::manager().businessId,
+                      offered.value("id").toString());
+        else
+            EXPECT_EQ(OrderDetailHelper::shareOrderDefault().OrderId,
+                      offered.value("id").toString());
+        stacks.clear();
+    }
+}
+
+// The read-back finds no order of the courier's (the grab was not carried out): the failure
+// stays a failure, only logged: no toast, no task screen.
+TEST_F(DutyGrabTest, AGrabWithItsOutcomeUnknownThatTheServiceDidNotCarryOutOpensNothing) {
+    OfferHome* home = courierHome(0);
+    sendCustom("ordernew", offerOrder());
+    svc->scriptNoAnswer("/postman/order/catch");
+    home->circleButton->click();
+    ASSERT_TRUE(waitSent("/postman/order/catch", 1));
+    advance(30000);
+    ASSERT_TRUE(waitSent("/postman/order/list", 1));
+    ASSERT_TRUE(settle(home));
+    EXPECT_EQ(sent("/postman/order/catch"), 1u);
+    EXPECT_TRUE(home->toasts.isEmpty());
+    EXPECT_EQ(topScreen(home), "OfferHome");
+}

@@ -127,6 +127,55 @@ TEST_F(ScriptingTest, MultipartRequestLogsFieldsAndFiles) {
     EXPECT_EQ(logged[0].files[0].size, 7u);
 }
 
+// A script that lets the request be carried out: the courier goes on duty either way; the
+// answer comes as the service gives it, late, or not at all (the connection closes with no
+// status line), set through the C++ API or the admin route.
+TEST_F(ScriptingTest, CarriedOutRequestsAreAnsweredLateOrLoseTheirAnswer) {
+    const std::string id = local.addAdmittedCourier("13812345678", 2);
+    client.session = local.signIn(id);
+    struct Case {
+        const char* name;
+        const char* script;  // the admin route's body, or nullptr: the C++ API
+        bool loseAnswer;
+        int delayMs;
+    };
+    const Case cases[] = {
+        {"carried out, answered", R"({"path":"/postman/setup","carryOut":true})", false, 0},
+        {"carried out, answered late", nullptr, false, 300},
+        {"answer lost", R"({"path":"/postman/setup","loseAnswer":true,"body":{"state":7}})", true,
+         0},
+        {"answer lost, C++", nullptr, true, 0},
+    };
+    int work = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.script) {
+            ASSERT_EQ(client.post("/admin/script", c.script).status, 200);
+        } else {
+            service::ScriptedReply script;
+            script.carryOut = true;
+            script.loseAnswer = c.loseAnswer;
+            script.delayMs = c.delayMs;
+            local.script("/postman/setup", script);
+        }
+        const auto before = std::chrono::steady_clock::now();
+        Reply reply = client.post("/postman/setup", "{\"work\":" + std::to_string(work) + "}");
+        EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(c.delayMs));
+        // Carried out whatever the answer: on duty (3) or off duty (2).
+        EXPECT_EQ(local.courier(id).state, work == 1 ? 3 : 2);
+        if (c.loseAnswer) {
+            EXPECT_EQ(reply.status, 0);  // no answer at all
+        } else {
+            EXPECT_EQ(reply.status, 200);
+            EXPECT_EQ(reply.json().value("state").toInt(), 0);  // the service's own answer
+        }
+        work = work == 1 ? 2 : 1;
+    }
+    // Each script was used once: the next request is answered.
+    EXPECT_EQ(client.post("/postman/setup", R"({"work":1})").json().value("state").toInt(), 0);
+    EXPECT_EQ(local.requestsTo("/postman/setup").size(), 5u);
+}
+
 TEST_F(ScriptingTest, AdminRouteScriptsAReply) {
     Reply set = client.post("/admin/script",
                             R"({"path":"/login","status":200,"body":{"state":5,"msg":"维护中"}})");

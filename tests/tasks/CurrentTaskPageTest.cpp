@@ -28,6 +28,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Mylabel.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/View.h"
 #include "platform/ui/WidgetTree.h"
 #include "tasks/NowWorkBuyCell.h"
 #include "tasks/NowWorkPickCell.h"
@@ -603,6 +605,84 @@ TEST_F(CurrentTaskPageTest, CardCallsThePartiesAndTheFinishedCardShares) {
     platform::ShareSheet::scriptNextResult(failed);
     ASSERT_TRUE(tap("NowWorkFinishShareButton"));
     EXPECT_TRUE(logged("分享失败,错误码:204,错误描述:用户未安装"));
+}
+
+// A step whose answer is lost, or comes after the app's time limit, has been carried out at
+// the service: the task screen reads the order again and shows it as the service holds it
+// (the arrival recorded, the order delivered), the step sent once; no step goes out while the
+// order is read again.
+TEST_F(CurrentTaskPageTest, AStepWithItsOutcomeUnknownShowsTheTaskAsTheServiceHoldsIt) {
+    struct Case {
+        const char* name;
+        bool delivery;  // else the arrival
+        bool lost;      // the answer lost at once; else it would come after the time limit
+    };
+    const Case cases[] = {
+        {"arrival, answered after the time limit", false, false},
+        {"delivery, answered after the time limit", true, false},
+        {"arrival, answer lost", false, true},
+        {"delivery, answer lost", true, true},
+    };
+    const std::string detailPath = "/order/detailWithPostman";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nav->setViewControllers({home});
+        settle();
+        const QJsonObject order =
+            c.delivery ? grabOrder({{"state", 4}, {"arriveAt", "2026-06-14 11:00:00"}})
+                       : grabOrder();
+        openTask();
+        const std::string stepPath = c.delivery ? "/postman/order/sendto" : "/postman/order/arrive";
+        if (c.delivery) ASSERT_NO_FATAL_FAILURE(typeReceiversCode(order.value("phone").toString()));
+        service::ScriptedReply step;
+        step.carryOut = true;
+        step.loseAnswer = c.lost;
+        step.delayMs = c.lost ? 0 : 10 * 60 * 1000;  // the service's stop ends the wait
+        service->script(stepPath, step);
+        // The order read again is the service's own answer, held until the test has tried
+        // the step again meanwhile.
+        service::ScriptedReply readBack;
+        readBack.carryOut = true;
+        readBack.held = true;
+        service->script(detailPath, readBack);
+        const size_t steps = service->requestsTo(stepPath).size();
+        const size_t details = service->requestsTo(detailPath).size();
+
+        ASSERT_TRUE(tap(c.delivery ? "certainButton" : "NowWorkTotalButton"));
+        ASSERT_TRUE(waitSent(stepPath, steps + 1));
+        const std::string id = order.value("id").toString().toStdString();
+        ASSERT_TRUE(waitFor([&] {
+            const auto held = service->service().order(id);
+            return held &&
+                   (c.delivery ? held->value("state").toInt() == 5 : held->contains("arriveAt"));
+        }));
+        if (!c.lost) advance(platform::RequestManager::kTimeoutMs);  // the app gives it up
+        ASSERT_TRUE(waitSent(detailPath, details + 1));
+        EXPECT_TRUE(page()->isReadingBack());
+        // Meanwhile the step goes out no second time: the delivery's confirm button lies
+        // under the progress overlay; the arrival, which shows none, waits for the order.
+        QString covered;
+        if (c.delivery)
+            EXPECT_FALSE(platform::ui::WidgetTree::tap(window.get(), "certainButton", &covered));
+        else
+            EXPECT_TRUE(tap("NowWorkTotalButton"));
+        service->releaseHeld();
+        settle();
+        EXPECT_FALSE(page()->isReadingBack());
+        EXPECT_EQ(service->requestsTo(stepPath).size(), steps + 1);  // sent once
+        EXPECT_FALSE(platform::ui::ProgressHUD::isShown(frame->view()));
+        if (c.delivery) {
+            EXPECT_EQ(title(), "继续接单");
+            EXPECT_EQ(page()->card(), Card::Finish);
+            EXPECT_EQ(task().orderState, 5);
+            EXPECT_EQ(platform::ui::alpha(frame->maskingView), 0);
+        } else {
+            EXPECT_EQ(title(), "已取货");
+            EXPECT_EQ(page()->card(), Card::Buy);
+            EXPECT_FALSE(task().PostmanArriveAt.isNull());
+        }
+        service->clearScripts();
+    }
 }
 
 }  // namespace

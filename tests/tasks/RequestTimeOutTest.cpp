@@ -191,8 +191,9 @@ TEST_F(RequestTimeOutTest, ATaskScreenPoppedWhileItsConfirmationIsOutChangesNoth
 
 // The batch screen's two requests under its receipt pop-up (the receiver's code and the
 // receipt), each with a progress overlay and no watchdog: never answered, each ends after its
-// time on the app's clock; its failure hides the overlay and is logged, and the pop-up stays
-// for another try.
+// time on the app's clock; its failure hides the overlay and is logged (the receipt, which may
+// have been carried out, once the batch has been read again), and the pop-up stays for another
+// try.
 TEST_F(RequestTimeOutTest, TheBatchScreensRequestsNeverAnsweredHideTheirOverlay) {
     const struct {
         const char* name;
@@ -213,10 +214,16 @@ TEST_F(RequestTimeOutTest, TheBatchScreensRequestsNeverAnsweredHideTheirOverlay)
         ASSERT_TRUE(tap(c.tap));
         const qint64 sentAt = clock->nowMs();
         ASSERT_TRUE(waitSent(c.path));
+        const size_t details = service->requestsTo("/order/batch/detail").size();
         EXPECT_TRUE(ProgressHUD::isShown(batch->view()));
         advance(sentAt + platform::RequestManager::kTimeoutMs - 1 - clock->nowMs());
         EXPECT_TRUE(ProgressHUD::isShown(batch->view()));
         advance(1);
+        if (c.path == "/postman/order/sendto") {
+            EXPECT_TRUE(ProgressHUD::isShown(batch->view())) << "while the batch is read again";
+            ASSERT_TRUE(waitSent("/order/batch/detail", details + 1));
+            settle();
+        }
         EXPECT_FALSE(ProgressHUD::isShown(batch->view()));
         EXPECT_TRUE(platform::Log::captured().contains(QString::fromUtf8(c.logged)));
         EXPECT_EQ(platform::ui::alpha(batch->batchMaskingView), 1.0) << "the pop-up stays";

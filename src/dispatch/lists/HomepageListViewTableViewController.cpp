@@ -6,6 +6,7 @@
 
 #include "core/BusinessOrderDetailHelper.h"
 #include "core/Endpoints.h"
+#include "core/GrabReadBack.h"
 #include "core/LocationHelper.h"
 #include "core/OrderDetailHelper.h"
 #include "core/PostmanImformationHelper.h"
@@ -238,9 +239,13 @@ void HomepageListViewTableViewController::GrabSingleButtonClick(QAbstractButton*
 // beneath a fresh home screen: the door's addition (askAdd), which removes nothing.
 void HomepageListViewTableViewController::grabOrder(const InOrderDetailModel& order) {
     QPointer<HomepageListViewTableViewController> self(this);
-    auto failed = [self](const platform::NetError& error) {
+    auto failed = [self, order](const platform::NetError& error) {
         platform::Log::line(QStringLiteral("grab: request failed: %1").arg(error.text));
         if (self) self->hideProgress();
+        if (self && error.outcomeUnknown())
+            self->readGrabAgain(order.batch == 0 ? grabs::Kind::Order : grabs::Kind::Batch,
+                                order.batch == 0 ? order.ID : order.batchId,
+                                [self, order] { self->orderWon(order); });
     };
     if (order.batch == 0) {
         showProgress();
@@ -252,8 +257,7 @@ void HomepageListViewTableViewController::grabOrder(const InOrderDetailModel& or
                     self->hideProgress();
                     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
                     if (isSuccess(reply)) {
-                        lists::takeAsCurrentTask(order, 3);
-                        self->askAdd(new WorkDetailsViewController);
+                        self->orderWon(order);
                     } else {
                         self->toast(envelope.msg);
                     }
@@ -272,10 +276,7 @@ void HomepageListViewTableViewController::grabOrder(const InOrderDetailModel& or
                 self->hideProgress();
                 const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
                 if (isSuccess(reply)) {
-                    auto& task = OrderDetailHelper::shareOrderDefault();
-                    task.OrderId = order.batchId;
-                    task.orderState = 3;
-                    self->askAdd(new BatchOrderDetailListViewController);
+                    self->orderWon(order);
                 } else {
                     self->toast(envelope.msg);
                 }
@@ -295,33 +296,63 @@ void HomepageListViewTableViewController::grabJob(const InBusinessDetailModel& j
                 self->hideProgress();
                 const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
                 if (isSuccess(reply)) {
-                    self->toast(QString::fromUtf8("抢单成功"));
-                    BusinessOrderDetailHelper::manager().businessId = job.ID;
-                    // The grabbed job leaves the stored ids; the other ids stay, wherever they
-                    // were kept.
-                    auto& session = Singletonbrko::shareSingletonbrko();
-                    QVariantList kept;
-                    if (!session.homeListDataSourceAry.isEmpty()) {
-                        session.homeListDataSourceAry.removeAll(job.ID);
-                        for (const QString& id : session.homeListDataSourceAry) kept << id;
-                    } else {
-                        for (const QVariant& id :
-                             platform::UserDefaults::standard().arrayForKey(kNewOrderKey))
-                            if (id.toString() != job.ID) kept << id.toString();
-                    }
-                    platform::UserDefaults::standard().setObject(kNewOrderKey, kept);
-                    self->rows_.clear();
-                    self->table_->reloadData();
-                    self->askAdd(new BusinessOrderDetailsTableViewController);
+                    self->jobWon(job);
                 } else {
                     self->toast(envelope.msg);
                 }
                 SessionCookie::copyToDefaults();
             },
-            [self](const platform::NetError& error) {
+            [self, job](const platform::NetError& error) {
                 platform::Log::line(QStringLiteral("job grab: request failed: %1").arg(error.text));
                 if (self) self->hideProgress();
+                if (self && error.outcomeUnknown())
+                    self->readGrabAgain(grabs::Kind::Job, job.ID,
+                                        [self, job] { self->jobWon(job); });
             });
+}
+
+// A grab won: as its success, for a reply or a read-back.
+void HomepageListViewTableViewController::orderWon(const InOrderDetailModel& order) {
+    if (order.batch == 0) {
+        lists::takeAsCurrentTask(order, 3);
+        askAdd(new WorkDetailsViewController);
+        return;
+    }
+    auto& task = OrderDetailHelper::shareOrderDefault();
+    task.OrderId = order.batchId;
+    task.orderState = 3;
+    askAdd(new BatchOrderDetailListViewController);
+}
+
+void HomepageListViewTableViewController::jobWon(const InBusinessDetailModel& job) {
+    toast(QString::fromUtf8("抢单成功"));
+    BusinessOrderDetailHelper::manager().businessId = job.ID;
+    // The grabbed job leaves the stored ids; the other ids stay, wherever they were kept.
+    auto& session = Singletonbrko::shareSingletonbrko();
+    QVariantList kept;
+    if (!session.homeListDataSourceAry.isEmpty()) {
+        session.homeListDataSourceAry.removeAll(job.ID);
+        for (const QString& id : session.homeListDataSourceAry) kept << id;
+    } else {
+        for (const QVariant& id : platform::UserDefaults::standard().arrayForKey(kNewOrderKey))
+            if (id.toString() != job.ID) kept << id.toString();
+    }
+    platform::UserDefaults::standard().setObject(kNewOrderKey, kept);
+    rows_.clear();
+    table_->reloadData();
+    askAdd(new BusinessOrderDetailsTableViewController);
+}
+
+void HomepageListViewTableViewController::readGrabAgain(grabs::Kind kind, const QString& id,
+                                                        std::function<void()> won) {
+    // The service may have given the courier the order: his orders are read under the
+    // progress overlay, so that he cannot grab again meanwhile, and one that is his opens as
+    // on success.
+    showProgress();
+    grabs::readBack(lazyManager(managerCatch_), kind, id, this, [this, won](bool isHis) {
+        hideProgress();
+        if (isHis) won();
+    });
 }
 
 void HomepageListViewTableViewController::homelistBackClick() {

@@ -10,7 +10,9 @@
 // batch or en-route: GET "/postman/order/batch/catch") and opens the task or batch screen.
 // Providers: "/business/details?id=<ids>" (the ids of Singletonbrko::homeListDataSourceAry,
 // else of the user default "newOrder", else "(null)"); the jobs in state 2 become rows, and
-// a job row's grab button grabs the job that row holds, then opens the job screen.
+// a job row's grab button grabs the job that row holds, then opens the job screen. A grab
+// whose outcome is unknown keeps its overlay while the courier's orders are read again;
+// an order that is his opens as on success.
 //
 // For tests and drive scripts: rows are HomeListCell widgets in a TableView; grabButton(i)
 // brings row i into view and returns its "GrabSingleButton" (a drive script taps the top
@@ -19,6 +21,7 @@
 #include <QList>
 #include <variant>
 
+#include "core/GrabReadBack.h"
 #include "core/RequestScreen.h"
 #include "core/records/InBusinessDetailModel.h"
 #include "core/records/InOrderDetailModel.h"
@@ -77,6 +80,12 @@ class HomepageListViewTableViewController : public RequestScreen {
     void listFailed(const QString& error);
     void grabOrder(const InOrderDetailModel& order);
     void grabJob(const InBusinessDetailModel& job);
+    // A grab won (its reply, or its read-back): the task, batch or job screen opens.
+    void orderWon(const InOrderDetailModel& order);
+    void jobWon(const InBusinessDetailModel& job);
+    // After a grab whose outcome is unknown: the courier's orders are read again under the
+    // overlay, and `won` runs when the order is his.
+    void readGrabAgain(grabs::Kind kind, const QString& id, std::function<void()> won);
     void endRefreshing();
 
     platform::RequestManager* manager_ = nullptr;

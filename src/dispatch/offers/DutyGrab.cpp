@@ -4,6 +4,7 @@
 
 #include "core/BusinessOrderDetailHelper.h"
 #include "core/Endpoints.h"
+#include "core/GrabReadBack.h"
 #include "core/OrderDetailHelper.h"
 #include "core/RequestScreen.h"
 #include "core/SessionCookie.h"
@@ -47,6 +48,30 @@ QString DutyGrab::Grabbed::key() const {
             return QStringLiteral("job:") + job.ID + offer;
     }
     return QString();
+}
+
+QString DutyGrab::Grabbed::id() const {
+    switch (kind) {
+        case OfferKind::Order:
+            return order.ID;
+        case OfferKind::Batch:
+            return batch.ID;
+        case OfferKind::Business:
+            return job.ID;
+    }
+    return QString();
+}
+
+grabs::Kind DutyGrab::readBackKind(OfferKind kind) {
+    switch (kind) {
+        case OfferKind::Order:
+            return grabs::Kind::Order;
+        case OfferKind::Batch:
+            return grabs::Kind::Batch;
+        case OfferKind::Business:
+            return grabs::Kind::Job;
+    }
+    return grabs::Kind::Order;
 }
 
 DutyGrab::DutyGrab(const HomeSurface* surface, OfferPresenter* presenter, QObject* parent)
@@ -129,9 +154,21 @@ void DutyGrab::sendGrab(OfferKind kind) {
         done();
         grabReply(grabbed, reply);
     };
-    auto failure = [done](const platform::NetError& error) {
-        done();
+    auto failure = [this, grabbed, generation, done](const platform::NetError& error) {
         platform::Log::line(QStringLiteral("grab failed: ") + error.text);
+        if (!error.outcomeUnknown()) {
+            done();
+            return;
+        }
+        // The service may have given the courier the order: his orders are read before he
+        // can grab again (the grab stays in flight), and an order that is his opens as on
+        // success.
+        if (generation == grabGeneration_) grabInFlight_ = true;
+        grabs::readBack(surface_->managerCatch(), readBackKind(grabbed.kind), grabbed.id(), this,
+                        [this, grabbed, done](bool won) {
+                            done();
+                            if (won) grabOutcome(grabbed, true, QString());
+                        });
     };
 
     platform::RequestManager* managerCatch = surface_->managerCatch();
@@ -153,8 +190,12 @@ void DutyGrab::sendGrab(OfferKind kind) {
 
 void DutyGrab::grabReply(const Grabbed& grabbed, const QJsonValue& reply) {
     platform::Log::line(QStringLiteral("grab reply: ") + platform::Log::shown(reply));
+    grabOutcome(grabbed, RequestScreen::isSuccess(reply), RequestScreen::messageOf(reply));
+}
+
+void DutyGrab::grabOutcome(const Grabbed& grabbed, bool won, const QString& refusal) {
     const bool current = isCurrent(grabbed.serial);
-    if (RequestScreen::isSuccess(reply)) {
+    if (won) {
         surface_->say(QStringLiteral("抢单成功"));
         if (current) {
             surface_->hideCard();
@@ -169,7 +210,7 @@ void DutyGrab::grabReply(const Grabbed& grabbed, const QJsonValue& reply) {
             if (fillHoldersAndOpen(grabbed)) openedTaskKey_ = grabbed.key();
         }
     } else {
-        surface_->say(RequestScreen::messageOf(reply));
+        surface_->say(refusal);
         if (current) {
             speech().stopSpeaking();
             if (grabbed.kind != OfferKind::Business) presenter_->mark = 1;

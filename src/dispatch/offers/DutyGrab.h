@@ -14,7 +14,10 @@
 //
 // Beyond the plain button rules:
 // - a grab is in flight until its reply, its failure or 15 s on the clock; a tap in
-//   between sends nothing. A second success for the offer (as presented) whose task screen
+//   between sends nothing. A grab whose outcome is unknown (its answer lost, or given up
+//   at its time limit) stays in flight while the courier's orders are read again: an
+//   order the service gave him opens as on success, else the failure only stays logged.
+//   A second success for the offer (as presented) whose task screen
 //   is already open does not open a second one; the same order offered again does;
 // - going off duty sends first and acts on the reply: "state" 0 withdraws an open offer
 //   and then goes off duty; another state stays on duty and shows the reply's "msg"; a
@@ -27,6 +30,7 @@
 #include <QJsonValue>
 #include <QObject>
 
+#include "core/GrabReadBack.h"
 #include "core/records/InBatchOrderDetailModel.h"
 #include "core/records/InBusinessDetailModel.h"
 #include "core/records/InOrderDetailModel.h"
@@ -68,11 +72,15 @@ class DutyGrab : public QObject {
         InBusinessDetailModel job;
         quint64 serial = 0;
         QString key() const;
+        QString id() const;
     };
 
     void grab();
     void sendGrab(OfferKind kind);
     void grabReply(const Grabbed& grabbed, const QJsonValue& reply);
+    // What a grab came to: won (its task screen opens), or refused with `refusal` shown.
+    void grabOutcome(const Grabbed& grabbed, bool won, const QString& refusal);
+    static grabs::Kind readBackKind(OfferKind kind);
     bool fillHoldersAndOpen(const Grabbed& grabbed);  // whether its task screen was opened
     void goOnDuty();
     void goOffDuty();
