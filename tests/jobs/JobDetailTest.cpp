@@ -444,8 +444,8 @@ TEST_F(JobDetailTest, TheCancelsReplyIsLoggedWithoutItsPeople) {
     advance(2100);
 }
 
-// No answer: 30 s after the request the overlay goes and the time-out text shows; the
-// request is not cancelled.
+// No answer: 30 s after the request the time-out text shows; the cancel may have been carried
+// out, so the job is read again under the overlay, which goes once the job is read.
 TEST_F(JobDetailTest, CancelTimesOut) {
     const QString id = addJob({{"state", 3}});
     Detail* d = openDetail(id);
@@ -458,8 +458,9 @@ TEST_F(JobDetailTest, CancelTimesOut) {
     EXPECT_TRUE(platform::ui::ProgressHUD::isShown(d->view()));
     EXPECT_EQ(alpha(d->warningView()), 0);
     advance(1000);
-    EXPECT_FALSE(platform::ui::ProgressHUD::isShown(d->view()));
     EXPECT_EQ(d->warningView()->label()->text(), QString::fromUtf8(RequestWatchdog::kTimeOutText));
+    ASSERT_TRUE(waitFor([&] { return !platform::ui::ProgressHUD::isShown(d->view()); }))
+        << "the job read again ends the overlay";
     advance(500);
     EXPECT_GT(alpha(d->warningView()), 0);
     EXPECT_EQ(nav->topViewController(), d);
