@@ -205,8 +205,8 @@ void DutyGrab::grabOutcome(const Grabbed& grabbed, bool won, const QString& refu
             platform::Log::line(
                 QStringLiteral("grab accepted again; its task screen is already open"));
         } else {
-            // A task screen the home screen could not open (it is not on top) may open at a
-            // later acceptance of the same grab.
+            // A task screen the home screen could not open (its stack refused the addition,
+            // e.g. the home screen had left it) may open at a later acceptance of the same grab.
             if (fillHoldersAndOpen(grabbed)) openedTaskKey_ = grabbed.key();
         }
     } else {
