@@ -83,17 +83,18 @@ int main(int argc, char** argv) {
     }
 
     const QString out = QDir(parser.value("out")).absolutePath();
-    // Keep each announcement as a WAV file beside "tts.pcm" and in the output folder.
+    // Keep each announcement as a WAV file in the output folder (not in the data folder: an
+    // announcement speaks a customer's address, and the data folder keeps none after the
+    // sign-out).
     if (auto* espeak = dynamic_cast<platform::EspeakBackend*>(
             &platform::SpeechSynthesizer::shared().backend())) {
         espeak->setAudioWrittenHandler(
-            [out, n = 0](const QString& pcmPath,
+            [out, n = 0](const QString& /*pcmPath*/,
                          const platform::EspeakBackend::Audio& audio) mutable {
                 const QByteArray wav = platform::EspeakBackend::wav(audio.pcm, audio.sampleRate);
                 const QString name = QString::asprintf("speech-%02d.wav", ++n);
                 // Owner-only and atomic, like every file the app writes.
-                for (const QString& dir : {QFileInfo(pcmPath).absolutePath(), out})
-                    platform::DataDirectory::writeFile(dir + "/" + name, wav);
+                platform::DataDirectory::writeFile(out + "/" + name, wav);
             });
     }
     DriveScript drive(clock, out);
