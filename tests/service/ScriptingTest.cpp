@@ -75,8 +75,7 @@ TEST_F(ScriptingTest, ARequestWrittenAWhileAfterItsConnectionOpenedIsAnswered) {
     const std::string request =
         "POST /postman/position HTTP/1.1\r\nHost: 127.0.0.1\r\n"
         "Content-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
-    ASSERT_EQ(::send(sock, request.data(), request.size(), MSG_NOSIGNAL),
-              ssize_t(request.size()));
+    ASSERT_EQ(::send(sock, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
     std::string answer;
     char buffer[4096];
     for (ssize_t n; (n = ::recv(sock, buffer, sizeof buffer, 0)) > 0;)
