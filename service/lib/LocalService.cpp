@@ -385,9 +385,12 @@ void LocalService::Impl::installRoutes() {
     server.Delete(".*", handler);
     server.Options(".*", handler);
     // One request per connection ("Connection: close" on every reply): stopping the service
-    // then never waits for an idle keep-alive connection to time out.
+    // then never waits for an idle keep-alive connection to time out. The wait for a
+    // connection's one request is as long as the wait for the rest of it: a client on a busy
+    // machine may write its request a while after it connected, and a connection closed
+    // before its request arrived would leave the client not knowing whether it was carried out.
     server.set_keep_alive_max_count(1);
-    server.set_keep_alive_timeout(1);
+    server.set_keep_alive_timeout(10);
     server.set_read_timeout(10, 0);
     server.set_payload_max_length(32 * 1024 * 1024);
     // Held requests ("no answer") each keep a worker: give the pool room for them.

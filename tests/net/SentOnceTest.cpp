@@ -48,7 +48,7 @@ const QList<Way>& ways() {
                  m->POST(base + "/postman/withdraw", QJsonObject{{"amount", "100"}}, ok, failed);
              });
          },
-         "POST /postman/withdraw failed: answer lost"},
+         "POST /postman/withdraw failed: answer lost; not sent again"},
         {"multipart upload",
          [](RequestManager* m, const QString& base, Outcome* o) {
              const QList<FormPart> parts{
@@ -58,14 +58,14 @@ const QList<Way>& ways() {
                  m->POSTMultipart(base + "/img/upload", parts, ok, failed);
              });
          },
-         "POST /img/upload failed: answer lost"},
+         "POST /img/upload failed: answer lost; not sent again"},
         {"GET that changes something",
          [](RequestManager* m, const QString& base, Outcome* o) {
              sendWith(o, [&](auto ok, auto failed) {
                  m->GETChange(base + "/postman/business/catch?id=7", ok, failed);
              });
          },
-         "GET /postman/business/catch failed: answer lost"},
+         "GET /postman/business/catch failed: answer lost; not sent again"},
     };
     return all;
 }
@@ -85,32 +85,14 @@ class SentOnceTest : public AppTestEnv {
         server.reset();
         AppTestEnv::TearDown();
     }
-
-  public:
-    void endings(bool once);
-
-  protected:
     std::unique_ptr<RawHttpServer> server;
     RequestManager* manager = nullptr;
 };
 
-// Each way of sending x each ending of its connection: a connection that ends before any
-// answer is a failure whose outcome is unknown (answerLost), logged as such; an answered one
-// is a success, sent once. With `once`, every row must see exactly one request: Qt 6.4 sends a
-// change a second time when its connection is lost, and a body it cannot read twice (a
-// device that refuses to rewind) stops that here, but such bodies stalled now and then in
-// the app's own tests under load, so changes still go as byte arrays.
-void runEndingsTable(SentOnceTest* test, bool once);
-TEST_F(SentOnceTest, AChangeWhoseAnswerIsLostFailsWithItsOutcomeUnknown) {
-    runEndingsTable(this, false);
-}
-TEST_F(SentOnceTest, DISABLED_AChangeReachesTheNetworkOnceWhateverBecomesOfItsConnection) {
-    runEndingsTable(this, true);
-}
-
-void runEndingsTable(SentOnceTest* test, bool once) { test->endings(once); }
-
-void SentOnceTest::endings(bool once) {
+// Each way of sending x each ending of its connection: exactly one request arrives; a
+// connection that ends before any answer is a failure whose outcome is unknown (answerLost),
+// logged as such; an answered one is a success.
+TEST_F(SentOnceTest, AChangeReachesTheNetworkOnceWhateverBecomesOfItsConnection) {
     const struct {
         const char* name;
         Ending ending;
@@ -138,7 +120,7 @@ void SentOnceTest::endings(bool once) {
             ASSERT_TRUE(waitFor([&] { return outcome.ended(); }));
             ASSERT_TRUE(waitFor([] { return RequestManager::allInFlight() == 0; }));
             processEvents();
-            if (once || ending.ending == Ending::Answer) EXPECT_EQ(server->count(), 1);
+            EXPECT_EQ(server->count(), 1);
             EXPECT_EQ(manager->inFlight(), 0);
             if (ending.ending == Ending::Answer) {
                 EXPECT_EQ(outcome.successes, 1);

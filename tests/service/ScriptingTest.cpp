@@ -6,7 +6,13 @@
 
 #include <QJsonArray>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -49,6 +55,35 @@ TEST_F(ScriptingTest, DelayedReplyComesAfterTheDelay) {
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(reply.body, R"({"state":0})");
     EXPECT_GE(waited, std::chrono::milliseconds(300));
+}
+
+// A client on a busy machine may write its request a while after its connection opened: the
+// service still reads and answers it, rather than closing a connection the client is about
+// to use (a client would then not know whether its request was carried out).
+TEST_F(ScriptingTest, ARequestWrittenAWhileAfterItsConnectionOpenedIsAnswered) {
+    local.scriptJson("/postman/position", R"({"state":0})");
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    const timeval patience{60, 0};  // bounds the read below
+    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(local.port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const std::string request =
+        "POST /postman/position HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+    ASSERT_EQ(::send(sock, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(sock, buffer, sizeof buffer, 0)) > 0;)
+        answer.append(buffer, size_t(n));
+    ::close(sock);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+    EXPECT_NE(answer.find(R"({"state":0})"), std::string::npos) << answer;
+    EXPECT_EQ(local.requestsTo("/postman/position").size(), 1u);
 }
 
 TEST_F(ScriptingTest, NoAnswerHoldsTheRequestUntilTheClientGivesUp) {

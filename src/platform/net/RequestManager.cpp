@@ -1,6 +1,7 @@
 #include "platform/net/RequestManager.h"
 
 #include <QCoreApplication>
+#include <QIODevice>
 #include <QRandomGenerator>
 #include <QNetworkCookieJar>
 #include <QJsonArray>
@@ -12,6 +13,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -50,6 +52,33 @@ QJsonValue withoutNulls(const QJsonValue& value) {
     }
     return value;
 }
+
+// The body of a request that changes something: read once, front to back. Qt sends a
+// request again only when it can read its body from the start a second time; this one says
+// it cannot (sequential, no reset), so Qt ends the reply with ContentReSendError instead.
+class OnceBody : public QIODevice {
+  public:
+    explicit OnceBody(QByteArray bytes) : bytes_(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override {
+        return bytes_.size() - read_ + QIODevice::bytesAvailable();
+    }
+
+  protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 n = std::min<qint64>(maxSize, bytes_.size() - read_);
+        if (n <= 0) return read_ >= bytes_.size() ? -1 : 0;
+        std::memcpy(data, bytes_.constData() + read_, size_t(n));
+        read_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    QByteArray bytes_;
+    qint64 read_ = 0;
+};
 
 // A multipart/form-data body: each part with its disposition (and content type), then the
 // closing boundary. The boundary is random, as long as any client's.
@@ -232,10 +261,16 @@ QNetworkReply* RequestManager::sendOnce(QNetworkRequest request, const QByteArra
                                         const QByteArray& body) {
     QNetworkAccessManager* nam = changeNetwork();
     if (!nam) return nullptr;
+    // The length is known, so Qt takes the body as it is, without a copy it could read again.
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     // A connection of its own, which the server closes after its answer: no kept connection
     // is ever idle for the server to close under it.
     request.setRawHeader("Connection", "close");
-    QNetworkReply* reply = verb == "POST" ? nam->post(request, body) : nam->get(request);
+    auto* device = new OnceBody(body);
+    QNetworkReply* reply =
+        verb == "POST" ? nam->post(request, device) : nam->sendCustomRequest(request, verb, device);
+    device->setParent(reply);
     reply->setProperty("change", true);
     return reply;
 }
@@ -344,9 +379,7 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, qint64 ti
             Qt::QueuedConnection);
         return;
     }
-    if (reply->operation() == QNetworkAccessManager::GetOperation &&
-        !reply->property("change").toBool())
-        reads_ << reply;
+    if (reply->operation() == QNetworkAccessManager::GetOperation) reads_ << reply;
     const bool dropNulls = dropNulls_;
     // A reply larger than any the API gives is refused before it is read whole.
     auto tooLarge = std::make_shared<bool>(false);
@@ -396,7 +429,7 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, qint64 ti
                 if (timedOut) error.text = QStringLiteral("timed out");
                 if (answerLost) {
                     error.answerLost = true;
-                    error.text = QStringLiteral("answer lost");
+                    error.text = QStringLiteral("answer lost; not sent again");
                 }
                 deliver(false, QJsonValue(), error, QString());
                 return;

@@ -85,12 +85,14 @@ class RequestManager : public QObject {
     void setMaxReplyBytes(qint64 bytes) { maxReplyBytes_ = std::min(bytes, kMaxReplyBytes); }
 
     // A request that changes something at the service (every POST and upload, and the GETs
-    // that issue a code, grab, refuse or take: GETChange) goes on a connection of its own
-    // ("Connection: close", an access manager of its own), so it is never written to a kept
-    // connection that the server closed while it was idle. When its connection ends before
-    // any answer, the failure routine runs with answerLost set ("answer lost" in the log):
-    // the service may have carried it out. Qt may still send it a second time on its own when
-    // its connection closes before the answer (see SentOnceTest).
+    // that issue a code, grab, refuse or take: GETChange) reaches the network once per call:
+    // the HTTP stack never sends it again on its own. Its body is one that cannot be read
+    // twice, so where Qt would send it again (the connection closed or reset before the
+    // answer) the reply ends instead, and the failure routine runs with answerLost set
+    // ("answer lost; not sent again" in the log). Each goes on a connection of its own
+    // ("Connection: close"), so it is never written to a kept connection that the server
+    // closed while it was idle (the race a second sending used to hide). Reads (GET) are
+    // sent again by Qt as it sees fit.
     void GET(const QString& url, Success success, Failure failure);
     void GETChange(const QString& url, Success success, Failure failure);
     void POST(const QString& url, const QJsonObject& body, Success success, Failure failure);
@@ -130,7 +132,7 @@ class RequestManager : public QObject {
   private:
     // The headers every request of this manager carries.
     void addHeaders(QNetworkRequest& request, bool withContentType) const;
-    // Sends a request that changes something with `body` (a GET has none).
+    // Sends a request that changes something, once, with `body` (may be empty).
     QNetworkReply* sendOnce(QNetworkRequest request, const QByteArray& verb,
                             const QByteArray& body);
     void watch(QNetworkReply* reply, const QString& label, qint64 timeoutMs, Success success,
