@@ -433,7 +433,9 @@ TEST_P(HeldTaskScreen, ShowsWhatComesOfItThenGoes) {
             ASSERT_TRUE(run("tap submitButton\n"));
             EXPECT_TRUE(progressOverTheWindow());
             ASSERT_TRUE(run("advance 30\nadvance 1\nexpect " + timeOut + "\n"));
-            EXPECT_FALSE(progressOverTheWindow());
+            // The cancel may have been carried out: the order is read again under the
+            // overlay, which goes once it is read.
+            ASSERT_TRUE(waitFor([&] { return quiet() && !progressOverTheWindow(); }));
             EXPECT_TRUE(taskA) << "held while its time-out shows";
             ASSERT_TRUE(run("advance 1.5\n"));
             break;
