@@ -512,7 +512,9 @@ TEST_P(HeldTaskScreen, ShowsWhatComesOfItThenGoes) {
                 EXPECT_LE(stack.count("ListViewController"), 1);
             }
             EXPECT_TRUE(shownWithin(timeOut, 30));
-            EXPECT_FALSE(progressOverTheWindow());
+            // The cancel may have been carried out: the order is read again under the
+            // overlay, which goes once it is read.
+            ASSERT_TRUE(waitFor([&] { return quiet() && !progressOverTheWindow(); }));
             ASSERT_TRUE(run("advance 1.5\n"));
             break;
         }

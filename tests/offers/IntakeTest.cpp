@@ -286,6 +286,11 @@ TEST_F(Intake, ARecordNamingAnotherCourierIsDropped) {
         {"ordernew", "postman", 501, true},
         {"ordernew", "", QJsonValue(), true},  // an open order names nobody yet
         {"ordernew", "postman", QString(), true},
+        // A shape that cannot be read as the courier signed in is someone else's.
+        {"ordernew", "postman", QJsonObject{{"id", "501"}}, false},
+        {"ordernew", "postman", QJsonArray{501}, false},
+        {"ordernew", "postman", 501.5, false},
+        {"businessconfirm", "postmanId", true, false},
         {"batchnew", "postmanId", QStringLiteral("502"), false},
         {"businessnew", "postmanId", QStringLiteral("502"), false},
         {"businessconfirm", "postmanId", QStringLiteral("502"), false},

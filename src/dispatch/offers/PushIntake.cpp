@@ -65,15 +65,21 @@ QString describe(const QVariant& record) {
 
 // The courier a push's record names: "postman" (an order's courier) or "postmanId" (a
 // batch's or a job's), as text or a whole number; empty when it names none. An offer of an
-// open order names nobody yet.
+// open order names nobody yet. A value of any other shape (an object, a list, a flag, a
+// fraction) cannot be read as the courier signed in, so it stands for someone else.
 QString courierOf(const QVariant& record) {
     if (!isObject(record)) return QString();
     const QJsonObject object = toObject(record);
     for (const char* key : {"postman", "postmanId"}) {
         const QJsonValue value = object.value(QLatin1String(key));
-        if (value.isString() && !value.toString().isEmpty()) return value.toString();
+        if (value.isUndefined() || value.isNull()) continue;
+        if (value.isString()) {
+            if (!value.toString().isEmpty()) return value.toString();
+            continue;
+        }
         if (value.isDouble() && value.toDouble() == double(value.toInteger()))
             return QString::number(value.toInteger());
+        return QStringLiteral("<unreadable>");
     }
     return QString();
 }
