@@ -124,16 +124,33 @@ TEST_F(SignOutTest, HomeScreensBelowTakeNoOfferAfterSignOut) {
     EXPECT_TRUE(first->sessionEnded());
     EXPECT_TRUE(second->sessionEnded());
 
-    int delivered = 0;
+    // The ids of the orders whose messages reached the device. (A message may come twice: the
+    // broker delivers at least once.)
+    QStringList delivered;
     QObject watcher;
     platform::NotificationCenter::defaultCenter().addObserver(
         &watcher, platform::PushNotification::DidReceiveMessage,
-        [&](const platform::Notification&) { ++delivered; });
-    const QJsonObject order = svc->service().addOrder({{"type", 1},
-                                                       {"start", "金水区"},
-                                                       {"end", "二七区"},
-                                                       {"shipping", 12.5},
-                                                       {"mileage", 3.2}});
+        [&](const platform::Notification& n) {
+            const QVariant extras = n.userInfo.value(QStringLiteral("extras"));
+            const QJsonObject record =
+                extras.canConvert<QVariantMap>()
+                    ? QJsonObject::fromVariantMap(extras.toMap())
+                    : QJsonDocument::fromJson(extras.toString().toUtf8()).object();
+            delivered << record.value(QStringLiteral("id")).toVariant().toString();
+        });
+    const auto addOrder = [&] {
+        return svc->service().addOrder({{"type", 1},
+                                        {"start", "金水区"},
+                                        {"end", "二七区"},
+                                        {"shipping", 12.5},
+                                        {"mileage", 3.2}});
+    };
+    const QJsonObject order = addOrder();
+    const QJsonObject later = addOrder();
+    const QString orderId = order.value(QStringLiteral("id")).toVariant().toString();
+    const QString laterId = later.value(QStringLiteral("id")).toVariant().toString();
+    ASSERT_FALSE(orderId.isEmpty());
+    ASSERT_NE(orderId, laterId);
     std::string error;
     // The service still holds the old id for the courier: its offer goes there, to no one.
     ASSERT_TRUE(
@@ -143,11 +160,12 @@ TEST_F(SignOutTest, HomeScreensBelowTakeNoOfferAfterSignOut) {
     EXPECT_EQ(svc->courier(courierId).pushId, oldId);
     ASSERT_EQ(svc->service().offer("ordernew", order, courierId, false, &error), 1) << error;
     // Messages of one publisher arrive in order: once this one is in, the first was not.
-    ASSERT_TRUE(svc->publishMessage(renewed, "ordernew", order, &error)) << error;
-    ASSERT_TRUE(waitFor([&] { return delivered == 1; }, kRealMs)) << "the push never arrived";
+    ASSERT_TRUE(svc->publishMessage(renewed, "ordernew", later, &error)) << error;
+    ASSERT_TRUE(waitFor([&] { return delivered.contains(laterId); }, kRealMs))
+        << "the push never arrived";
     processEvents();
     advance(1000);
-    EXPECT_EQ(delivered, 1) << "the old binding's offer reached the device";
+    EXPECT_FALSE(delivered.contains(orderId)) << "the old binding's offer reached the device";
     ASSERT_TRUE(waitFor(nothingInFlight, kRealMs));
     EXPECT_EQ(svc->requestsTo("/postman/pushid").size(), pushIdsBefore)
         << "a home screen below the sign-in screen sent the new id";
@@ -161,6 +179,8 @@ TEST_F(SignOutTest, HomeScreensBelowTakeNoOfferAfterSignOut) {
     EXPECT_EQ(QString(nav->topViewController()->metaObject()->className()),
               "RegisterViewController");
     // The newest home screen drops it; the one beneath leaves it to the newest.
-    EXPECT_EQ(platform::Log::captured().filter("dropped: signed out").size(), 1);
-    EXPECT_EQ(platform::Log::captured().filter("left to the newest home screen").size(), 1);
+    // (Each message that came: the later offer, once or, redelivered, twice.)
+    EXPECT_EQ(platform::Log::captured().filter("dropped: signed out").size(), delivered.size());
+    EXPECT_EQ(platform::Log::captured().filter("left to the newest home screen").size(),
+              delivered.size());
 }
