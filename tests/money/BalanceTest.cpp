@@ -16,6 +16,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WidgetTree.h"
+#include "support/UnknownOutcome.h"
 
 using platform::ui::WidgetTree;
 
@@ -320,17 +321,10 @@ TEST_F(BalanceTest, AWithdrawalWithItsOutcomeUnknownShowsTheBalanceTheServiceHol
         SCOPED_TRACE(c.name);
         auto* page = open<BalanceAndCardViewController>();
         const std::size_t profiles = service->requestsTo(kProfile).size();
-        service::ScriptedReply withdrawal;
-        withdrawal.carryOut = true;
-        withdrawal.loseAnswer = c.lost;
-        withdrawal.delayMs = c.lost ? 0 : 10 * 60 * 1000;  // the service's stop ends the wait
-        service->script(kWithdraw, withdrawal);
-        // The balance read again is the service's own answer, held until the test has tried
-        // the withdraw button meanwhile.
-        service::ScriptedReply readBack;
-        readBack.carryOut = true;
-        readBack.held = true;
-        service->script(kProfile, readBack);
+        service->script(kWithdraw, unknown_outcome::carriedOut(c.lost));
+        // The balance read again is held until the test has tried the withdraw button
+        // meanwhile.
+        service->script(kProfile, unknown_outcome::heldReadBack());
 
         withdraw(kPassword, "100");
         balance -= 100;

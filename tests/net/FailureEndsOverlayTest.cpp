@@ -24,6 +24,7 @@
 #include "platform/ui/WarningView.h"
 #include "support/RawHttpServer.h"
 #include "support/ScreenStackTestEnv.h"
+#include "support/UnknownOutcome.h"
 
 using platform::ui::ProgressHUD;
 
@@ -45,12 +46,7 @@ Opened of(RequestScreen* screen) {
 class FailureEndsOverlayTest : public ScreenStackTestEnv {
   protected:
     // The time-out text is in no warning view of the window.
-    bool timeOutTextShown() const {
-        for (auto* warning : window->findChildren<platform::ui::WarningView*>())
-            if (warning->label()->text() == QString::fromUtf8(RequestWatchdog::kTimeOutText))
-                return true;
-        return false;
-    }
+    bool timeOutTextShown() const { return unknown_outcome::timeOutTextShown(window.get()); }
 };
 
 // Screens x {HTTP 500, connection closed before the answer}: a moment after the failure no

@@ -18,6 +18,7 @@
 #include "tasks/BatchOrderDetailListViewController.h"
 #include "tasks/BusinessOrderDetailsTableViewController.h"
 #include "tasks/WorkDetailsViewController.h"
+#include "support/UnknownOutcome.h"
 
 using namespace offers;
 
@@ -667,17 +668,9 @@ TEST_F(DutyGrabTest, AGrabWithItsOutcomeUnknownOpensTheOrderTheServiceGaveTheCou
                 screen = "BusinessOrderDetailsTableViewController";
                 break;
         }
-        service::ScriptedReply grab;
-        grab.carryOut = true;
-        grab.loseAnswer = c.lost;
-        grab.delayMs = c.lost ? 0 : 10 * 60 * 1000;  // the service's stop ends the wait
-        svc->script(grabPath, grab);
-        // The courier's orders are the service's own answer, held until the test has tapped
-        // again meanwhile.
-        service::ScriptedReply readBack;
-        readBack.carryOut = true;
-        readBack.held = true;
-        svc->script(listPath, readBack);
+        svc->script(grabPath, unknown_outcome::carriedOut(c.lost));
+        // The courier's orders read again are held until the test has tapped again meanwhile.
+        svc->script(listPath, unknown_outcome::heldReadBack());
 
         home->circleButton->click();
         ASSERT_TRUE(waitSent(grabPath, 1));

@@ -36,6 +36,7 @@
 #include "tasks/NowWorkTableViewController.h"
 #include "tasks/TaskPictures.h"
 #include "tasks/WorkDetailsViewController.h"
+#include "support/UnknownOutcome.h"
 
 using Card = NowWorkTableViewController::Card;
 
@@ -634,17 +635,9 @@ TEST_F(CurrentTaskPageTest, AStepWithItsOutcomeUnknownShowsTheTaskAsTheServiceHo
         openTask();
         const std::string stepPath = c.delivery ? "/postman/order/sendto" : "/postman/order/arrive";
         if (c.delivery) ASSERT_NO_FATAL_FAILURE(typeReceiversCode(order.value("phone").toString()));
-        service::ScriptedReply step;
-        step.carryOut = true;
-        step.loseAnswer = c.lost;
-        step.delayMs = c.lost ? 0 : 10 * 60 * 1000;  // the service's stop ends the wait
-        service->script(stepPath, step);
-        // The order read again is the service's own answer, held until the test has tried
-        // the step again meanwhile.
-        service::ScriptedReply readBack;
-        readBack.carryOut = true;
-        readBack.held = true;
-        service->script(detailPath, readBack);
+        service->script(stepPath, unknown_outcome::carriedOut(c.lost));
+        // The order read again is held until the test has tried the step again meanwhile.
+        service->script(detailPath, unknown_outcome::heldReadBack());
         const size_t steps = service->requestsTo(stepPath).size();
         const size_t details = service->requestsTo(detailPath).size();
 

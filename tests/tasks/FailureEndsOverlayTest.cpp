@@ -13,6 +13,7 @@
 #include "platform/ui/WidgetTree.h"
 #include "tasks/BatchOrderDetailListViewController.h"
 #include "tasks/WorkDetailsViewController.h"
+#include "support/UnknownOutcome.h"
 
 namespace {
 
@@ -20,12 +21,7 @@ using platform::ui::ProgressHUD;
 
 class TaskFailureEndsOverlayTest : public BatchScreenEnv {
   protected:
-    bool timeOutTextShown() const {
-        for (auto* warning : window->findChildren<platform::ui::WarningView*>())
-            if (warning->label()->text() == QString::fromUtf8(RequestWatchdog::kTimeOutText))
-                return true;
-        return false;
-    }
+    bool timeOutTextShown() const { return unknown_outcome::timeOutTextShown(window.get()); }
     // Fails the next request to `path` with an HTTP 500, runs `send`, and checks the screen
     // a moment after the failure and a minute later.
     void expectEndedAtOnce(RequestScreen* screen, const std::string& path,
