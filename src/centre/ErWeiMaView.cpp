@@ -14,7 +14,7 @@ ErWeiMaView::ErWeiMaView(const QRect& frame, QWidget* parent) : platform::ui::Vi
 
 void ErWeiMaView::setErWeiMaWithImage() {
     const int w = width(), h = height();
-    iconView = ReferralCode::addCard(this, QPoint(w / 2 - 76, h / 2 - 190), ReferralCode::apiLink(),
+    iconView = ReferralCode::addCard(this, QPoint(w / 2 - 76, h / 2 - 190), ReferralCode::Link::Api,
                                      QStringLiteral("logo_program-app_@3x_180"), false);
 
     auto* caption =

@@ -11,7 +11,7 @@ ErWeiMaViewNew::ErWeiMaViewNew(const QRect& frame, QWidget* parent) : platform::
 
 void ErWeiMaViewNew::setErWeiMaWithImage() {
     iconView = ReferralCode::addRewardCode(
-        this, ReferralCode::userLink(),
+        this, ReferralCode::Link::User,
         {QString::fromUtf8("推荐新用户注册奖励1元"), QString::fromUtf8("推荐用户下单奖励5元"),
          QString::fromUtf8("推荐用户下满10单奖励50元")});
 }

@@ -4,10 +4,13 @@
 
 #include "centre/CentreWidgets.h"
 #include "centre/ErWeiMaView.h"
+#include "centre/ReferralCode.h"
 #include "centre/SMSView.h"
 #include "platform/ui/Button.h"
 
 RecommendController::RecommendController(QObject* parent) : platform::ui::ViewController(parent) {}
+
+void RecommendController::viewWillAppear(bool) { ReferralCode::drawWaitingCodes(view()); }
 
 void RecommendController::viewDidLoad() {
     setTitle(QString::fromUtf8("有奖推荐"));

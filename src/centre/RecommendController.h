@@ -37,6 +37,8 @@ class RecommendController : public platform::ui::ViewController {
 
   protected:
     void viewDidLoad() override;
+    // A code that waited for the referral id is drawn once the id is known.
+    void viewWillAppear(bool animated) override;
 
   private:
     void showTab(bool erWeiMaInFront);

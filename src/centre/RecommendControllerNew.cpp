@@ -15,6 +15,8 @@
 RecommendControllerNew::RecommendControllerNew(QObject* parent)
     : platform::ui::ViewController(parent) {}
 
+void RecommendControllerNew::viewWillAppear(bool) { ReferralCode::drawWaitingCodes(view()); }
+
 void RecommendControllerNew::viewDidLoad() {
     setTitle(QString::fromUtf8("有奖推荐"));
     centre::setBackButton(this, [this] { returnUp(); });

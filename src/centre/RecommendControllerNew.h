@@ -44,4 +44,6 @@ class RecommendControllerNew : public platform::ui::ViewController {
 
   protected:
     void viewDidLoad() override;
+    // A code that waited for the referral id is drawn once the id is known.
+    void viewWillAppear(bool animated) override;
 };

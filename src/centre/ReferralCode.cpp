@@ -7,6 +7,7 @@
 #include "core/Endpoints.h"
 #include "core/Singletonbrko.h"
 #include "core/records/returnPostman.h"
+#include "platform/log/Log.h"
 #include "platform/net/RequestManager.h"
 #include "platform/qr/ErWeiMa.h"
 #include "platform/ui/ImageCache.h"
@@ -17,6 +18,20 @@ namespace {
 
 QString webLink(const char* pathAndQuery, const QString& value) {
     return web::page(QLatin1String(pathAndQuery) + platform::urlValue(value));
+}
+
+// The link a code view shows, kept on it so that a code waiting for the id can be drawn later.
+constexpr const char* kLinkProperty = "referralLink";
+
+// Draws the code of `link` in `code` when the referral id is known; true when drawn.
+bool drawCode(platform::ui::ImageView* code, ReferralCode::Link link) {
+    if (ReferralCode::referralId().isEmpty()) {
+        code->setImage(QPixmap());
+        return false;
+    }
+    code->setImage(QPixmap::fromImage(platform::ErWeiMa::createErWeiMaWithUrl(
+        ReferralCode::link(link), ReferralCode::kCodeSize)));
+    return true;
 }
 
 }  // namespace
@@ -34,6 +49,18 @@ QString ReferralCode::headPhotoUrl() {
     return postman->icon;
 }
 
+QString ReferralCode::link(Link which) {
+    switch (which) {
+        case Link::Api:
+            return apiLink();
+        case Link::User:
+            return userLink();
+        case Link::Courier:
+            return courierLink();
+    }
+    return QString();
+}
+
 QString ReferralCode::apiLink() { return api::refer(referralId()); }
 
 QString ReferralCode::userLink() {
@@ -46,7 +73,7 @@ QString ReferralCode::courierLink() {
 
 QString ReferralCode::rulesLink() { return web::page(web::kReferralRules); }
 
-platform::ui::ImageView* ReferralCode::addCard(QWidget* parent, QPoint topLeft, const QString& link,
+platform::ui::ImageView* ReferralCode::addCard(QWidget* parent, QPoint topLeft, Link link,
                                                const QString& fallbackPicture,
                                                bool fallbackWhileLoading) {
     using platform::ui::ImageView;
@@ -59,7 +86,9 @@ platform::ui::ImageView* ReferralCode::addCard(QWidget* parent, QPoint topLeft, 
     code->setObjectName(QStringLiteral("erWeiMaImageView"));
     code->setBackgroundColor(Qt::white);
     code->setGeometry(11, 11, 130, 130);
-    code->setImage(QPixmap::fromImage(platform::ErWeiMa::createErWeiMaWithUrl(link, kCodeSize)));
+    code->setProperty(kLinkProperty, int(link));
+    if (!drawCode(code, link))
+        platform::Log::line(QStringLiteral("referral code: waits for the courier's id"));
     auto* shadow = new QGraphicsDropShadowEffect(code);
     shadow->setColor(QColor(0, 0, 0, 128));
     shadow->setOffset(0, 2);
@@ -81,7 +110,7 @@ platform::ui::ImageView* ReferralCode::addCard(QWidget* parent, QPoint topLeft, 
     return icon;
 }
 
-platform::ui::ImageView* ReferralCode::addRewardCode(QWidget* view, const QString& link,
+platform::ui::ImageView* ReferralCode::addRewardCode(QWidget* view, Link link,
                                                      const QStringList& rewardLines) {
     const int w = view->width(), h = view->height();
     auto* icon = addCard(view, QPoint(w / 2 - 76, h / 2 - 176), link, QStringLiteral("logo"), true);
@@ -97,4 +126,12 @@ platform::ui::ImageView* ReferralCode::addRewardCode(QWidget* view, const QStrin
         line->setGeometry(8, h / 2 + 32 + 33 * i, w - 16, 25);
     }
     return icon;
+}
+
+void ReferralCode::drawWaitingCodes(QWidget* root) {
+    if (!root) return;
+    for (auto* code :
+         root->findChildren<platform::ui::ImageView*>(QStringLiteral("erWeiMaImageView")))
+        if (code->image().isNull() && code->property(kLinkProperty).isValid())
+            drawCode(code, Link(code->property(kLinkProperty).toInt()));
 }

@@ -15,6 +15,7 @@
 #include "platform/log/Log.h"
 #include "platform/net/Mapper.h"
 #include "platform/net/RequestManager.h"
+#include "platform/net/Session.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -31,6 +32,12 @@ SMSView::SMSView(const QRect& frame, QWidget* parent)
     setGeometry(frame);
     setSMS();
     setBackgroundColor(QColor(229, 229, 229));
+    // A referral sent in a session that has ended gets no reply here: its overlay and watchdog
+    // end with the session.
+    connect(&platform::Session::shared(), &platform::Session::ended, this, [this] {
+        watchdog.stop();
+        platform::ui::ProgressHUD::hide(this, true);
+    });
 }
 
 void SMSView::setSMS() {

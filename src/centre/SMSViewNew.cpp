@@ -11,6 +11,6 @@ SMSViewNew::SMSViewNew(const QRect& frame, QWidget* parent) : platform::ui::View
 
 void SMSViewNew::setErWeiMaWithImage() {
     iconView = ReferralCode::addRewardCode(
-        this, ReferralCode::courierLink(),
+        this, ReferralCode::Link::Courier,
         {QString::fromUtf8("推荐跑可注册奖励1元"), QString::fromUtf8("跑客接首单奖励10元")});
 }

@@ -10,9 +10,9 @@
 #include "core/Endpoints.h"
 #include "core/PostmanImformationHelper.h"
 #include "core/SessionCookie.h"
-#include "dispatch/HomePageViewController.h"
 #include "dispatch/RegisterViewController.h"
 #include "platform/dial/Dialler.h"
+#include "platform/net/Session.h"
 #include "platform/push/PushClient.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/CookieStore.h"
@@ -106,12 +106,11 @@ void SettingTableViewController::quitRegisterClick() {
 }
 
 void SettingTableViewController::signOut() {
-    if (auto* nav = navigationController()) {
-        // The screens below stay alive, but the home screens among them are done with
-        // offers: the next courier's sign-in brings a home screen of its own.
-        for (platform::ui::ViewController* screen : nav->viewControllers())
-            if (auto* home = qobject_cast<HomePageViewController*>(screen)) home->endSession();
-    }
+    // Everything the courier's session started ends with it: replies still to come are
+    // dropped, the screens held for them go, their overlays and watchdogs stop, and the home
+    // screens left below are done with offers (the next courier's sign-in brings a home
+    // screen of its own).
+    platform::Session::shared().end(QStringLiteral("sign-out"));
     askPush(new RegisterViewController);
     platform::CookieStore::shared().deleteCookiesNamed(SessionCookie::kName);
     auto& defaults = platform::UserDefaults::standard();
@@ -120,7 +119,8 @@ void SettingTableViewController::signOut() {
     // again with it as soon as it comes back into view.
     defaults.removeObjectForKey(SessionCookie::kDefaultsKey);
     // The phone may pass to another courier: nothing of this one's customers stays on it
-    // (the offline copies, the last announcement, the photos) ...
+    // (the offline copies, the last announcement, the photos, the pictures), nor of him in
+    // memory (his ids, referral id, profile, the task and job holders) ...
     CourierTraces::removeAtSignOut();
     // ... and the pushes for this courier's binding reach no one: the device takes a new
     // push registration id, which the next sign-in hands to the server. No request goes now.
@@ -129,6 +129,4 @@ void SettingTableViewController::signOut() {
     if (!defaults.synchronizeOrDropFile())
         platform::ui::Toast::show(view(), QString::fromUtf8(kNotSaved),
                                   platform::ui::Toast::kLongMs);
-    // The full card number the balance page kept is this courier's: the next one never sees it.
-    PostmanImformationHelper::manager().postmanBankNumbers.clear();
 }

@@ -16,3 +16,5 @@ BusinessOrderDetailHelper& BusinessOrderDetailHelper::manager() {
 }
 
 void BusinessOrderDetailHelper::resetForTests() { slot().reset(new BusinessOrderDetailHelper()); }
+
+void BusinessOrderDetailHelper::forgetCourier() { manager() = BusinessOrderDetailHelper(); }

@@ -2,12 +2,18 @@
 
 #include <QFile>
 
+#include "core/BusinessOrderDetailHelper.h"
+#include "core/OrderDetailHelper.h"
+#include "core/PostmanImformationHelper.h"
 #include "core/Singletonbrko.h"
 #include "core/records/returnPostman.h"
 #include "platform/log/Log.h"
+#include "platform/net/Session.h"
+#include "platform/push/PushClient.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/PhotoFiles.h"
 #include "platform/store/UserDefaults.h"
+#include "platform/ui/ImageCache.h"
 
 QString CourierTraces::signedInCourier() {
     const auto& session = Singletonbrko::shareSingletonbrko();
@@ -39,14 +45,48 @@ QVariant CourierTraces::copyFor(const QString& copyKey, const QString& courierId
     return defaults.objectForKey(copyKey);
 }
 
+QString CourierTraces::tracesOwner() {
+    const auto& defaults = platform::UserDefaults::standard();
+    const QString recorded = defaults.stringForKey(kOwnerKey);
+    if (!recorded.isEmpty()) return recorded;
+    for (const QString& key : copyKeys())
+        if (const QString owner = defaults.stringForKey(ownerKey(key)); !owner.isEmpty())
+            return owner;
+    return QString();
+}
+
+bool CourierTraces::signedIn(const QString& courierId, bool endsEarlierSession) {
+    if (courierId.isEmpty()) return false;
+    const QString owner = tracesOwner();
+    const bool another = !owner.isEmpty() && owner != courierId;
+    if (another) {
+        platform::Log::line(QStringLiteral(
+            "sign-in of another courier: the former one's traces on the device are removed"));
+        if (endsEarlierSession)
+            platform::Session::shared().end(QStringLiteral("another courier signed in"));
+        removeAtSignOut();
+        platform::pushClient().renewRegistration();
+    }
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setObject(kOwnerKey, courierId);
+    defaults.synchronize();
+    return another;
+}
+
 void CourierTraces::removeAtSignOut() {
     auto& defaults = platform::UserDefaults::standard();
     for (const QString& key : copyKeys()) {
         defaults.removeObjectForKey(key);
         defaults.removeObjectForKey(ownerKey(key));
     }
+    defaults.removeObjectForKey(kOwnerKey);
     const QString speech = platform::DataDirectory::filePath(kSpeechFile);
     if (QFile::exists(speech) && !QFile::remove(speech))
         platform::Log::line(QStringLiteral("sign-out: the speech file could not be removed"));
     platform::PhotoFiles::removeAll();
+    platform::ui::ImageCache::shared().clear();
+    Singletonbrko::forgetCourier();
+    PostmanImformationHelper::forgetCourier();
+    OrderDetailHelper::forgetCourier();
+    BusinessOrderDetailHelper::forgetCourier();
 }

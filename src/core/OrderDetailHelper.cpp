@@ -19,6 +19,8 @@ OrderDetailHelper& OrderDetailHelper::shareOrderDefault() {
 
 void OrderDetailHelper::resetForTests() { slot().reset(new OrderDetailHelper()); }
 
+void OrderDetailHelper::forgetCourier() { shareOrderDefault() = OrderDetailHelper(); }
+
 OrderDetailHelper* OrderDetailHelper::forReplyOf(const QString& orderId, const QString& what) {
     auto& holder = shareOrderDefault();
     if (holder.OrderId == orderId) return &holder;

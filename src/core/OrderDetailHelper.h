@@ -1,8 +1,9 @@
 #pragma once
 // The errand task being worked: the screens that start or open a task fill it, then push
 // the task screen, which reads it instead of taking parameters. Created on first use,
-// kept for the process, never saved or cleared: a new task overwrites only what its
-// writer sets, so values of an earlier task stay where the new writer sets nothing.
+// kept for the process, never saved: a new task overwrites only what its writer sets, so
+// values of an earlier task stay where the new writer sets nothing. All go back to a fresh
+// start's when the courier's session ends (forgetCourier).
 
 #include <QString>
 
@@ -10,6 +11,8 @@ class OrderDetailHelper {
   public:
     static OrderDetailHelper& shareOrderDefault();
     static void resetForTests();
+    // Every value back to that of a fresh start, in place.
+    static void forgetCourier();
 
     // The holder for a reply of a task screen opened for `orderId` (the order or the batch
     // the holder named when the screen loaded), while the holder still names it; null

@@ -14,3 +14,12 @@ PostmanImformationHelper& PostmanImformationHelper::manager() {
 }
 
 void PostmanImformationHelper::resetForTests() { slot().reset(new PostmanImformationHelper()); }
+
+void PostmanImformationHelper::forgetCourier() {
+    PostmanImformationHelper& helper = manager();
+    PostmanImformationHelper fresh;
+    fresh.nowLatitude = helper.nowLatitude;
+    fresh.nowLongtitude = helper.nowLongtitude;
+    fresh.homePostmanCity = helper.homePostmanCity;
+    helper = fresh;
+}

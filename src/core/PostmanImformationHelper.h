@@ -1,6 +1,8 @@
 #pragma once
 // The courier's live position and the profile figures that decide what screens show.
-// Created on first use, kept for the process, never cleared.
+// Created on first use, kept for the process; the courier's figures go back to those of a
+// fresh start when his session ends (forgetCourier), while the position, which is the
+// device's, stays.
 
 #include <QList>
 #include <QString>
@@ -12,6 +14,8 @@ class PostmanImformationHelper {
   public:
     static PostmanImformationHelper& manager();
     static void resetForTests();
+    // Everything but the position and its city back to a fresh start's values, in place.
+    static void forgetCourier();
 
     // Always written together, latitude first, by one location update.
     double nowLatitude = 0;

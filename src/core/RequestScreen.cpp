@@ -4,6 +4,7 @@
 
 #include "core/records/ShiYan.h"
 #include "platform/net/Mapper.h"
+#include "platform/net/Session.h"
 
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Toast.h"
@@ -16,6 +17,12 @@ RequestScreen::RequestScreen(QObject* parent)
       }) {
     connect(&watchdog_, &RequestWatchdog::runningChanged, this,
             &platform::ui::ViewController::pendingOutcomeChanged);
+    // What the screen waited for belonged to the session that ended: its replies are dropped,
+    // so its overlay and its watchdog end now, without a warning.
+    connect(&platform::Session::shared(), &platform::Session::ended, this, [this] {
+        watchdog_.stop();
+        if (isViewLoaded()) hideProgress();
+    });
 }
 
 void RequestScreen::countDownTime(int seconds) { watchdog_.countDownTime(seconds); }

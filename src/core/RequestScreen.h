@@ -3,7 +3,8 @@
 // repeats — request managers made on first use, the warning view, the request watchdog
 // (`countDownTime`, `countDown1`) whose time-out hides the progress overlay and shows
 // "请求超时，请检查网络", the progress overlay, toasts and the session-cookie copy. Every
-// failure routine ends its request's overlay and watchdog at once (requestFailed).
+// failure routine ends its request's overlay and watchdog at once (requestFailed), and so does
+// the end of the session (platform::Session), whose replies are dropped.
 
 #include <QJsonValue>
 

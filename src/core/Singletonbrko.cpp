@@ -14,3 +14,5 @@ Singletonbrko& Singletonbrko::shareSingletonbrko() {
 }
 
 void Singletonbrko::resetForTests() { slot().reset(new Singletonbrko()); }
+
+void Singletonbrko::forgetCourier() { shareSingletonbrko() = Singletonbrko(); }

@@ -1,7 +1,8 @@
 #pragma once
 // The session holder: the signed-in courier and the values that one screen leaves for
-// the next. Created on first use, kept for the process, never cleared: a former
-// courier's values stay until a new sign-in or profile reply overwrites them.
+// the next. Created on first use, kept for the process; its values go back to those of a
+// fresh start when the courier's session ends (forgetCourier: the sign-out, another
+// courier's sign-in).
 
 #include <QPointer>
 #include <QString>
@@ -16,6 +17,8 @@ class Singletonbrko {
   public:
     static Singletonbrko& shareSingletonbrko();
     static void resetForTests();
+    // Every value back to that of a fresh start, in place.
+    static void forgetCourier();
 
     std::shared_ptr<returnPostman> postman;  // the courier of the last sign-in reply
     QString phone;

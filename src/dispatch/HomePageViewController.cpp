@@ -7,6 +7,7 @@
 #include "centre/MineTableViewController.h"
 #include "centre/NewPrizeGivingRecommendViewController.h"
 #include "centre/NoticeTableViewController.h"
+#include "core/CourierTraces.h"
 #include "core/Endpoints.h"
 #include "core/LocationHelper.h"
 #include "core/OrderDetailHelper.h"
@@ -32,6 +33,7 @@
 #include "dispatch/lists/NewHomepageViewController.h"
 #include "platform/log/Log.h"
 #include "platform/net/Mapper.h"
+#include "platform/net/Session.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/push/PushClient.h"
 #include "platform/settings/AppInfo.h"
@@ -65,6 +67,8 @@ bool g_orderListOpenedAtSignIn = false;     // never cleared
 
 HomePageViewController::HomePageViewController(QObject* parent) : RequestScreen(parent) {
     reporter_ = new PositionReporter;
+    connect(&platform::Session::shared(), &platform::Session::ended, this,
+            [this] { endSession(); });
 }
 
 HomePageViewController::~HomePageViewController() {
@@ -229,20 +233,13 @@ void HomePageViewController::useingCookieValueLogin() {
     Log::line(QStringLiteral("自动登录: %1").arg(Log::shown(body)));  // keys only: no session
     countDownTime(kWatchdogSeconds);
     const QString sentCookie = cookie;
-    const quint64 sessionEnds = sessionEnds_;
     QPointer<HomePageViewController> self(this);
+    // Sent for a session the courier ends before its reply (signs out), the reply reaches
+    // nobody (platform::Session).
     netManagerLazy()->POST(
         api::login(), body,
-        [self, sentCookie, sessionEnds](const QJsonValue& reply) {
-            if (!self) return;
-            // Sent for a session the courier has ended since (signed out): the reply, success
-            // or not, belongs to nobody here any more and changes nothing.
-            if (self->sessionEnds_ != sessionEnds) {
-                Log::line(QStringLiteral("自动登录: 登出前发出的登录已不再生效"));
-                self->stopWatchdog();
-                return;
-            }
-            self->signInReplied(reply, sentCookie);
+        [self, sentCookie](const QJsonValue& reply) {
+            if (self) self->signInReplied(reply, sentCookie);
         },
         [self](const platform::NetError& error) {
             Log::line(QStringLiteral("自动登录失败: %1").arg(error.text));
@@ -267,6 +264,10 @@ void HomePageViewController::signInReplied(const QJsonValue& reply, const QStrin
     }
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
     const auto registered = platform::Mapper::toRecord<returnRegisterModel>(reply);
+    // The device records whose traces it holds; another courier's go first (the saved session
+    // is the last sign-in's, so this is most often the same courier, who keeps his).
+    if (isSuccess(reply) && registered.postman)
+        CourierTraces::signedIn(registered.postman->ID, false);
 
     auto& session = Singletonbrko::shareSingletonbrko();
     session.postman = registered.postman;
@@ -483,8 +484,9 @@ void HomePageViewController::networkDidReceiveMessage(const platform::Notificati
 
 void HomePageViewController::endSession() {
     surface_.sessionEnded = true;
-    ++sessionEnds_;
     if (presenter_ && surface_.offerOpen()) presenter_->withdrawOffer();
+    // The last announcement speaks the former courier's customer's address.
+    offers::OfferPresenter::setLastOfferAnnouncement(QString());
 }
 
 void HomePageViewController::notificationSpeechSynthesizer() {

@@ -135,9 +135,10 @@ class HomePageViewController : public RequestScreen,
     void onCompleted(const platform::SpeechError& error) override;
     void onSpeakBegin() override;
 
-    // The courier signed out on this device: this screen stays alive below the sign-in
-    // screen but ends an open offer and neither shows nor announces any other; a sign-in it
-    // sent before changes nothing when it is answered.
+    // The session this screen was made in ended (platform::Session: the sign-out, another
+    // courier's sign-in): the screen may stay alive below, but ends an open offer, forgets the
+    // last announcement and neither shows nor announces any other; a sign-in it sent before
+    // changes nothing when it is answered (its reply is dropped).
     void endSession();
     bool sessionEnded() const { return surface_.sessionEnded; }
 
@@ -206,5 +207,4 @@ class HomePageViewController : public RequestScreen,
     int receivedCount_ = 0;
     quint64 dutyChanges_ = 0;  // changes of duty the server took while this screen lived
     bool signedIn_ = false;    // an automatic sign-in of this screen succeeded
-    quint64 sessionEnds_ = 0;  // sign-outs this screen has seen (endSession)
 };

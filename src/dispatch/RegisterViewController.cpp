@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "core/CourierTraces.h"
 #include "core/Endpoints.h"
 #include "core/PostmanImformationHelper.h"
 #include "core/SessionCookie.h"
@@ -331,7 +332,14 @@ void RegisterViewController::signInReplied(const QJsonValue& reply) {
         return;
     }
     const auto registered = platform::Mapper::toRecord<returnRegisterModel>(reply);
+    // A courier other than the one whose traces the device holds (the former one did not sign
+    // out): the former one's session ends here, before anything of the new one is kept, and
+    // his traces go. The sign-in itself was sent before the new session existed.
+    if (isSuccess(reply) && registered.postman)
+        CourierTraces::signedIn(registered.postman->ID, true);
     Singletonbrko::shareSingletonbrko().postman = registered.postman;
+    Singletonbrko::shareSingletonbrko().Id =
+        registered.postman ? registered.postman->ID : QString();
     Singletonbrko::shareSingletonbrko().icon =
         registered.postman ? registered.postman->icon : QString();
     stopWatchdog();

@@ -1,9 +1,10 @@
 #pragma once
 // The sign-in screen: the courier types a mobile number, asks for an SMS code, types the
 // code and signs in. A tick box accepts the service terms; a tap on the terms line opens
-// the terms page. A successful sign-in keeps the courier record in the session, saves the
-// session cookie and the phone number, pushes a new home screen and hands the push
-// registration id to the server.
+// the terms page. A successful sign-in keeps the courier record and his id in the session,
+// saves the session cookie and the phone number, pushes a new home screen and hands the push
+// registration id to the server. When another courier's traces are on the device (he did not
+// sign out), his session ends and they go first (CourierTraces::signedIn).
 //
 // The notification "code" (user info {"code": "code"}) starts the 60 s resend countdown
 // of every sign-in screen alive, whichever screen asked for a code.

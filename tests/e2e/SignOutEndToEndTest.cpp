@@ -5,25 +5,46 @@
 #include <QFile>
 
 #include "EndToEnd.h"
+#include "application/UploadPhotoTableViewController.h"
+#include "centre/ErWeiMaViewNew.h"
+#include "centre/RecommendControllerNew.h"
 #include "centre/SettingTableViewController.h"
+#include "core/BusinessOrderDetailHelper.h"
 #include "core/CourierTraces.h"
+#include "core/LocationHelper.h"
+#include "core/OrderDetailHelper.h"
+#include "core/PostmanImformationHelper.h"
+#include "core/Singletonbrko.h"
 #include "dispatch/HomePageViewController.h"
 #include "dispatch/lists/AcceptListTableViewController.h"
 #include "dispatch/lists/FinishTableViewController.h"
 #include "dispatch/lists/ListViewController.h"
 #include "dispatch/offers/OfferCard.h"
 #include "dispatch/offers/OfferPresenter.h"
+#include "platform/app/Application.h"
 #include "platform/log/Log.h"
+#include "platform/net/RequestManager.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/push/PushClient.h"
+#include "platform/qr/ErWeiMa.h"
+#include "platform/speech/FakeSpeechBackend.h"
+#include "platform/speech/SpeechSynthesizer.h"
+#include "platform/store/CookieStore.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/PhotoFiles.h"
 #include "platform/store/UserDefaults.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
+#include "platform/ui/PhotoSource.h"
 
 class SignOutEndToEnd : public EndToEnd {
   protected:
+    void TearDown() override {
+        platform::ui::PhotoSource::setTestSource({});
+        EndToEnd::TearDown();
+    }
     platform::ui::NavigationController* nav() const {
         return qobject_cast<platform::ui::NavigationController*>(
             delegate->window()->rootViewController());
@@ -63,16 +84,8 @@ class SignOutEndToEnd : public EndToEnd {
         }));
         return lists;
     }
-};
 
-// Two couriers on one phone: courier A grabs an order of named customers, keeps its lists
-// and photos, and signs out; courier B signs in on the same data folder while the service
-// refuses the order lists and the order detail. B sees nothing of A's, an offer for A after
-// the sign-out is neither shown nor spoken to B while one for B is, and after B's turn the
-// data folder holds none of A's customers nor A's photos.
-TEST_F(SignOutEndToEnd, TheNextCourierOnThePhoneGetsNothingOfTheFormerOnes) {
-    const std::string a = launchOnDuty("13800000481");
-    ASSERT_FALSE(a.empty());
+    // A's customers as his grabbed order names them.
     const QStringList customers = {"张三丰",
                                    "王小明",
                                    "13912345678",
@@ -83,101 +96,310 @@ TEST_F(SignOutEndToEnd, TheNextCourierOnThePhoneGetsNothingOfTheFormerOnes) {
                                    "郑州市二七区乙方路",
                                    "德化街9号楼1单元301",
                                    "门禁密码4321"};
-    const QString grab =
-        QStringLiteral(
-            "post ${apiBase}/admin/orders "
-            R"({"courierId":"%1","type":1,"start":"郑州市金水区甲方街",)"
-            R"("startAddr2":"7号院3单元502","end":"郑州市二七区乙方路",)"
-            R"("endAddr2":"德化街9号楼1单元301","name":"张三丰",)"
-            R"("phone":"13912345678","userName":"王小明","userPhone":"13712345678",)"
-            R"("fromPhone":"13612345678","remark":"门禁密码4321，到了打我电话"})"
-            "\nwait-text 抢单 10\nwait-speech 10\ntap circleButton\n"
-            "wait-name WorkDetailsViewController 10\nadvance 1\nwait 0.5\n"
-            "advance 1\n")
-            .arg(QString::fromStdString(a));
-    ASSERT_TRUE(drive(grab).ok);
-    auto& defaults = platform::UserDefaults::standard();
-    ASSERT_TRUE(waitFor([&] { return defaults.contains(CourierTraces::kTaskCopy); }));
-    openOwnLists();
-    ASSERT_TRUE(defaults.contains(CourierTraces::kAcceptCopy));
-    // A's photos as the application, the task and the profile leave them, and the last
-    // announcement's audio.
-    const QString photos = platform::PhotoFiles::folder();
     const QStringList photoNames = {"imageZM.png", "imageFM.png",        "imageSC.png",
                                     "imageXT.png", "20261216093000.png", "image.png"};
-    for (const QString& name : photoNames)
-        ASSERT_TRUE(platform::DataDirectory::writeFile(photos + "/" + name, "photo of A"));
-    const QString speech = platform::DataDirectory::filePath("tts.pcm");
-    ASSERT_TRUE(platform::DataDirectory::writeFile(speech, "announcement for A"));
-    // The scan finds A's customers where they are kept.
-    ASSERT_FALSE(heldInDataFolder(customers).isEmpty());
+    // A picture of the map around A's task, as the image cache keeps it.
+    QString tileUrl() const { return base() + "/tiles/15/26936/13280.png"; }
+    static QStringList imageCacheFiles() {
+        return QDir(platform::DataDirectory::filePath(platform::ui::ImageCache::kFolder))
+            .entryList(QDir::Files | QDir::Hidden);
+    }
+    static QString speechFile() { return platform::DataDirectory::filePath("tts.pcm"); }
+
+    // Courier A on duty grabs an order of named customers, opens his lists and leaves his
+    // photos, the last announcement's audio and a picture in the image cache on the device.
+    void leaveTracesOf(const std::string& a) {
+        const QString grab =
+            QStringLiteral(
+                "post ${apiBase}/admin/orders "
+                R"({"courierId":"%1","type":1,"start":"郑州市金水区甲方街",)"
+                R"("startAddr2":"7号院3单元502","end":"郑州市二七区乙方路",)"
+                R"("endAddr2":"德化街9号楼1单元301","name":"张三丰",)"
+                R"("phone":"13912345678","userName":"王小明","userPhone":"13712345678",)"
+                R"("fromPhone":"13612345678","remark":"门禁密码4321，到了打我电话"})"
+                "\nwait-text 抢单 10\nwait-speech 10\ntap circleButton\n"
+                "wait-name WorkDetailsViewController 10\nadvance 1\nwait 0.5\n"
+                "advance 1\n")
+                .arg(QString::fromStdString(a));
+        ASSERT_TRUE(drive(grab).ok);
+        auto& defaults = platform::UserDefaults::standard();
+        ASSERT_TRUE(waitFor([&] { return defaults.contains(CourierTraces::kTaskCopy); }));
+        openOwnLists();
+        ASSERT_TRUE(defaults.contains(CourierTraces::kAcceptCopy));
+        // A's photos as the application, the task and the profile leave them, and the last
+        // announcement's audio.
+        const QString photos = platform::PhotoFiles::folder();
+        for (const QString& name : photoNames)
+            ASSERT_TRUE(platform::DataDirectory::writeFile(photos + "/" + name, "photo of A"));
+        ASSERT_TRUE(platform::DataDirectory::writeFile(speechFile(), "announcement for A"));
+        // The scan finds A's customers where they are kept.
+        ASSERT_FALSE(heldInDataFolder(customers).isEmpty());
+        bool fetched = false;
+        QObject context;
+        platform::ui::ImageCache::shared().fetch(tileUrl(), &context,
+                                                 [&](const QPixmap&) { fetched = true; });
+        ASSERT_TRUE(waitFor([&] { return fetched; }));
+        ASSERT_FALSE(platform::ui::ImageCache::shared().cachedImage(tileUrl()).isNull());
+        ASSERT_FALSE(imageCacheFiles().isEmpty());
+    }
+
+    // Nothing of A's is left on the device: customers, photos, audio, pictures.
+    void expectNoTracesOfA(const char* when) {
+        SCOPED_TRACE(when);
+        const QStringList held = heldInDataFolder(customers);
+        EXPECT_TRUE(held.isEmpty()) << held.join(", ").toStdString();
+        const QStringList left =
+            QDir(platform::PhotoFiles::folder()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
+        EXPECT_FALSE(QFile::exists(speechFile()));
+        EXPECT_TRUE(imageCacheFiles().isEmpty()) << imageCacheFiles().join(", ").toStdString();
+        EXPECT_TRUE(platform::ui::ImageCache::shared().cachedImage(tileUrl()).isNull());
+    }
+
+    void signOut() {
+        nav()->pushViewController(new SettingTableViewController, false);
+        ASSERT_TRUE(drive("tap quitRegisterButton\nadvance 0.5\ntap-text 确定\nadvance 1\n"
+                          "wait-name RegisterViewController 10\n")
+                        .ok);
+    }
+
+    // The courier of `phone` signs in by SMS code on the sign-in screen on top.
+    void signInBySms(const QString& phone) {
+        ASSERT_TRUE(
+            drive(QStringLiteral("wait-push 20\ntype registerPhoneNumber %1\ntap getCodeButton\n"
+                                 "fetch CODE ${apiBase}/admin/code?phone=%1&type=0 code\n"
+                                 "wait-text 已发送成功 10\nadvance 1\n"
+                                 "type registerVerificationCode ${CODE}\ntap loginButton\n"
+                                 "wait-name HomePageViewController 10\nadvance 1\nwait 0.5\n"
+                                 "advance 1\nwait 0.5\n")
+                      .arg(phone))
+                .ok);
+    }
+
+    // The app ends without a sign-out (killed, crashed, out of battery) and starts again on
+    // the same data folder: only what was stored is there. A's saved session has lapsed
+    // meanwhile, so the home screen's automatic sign-in opens the sign-in screen.
+    void killAndStartAgain() {
+        ASSERT_TRUE(waitFor(nothingInFlight));
+        platform::UserDefaults::standard().setObject("cookie", "lapsed");
+        platform::UserDefaults::standard().synchronize();
+        platform::Application::shared().setDelegate(nullptr);
+        delete delegate->window();
+        delete delegate;
+        delegate = nullptr;
+        platform::installPushClient(nullptr);
+        processEvents();
+        Singletonbrko::resetForTests();
+        PostmanImformationHelper::resetForTests();
+        OrderDetailHelper::resetForTests();
+        BusinessOrderDetailHelper::resetForTests();
+        LocationHelper::resetForTests();
+        platform::ui::ImageCache::shared().resetForTests();
+        offers::OfferPresenter::setLastOfferAnnouncement(QString());
+        HomePageViewController::resetProcessStateForTests();
+        platform::SpeechSynthesizer::shared().resetForTests();
+        platform::SpeechSynthesizer::shared().setBackend(
+            std::make_unique<platform::FakeSpeechBackend>());
+        platform::UserDefaults::standard().resetForTests();
+        platform::CookieStore::shared().resetForTests();
+        platform::Application::shared().resetForTests();
+        launch();
+        ASSERT_TRUE(drive("wait-name RegisterViewController 20\n").ok);
+    }
+
+    // B, signed in after A on the device, is bound under a new push id, sees none of A's
+    // orders in his lists (refused by the service), and an offer for A after B's sign-in is
+    // neither shown nor spoken while B's own offer is.
+    void expectTheNextCourierGetsNothingOfAs(const std::string& a, const std::string& b,
+                                             const std::string& oldBinding) {
+        ASSERT_TRUE(drive("wait-text 听单中 10\n").ok);
+        auto* home = qobject_cast<HomePageViewController*>(nav()->topViewController());
+        ASSERT_TRUE(home);
+        ASSERT_TRUE(waitFor([&] {
+            return service->courier(b).pushId ==
+                   platform::pushClient().registrationID().toStdString();
+        })) << "B's sign-in never bound the device's new id";
+        EXPECT_NE(service->courier(b).pushId, oldBinding);
+        EXPECT_EQ(service->courier(a).pushId, oldBinding);
+
+        // B's lists, refused, have no copy to show: nothing of A's.
+        ListViewController* lists = openOwnLists();
+        EXPECT_TRUE(lists->acceptListVC()->acceptBuyOrderAry().isEmpty());
+        EXPECT_TRUE(lists->finishListVC()->finishBuyOrderAry().isEmpty());
+        EXPECT_TRUE(lists->acceptListVC()->isPlaceholderShown());
+        EXPECT_FALSE(platform::UserDefaults::standard().contains(CourierTraces::kTaskCopy));
+        nav()->popViewControllerAnimated(false);
+        processEvents();
+        ASSERT_EQ(nav()->topViewController(), home);
+
+        // An offer for A, then one for B, from the service in that order.
+        int delivered = 0;
+        QObject watcher;
+        platform::NotificationCenter::defaultCenter().addObserver(
+            &watcher, platform::PushNotification::DidReceiveMessage,
+            [&](const platform::Notification&) { ++delivered; });
+        offers::OfferPresenter::setLastOfferAnnouncement(QString());
+        std::string error;
+        const QJsonObject forA = service->service().addOrder({{"type", 1},
+                                                              {"start", "郑州市金水区甲方街"},
+                                                              {"startAddr2", "7号院3单元502"},
+                                                              {"end", "郑州市二七区乙方路"},
+                                                              {"name", "张三丰"},
+                                                              {"phone", "13912345678"}});
+        ASSERT_EQ(service->service().offer("ordernew", forA, a, false, &error), 1) << error;
+        const QJsonObject forB = service->service().addOrder(
+            {{"type", 1}, {"start", "郑州市中原区丙方路"}, {"end", "郑州市管城区丁方街"}});
+        ASSERT_EQ(service->service().offer("ordernew", forB, b, false, &error), 1) << error;
+        ASSERT_TRUE(waitFor([&] { return home->offerCard()->isCardShown(); }));
+        ASSERT_TRUE(drive("wait-speech 10\n").ok);
+        EXPECT_EQ(delivered, 1) << "the offer for A reached the phone";
+        const QString spoken = offers::OfferPresenter::lastOfferAnnouncement();
+        EXPECT_TRUE(spoken.contains("中原区丙方路")) << spoken.toStdString();
+        EXPECT_FALSE(spoken.contains("甲方街")) << spoken.toStdString();
+        // B's turn ends with the offer lapsing.
+        ASSERT_TRUE(drive("advance 8\n").ok);
+    }
+};
+
+// Two couriers on one phone: courier A grabs an order of named customers, keeps its lists
+// and photos, and signs out; courier B signs in on the same data folder while the service
+// refuses the order lists and the order detail. The sign-out leaves nothing of A's on the
+// device, the image cache included; B sees nothing of A's, an offer for A after the sign-out
+// is neither shown nor spoken to B while one for B is, and after B's turn the data folder
+// holds none of A's customers nor A's photos.
+TEST_F(SignOutEndToEnd, TheNextCourierOnThePhoneGetsNothingOfTheFormerOnes) {
+    const std::string a = launchOnDuty("13800000481");
+    ASSERT_FALSE(a.empty());
+    ASSERT_NO_FATAL_FAILURE(leaveTracesOf(a));
     const std::string oldBinding = service->courier(a).pushId;
 
-    nav()->pushViewController(new SettingTableViewController, false);
-    ASSERT_TRUE(drive("tap quitRegisterButton\nadvance 0.5\ntap-text 确定\nadvance 1\n"
-                      "wait-name RegisterViewController 10\n")
-                    .ok);
+    ASSERT_NO_FATAL_FAILURE(signOut());
+    expectNoTracesOfA("after the sign-out");
 
     // B, on duty, signs in by SMS code while the lists and the detail are refused.
     service->scriptStatus("/postman/order/list", 503, "{}", false);
     service->scriptStatus("/order/detailWithPostman", 503, "{}", false);
     const std::string b = service->addAdmittedCourier("13800000482", 3);
-    ASSERT_TRUE(drive("wait-push 20\ntype registerPhoneNumber 13800000482\ntap getCodeButton\n"
-                      "fetch CODE ${apiBase}/admin/code?phone=13800000482&type=0 code\n"
-                      "wait-text 已发送成功 10\nadvance 1\n"
-                      "type registerVerificationCode ${CODE}\ntap loginButton\n"
-                      "wait-name HomePageViewController 10\nadvance 1\nwait 0.5\nadvance 1\n"
-                      "wait 0.5\nwait-text 听单中 10\n")
-                    .ok);
-    auto* home = qobject_cast<HomePageViewController*>(nav()->topViewController());
-    ASSERT_TRUE(home);
-    ASSERT_TRUE(waitFor([&] {
-        return service->courier(b).pushId == platform::pushClient().registrationID().toStdString();
-    })) << "B's sign-in never bound the device's new id";
-    EXPECT_NE(service->courier(b).pushId, oldBinding);
+    ASSERT_NO_FATAL_FAILURE(signInBySms("13800000482"));
+    ASSERT_NO_FATAL_FAILURE(expectTheNextCourierGetsNothingOfAs(a, b, oldBinding));
+    expectNoTracesOfA("after B's turn");
+}
+
+// The same two couriers when A's app ends without a sign-out (killed) and starts again: B's
+// sign-in clears what A left before anything of B's is kept, renews the push binding before
+// B binds it, and B gets nothing of A's. A signing in again after such a start keeps his own.
+TEST_F(SignOutEndToEnd, ASignInAfterTheFormerCouriersAppWasKilledClearsWhatHeLeft) {
+    const std::string a = launchOnDuty("13800000483");
+    ASSERT_FALSE(a.empty());
+    ASSERT_NO_FATAL_FAILURE(leaveTracesOf(a));
+    const std::string oldBinding = service->courier(a).pushId;
+
+    // A's app is killed and starts again; first A himself signs in again: his traces stay.
+    ASSERT_NO_FATAL_FAILURE(killAndStartAgain());
+    ASSERT_NO_FATAL_FAILURE(signInBySms("13800000483"));
+    EXPECT_FALSE(heldInDataFolder(customers).isEmpty());
+    EXPECT_TRUE(QFile::exists(speechFile()));
     EXPECT_EQ(service->courier(a).pushId, oldBinding);
 
-    // B's lists, refused, have no copy to show: nothing of A's.
-    ListViewController* lists = openOwnLists();
-    EXPECT_TRUE(lists->acceptListVC()->acceptBuyOrderAry().isEmpty());
-    EXPECT_TRUE(lists->finishListVC()->finishBuyOrderAry().isEmpty());
-    EXPECT_TRUE(lists->acceptListVC()->isPlaceholderShown());
-    EXPECT_FALSE(defaults.contains(CourierTraces::kTaskCopy));
-    nav()->popViewControllerAnimated(false);
+    // Killed again; B signs in.
+    ASSERT_NO_FATAL_FAILURE(killAndStartAgain());
+    service->scriptStatus("/postman/order/list", 503, "{}", false);
+    service->scriptStatus("/order/detailWithPostman", 503, "{}", false);
+    const std::string b = service->addAdmittedCourier("13800000484", 3);
+    ASSERT_NO_FATAL_FAILURE(signInBySms("13800000484"));
+    expectNoTracesOfA("from B's sign-in on");
+    ASSERT_NO_FATAL_FAILURE(expectTheNextCourierGetsNothingOfAs(a, b, oldBinding));
+    expectNoTracesOfA("after B's turn");
+}
+
+// Courier A's errand application, its uploads answered only after A signed out and B signed
+// in: the photo screen, kept alive after A backed out of it, goes with A's session, and its
+// replies act for nobody: nothing is sent under B's session and B's record stays B's. B's
+// referral code, with B's profile refused, carries B's id, never A's.
+TEST_F(SignOutEndToEnd, AFormerCouriersLateApplicationActsForNoOne) {
+    service::Courier applicant;
+    applicant.phone = "13800000485";
+    const std::string a = service->addCourier(applicant);
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setObject("CFBundleVersion", "1");
+    defaults.setObject("phone", "13800000485");
+    defaults.setObject("cookie", QString::fromStdString(service->signIn(a)));
+    launch();
+    ASSERT_TRUE(drive("wait-name HomePageViewController 20\nwait-push 20\n").ok);
+    // A's profile reply sets his referral id.
+    ASSERT_TRUE(waitFor([&] { return !service->requestsTo("/profile").empty(); }));
+    ASSERT_TRUE(waitFor(nothingInFlight));
+    ASSERT_EQ(Singletonbrko::shareSingletonbrko().erweimaPostmanId, QString::fromStdString(a));
+
+    // The four uploads are carried out and answered only when the test lets them go.
+    service::ScriptedReply held;
+    held.carryOut = true;
+    held.held = true;
+    held.once = false;
+    service->script("/img/upload", held);
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    platform::ui::PhotoSource::setTestSource(
+        [picture](platform::ui::PhotoSource::SourceType) { return picture; });
+    auto* form = new UploadPhotoTableViewController;
+    form->postmanName = "张甲";
+    form->postmanIdCard = "41010519900101123X";
+    form->postmanCity = "郑州_金水区";
+    form->postmanPassword = form->postmanOncePassword = "abc123";
+    nav()->pushViewController(form, false);
+    QString picks;
+    for (const char* slot :
+         {"caremaTXImageView", "caremaZMImageView", "caremaFMImageView", "caremaSCImageView"})
+        picks +=
+            QStringLiteral("reveal %1\ntap %1\nadvance 0.5\ntap-text 从相册选择\nadvance 0.5\n")
+                .arg(QLatin1String(slot));
+    ASSERT_TRUE(drive(picks + "reveal affirmSubmitButton\ntap affirmSubmitButton\n").ok);
+    ASSERT_TRUE(waitFor([&] { return service->requestsTo("/img/upload").size() == 4; }));
+    QPointer<UploadPhotoTableViewController> kept(form);
+    form->backBarButtonClick();
+    advance(500);
+    ASSERT_FALSE(kept.isNull()) << "kept alive while its uploads run";
+
+    ASSERT_NO_FATAL_FAILURE(signOut());
     processEvents();
-    ASSERT_EQ(nav()->topViewController(), home);
+    EXPECT_TRUE(kept.isNull()) << "the photo screen outlived A's session";
 
-    // An offer for A, then one for B, from the service in that order.
-    int delivered = 0;
-    QObject watcher;
-    platform::NotificationCenter::defaultCenter().addObserver(
-        &watcher, platform::PushNotification::DidReceiveMessage,
-        [&](const platform::Notification&) { ++delivered; });
-    offers::OfferPresenter::setLastOfferAnnouncement(QString());
-    std::string error;
-    const QJsonObject forA = service->service().addOrder({{"type", 1},
-                                                          {"start", "郑州市金水区甲方街"},
-                                                          {"startAddr2", "7号院3单元502"},
-                                                          {"end", "郑州市二七区乙方路"},
-                                                          {"name", "张三丰"},
-                                                          {"phone", "13912345678"}});
-    ASSERT_EQ(service->service().offer("ordernew", forA, a, false, &error), 1) << error;
-    const QJsonObject forB = service->service().addOrder(
-        {{"type", 1}, {"start", "郑州市中原区丙方路"}, {"end", "郑州市管城区丁方街"}});
-    ASSERT_EQ(service->service().offer("ordernew", forB, b, false, &error), 1) << error;
-    ASSERT_TRUE(waitFor([&] { return home->offerCard()->isCardShown(); }));
-    ASSERT_TRUE(drive("wait-speech 10\n").ok);
-    EXPECT_EQ(delivered, 1) << "the offer for A reached the phone";
-    const QString spoken = offers::OfferPresenter::lastOfferAnnouncement();
-    EXPECT_TRUE(spoken.contains("中原区丙方路")) << spoken.toStdString();
-    EXPECT_FALSE(spoken.contains("甲方街")) << spoken.toStdString();
-    // B's turn ends with the offer lapsing.
-    ASSERT_TRUE(drive("advance 8\n").ok);
+    // B, a new applicant too, signs in while the service refuses his profile.
+    service->scriptStatus("/profile", 503, "{}", false);
+    service::Courier next;
+    next.phone = "13800000486";
+    const std::string b = service->addCourier(next);
+    ASSERT_NO_FATAL_FAILURE(signInBySms("13800000486"));
+    // B's sign-in has been handled; only A's uploads are still out.
+    ASSERT_TRUE(waitFor([] {
+        processEvents();
+        return platform::RequestManager::allInFlight() == 4;
+    }));
 
-    // The data folder after B's turn: none of A's customers, photos or announcement.
-    const QStringList held = heldInDataFolder(customers);
-    EXPECT_TRUE(held.isEmpty()) << held.join(", ").toStdString();
-    const QStringList left = QDir(photos).entryList(QDir::Files | QDir::Hidden);
-    EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
-    EXPECT_FALSE(QFile::exists(speech));
+    for (int i = 0; i < 4; ++i) service->releaseHeld();
+    ASSERT_TRUE(waitFor(nothingInFlight));
+    advance(1000);
+    ASSERT_TRUE(waitFor(nothingInFlight));
+    EXPECT_TRUE(service->requestsTo("/postman/modify").empty());
+    EXPECT_EQ(service->courier(b).state, 0);
+    EXPECT_TRUE(service->courier(b).name.empty());
+    EXPECT_EQ(service->courier(a).state, 0);
+
+    // B's referral code: B's id, whatever A's profile had set.
+    auto* referral = new RecommendControllerNew;
+    nav()->pushViewController(referral, false);
+    processEvents();
+    const auto codeFor = [&](const std::string& id) {
+        return platform::ErWeiMa::createErWeiMaWithUrl(
+            base() +
+                "/views/recommend/recommendWxuser.html?postmanId=" + QString::fromStdString(id),
+            250);
+    };
+    const QImage shown = referral->erWeiMa->findChild<platform::ui::ImageView*>("erWeiMaImageView")
+                             ->image()
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown, codeFor(b).convertToFormat(QImage::Format_ARGB32));
+    EXPECT_NE(shown, codeFor(a).convertToFormat(QImage::Format_ARGB32));
 }

@@ -119,11 +119,20 @@ TEST_F(ReferralCodesTest, CodesReadBackAsTheirLinksWithTheReferralId) {
                   base() + "/views/recommend/recommendWx.html?postmanId=" + id);
         popTop();
     }
-    // No id at all: an empty value, never "(null)".
+    // No id at all: no code (never one with "(null)", an empty id or another's); the page
+    // draws it when it next appears once the id is known.
     Singletonbrko::shareSingletonbrko().erweimaPostmanId.clear();
     Singletonbrko::shareSingletonbrko().Id = QString();
     auto* page = open<RecommendControllerNew>();
-    EXPECT_EQ(codeOf(page->smsView), base() + "/views/recommend/recommendWx.html?postmanId=");
+    EXPECT_TRUE(child(page->erWeiMa, "erWeiMaImageView")->image().isNull());
+    EXPECT_TRUE(child(page->smsView, "erWeiMaImageView")->image().isNull());
+    Singletonbrko::shareSingletonbrko().Id = QString::fromStdString(courierId);
+    open(new platform::ui::ViewController);
+    popTop();
+    EXPECT_EQ(codeOf(page->erWeiMa), base() + "/views/recommend/recommendWxuser.html?postmanId=" +
+                                         QString::fromStdString(courierId));
+    EXPECT_EQ(codeOf(page->smsView), base() + "/views/recommend/recommendWx.html?postmanId=" +
+                                         QString::fromStdString(courierId));
 }
 
 // The middle of each code: the head photo through the image cache; the logo without one;

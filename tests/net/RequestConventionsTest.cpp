@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QNetworkCookie>
+#include <QPointer>
 #include <QThread>
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "core/SessionCookie.h"
 #include "platform/log/Log.h"
 #include "platform/net/RequestManager.h"
+#include "platform/net/Session.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/CookieStore.h"
 #include "platform/store/UserDefaults.h"
@@ -500,4 +502,63 @@ TEST_F(RequestConventionsTest, RepliesOver64MegabytesAreRefused) {
     EXPECT_EQ(ok, 0);
     EXPECT_TRUE(error.text.contains("larger than")) << error.text.toStdString();
     EXPECT_EQ(manager->inFlight(), 0);
+}
+
+// The end of a session ends what it started: the replies to its requests reach no routine
+// (logged as dropped), the screen held beneath a fresh screen for its request is let go, one
+// that kept itself alive out of its stack for its replies goes, and the overlays and
+// watchdogs of its requests end without a time-out text. What is sent after the end belongs
+// to the next session and is handled.
+TEST_F(RequestConventionsTest, TheEndOfASessionTakesItsRepliesScreensAndWatchdogs) {
+    auto* nav = qobject_cast<platform::ui::NavigationController*>(window->rootViewController());
+    ASSERT_TRUE(nav);
+    for (const char* path : {"/held/root", "/held/beneath", "/held/kept"})
+        service->scriptHeld(path, R"({"state":0})");
+    const auto send = [&](ProbeScreen* probe, const char* path) {
+        probe->url = base() + path;
+        probe->send();
+    };
+    send(screen, "/held/root");
+    auto* beneath = new ProbeScreen;
+    nav->pushViewController(beneath, false);
+    send(beneath, "/held/beneath");
+    // Kept alive out of the stack for its replies, as the errand application's photo screen is.
+    auto* kept = new ProbeScreen;
+    nav->pushViewController(kept, false);
+    send(kept, "/held/kept");
+    nav->popViewControllerAnimated(false);
+    kept->setParent(nullptr);
+    // A fresh screen lets go of those beneath but the root and the held one.
+    nav->pushViewControllerReleasingBelow(new ProbeScreen, false);
+    processEvents();
+    QPointer<ProbeScreen> heldGuard(beneath), keptGuard(kept);
+    ASSERT_TRUE(nav->viewControllers().contains(beneath));
+    ASSERT_FALSE(keptGuard.isNull());
+    ASSERT_TRUE(waitFor([&] { return service->requestsTo("/held/kept").size() == 1; }));
+    ASSERT_TRUE(service->requestsTo("/held/root").size() == 1 &&
+                service->requestsTo("/held/beneath").size() == 1);
+
+    platform::Session::shared().end("test");
+    processEvents();
+    EXPECT_TRUE(heldGuard.isNull()) << "the screen held for its request stayed";
+    EXPECT_TRUE(keptGuard.isNull()) << "the screen kept for its replies stayed";
+    EXPECT_EQ(nav->viewControllers().size(), 2);
+    EXPECT_FALSE(screen->watchdog().isRunning());
+    EXPECT_FALSE(platform::ui::ProgressHUD::isShown(screen->view()));
+
+    for (int i = 0; i < 3; ++i) service->releaseHeld();
+    ASSERT_TRUE(waitFor(nothingInFlight));
+    EXPECT_EQ(screen->successes, 0);
+    EXPECT_EQ(screen->failures, 0);
+    EXPECT_EQ(platform::Log::captured()
+                  .filter("GET /held/root reply dropped: sent in a session that has ended")
+                  .size(),
+              1);
+    advance(60000);
+    EXPECT_NE(warningText(), "请求超时，请检查网络");
+
+    service->scriptJson("/probe", R"({"state":0})");
+    send(screen, "/probe");
+    ASSERT_TRUE(waitFor([&] { return screen->successes == 1; }));
+    EXPECT_FALSE(platform::ui::ProgressHUD::isShown(screen->view()));
 }

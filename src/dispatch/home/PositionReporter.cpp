@@ -13,6 +13,7 @@
 #include "platform/log/Log.h"
 #include "platform/net/Mapper.h"
 #include "platform/net/RequestManager.h"
+#include "platform/net/Session.h"
 
 using platform::Log;
 
@@ -24,7 +25,13 @@ QPointer<PositionReporter>& runningChain() {
 }
 }  // namespace
 
-PositionReporter::PositionReporter() : countDownTimerYUYIN1(this) {}
+PositionReporter::PositionReporter() : countDownTimerYUYIN1(this) {
+    // The reports of a session that has ended end with it: a report in flight gets no reply
+    // (it is dropped), and no pause leads to another.
+    connect(&platform::Session::shared(), &platform::Session::ended, this, [this] {
+        if (phase_ == Phase::Sending || phase_ == Phase::Pausing) endChain();
+    });
+}
 
 PositionReporter::~PositionReporter() = default;
 

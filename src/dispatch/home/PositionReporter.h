@@ -9,7 +9,8 @@
 // any other (the home screen beneath a newer one reports nothing), and a reply that comes
 // for a chain ended meanwhile is dropped. Like a run-loop timer that holds its target, a
 // running chain outlives its home screen until a newer one starts: release() hands the
-// reporter over to itself, and it goes once the chain has ended.
+// reporter over to itself, and it goes once the chain has ended. The chain ends with the
+// session it was started in (platform::Session).
 
 #include <QObject>
 #include <memory>

@@ -21,6 +21,7 @@
 #include "platform/app/Worker.h"
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
+#include "platform/net/Session.h"
 #include "platform/settings/AppInfo.h"
 #include "platform/store/CookieStore.h"
 
@@ -347,6 +348,8 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, qint64 ti
     ++inFlight_;
     ++g_allInFlight;
     QPointer<RequestManager> self(this);
+    // The session the request is sent in: its reply acts for no later one.
+    const quint64 session = Session::shared().current();
     // Runs on the main thread with the checked reply and its log line.
     auto deliver = [=](bool ok, const QJsonValue& parsed, const NetError& error,
                        const QString& logged) {
@@ -357,6 +360,11 @@ void RequestManager::watch(QNetworkReply* reply, const QString& label, qint64 ti
         } done;
         if (!self || self->going_) return;
         --self->inFlight_;
+        if (!Session::shared().isCurrent(session)) {
+            Log::line(
+                QStringLiteral("%1 reply dropped: sent in a session that has ended").arg(label));
+            return;
+        }
         if (ok) {
             Log::line(logged);
             if (success) success(parsed);

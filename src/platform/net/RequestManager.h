@@ -99,6 +99,10 @@ class RequestManager : public QObject {
     void POSTMultipart(const QString& url, const QList<FormPart>& parts, Success success,
                        Failure failure);
 
+    // A request belongs to the session it was sent in (platform::Session): once that session
+    // has ended, its reply, success or failure, runs no routine; it is logged by its kind and
+    // dropped.
+
     int inFlight() const { return inFlight_; }
     // Requests of every manager that have been sent and not yet answered (or failed), also
     // of managers that are gone: 0 means every reply has been handled.

@@ -214,6 +214,24 @@ void ImageCache::resetForTests() {
     diskBytes_ = -1;
 }
 
+void ImageCache::clear() {
+    memory_.clear();
+    waiting_.clear();
+    fetchers_.clear();
+    jobs_.clear();
+    queue_.clear();
+    running_ = 0;
+    decoding_ = 0;
+    ++generation_;
+    QDir dir(DataDirectory::filePath(QString::fromLatin1(kFolder)));
+    int left = 0;
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden))
+        if (!QFile::remove(info.absoluteFilePath())) ++left;
+    diskBytes_ = -1;
+    if (left > 0)
+        Log::line(QStringLiteral("image cache: %1 file(s) could not be removed").arg(left));
+}
+
 void ImageCache::setDiskLimits(qint64 maxBytes, qint64 maxAgeMs) {
     maxDiskBytes_ = maxBytes;
     maxAgeMs_ = maxAgeMs;

@@ -106,6 +106,11 @@ class ImageCache : public QObject {
     int downloadsRunning() const { return running_; }
     // Pictures (downloads and disk copies) handed to the decoding thread and not yet back.
     int decodesInFlight() const { return decoding_; }
+    // Forgets every picture: the memory copies and the files of the cache's folder go, and
+    // the pictures asked for and not yet shown are dropped (their views keep what they show,
+    // their callers hear nothing). The sign-out does this: the pictures are a courier's (his
+    // head photo, his customers' photos, the map around his tasks).
+    void clear();
     void setDiskLimits(qint64 maxBytes, qint64 maxAgeMs);
     qint64 diskBytes();  // what the cache's files take now
     void resetForTests();
@@ -144,7 +149,7 @@ class ImageCache : public QObject {
     QList<QString> queue_;      // waiting for a free download, oldest first
     int running_ = 0;
     int decoding_ = 0;
-    quint64 generation_ = 0;  // moved on by resetForTests: older downloads are dropped
+    quint64 generation_ = 0;  // moved on by clear and resetForTests: older downloads are dropped
     int downloads_ = 0;
     qint64 maxDiskBytes_ = kDefaultDiskBytes;
     qint64 maxAgeMs_ = kDefaultMaxAgeMs;

@@ -2,6 +2,7 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
+#include "platform/net/Session.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PhoneWindow.h"
@@ -47,6 +48,7 @@ NavigationController::NavigationController(ViewController* root, QObject* parent
       heldBackMayChange_(std::make_unique<Relay>([this] { queueHeldBackCheck(); })),
       screenDestroyed_(std::make_unique<Relay>([this] { pruneDestroyed(); })) {
     if (root) setViewControllers({root});
+    connect(&Session::shared(), &Session::ended, this, [this] { letGoOfHeldBack(); });
 }
 
 NavigationController::~NavigationController() {
@@ -346,6 +348,23 @@ void NavigationController::releaseHeldBack() {
     }
     if (next.size() != list.size()) changeStack(next, false, false);
     watchHeldBack();
+}
+
+void NavigationController::letGoOfHeldBack() {
+    heldBack_.removeIf([](const Held& h) { return h.screen.isNull(); });
+    if (heldBack_.isEmpty()) return;
+    const auto list = viewControllers();
+    QList<ViewController*> next = list;
+    for (const Held& h : std::exchange(heldBack_, {})) {
+        ViewController* c = h.screen;
+        if (c && list.contains(c) && c != list.last()) next.removeAll(c);
+    }
+    if (next.size() == list.size()) return;
+    Log::line(
+        QStringLiteral("NavigationController: %1 screen(s) held beneath let go: their session "
+                       "has ended")
+            .arg(list.size() - next.size()));
+    changeStack(next, false, false);
 }
 
 void NavigationController::watchHeldBack() {

@@ -53,7 +53,7 @@ class NavigationController : public ViewController {
     // the window, its progress overlay, an outcome still to show) stays beneath until the
     // courier is done with it: once nothing holds it, it leaves the stack as the others did,
     // unless it has come back on top. The same rule keeps it at every later push or holding
-    // pop.
+    // pop. When the session ends (platform::Session) the screens held so are let go at once.
     void pushViewControllerReleasingBelow(ViewController* controller, bool animated,
                                           const QList<ViewController*>& keep = {});
     // Pops one level like popViewControllerAnimated, but a top screen that is held (as a
@@ -145,6 +145,10 @@ class NavigationController : public ViewController {
     void releaseHeldBack();
     void queueHeldBackCheck();
     void watchHeldBack();
+    // The session ended (platform::Session): the screens held beneath waited for what their
+    // session started, which ends with it (its replies are dropped). They leave the stack
+    // whatever holds them, and what they had open over the window closes.
+    void letGoOfHeldBack();
 
     QList<QPointer<ViewController>> stack_;
     QList<QPointer<ViewController>> released_;

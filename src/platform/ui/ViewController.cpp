@@ -1,6 +1,7 @@
 #include "platform/ui/ViewController.h"
 
 #include "platform/log/Log.h"
+#include "platform/net/Session.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/View.h"
@@ -13,7 +14,16 @@ namespace {
 constexpr const char* kControllerProperty = "platformUiViewController";
 }
 
-ViewController::ViewController(QObject* parent) : QObject(parent) {}
+ViewController::ViewController(QObject* parent) : QObject(parent) {
+    // A screen that has left its stack and that nobody owns kept itself alive for the replies
+    // of its session: they are dropped now, so it goes.
+    connect(&Session::shared(), &Session::ended, this, [this] {
+        if (!wasStacked_ || this->parent() || askedStack()) return;
+        Log::line(QStringLiteral("%1 let go: its session has ended")
+                      .arg(QString::fromLatin1(metaObject()->className())));
+        deleteLater();
+    });
+}
 
 ViewController::~ViewController() {
     if (view_) delete view_.data();

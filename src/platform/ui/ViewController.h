@@ -15,7 +15,9 @@
 // Ownership: a controller is a QObject. Whoever is its QObject parent owns it. A
 // navigation stack or a window adopts a parentless controller given to it (and destroys
 // it when it leaves); a controller that already has a parent is only borrowed and
-// survives being popped (the home screen keeps its notice page this way).
+// survives being popped (the home screen keeps its notice page this way). A screen that takes
+// itself from its stack's ownership when it leaves, to handle the replies it still waits for,
+// is deleted when the session ends (platform::Session), since those replies are dropped then.
 // The root view belongs to the controller and is destroyed with it.
 
 #include <QList>
