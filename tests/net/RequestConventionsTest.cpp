@@ -534,9 +534,11 @@ TEST_F(RequestConventionsTest, TheEndOfASessionTakesItsRepliesScreensAndWatchdog
     QPointer<ProbeScreen> heldGuard(beneath), keptGuard(kept);
     ASSERT_TRUE(nav->viewControllers().contains(beneath));
     ASSERT_FALSE(keptGuard.isNull());
-    ASSERT_TRUE(waitFor([&] { return service->requestsTo("/held/kept").size() == 1; }));
-    ASSERT_TRUE(service->requestsTo("/held/root").size() == 1 &&
-                service->requestsTo("/held/beneath").size() == 1);
+    ASSERT_TRUE(waitFor([&] {
+        return service->requestsTo("/held/kept").size() == 1 &&
+               service->requestsTo("/held/root").size() == 1 &&
+               service->requestsTo("/held/beneath").size() == 1;
+    }));
 
     platform::Session::shared().end("test");
     processEvents();

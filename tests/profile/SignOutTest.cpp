@@ -111,7 +111,8 @@ TEST_F(SignOutTest, HomeScreensBelowTakeNoOfferAfterSignOut) {
 
     auto* settings = new SettingTableViewController;
     nav->pushViewController(settings, false);
-    processEvents();
+    // The second home screen's push id (sent with its sign-in) has reached the service.
+    ASSERT_TRUE(waitFor(nothingInFlight, kRealMs));
     const size_t pushIdsBefore = svc->requestsTo("/postman/pushid").size();
     const std::string oldId = platform::pushClient().registrationID().toStdString();
     settings->quitRegisterClick();
