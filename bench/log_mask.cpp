@@ -86,7 +86,7 @@ const Shape kShapes[] = {
     {"id_x", "", "1234567X "},
     {"x_digits", "", "1X"},
     {"dates", "", "2026-12-16T18:20:00 "},
-    {"date_starts", "", "2026-1"},
+    {"date_starts", "", "2026-12-1x"},
     {"addresses", "", "192.168.1.1 "},
     {"address_starts", "", "1.1."},
     {"mail_any_dots", "", "a\uff0eb@c\u3002de "},

@@ -185,8 +185,8 @@ TEST_F(LogTest, LongNumbersAndFineFractionsAreMaskedWhereverTheyStand) {
         // In groups of any width: full-width digits with ideographic spaces, no-break spaces,
         // typographic dashes, a full-width final X.
         {QStringLiteral("电话 １３８　１２３４　５６７８"), QStringLiteral("电话 %1").arg(n11)},
-        {QStringLiteral("call 138\u00a01234\u00a05678, 138\u20131234\u20135678"),
-         QStringLiteral("call %1, %1").arg(n11)},
+        {QStringLiteral("call 138\u00a01234\u00a05678 or 138\u20131234\u20135678"),
+         QStringLiteral("call %1 or %1").arg(n11)},
         {QStringLiteral(
              "卡 6222\u30000212\u30003456\u30007890，身份证 １１０１０５１９４９１２３１００２Ｘ"),
          QStringLiteral("卡 <number, 16 digits>，身份证 <number, 18 digits>")},
@@ -376,9 +376,9 @@ TEST_F(LogTest, FreeTextShowsOnlyAsTheServicesOwnMessage) {
     const Case cases[] = {
         {R"({"state":1,"msg":"请拨 8765 4321"})", R"({"msg":"请拨 <number, 8 digits>","state":1})"},
         {R"({"state":0,"msg":"成功","order":{"id":5,"msg":"送到 霜岚苑7栋2单元1904室"}})",
-         R"({"msg":"成功","order":{"id":5,"msg":<text, 15>},"state":0})"},
+         R"({"msg":"成功","order":{"id":5,"msg":<text, 16>},"state":0})"},
         {R"({"extras":{"msg":"收件人… 门禁#4471"},"data":[{"msg":"x"}]})",
-         R"({"data":[{"msg":<text, 1>}],"extras":{"msg":<text, 13>}})"},
+         R"({"data":[{"msg":<text, 1>}],"extras":{"msg":<text, 12>}})"},
         {R"([{"msg":"ok"}])", R"([{"msg":<text, 2>}])"},
         {R"({"msg":"{\"msg\":\"霜岚苑7栋\"}"})", R"({"msg":<JSON text {"msg":<text, 5>}>})"},
         // Safe keys' values through the net.
@@ -392,7 +392,7 @@ TEST_F(LogTest, FreeTextShowsOnlyAsTheServicesOwnMessage) {
     // A push's record and a push message are no reply: no "msg" of theirs shows.
     EXPECT_EQ(platform::Log::shownRecord(
                   QJsonDocument::fromJson(R"({"id":5,"msg":"收件人… 门禁#4471"})").object()),
-              R"({"id":5,"msg":<text, 13>})");
+              R"({"id":5,"msg":<text, 12>})");
     EXPECT_EQ(platform::Log::shown(QVariantMap{{"msg", QStringLiteral("霜岚苑7栋")}, {"badge", 1}}),
               R"({"badge":1,"msg":<text, 5>})");
     // A reply walked from its parsed value shows its own.
