@@ -212,8 +212,9 @@ TEST_F(LogTest, LongNumbersAndFineFractionsAreMaskedWhereverTheyStand) {
 // The last net in the other ways people write what places or reaches them: e-mail addresses,
 // telephone numbers grouped by dots, slashes or brackets, landlines with their area code in any
 // grouping (after a country code too), positions in degrees and minutes or with a decimal
-// comma. What the log needs stays: ids and lists of them, counts, statuses, times, dates,
-// sizes, amounts, addresses and versions, temperatures and angles.
+// comma. What the log needs stays where fewer than seven digits stand together: ids and short
+// lists of them, counts, statuses, times, dates, sizes, amounts, addresses and versions,
+// temperatures and angles.
 TEST_F(LogTest, AddressesTelephonesAndPositionsAreMaskedInAnyWriting) {
     struct Case {
         QString in;
