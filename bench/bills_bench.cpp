@@ -20,6 +20,7 @@
 #include "platform/log/Log.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/ui/TableView.h"
+#include "BenchSmoke.h"
 
 namespace {
 
@@ -105,8 +106,8 @@ void BM_BillsPageIngest(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ParseOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BillsPageIngest)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseOnly)->Arg(benchSize(10000, 100))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BillsPageIngest)->Arg(benchSize(10000, 100))->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

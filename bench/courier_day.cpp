@@ -7,7 +7,8 @@
 // It prints the process's resident memory every 50 orders, the growth per 100 orders after
 // the first 50 (what is made once is in by then; the slope that fits those samples best), the
 // orders handled per minute, the screens alive at the end by class, and the position reports of
-// three 20-second cycles after the last order.
+// three 20-second cycles after the last order. The growth and the pace need 100 orders or
+// more; fewer (the test command's smoke run takes one) only show that the day still runs.
 //
 //   courier_day [ORDERS]      (default 300)
 
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
     platform::configureNameLookups();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int orders = argc > 1 ? std::max(100, std::atoi(argv[1])) : 300;
+    const int orders = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
 
     QTemporaryDir dir;
     platform::DataDirectory::set(dir.path());
@@ -239,8 +240,8 @@ int main(int argc, char** argv) {
     // squares), so that one sample's ups and downs do not decide it.
     double meanN = 0, meanRss = 0;
     for (const auto& [n, rss] : samples) meanN += n, meanRss += rss;
-    meanN /= double(samples.size());
-    meanRss /= double(samples.size());
+    meanN /= std::max<double>(1, double(samples.size()));
+    meanRss /= std::max<double>(1, double(samples.size()));
     double covariance = 0, variance = 0;
     for (const auto& [n, rss] : samples)
         covariance += (n - meanN) * (rss - meanRss), variance += (n - meanN) * (n - meanN);
@@ -265,8 +266,12 @@ int main(int argc, char** argv) {
     }
     const int reports = service.requestsTo("/postman/position");
 
-    std::printf("RSS growth per 100 orders after the first 50: %.2f MiB\n", growth);
-    std::printf("orders per minute after the first 50: %.1f\n", perMinute);
+    if (samples.size() >= 2) {
+        std::printf("RSS growth per 100 orders after the first 50: %.2f MiB\n", growth);
+        std::printf("orders per minute after the first 50: %.1f\n", perMinute);
+    } else {
+        std::printf("RSS growth and pace: 100 orders or more are needed\n");
+    }
     std::printf("screens alive: %s\n", screens.join(", ").toUtf8().constData());
     std::printf("position reports per 20 s cycle after the last order: %.1f\n", reports / 3.0);
 

@@ -24,6 +24,7 @@
 #include "platform/store/DataDirectory.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageView.h"
+#include "BenchSmoke.h"
 
 using platform::ui::ImageCache;
 
@@ -79,7 +80,7 @@ bool measure(const char* what, const QString& url, const QByteArray& bytes, QSiz
     file.close();
 
     std::vector<double> inCall, untilShown, onMain;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < benchSize(kRuns, 1); ++run) {
         ImageCache::shared().resetForTests();  // a restart: nothing in memory
         platform::ui::ImageView view;
         const double start = threadCpuMs();
@@ -104,7 +105,8 @@ bool measure(const char* what, const QString& url, const QByteArray& bytes, QSiz
         if (pixmap.size() != shown) return false;
     }
     std::printf("%s, %d x %d from its %lld KB disk copy, main thread CPU, median of %d:\n", what,
-                shown.width(), shown.height(), static_cast<long long>(bytes.size() / 1000), kRuns);
+                shown.width(), shown.height(), static_cast<long long>(bytes.size() / 1000),
+                benchSize(kRuns, 1));
     std::printf("  in setImage                        %6.2f ms\n", median(inCall));
     std::printf("  in all until the view shows it     %6.2f ms\n", median(untilShown));
     std::printf("  decoded on the screen's thread     %6.2f ms\n", median(onMain));

@@ -32,6 +32,7 @@
 #include "platform/store/DataDirectory.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "BenchSmoke.h"
 
 namespace {
 
@@ -135,7 +136,9 @@ void BM_CustomMessageToSpokenAudioWritten(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_CustomMessageToSpokenAudioWritten)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_CustomMessageToSpokenAudioWritten)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchSize(30, 1));
 
 void BM_ComposeAnnouncement(benchmark::State& state) {
     const InOrderDetailModel order = platform::Mapper::toRecord<InOrderDetailModel>(orderRecord(1));

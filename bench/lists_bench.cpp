@@ -2,8 +2,9 @@
 // thread in the app), then the list's reply routine on the main thread: map into records,
 // archive every record and hand the user defaults their change (their writer thread
 // serialises and writes the file), then (as after a failed request) read the offline copy
-// back. Compared with parsing the same bytes alone. "stall_ms_max" is the longest single
-// block of main-thread work for one reply (the list's reply routine), over all iterations.
+// back, as kept for the courier signed in. Compared with parsing the same bytes alone.
+// "stall_ms_max" is the longest single block of main-thread work for one reply (the list's
+// reply routine), over all iterations.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/Singletonbrko.h"
 #include "core/records/OrderArchive.h"
 #include "dispatch/lists/AcceptListTableViewController.h"
 #include "dispatch/lists/OrderBatchWork.h"
@@ -25,6 +27,7 @@
 #include "platform/log/Log.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/UserDefaults.h"
+#include "BenchSmoke.h"
 
 namespace {
 
@@ -93,6 +96,9 @@ void BM_ParseOnly(benchmark::State& state) {
 void BM_AcceptedListIngest(benchmark::State& state) {
     const int n = int(state.range(0));
     const QByteArray bytes = replyBytes(n);
+    // As a sign-in leaves it: the list keeps its offline copy for the courier signed in (the
+    // orders' "postman"); with none, it keeps no copy.
+    Singletonbrko::shareSingletonbrko().Id = QStringLiteral("c1");
     auto list = std::make_unique<AcceptListTableViewController>();
     list->loadViewIfNeeded();
     double stallMax = 0, stallSum = 0, readBackSum = 0;
@@ -167,9 +173,9 @@ void BM_Steps(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Steps)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AcceptedListIngest)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Steps)->Arg(benchSize(10000, 100))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseOnly)->Arg(benchSize(10000, 100))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AcceptedListIngest)->Arg(benchSize(10000, 100))->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -2,7 +2,11 @@
 // many times, runs of '@', ':' and "//" (also escaped, "\/\/"), schemes without end, query
 // parameters, JSON keys, long secret-keyed values, digits in groups and fractions; e-mail
 // names and domains, numbers in dotted, slashed and bracketed groups, country codes, degree
-// marks with and without minutes, decimal commas. Each runs
+// marks with and without minutes, decimal commas; digits joined by every kind of character
+// (spaces, dashes, underscores, dots, zero-width spaces, full-width commas, tildes), Chinese
+// numerals, digits outside the BMP, identity numbers' X, dates and addresses (which a run of
+// digits may start, and which stay), e-mail addresses with other dots, degrees marked with
+// letters or after a hemisphere's word. Each runs
 // on 100 KB, 1 MB and 2 MB: the time grows as the length does, whatever the shape.
 //
 // And a reply of 1 MB as the request manager handles it: parsed, then written for the log
@@ -23,6 +27,7 @@
 #include <QString>
 
 #include "platform/log/Log.h"
+#include "BenchSmoke.h"
 
 namespace {
 
@@ -66,6 +71,28 @@ const Shape kShapes[] = {
     {"degree_minutes", "", "34\u00b044'47.9N "},
     {"degree_digits", "\u00b0", "1"},
     {"comma_fractions", "", "34,7466391 "},
+    // Digits joined by whatever stands between them, and what parts or ends them.
+    {"digits_spaced", "", "1 "},
+    {"digits_apart", "", "1    "},
+    {"space_dash_space", "", "138 - "},
+    {"underscores", "", "138_"},
+    {"middle_dots", "", "138\u00b7"},
+    {"zero_width", "", "1\u200b"},
+    {"invisible", "1", "\u200b"},
+    {"fullwidth_commas", "", "138\uff0c"},
+    {"tildes", "", "1~"},
+    {"chinese_numerals", "", "\u4e00\u4e09\u516b\u58f9"},
+    {"wide_digits", "", "\U0001d7cf"},
+    {"id_x", "", "1234567X "},
+    {"x_digits", "", "1X"},
+    {"dates", "", "2026-12-16T18:20:00 "},
+    {"date_starts", "", "2026-12-1x"},
+    {"addresses", "", "192.168.1.1 "},
+    {"address_starts", "", "1.1."},
+    {"mail_any_dots", "", "a\uff0eb@c\u3002de "},
+    {"letter_degrees", "", "34d44m47s N "},
+    {"degree_letters", "", "1d"},
+    {"hemisphere_words", "", "\u5317\u7eac3\u5ea6"},
 };
 
 QString line(const Shape& shape, qsizetype length) {
@@ -118,17 +145,17 @@ void BM_LogReply(benchmark::State& state, bool wide) {
 [[maybe_unused]] const bool kRegistered = [] {
     for (const Shape& shape : kShapes)
         benchmark::RegisterBenchmark((std::string("BM_Mask/") + shape.name).c_str(), BM_Mask, shape)
-            ->Arg(100 * 1000)
-            ->Arg(1000 * 1000)
-            ->Arg(2000 * 1000)
+            ->Args({benchSize(100 * 1000, 10 * 1000)})
+            ->Args({benchSize(1000 * 1000, 20 * 1000)})
+            ->Args({benchSize(2000 * 1000, 40 * 1000)})
             ->Unit(benchmark::kMillisecond);
     for (const bool wide : {false, true}) {
         const std::string shape = wide ? "wide" : "list";
         benchmark::RegisterBenchmark(("BM_ParseReply/" + shape).c_str(), BM_ParseReply, wide)
-            ->Arg(1000 * 1000)
+            ->Arg(benchSize(1000 * 1000, 10 * 1000))
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_LogReply/" + shape).c_str(), BM_LogReply, wide)
-            ->Arg(1000 * 1000)
+            ->Arg(benchSize(1000 * 1000, 10 * 1000))
             ->Unit(benchmark::kMillisecond);
     }
     return true;

@@ -9,6 +9,7 @@
 
 #include "core/records/OrderArchive.h"
 #include "platform/net/Mapper.h"
+#include "BenchSmoke.h"
 
 namespace {
 
@@ -101,11 +102,20 @@ void BM_Unarchive(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// 1000 and 10000 records; 100 in the smoke run.
+void recordCounts(benchmark::internal::Benchmark* bench) {
+    if (benchSmoke()) {
+        bench->Arg(100);
+        return;
+    }
+    bench->Arg(1000)->Arg(10000);
+}
+
 }  // namespace
 
-BENCHMARK(BM_ParseOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseAndMap)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Archive)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Unarchive)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseOnly)->Apply(recordCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAndMap)->Apply(recordCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Archive)->Apply(recordCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Unarchive)->Apply(recordCounts)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

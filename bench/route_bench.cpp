@@ -20,6 +20,7 @@
 #include "platform/map/MapViewDelegate.h"
 #include "platform/log/Log.h"
 #include "platform/map/RouteReplyParser.h"
+#include "BenchSmoke.h"
 
 using namespace platform::map;
 
@@ -64,7 +65,7 @@ void BM_AddStepPins(benchmark::State& state) {
 }
 BENCHMARK(BM_AddStepPins)
     ->RangeMultiplier(4)
-    ->Range(1000, 256000)
+    ->Range(1000, benchSize(256000, 1000))
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
@@ -96,7 +97,7 @@ void BM_ReadRouteReply(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadRouteReply)
     ->RangeMultiplier(10)
-    ->Range(100, 100000)
+    ->Range(100, benchSize(100000, 100))
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/store/DataDirectory.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/ui/PhoneWindow.h"
+#include "BenchSmoke.h"
 
 static void BM_StartUpToFirstHomeFrame(benchmark::State& state) {
     QTemporaryDir dir;
@@ -46,7 +47,7 @@ static void BM_StartUpToFirstHomeFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartUpToFirstHomeFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartUpToFirstHomeFrame)->Unit(benchmark::kMillisecond)->Iterations(benchSize(20, 1));
 
 // The baseline: a bare Qt Widgets window of the phone's size, made and shown to its first
 // frame in the same run. The ratio of the two is the app's own start-up cost.
@@ -64,7 +65,7 @@ static void BM_BareWindowToFirstFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_BareWindowToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BareWindowToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(benchSize(20, 1));
 
 // Reading a settings file of N keys the app does not know, as a person may write by mistake:
 // the time grows with N (the complexity the run reports), not with its square.
@@ -89,7 +90,7 @@ static void BM_SettingsFileOfUnknownKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_SettingsFileOfUnknownKeys)
     ->RangeMultiplier(2)
-    ->Range(10000, 80000)
+    ->Range(10000, benchSize(80000, 10000))
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 

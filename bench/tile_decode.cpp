@@ -10,9 +10,11 @@
 //   glibc   glibc's defaults (nothing set)
 //   128k    the mmap threshold fixed at 128 KiB, glibc's starting value, and nothing else
 //
-//   tile_decode [ROUNDS]      the table: decodes a second, minor page faults a decode, and
+//   tile_decode [ROUNDS [DECODES]]
+//                             the table: decodes a second, minor page faults a decode, and
 //                             the time a decode takes against glibc's defaults
-//   tile_decode --run CONFIG  one process: one line a tile kind
+//   tile_decode --run CONFIG [DECODES]
+//                             one process: one line a tile kind
 
 #include <sys/resource.h>
 
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -46,7 +49,7 @@ constexpr int kSide = 256;
 constexpr int kKept = 8;        // pixmaps the map keeps meanwhile
 constexpr int kInFlight = 4;    // decoded pictures waiting for the main thread, at most
 constexpr int kWarmUp = 100;    // decodes before the clock starts
-constexpr int kDecodes = 4000;  // decodes timed, per tile kind
+constexpr int kDecodes = 4000;  // decodes timed, per tile kind, unless told otherwise
 constexpr int kDefaultRounds = 5;
 
 struct Config {
@@ -139,18 +142,20 @@ struct Result {
     double faultsPerDecode = 0;
 };
 
-// `kWarmUp` then `kDecodes` decodes of `bytes`; the clock and the fault count cover the latter.
-Result run(const QByteArray& bytes, bool* ok) {
+// `kWarmUp` (at most `decodes`) then `decodes` decodes of `bytes`; the clock and the fault
+// count cover the latter.
+Result run(const QByteArray& bytes, int decodes, bool* ok) {
+    const int warmUp = std::min(kWarmUp, decodes);
     Handover handover;
-    std::thread decoding([&handover, &bytes] {
-        for (int i = 0; i < kWarmUp + kDecodes; ++i)
+    std::thread decoding([&handover, &bytes, warmUp, decodes] {
+        for (int i = 0; i < warmUp + decodes; ++i)
             handover.put(platform::ui::ImageCache::decode(bytes, QSize(kSide, kSide)));
     });
     std::vector<QPixmap> kept(kKept);
     QElapsedTimer timer;
     long faults = 0;
-    for (int i = 0; i < kWarmUp + kDecodes; ++i) {
-        if (i == kWarmUp) {
+    for (int i = 0; i < warmUp + decodes; ++i) {
+        if (i == warmUp) {
             faults = minorFaults();
             timer.start();
         }
@@ -161,7 +166,7 @@ Result run(const QByteArray& bytes, bool* ok) {
     const qint64 ns = timer.nsecsElapsed();
     faults = minorFaults() - faults;
     decoding.join();
-    return {kDecodes * 1e9 / double(std::max<qint64>(ns, 1)), double(faults) / kDecodes};
+    return {decodes * 1e9 / double(std::max<qint64>(ns, 1)), double(faults) / decodes};
 }
 
 // Sets the memory configuration `name`; false for an unknown one.
@@ -181,12 +186,12 @@ bool configure(const char* name) {
 }
 
 // One process of one configuration: "KIND DECODES_PER_S FAULTS_PER_DECODE" a line.
-int runOne(int argc, char** argv) {
+int runOne(int argc, char** argv, int decodes) {
     QGuiApplication app(argc, argv);
     for (const char* kind : kKinds) {
         const QByteArray bytes = tileOf(QString::fromLatin1(kind));
         bool ok = true;
-        const Result result = run(bytes, &ok);
+        const Result result = run(bytes, decodes, &ok);
         if (!ok) {
             std::fprintf(stderr, "tile_decode: %s did not decode\n", kind);
             return 1;
@@ -207,12 +212,13 @@ double median(std::vector<double> values) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // A child sets its configuration before anything else runs, as the app does.
-    if (argc == 3 && std::strcmp(argv[1], "--run") == 0) {
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--run") == 0) {
         if (!configure(argv[2])) return 2;
-        return runOne(argc, argv);
+        return runOne(argc, argv, argc == 4 ? std::max(1, std::atoi(argv[3])) : kDecodes);
     }
     QGuiApplication app(argc, argv);
-    const int rounds = argc == 2 ? std::max(1, QByteArray(argv[1]).toInt()) : kDefaultRounds;
+    const int rounds = argc >= 2 ? std::max(1, QByteArray(argv[1]).toInt()) : kDefaultRounds;
+    const int decodes = argc >= 3 ? std::max(1, QByteArray(argv[2]).toInt()) : kDecodes;
 
     // [config][kind]: decodes a second and faults a decode, one value a round.
     std::map<QString, std::map<QString, std::vector<double>>> rates, faults;
@@ -222,7 +228,8 @@ int main(int argc, char** argv) {
             const Config& config = kConfigs[(round + turn) % configs];
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(app.applicationFilePath(), {"--run", config.name});
+            child.start(app.applicationFilePath(),
+                        {"--run", config.name, QString::number(decodes)});
             if (!child.waitForFinished(-1) || child.exitCode() != 0) {
                 std::fprintf(stderr, "tile_decode: %s failed\n", config.name);
                 return 1;
@@ -245,7 +252,7 @@ int main(int argc, char** argv) {
         "256 px tiles: decoded on a thread of their own, made into pixmaps on the main\n"
         "thread, %d kept; %d decodes a process, %d rounds, medians. \"time\" is the time\n"
         "a decode takes against glibc's defaults in the same round (1.00: the same).\n\n",
-        kKept, kDecodes, rounds);
+        kKept, decodes, rounds);
     std::printf("%-11s", "tile");
     for (const Config& config : kConfigs) std::printf(" | %-25s", config.title);
     std::printf("\n%-11s", "");

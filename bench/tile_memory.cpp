@@ -34,6 +34,7 @@
 #include "platform/store/DataDirectory.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageView.h"
+#include "BenchSmoke.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ int measure(const QString& kind, const QString& file) {
         map.resize(375, 230);
         map.setZoomLevel(15);
         map.show();
-        for (int move = 0; move <= kMoves; ++move) {
+        for (int move = 0; move <= benchSize(kMoves, 1); ++move) {
             map.setCenterCoordinate({34.7466, 113.6253 + move * 0.02});
             // Until every tile in view is drawn or its picture refused (the cache is then idle).
             while (!map.isLoaded() || platform::ui::ImageCache::shared().downloadsInFlight() > 0)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "platform/log/Log.h"
 #include "support/AppTestEnv.h"
 
@@ -130,11 +133,10 @@ TEST_F(LogTest, SecretsAreMaskedWhereverTheyStand) {
 TEST_F(LogTest, CapturedLinesAreMasked) {
     platform::Log::line(R"(reply {"msg":"请联系 13812345678, 34.746612,113.625341"})");
     ASSERT_EQ(platform::Log::captured().size(), 1);
-    EXPECT_EQ(platform::Log::captured().first(),
-              R"(reply {"msg":"请联系 <number, 11 digits>, 34.74,113.62"})");
+    EXPECT_EQ(platform::Log::captured().first(), R"(reply {"msg":"请联系 <number, 28 digits>"})");
 }
 
-// The last net: mobile, identity card and bank card numbers (every run of eleven digits or
+// The last net: mobile, identity card and bank card numbers (every run of seven digits or
 // more, also in groups) are masked wherever they stand, and fractions are cut to two digits;
 // shorter numbers, dates, times and addresses stay as they are.
 TEST_F(LogTest, LongNumbersAndFineFractionsAreMaskedWhereverTheyStand) {
@@ -150,7 +152,7 @@ TEST_F(LogTest, LongNumbersAndFineFractionsAreMaskedWhereverTheyStand) {
          R"({"userPhone": "<number, 11 digits>","name":"王"})"},
         {R"({"fromPhone":13812345678})", R"({"fromPhone":<number, 11 digits>})"},
         {R"({"receiverMobile":"+86 138-1234-5678"})",
-         R"({"receiverMobile":"+86 <number, 11 digits>"})"},
+         R"({"receiverMobile":"+<number, 13 digits>"})"},
         {"GET http://h/code?phone=13812345678&type=1",
          "GET http://h/code?phone=<number, 11 digits>&type=1"},
         {R"({"phone":"138"})", R"({"phone":"138"})"},
@@ -183,19 +185,21 @@ TEST_F(LogTest, LongNumbersAndFineFractionsAreMaskedWhereverTheyStand) {
         // In groups of any width: full-width digits with ideographic spaces, no-break spaces,
         // typographic dashes, a full-width final X.
         {QStringLiteral("电话 １３８　１２３４　５６７８"), QStringLiteral("电话 %1").arg(n11)},
-        {QStringLiteral("call 138\u00a01234\u00a05678, 138\u20131234\u20135678"),
-         QStringLiteral("call %1, %1").arg(n11)},
+        {QStringLiteral("call 138\u00a01234\u00a05678 or 138\u20131234\u20135678"),
+         QStringLiteral("call %1 or %1").arg(n11)},
         {QStringLiteral(
              "卡 6222\u30000212\u30003456\u30007890，身份证 １１０１０５１９４９１２３１００２Ｘ"),
          QStringLiteral("卡 <number, 16 digits>，身份证 <number, 18 digits>")},
-        // Positions: fractions cut to two digits (about a kilometre).
-        {"route 113.654321,34.765432;113.7,34.8", "route 113.65,34.76;113.7,34.8"},
-        {"lat=34.7466&lon=-113.62531", "lat=34.74&lon=-113.62"},
+        // Positions: fractions cut to two digits (about a kilometre); seven digits or more
+        // together are a number.
+        {"route 113.654321,34.765432;113.7,34.8", "route <number, 24 digits>"},
+        {"lat=34.7466&lon=-113.62531", "lat=34.74&lon=-<number, 8 digits>"},
+        // Ten digits, and twelve in pairs, are numbers too.
+        {"order 1234567890 state 3, 12.50 yuan", "order <number, 10 digits> state 3, 12.50 yuan"},
+        {"+86 12 34 56 78 90", "+<number, 12 digits>"},
         // What stays: short numbers, dates and times, amounts, addresses and versions.
-        {"order 1234567890 state 3, 12.50 yuan", "order 1234567890 state 3, 12.50 yuan"},
         {"at 2026-12-16 09:16:55", "at 2026-12-16 09:16:55"},
         {"http://192.168.100.200:8080/a Qt 6.4.2", "http://192.168.100.200:8080/a Qt 6.4.2"},
-        {"+86 12 34 56 78 90", "+86 12 34 56 78 90"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in.toStdString());
@@ -208,8 +212,9 @@ TEST_F(LogTest, LongNumbersAndFineFractionsAreMaskedWhereverTheyStand) {
 // The last net in the other ways people write what places or reaches them: e-mail addresses,
 // telephone numbers grouped by dots, slashes or brackets, landlines with their area code in any
 // grouping (after a country code too), positions in degrees and minutes or with a decimal
-// comma. What the log needs stays: ids and lists of them, counts, statuses, times, dates,
-// sizes, amounts, addresses and versions, temperatures and angles.
+// comma. What the log needs stays where fewer than seven digits stand together: ids and short
+// lists of them, counts, statuses, times, dates, sizes, amounts, addresses and versions,
+// temperatures and angles.
 TEST_F(LogTest, AddressesTelephonesAndPositionsAreMaskedInAnyWriting) {
     struct Case {
         QString in;
@@ -217,7 +222,6 @@ TEST_F(LogTest, AddressesTelephonesAndPositionsAreMaskedInAnyWriting) {
     };
     const QString n11 = QStringLiteral("<number, 11 digits>");
     const QString n12 = QStringLiteral("<number, 12 digits>");
-    const QString n10 = QStringLiteral("<number, 10 digits>");
     const Case cases[] = {
         // E-mail addresses, digits-only names and a full-width '＠' too.
         {"mail john.doe+x@mail.example.com.", "mail <e-mail>."},
@@ -229,18 +233,17 @@ TEST_F(LogTest, AddressesTelephonesAndPositionsAreMaskedInAnyWriting) {
         {"call (139)5724-6813", QStringLiteral("call %1").arg(n11)},
         {"call 139/5724/6813.", QStringLiteral("call %1.").arg(n11)},
         {QStringLiteral("电话（139）5724 6813"), QStringLiteral("电话%1").arg(n11)},
-        {"call +86 139.5724.6813", QStringLiteral("call +86 %1").arg(n11)},
-        // Landlines with an area code, in any grouping; after a country code the area code
-        // loses its 0.
+        {"call +86 139.5724.6813", "call +<number, 13 digits>"},
+        // Landlines with an area code, in any grouping; a country code is part of the number.
         {"call (010) 8765 4321", QStringLiteral("call %1").arg(n11)},
         {"call 010-87654321 or (0371)6789-1234", QStringLiteral("call %1 or %2").arg(n11, n12)},
         {"call 0371.6789.1234", QStringLiteral("call %1").arg(n12)},
         {"call 010/8765/4321", QStringLiteral("call %1").arg(n11)},
-        {"call +86 10 8765 4321", QStringLiteral("call +86 %1").arg(n10)},
-        {"call +86 (10) 8765-4321", QStringLiteral("call +86 %1").arg(n10)},
-        {"call 0086 10 8765 4321", QStringLiteral("call 0086 %1").arg(n10)},
+        {"call +86 10 8765 4321", QStringLiteral("call +%1").arg(n12)},
+        {"call +86 (10) 8765-4321", QStringLiteral("call +%1").arg(n12)},
+        {"call 0086 10 8765 4321", "call <number, 14 digits>"},
         // A telephone number after other dotted numbers.
-        {"v 192.139.5724.6813", QStringLiteral("v 192.%1").arg(n11)},
+        {"v 192.139.5724.6813", "v <number, 14 digits>"},
         // Positions in degrees and minutes, with or without seconds and hemisphere.
         {"at 34°44'47.9N 113°37'31.2\"E", "at <position> <position>"},
         {QStringLiteral("at 34°44′47.9″N, 113° 37.5′ E"), "at <position>, <position>"},
@@ -248,30 +251,159 @@ TEST_F(LogTest, AddressesTelephonesAndPositionsAreMaskedInAnyWriting) {
          QStringLiteral("北纬<position> 东经<position>")},
         {"at 34°44.798N", "at <position>"},
         {R"({"msg":"at 34°44'47.9\"N"})", R"({"msg":"at <position>"})"},
-        // Positions with a decimal comma: four digits or more after one to three.
-        {"pos 34,7466391 / 113,6253", "pos 34,74 / 113,62"},
-        {QStringLiteral("位置 -113,625345；34,7466"), QStringLiteral("位置 -113,62；34,74")},
-        // What stays.
+        // Positions with a decimal comma: four digits or more after one to three are cut;
+        // seven digits or more together are a number.
+        {"pos 34,7466 or 13,6253", "pos 34,74 or 13,62"},
+        {"pos 34,7466391 / 113,6253", "pos <number, 16 digits>"},
+        {QStringLiteral("位置 -113,625345；34,7466"), "位置 -<number, 15 digits>"},
+        // Seven digits or more together are a number whatever joins them: a count in
+        // thousands, a list of ids, sizes after a status, brackets (the numbers of people look
+        // the same: "8,765,432", "6222/0212/3456/7890", "8765 4321").
         {"12.50 yuan, 12,50 euro, 1,234,567 items, 3,500 m",
-         "12.50 yuan, 12,50 euro, 1,234,567 items, 3,500 m"},
+         "12.50 yuan, 12,50 euro, <number, 7 digits> items, 3,500 m"},
         {R"({"id":[-7,1002,1003],"ids":"1001,7,1002"})",
-         R"({"id":[-7,1002,1003],"ids":"1001,7,1002"})"},
+         R"({"id":[-<number, 9 digits>],"ids":"<number, 9 digits>"})"},
         {"ids 1001/1002/1003 1001.1002.1003 order 1234567890",
-         "ids 1001/1002/1003 1001.1002.1003 order 1234567890"},
+         "ids <number, 24 digits> order <number, 10 digits>"},
         {"HTTP 200, 1048576/2097152 bytes, 1234.56 KB",
-         "HTTP 200, 1048576/2097152 bytes, 1234.56 KB"},
+         "HTTP <number, 17 digits> bytes, 1234.56 KB"},
+        {"(3)1234 5678, +86 12 34 56 78", "<number, 19 digits>"},
+        // What stays.
+        {"12.50 yuan, 12,50 euro, 1,234 items, 3,500 m",
+         "12.50 yuan, 12,50 euro, 1,234 items, 3,500 m"},
+        {R"({"id":[-7,1002],"ids":"17,18,19"})", R"({"id":[-7,1002],"ids":"17,18,19"})"},
+        {"HTTP 200, 524 bytes, 1234.56 KB", "HTTP 200, 524 bytes, 1234.56 KB"},
         {"at 2026/12/16 2026.12.16 09:16:55", "at 2026/12/16 2026.12.16 09:16:55"},
         {"http://192.168.100.200:8080/a Qt 6.4.2", "http://192.168.100.200:8080/a Qt 6.4.2"},
         {QStringLiteral("25°C, 转角90度, 3'30\""), QStringLiteral("25°C, 转角90度, 3'30\"")},
         {"GET https://t.example/1/2/3@2x.png http://courier@h/ a@b",
          "GET https://t.example/1/2/3@2x.png http://courier@h/ a@b"},
-        {"(3)1234 5678, +86 12 34 56 78", "(3)1234 5678, +86 12 34 56 78"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in.toStdString());
         EXPECT_EQ(platform::Log::mask(c.in), c.out);
         EXPECT_EQ(platform::Log::mask(platform::Log::mask(c.in)), c.out);
     }
+}
+
+// The net's rule for numbers is one: seven digits or more with at most three characters that
+// are no letters between each two, whatever those characters and digits are, so that a new way
+// of writing a number needs no new rule. Dates with their times, addresses and shorter numbers
+// stay; so do numbers that letters part.
+TEST_F(LogTest, NumbersAreMaskedHoweverTheyAreWritten) {
+    struct Case {
+        QString in;
+        QString out;
+    };
+    const QString n11 = QStringLiteral("<number, 11 digits>");
+    const QString n16 = QStringLiteral("<number, 16 digits>");
+    const QString n18 = QStringLiteral("<number, 18 digits>");
+    const Case cases[] = {
+        // Grouped by whatever stands between the digits: space-dash-space, underscores, middle
+        // dots, thin and zero-width spaces (any number of those: they take no room),
+        // full-width commas, tildes, an ideographic full stop.
+        {"call 138 - 1234 - 5678", QStringLiteral("call %1").arg(n11)},
+        {"call 138_1234_5678", QStringLiteral("call %1").arg(n11)},
+        {QStringLiteral("call 138·1234·5678 or 138・1234・5678"),
+         QStringLiteral("call %1 or %1").arg(n11)},
+        {QStringLiteral("call 138\u20091234\u20095678"), QStringLiteral("call %1").arg(n11)},
+        {QStringLiteral("call 138\u200b1234\u200b\u200b\u200b\u200b5678"),
+         QStringLiteral("call %1").arg(n11)},
+        {QStringLiteral("电话138，1234，5678谢谢"), QStringLiteral("电话%1谢谢").arg(n11)},
+        {QStringLiteral("call 138~1234~5678 or 138～1234～5678 or 138。1234。5678"),
+         QStringLiteral("call %1 or %1 or %1").arg(n11)},
+        // Regrouped, and single digits spaced.
+        {"call 13 957 246 813", QStringLiteral("call %1").arg(n11)},
+        {"call 1 3 9 5 7 2 4 6 8 1 3 now", QStringLiteral("call %1 now").arg(n11)},
+        {"call 1-3-9.5/7 2_4 6 8 1 3", QStringLiteral("call %1").arg(n11)},
+        // Chinese numerals, alone and with other digits; digits of other scripts.
+        {QStringLiteral("电话一三九五七二四六八一三"), QStringLiteral("电话%1").arg(n11)},
+        {QStringLiteral("电话 壹叁玖 伍柒贰肆 陆捌壹叁"), QStringLiteral("电话 %1").arg(n11)},
+        {QStringLiteral("电话幺三九〇〇〇〇〇〇〇〇，谢谢"),
+         QStringLiteral("电话%1，谢谢").arg(n11)},
+        {QStringLiteral("电话139五七二四6813"), QStringLiteral("电话%1").arg(n11)},
+        {QStringLiteral("call ١٣٩٥٧٢٤٦٨١٣ or 𝟏𝟑𝟗𝟓𝟕𝟐𝟒𝟔𝟖𝟏𝟑"),
+         QStringLiteral("call %1 or %1").arg(n11)},
+        // Identity and card numbers grouped by dots, underscores or in pairs, their X too.
+        {"id 4101.0119.9001.0112.3X", QStringLiteral("id %1").arg(n18)},
+        {"id 410101_19900101_123x.", QStringLiteral("id %1.").arg(n18)},
+        {"id 41 01 01 19 90 01 01 12 3X", QStringLiteral("id %1").arg(n18)},
+        {"card 62.22.02.12.34.56.78.90", QStringLiteral("card %1").arg(n16)},
+        {"card 6222_0212_3456_7890", QStringLiteral("card %1").arg(n16)},
+        // Landlines without their area code: eight digits, and seven.
+        {"call 8765 4321 or 876-5432", "call <number, 8 digits> or <number, 7 digits>"},
+        // E-mail addresses with a full-width or ideographic dot, or a small '@'.
+        {QStringLiteral("mail a_b@163．com, a_b@163。com。 x﹫y.cn"),
+         QStringLiteral("mail <e-mail>, <e-mail>。 <e-mail>")},
+        // Positions: degrees marked with letters, after a hemisphere's word or before its
+        // letter; micro-degrees; metres, alone and in pairs.
+        {"at 34d44m47s N, 113D 37M 31.2S E", "at <position>, <position>"},
+        {QStringLiteral("北纬34.7466度 东经 113.6253°, 34.74°N"),
+         QStringLiteral("北纬<position> 东经 <position>, <position>")},
+        {"lat 34746612 lng 113625341", "lat <number, 8 digits> lng <number, 9 digits>"},
+        {"x=12652345 y=4130987, at (512345, 3845123)",
+         "x=<number, 8 digits> y=<number, 7 digits>, at (<number, 13 digits>)"},
+        // A date that digits join, and digits after a date.
+        {"138-2026-12-16", QStringLiteral("%1").arg(n11)},
+        {"at 2026-12-16 13812345678", QStringLiteral("at 2026-12-16 %1").arg(n11)},
+        // What stays: dates with their times, a short count, amounts, ids, times, sizes,
+        // versions, addresses; digits that letters part.
+        {"at 2026-12-16T18:20:00, 2026-12-16 18:20:00, 2026-12-16T18:20:00.123+08:00",
+         "at 2026-12-16T18:20:00, 2026-12-16 18:20:00, 2026-12-16T18:20:00.123+08:00"},
+        {"3 orders, page 2/10; pay 12.50 yuan, 1234.56 yuan",
+         "3 orders, page 2/10; pay 12.50 yuan, 1234.56 yuan"},
+        {"ids [7,1002] and 17/18/19, order 1001 then 1002 then 1003",
+         "ids [7,1002] and 17/18/19, order 1001 then 1002 then 1003"},
+        {"at 09:16:55 in 1920x1080 after 2d3h on v6.4.2 from 192.168.1.10:1883",
+         "at 09:16:55 in 1920x1080 after 2d3h on v6.4.2 from 192.168.1.10:1883"},
+        {QStringLiteral("霜岚苑7栋2单元1904室, 第一次"),
+         QStringLiteral("霜岚苑7栋2单元1904室, 第一次")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in.toStdString());
+        EXPECT_EQ(platform::Log::mask(c.in), c.out);
+        EXPECT_EQ(platform::Log::mask(platform::Log::mask(c.in)), c.out);
+    }
+}
+
+// A "msg" is the service's message only at the top of a reply; anywhere below it (a record's,
+// a push's) it is anyone's free text, written as its kind. The values a body shows pass the
+// last net too, a safe key's as any.
+TEST_F(LogTest, FreeTextShowsOnlyAsTheServicesOwnMessage) {
+    struct Case {
+        QByteArray in;
+        QString out;
+    };
+    const Case cases[] = {
+        {R"({"state":1,"msg":"请拨 8765 4321"})", R"({"msg":"请拨 <number, 8 digits>","state":1})"},
+        {R"({"state":0,"msg":"成功","order":{"id":5,"msg":"送到 霜岚苑7栋2单元1904室"}})",
+         R"({"msg":"成功","order":{"id":5,"msg":<text, 16>},"state":0})"},
+        {R"({"extras":{"msg":"收件人… 门禁#4471"},"data":[{"msg":"x"}]})",
+         R"({"data":[{"msg":<text, 1>}],"extras":{"msg":<text, 12>}})"},
+        {R"([{"msg":"ok"}])", R"([{"msg":<text, 2>}])"},
+        {R"({"msg":"{\"msg\":\"霜岚苑7栋\"}"})", R"({"msg":<JSON text {"msg":<text, 5>}>})"},
+        // Safe keys' values through the net.
+        {R"({"id":"8765-4321","error":"139.5724.6813","orderId":13812345678,"createAt":"2026-12-16 18:20:00"})",
+         R"({"createAt":"2026-12-16 18:20:00","error":"<number, 11 digits>","id":"<number, 8 digits>","orderId":<number, 11 digits>})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in.toStdString());
+        EXPECT_EQ(platform::Log::shownBody(c.in), c.out);
+    }
+    // A push's record and a push message are no reply: no "msg" of theirs shows.
+    EXPECT_EQ(platform::Log::shownRecord(
+                  QJsonDocument::fromJson(R"({"id":5,"msg":"收件人… 门禁#4471"})").object()),
+              R"({"id":5,"msg":<text, 12>})");
+    EXPECT_EQ(platform::Log::shown(QVariantMap{{"msg", QStringLiteral("霜岚苑7栋")}, {"badge", 1}}),
+              R"({"badge":1,"msg":<text, 5>})");
+    // A reply walked from its parsed value shows its own.
+    EXPECT_EQ(platform::Log::shown(QJsonDocument::fromJson(R"({"msg":"成功","state":0})").object()),
+              R"({"msg":"成功","state":0})");
+    // A safe name's value in a URL and a field, through the net.
+    EXPECT_EQ(platform::Log::shownUrl("http://h/a?id=8765-4321&page=1"),
+              "http://h/a?id=<number, 8 digits>&page=1");
+    EXPECT_EQ(platform::Log::shownField("msg", QStringLiteral("请拨 13 957 246 813")),
+              QStringLiteral("请拨 <number, 11 digits>"));
 }
 
 // What a body shows, decided by its keys: a value only under a key on the safe list, every

@@ -58,9 +58,9 @@ QString jobIdOf(const QVariant& record) {
 
 // A push's record as the log shows it: keys and structure, only safe keys' values.
 QString describe(const QVariant& record) {
-    if (isObject(record)) return platform::Log::shown(QJsonValue(toObject(record)));
+    if (isObject(record)) return platform::Log::shownRecord(QJsonValue(toObject(record)));
     if (!record.isValid()) return QStringLiteral("(none)");
-    return platform::Log::shown(QJsonValue::fromVariant(record));
+    return platform::Log::shownRecord(QJsonValue::fromVariant(record));
 }
 
 // The courier a push's record names: "postman" (an order's courier) or "postmanId" (a

@@ -268,12 +268,14 @@ bool inList(const QString& text, qsizetype at) {
            (text.at(before) == QLatin1Char(',') || text.at(before) == QLatin1Char('['));
 }
 
+qsizetype pastDateTime(const QString& text, qsizetype at);
+
 // Fractions of more than two digits cut to two: no number in a line places anyone finer than
 // about a kilometre. A number with more than one '.' (an address, a version) is left as it
 // is. A decimal comma ("34,7466391 / 113,6253") is such a fraction when it follows one to three
 // digits (degrees) and has kCommaFraction digits or more; not in a list ("[7,1002]",
-// "1001,-7,1002": a comma or bracket before the digits or their sign). One pass, linear in the
-// text's length.
+// "1001,-7,1002": a comma or bracket before the digits or their sign). A date's time keeps its
+// fraction of a second. One pass, linear in the text's length.
 QString cutFractions(const QString& text) {
     Masked masked(text);
     const qsizetype n = text.size();
@@ -282,6 +284,10 @@ QString cutFractions(const QString& text) {
         if (!text.at(i).isDigit() ||
             (i > 0 && (text.at(i - 1).isDigit() || text.at(i - 1) == QLatin1Char('.')))) {
             ++i;
+            continue;
+        }
+        if (const qsizetype date = pastDateTime(text, i); date > i) {
+            i = date;
             continue;
         }
         // A number: digits, and groups of '.' and digits.
@@ -315,187 +321,284 @@ QString cutFractions(const QString& text) {
     return masked.result(-1);
 }
 
-// Whether `c` may stand between the groups of a number written in groups: a space or a dash,
-// in any width ("１３８　１２３４　５６７８" as a Chinese keyboard writes it, a space that
-// does not break, a typographic dash).
-bool isGroupSeparator(QChar c) {
-    switch (c.unicode()) {
-        case ' ':
-        case '-':
-        case 0x00a0:  // no-break space
-        case 0x2007:  // figure space
-        case 0x202f:  // narrow no-break space
-        case 0x3000:  // ideographic space
-        case 0x2010:  // hyphen
-        case 0x2011:  // non-breaking hyphen
-        case 0x2012:  // figure dash
-        case 0x2013:  // en dash
-        case 0x2014:  // em dash
-        case 0x2212:  // minus sign
-        case 0xff0d:  // full-width hyphen-minus
+// A character of a text as one code point: a pair of surrogates is one.
+struct CodePoint {
+    char32_t value;
+    qsizetype size;  // in UTF-16 units
+};
+CodePoint codePointAt(const QString& text, qsizetype at) {
+    const QChar c = text.at(at);
+    if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+        return {QChar::surrogateToUcs4(c, text.at(at + 1)), 2};
+    return {c.unicode(), 1};
+}
+
+// The value of a digit, or -1: a digit of any script (ASCII, full-width, Arabic-Indic, ...,
+// as Unicode gives its value), and the Chinese numerals as digits are written with them
+// (〇一二三, 零壹贰叁, and 幺 for one, as a telephone number is read out).
+int digitValueOf(char32_t c) {
+    switch (c) {
+        case 0x3007:  // 〇
+        case 0x96f6:  // 零
+            return 0;
+        case 0x4e00:  // 一
+        case 0x58f9:  // 壹
+        case 0x5e7a:  // 幺
+            return 1;
+        case 0x4e8c:  // 二
+        case 0x8d30:  // 贰
+        case 0x8cb3:  // 貳
+            return 2;
+        case 0x4e09:  // 三
+        case 0x53c1:  // 叁
+        case 0x53c3:  // 參
+        case 0x53c4:  // 叄
+            return 3;
+        case 0x56db:  // 四
+        case 0x8086:  // 肆
+            return 4;
+        case 0x4e94:  // 五
+        case 0x4f0d:  // 伍
+            return 5;
+        case 0x516d:  // 六
+        case 0x9646:  // 陆
+        case 0x9678:  // 陸
+            return 6;
+        case 0x4e03:  // 七
+        case 0x67d2:  // 柒
+            return 7;
+        case 0x516b:  // 八
+        case 0x634c:  // 捌
+            return 8;
+        case 0x4e5d:  // 九
+        case 0x7396:  // 玖
+            return 9;
+        default:
+            return QChar::digitValue(c);
+    }
+}
+
+// Characters that take no room in a text (a zero-width space, a joiner, a mark over the
+// character before it): they neither join nor part the digits around them.
+bool isInvisible(char32_t c) {
+    switch (QChar::category(c)) {
+        case QChar::Other_Format:
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_Enclosing:
             return true;
         default:
             return false;
     }
 }
 
-// How two groups of a number are joined: by one space or dash (isGroupSeparator); by a dot or
-// a slash; or by the closing bracket of an area code, maybe with a space or dash after it.
-enum class Join { None, Space, Dot, Bracket };
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-// The join at text[at] and how many characters it takes; a bracket only after the first group.
-std::pair<Join, qsizetype> joinAt(const QString& text, qsizetype at, bool afterFirst) {
-    const QChar c = text.at(at);
-    if (isGroupSeparator(c)) return {Join::Space, 1};
-    switch (c.unicode()) {
-        case '.':
-        case '/':
-        case 0xff0e:  // full-width full stop
-        case 0xff0f:  // full-width solidus
-            return {Join::Dot, 1};
-        case ')':
-        case 0xff09:  // full-width right parenthesis
-            if (!afterFirst) break;
-            if (at + 1 < text.size() && isGroupSeparator(text.at(at + 1)))
-                return {Join::Bracket, 2};
-            return {Join::Bracket, 1};
-        default:
-            break;
+// The ASCII digits at `at` as one group of at most `most`: their count and value; a count of
+// -1 when more digits, or a digit of another script, stand there.
+std::pair<int, int> groupAt(const QString& text, qsizetype at, int most) {
+    int count = 0, value = 0;
+    for (qsizetype k = at; k < text.size() && digitValueOf(text.at(k).unicode()) >= 0; ++k) {
+        if (!isAsciiDigit(text.at(k)) || count == most) return {-1, 0};
+        value = value * 10 + text.at(k).digitValue();
+        ++count;
     }
-    return {Join::None, 0};
+    return {count, value};
 }
 
-bool isOpeningBracket(QChar c) { return c == QLatin1Char('(') || c == QChar(0xff08); }
-
-// Whether the digits at `at` follow a country code: "+86 ", "+1-", "0086 ", "+86 (".
-bool followsCountryCode(const QString& text, qsizetype at) {
-    qsizetype j = at - 1;
-    if (j >= 0 && isOpeningBracket(text.at(j))) --j;
-    if (j < 1 || !(isGroupSeparator(text.at(j)) || text.at(j) == QLatin1Char('.'))) return false;
-    qsizetype k = j;
-    while (k > 0 && j - k < 5 && text.at(k - 1).isDigit()) --k;
-    const qsizetype digits = j - k;
-    if (digits == 0 || digits > 5) return false;
-    if (k > 0 && (text.at(k - 1) == QLatin1Char('+') || text.at(k - 1) == QChar(0xff0b)))
-        return digits <= 3;
-    // "00" and the code, not inside a longer number.
-    return digits >= 3 && text.at(k).digitValue() == 0 && text.at(k + 1).digitValue() == 0 &&
-           (k == 0 || !text.at(k - 1).isDigit());
+// Past a time at `at` ("18:20", "18:20:00", "18:20:00.5+08:00", "18:20:00Z"), or -1.
+qsizetype pastTime(const QString& text, qsizetype at) {
+    const qsizetype n = text.size();
+    const auto [hours, hour] = groupAt(text, at, 2);
+    if (hours < 1 || hour > 23) return -1;
+    qsizetype k = at + hours;
+    if (k >= n || text.at(k) != QLatin1Char(':')) return -1;
+    const auto [minutes, minute] = groupAt(text, k + 1, 2);
+    if (minutes != 2 || minute > 59) return -1;
+    k += 3;
+    if (k < n && text.at(k) == QLatin1Char(':')) {
+        const auto [seconds, second] = groupAt(text, k + 1, 2);
+        if (seconds == 2 && second <= 60) {
+            k += 3;
+            if (k < n && (text.at(k) == QLatin1Char('.') || text.at(k) == QLatin1Char(','))) {
+                const int fraction = groupAt(text, k + 1, 6).first;
+                if (fraction >= 1) k += 1 + fraction;
+            }
+        }
+    }
+    if (k < n && text.at(k) == QLatin1Char('Z')) return k + 1;
+    if (k < n && (text.at(k) == QLatin1Char('+') || text.at(k) == QLatin1Char('-')) &&
+        groupAt(text, k + 1, 2).first == 2) {
+        qsizetype zone = k + 3;
+        if (zone < n && text.at(zone) == QLatin1Char(':')) ++zone;
+        if (groupAt(text, zone, 2).first == 2) return zone + 2;
+    }
+    return k;
 }
 
-// Long numbers masked wherever they stand: a mobile number (11 digits), an identity card
-// number (15 or 18, its last maybe 'X') and a bank card number (16 to 19), also when written in
-// groups ("138 1234 5678", "6222-0212-3456-7890"): every run of eleven digits or more, its
-// groups of three or more digits joined by one space or dash (isGroupSeparator); ten or more
-// after a country code ("+86 10 8765 4321", whose first group may be shorter). Joined by dots,
-// slashes or an area code's brackets, only a telephone number's shapes: a mobile number
-// ("139.5724.6813", "(139)5724-6813", "139/5724/6813") or a landline with its area code
-// ("(010) 8765 4321", "0371.6789.1234"), of 11 or 12 digits in at most three groups, the first
-// of three or four digits beginning with 0 or 1 and 3 to 9 (a list of ids "1001/1002/1003",
-// an address "192.168.100.200" or a fraction is none); with dots or slashes the three groups
-// end in one of four digits. Any script's digits count. Linear in the text's length: a group
-// is read again only by the next two runs at most.
-QString maskLongNumbers(const QString& text) {
+// Past a date at `at`, with its time when one follows ("2026-12-16", "2026/12/16",
+// "2026.12.16", "2026-12-16T18:20:00", "2026-12-16 18:20:00"), or -1.
+qsizetype pastDateTime(const QString& text, qsizetype at) {
+    const qsizetype n = text.size();
+    const auto [years, year] = groupAt(text, at, 4);
+    if (years != 4 || year < 1900 || year > 2099 || at + 4 >= n) return -1;
+    const QChar separator = text.at(at + 4);
+    if (separator != QLatin1Char('-') && separator != QLatin1Char('/') &&
+        separator != QLatin1Char('.'))
+        return -1;
+    const auto [months, month] = groupAt(text, at + 5, 2);
+    if (months < 1 || month < 1 || month > 12) return -1;
+    qsizetype k = at + 5 + months;
+    if (k >= n || text.at(k) != separator) return -1;
+    const auto [days, day] = groupAt(text, k + 1, 2);
+    if (days < 1 || day < 1 || day > 31) return -1;
+    k += 1 + days;
+    if (k + 1 < n && (text.at(k) == QLatin1Char('T') || text.at(k) == QLatin1Char(' ')))
+        if (const qsizetype time = pastTime(text, k + 1); time > 0) return time;
+    return k;
+}
+
+// Past an IPv4 address at `at` ("192.168.100.200"), or -1.
+qsizetype pastAddress(const QString& text, qsizetype at) {
+    const qsizetype n = text.size();
+    qsizetype k = at;
+    for (int group = 0; group < 4; ++group) {
+        if (group > 0) {
+            if (k >= n || text.at(k) != QLatin1Char('.')) return -1;
+            ++k;
+        }
+        const auto [count, value] = groupAt(text, k, 3);
+        if (count < 1 || value > 255) return -1;
+        k += count;
+    }
+    if (k + 1 < n && text.at(k) == QLatin1Char('.') && isAsciiDigit(text.at(k + 1))) return -1;
+    return k;
+}
+
+// How many digits make a number the log does not show, and how many characters that are no
+// letters may stand between two of its digits.
+constexpr qsizetype kMaskedDigits = 7;
+constexpr qsizetype kMostBetween = 3;
+
+// Numbers masked wherever they stand, however they are written: any kMaskedDigits digits or
+// more with at most kMostBetween characters between each two that are no letters, whatever
+// those are (spaces of any width, dashes, dots, slashes, commas, brackets, underscores,
+// tildes: "13812345678", "138 1234 5678", "13 957 246 813", "1 3 8 1 2 3 4 5 6 7 8",
+// "138 - 1234 - 5678", "8765 4321", "6222_0212_3456_7890", "(010) 8765-4321" with its
+// bracket), in any script's digits and in Chinese numerals ("一三八一二三四五六七八"); an
+// identity number's final X with them. Characters that take no room (a zero-width space)
+// neither join nor part digits; a letter parts them. What stays: a date, with its time
+// ("2026-12-16T18:20:00", "2026-12-16 18:20:00"), and an IPv4 address ("192.168.100.200"),
+// where nothing joined to digits before them; every shorter number. One pass: the dates and
+// addresses read a few characters ahead, once for each group of digits at most.
+QString maskNumbers(const QString& text) {
     Masked masked(text);
     const qsizetype n = text.size();
+    // The run being read: where its first digit stands (-1: none), past its last digit, how
+    // many digits it holds and how many characters have followed them.
+    qsizetype start = -1, end = 0, digits = 0, between = 0;
+    // The run ends at `at`; an X there (an identity number's last) ends it too.
+    auto finish = [&](qsizetype at) {
+        qsizetype to = end;
+        if (at == end && at < n) {
+            const char16_t x = text.at(at).unicode();
+            const bool next = at + 1 < n && (text.at(at + 1).isLetter() ||
+                                             digitValueOf(text.at(at + 1).unicode()) >= 0);
+            if ((x == 'X' || x == 'x' || x == 0xff38 || x == 0xff58) && !next) to = at + 1;
+        }
+        if (digits >= kMaskedDigits) {
+            // An area code's opening bracket goes with the number that holds its closing one.
+            qsizetype from = start;
+            if (start > 0 &&
+                (text.at(start - 1) == QLatin1Char('(') || text.at(start - 1) == QChar(0xff08))) {
+                const QStringView run = QStringView(text).mid(start, end - start);
+                if (run.contains(QLatin1Char(')')) || run.contains(QChar(0xff09))) from = start - 1;
+            }
+            const qsizetype shown = digits + (to > end ? 1 : 0);
+            masked.replace(from, to, QStringLiteral("<number, %1 digits>").arg(shown));
+        }
+        start = -1;
+        return to > end ? to : at;
+    };
     qsizetype i = 0;
     while (i < n) {
-        if (!text.at(i).isDigit()) {
-            ++i;
-            continue;
-        }
-        const qsizetype start = i;
-        const bool afterCode = followsCountryCode(text, start);
-        const qsizetype least = afterCode ? 10 : 11;
-        // The run from `start`: `end` is past its last group, `group` the length of that
-        // group; `lengths` those of the first three groups. `spaceEnd` and `spaceDigits`: the
-        // run as spaces and dashes alone join it (up to its first other join).
-        qsizetype end = i;
-        while (end < n && text.at(end).isDigit()) ++end;
-        qsizetype group = end - start, digits = group, groups = 1, secondStart = -1;
-        qsizetype lengths[3] = {group, 0, 0};
-        bool other = false, dot = false, bracket = false;
-        qsizetype spaceEnd = end, spaceDigits = digits;
-        for (;;) {
-            if (group < (groups == 1 && afterCode ? 1 : 3) || end >= n) break;
-            const auto [join, length] = joinAt(text, end, groups == 1);
-            if (join == Join::None || end + length >= n || !text.at(end + length).isDigit()) break;
-            // A number joined otherwise than by spaces and dashes has three groups at most.
-            if ((join != Join::Space || other) && groups >= 3) break;
-            qsizetype next = end + length;
-            while (next < n && text.at(next).isDigit()) ++next;
-            const qsizetype nextGroup = next - end - length;
-            if (nextGroup < 3) break;  // "2026-12-16": a date's groups are no number's
-            if (join != Join::Space && !other) {
-                other = true;
-                spaceEnd = end;
-                spaceDigits = digits;
+        const CodePoint c = codePointAt(text, i);
+        if (digitValueOf(c.value) >= 0) {
+            if (start < 0) {
+                // A date or an address that nothing joins to digits before it stays.
+                qsizetype past = pastDateTime(text, i);
+                if (past < 0) past = pastAddress(text, i);
+                if (past > i) {
+                    i = past;
+                    continue;
+                }
+                start = i;
+                digits = 0;
             }
-            dot = dot || join == Join::Dot;
-            bracket = bracket || join == Join::Bracket;
-            if (groups == 1) secondStart = end + length;
-            if (groups < 3) lengths[groups] = nextGroup;
-            ++groups;
-            digits += nextGroup;
-            group = nextGroup;
-            end = next;
-        }
-        if (!other) {
-            spaceEnd = end;
-            if (digits == 17 && end < n &&
-                (text.at(end) == QLatin1Char('X') || text.at(end) == QLatin1Char('x') ||
-                 text.at(end) == QChar(0xff38) || text.at(end) == QChar(0xff58))) {
-                ++digits;
-                ++end;
-                spaceEnd = end;
-            }
-            spaceDigits = digits;
-        }
-        bool telephone = false;
-        if (other) {
-            const int first = text.at(start).digitValue();
-            const int second = text.at(start + 1).digitValue();
-            const bool prefix = afterCode || first == 0 || (first == 1 && second >= 3);
-            telephone = prefix && groups <= 3 && lengths[0] <= 4 &&
-                        (lengths[0] >= 3 || afterCode) && digits >= least && digits <= 12 &&
-                        (!dot || (groups == 3 && lengths[1] <= 4 && lengths[2] == 4));
-        }
-        if (telephone) {
-            const qsizetype from =
-                bracket && start > 0 && isOpeningBracket(text.at(start - 1)) ? start - 1 : start;
-            masked.replace(from, end, QStringLiteral("<number, %1 digits>").arg(digits));
-            i = end;
-        } else if (spaceDigits >= least) {
-            masked.replace(start, spaceEnd, QStringLiteral("<number, %1 digits>").arg(spaceDigits));
-            i = spaceEnd;
+            ++digits;
+            between = 0;
+            i += c.size;
+            end = i;
+        } else if (start < 0 || isInvisible(c.value)) {
+            i += c.size;
+        } else if (QChar::isLetter(c.value)) {
+            i = finish(i);
         } else {
-            // What another join brought may hold a number of its own from its second group
-            // ("192.139.5724.6813"); a run of spaces and dashes alone holds none.
-            i = other ? secondStart : end;
+            if (++between > kMostBetween) finish(i);
+            i += c.size;
         }
     }
+    if (start >= 0) finish(n);
     return masked.result(-1);
+}
+
+// Whether `c` is a dot as an e-mail address may be written with: an ASCII, full-width or
+// ideographic full stop, a middle dot.
+bool isMailDot(QChar c) {
+    switch (c.unicode()) {
+        case '.':
+        case 0x00b7:  // middle dot
+        case 0x2024:  // one dot leader
+        case 0x2027:  // hyphenation point
+        case 0x3002:  // ideographic full stop
+        case 0x30fb:  // katakana middle dot
+        case 0xfe52:  // small full stop
+        case 0xff0e:  // full-width full stop
+        case 0xff61:  // half-width ideographic full stop
+        case 0xff65:  // half-width katakana middle dot
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isMailAt(QChar c) {
+    return c == QLatin1Char('@') || c == QChar(0xff20) || c == QChar(0xfe6b);  // full-width, small
+}
+
+// An ASCII or full-width letter or digit.
+bool isMailLetterOrDigit(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+           (u >= 0xff10 && u <= 0xff19) || (u >= 0xff21 && u <= 0xff3a) ||
+           (u >= 0xff41 && u <= 0xff5a);
 }
 
 // Whether `c` may stand in an e-mail address's name, and in its domain.
 bool isMailNameChar(QChar c) {
     const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.' ||
-           u == '_' || u == '%' || u == '+' || u == '-';
+    return isMailLetterOrDigit(c) || isMailDot(c) || u == '_' || u == '%' || u == '+' || u == '-';
 }
 bool isDomainChar(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.' ||
-           u == '-';
+    return isMailLetterOrDigit(c) || isMailDot(c) || c == QLatin1Char('-');
 }
 
-// Whether `domain` reads as a mail domain: labels joined by dots, at least two, none empty,
-// the last of two letters or more; not a picture's scale ("icon@2x.png").
+// Whether `domain` reads as a mail domain: labels joined by dots (isMailDot), at least two,
+// none empty, the last of two letters or more; not a picture's scale ("icon@2x.png").
 bool isMailDomain(QStringView domain) {
     qsizetype labels = 0, labelStart = 0;
     bool letters = true;
     for (qsizetype k = 0; k <= domain.size(); ++k) {
-        if (k == domain.size() || domain.at(k) == QLatin1Char('.')) {
+        if (k == domain.size() || isMailDot(domain.at(k))) {
             if (k == labelStart) return false;
             ++labels;
             letters = true;
@@ -510,22 +613,22 @@ bool isMailDomain(QStringView domain) {
     return !scale;
 }
 
-// E-mail addresses ("john.doe@example.com", "12345678@qq.com", with a full-width '＠' too)
-// written "<e-mail>". A URL's password is masked before (its '*' ends a name). Linear: a
-// character is read as one address's domain and the next one's name at most.
+// E-mail addresses ("john.doe@example.com", "12345678@qq.com", with a full-width '＠' or any
+// dot too: "a_b@163．com", "a_b@163。com") written "<e-mail>". A URL's password is masked before
+// (its '*' ends a name). Linear: a character is read as one address's domain and the next one's
+// name at most.
 QString maskEmails(const QString& text) {
     Masked masked(text);
     const qsizetype n = text.size();
     qsizetype lowest = 0;  // where a name may start: after the last '@' or address
     for (qsizetype i = 0; i < n; ++i) {
-        if (text.at(i) != QLatin1Char('@') && text.at(i) != QChar(0xff20)) continue;
+        if (!isMailAt(text.at(i))) continue;
         qsizetype from = i;
         while (from > lowest && isMailNameChar(text.at(from - 1))) --from;
-        while (from < i && text.at(from) == QLatin1Char('.')) ++from;
+        while (from < i && isMailDot(text.at(from))) ++from;
         qsizetype end = i + 1;
         while (end < n && isDomainChar(text.at(end))) ++end;
-        while (end > i + 1 &&
-               (text.at(end - 1) == QLatin1Char('.') || text.at(end - 1) == QLatin1Char('-')))
+        while (end > i + 1 && (isMailDot(text.at(end - 1)) || text.at(end - 1) == QLatin1Char('-')))
             --end;
         if (from < i && isMailDomain(QStringView(text).mid(i + 1, end - i - 1))) {
             masked.replace(from, end, u"<e-mail>");
@@ -549,8 +652,21 @@ bool isDegreeMark(QChar c) {
             return false;
     }
 }
-bool isMinuteMark(QChar c) {
-    switch (c.unicode()) {
+
+// Whether the letter at `at` ends a word: no letter follows it.
+bool endsWord(const QString& text, qsizetype at) {
+    return at + 1 >= text.size() || !text.at(at + 1).isLetter();
+}
+
+// A mark written as a letter ("34d44m47s"): `letter` at `at`, after a digit and ending a word.
+bool isLetterMark(const QString& text, qsizetype at, char letter) {
+    const QChar c = text.at(at);
+    return (c == QLatin1Char(letter) || c == QLatin1Char(letter - 'a' + 'A')) && at > 0 &&
+           text.at(at - 1).isDigit() && endsWord(text, at);
+}
+
+bool isMinuteMark(const QString& text, qsizetype at) {
+    switch (text.at(at).unicode()) {
         case '\'':
         case 0x2032:  // ′
         case 0x2019:  // ’
@@ -558,11 +674,11 @@ bool isMinuteMark(QChar c) {
         case 0x5206:  // 分
             return true;
         default:
-            return false;
+            return isLetterMark(text, at, 'm');
     }
 }
-bool isSecondMark(QChar c) {
-    switch (c.unicode()) {
+bool isSecondMark(const QString& text, qsizetype at) {
+    switch (text.at(at).unicode()) {
         case '"':
         case 0x2033:  // ″
         case 0x201d:  // ”
@@ -570,7 +686,7 @@ bool isSecondMark(QChar c) {
         case 0x79d2:  // 秒
             return true;
         default:
-            return false;
+            return isLetterMark(text, at, 's');
     }
 }
 bool isHemisphere(QChar c) {
@@ -587,6 +703,21 @@ bool isHemisphere(QChar c) {
         default:
             return false;
     }
+}
+
+// Whether the number at `at` follows a hemisphere's word ("北纬", "东经 ", "東經:").
+bool followsHemisphereWord(const QString& text, qsizetype at) {
+    qsizetype k = at;
+    if (k > 0 && (text.at(k - 1).isSpace() || text.at(k - 1) == QLatin1Char(':') ||
+                  text.at(k - 1) == QChar(0xff1a)))
+        --k;
+    if (k < 2) return false;
+    const char16_t first = text.at(k - 2).unicode(), second = text.at(k - 1).unicode();
+    const bool latitude = (first == 0x5317 || first == 0x5357) &&                      // 北 南
+                          (second == 0x7eac || second == 0x7def);                      // 纬 緯
+    const bool longitude = (first == 0x4e1c || first == 0x6771 || first == 0x897f) &&  // 东 東 西
+                           (second == 0x7ecf || second == 0x7d93);                     // 经 經
+    return latitude || longitude;
 }
 
 // Past a number at `at` (digits, maybe a fraction), or `at` when none stands there.
@@ -606,16 +737,22 @@ qsizetype pastSpace(const QString& text, qsizetype at) {
     return at < text.size() && text.at(at).isSpace() ? at + 1 : at;
 }
 
-// Positions in degrees and minutes ("34°44'47.9N", "34°44′47.9″N", "北纬34度44分47.9秒",
-// "113° 37.5' E") written "<position>": a number, a degree mark, a number of minutes with its
-// mark (or a hemisphere's letter), maybe seconds and a hemisphere's letter. Degrees alone
-// ("25°C", "转角90度") stay. Linear: the digits before a mark are read back to the last one.
+// Positions in degrees ("34°44'47.9N", "34°44′47.9″N", "北纬34度44分47.9秒", "113° 37.5' E",
+// "34d44m47s N", "34.74°N", "北纬34.7466度") written "<position>": a number, a degree mark
+// (or 'd'), a number of minutes with its mark (or 'm') or a hemisphere's letter, maybe
+// seconds with their mark (or 's') and a hemisphere's letter; or degrees alone with a
+// hemisphere's letter after them or its word before. Degrees alone otherwise ("25°C",
+// "转角90度") stay. Linear: the digits before a mark are read back to the last one.
 QString maskDegrees(const QString& text) {
     Masked masked(text);
     const qsizetype n = text.size();
     qsizetype lowest = 0;  // where degrees may start: after the last mark or position
     for (qsizetype i = 0; i < n; ++i) {
-        if (!isDegreeMark(text.at(i))) continue;
+        // 'd' stands for degrees only before the minutes.
+        const qsizetype afterMark = pastSpace(text, i + 1);
+        const bool letterMark =
+            isLetterMark(text, i, 'd') && afterMark < n && text.at(afterMark).isDigit();
+        if (!isDegreeMark(text.at(i)) && !letterMark) continue;
         qsizetype from = i;
         while (from > lowest &&
                (text.at(from - 1).isDigit() || text.at(from - 1) == QLatin1Char('.')))
@@ -624,9 +761,9 @@ QString maskDegrees(const QString& text) {
         lowest = i + 1;
         if (from == i) continue;
         const qsizetype minutes = pastSpace(text, i + 1);
-        qsizetype end = pastNumber(text, minutes);
-        if (end == minutes) continue;
-        const bool marked = end < n && isMinuteMark(text.at(end));
+        const qsizetype afterMinutes = pastNumber(text, minutes);
+        qsizetype end = afterMinutes > minutes ? afterMinutes : i + 1;
+        const bool marked = afterMinutes > minutes && end < n && isMinuteMark(text, end);
         if (marked) {
             ++end;
             // Seconds, with their mark (or two minute marks, or a quote as JSON escapes it).
@@ -634,22 +771,27 @@ QString maskDegrees(const QString& text) {
             const qsizetype afterSeconds = pastNumber(text, seconds);
             if (afterSeconds > seconds) {
                 end = afterSeconds;
-                if (end < n && isSecondMark(text.at(end)))
+                if (end < n && isSecondMark(text, end))
                     end += 1;
-                else if (end + 1 < n && isMinuteMark(text.at(end)) &&
-                         isMinuteMark(text.at(end + 1)))
+                else if (end + 1 < n && isMinuteMark(text, end) && isMinuteMark(text, end + 1))
                     end += 2;
                 else if (end + 1 < n && text.at(end) == QLatin1Char('\\') &&
                          text.at(end + 1) == QLatin1Char('"'))
                     end += 2;
             }
         }
-        // A hemisphere's letter that ends a word; minutes without their mark need one.
+        // A hemisphere's letter that ends a word; minutes without their mark need one, and
+        // degrees alone need one or a hemisphere's word before them.
         const qsizetype letter = pastSpace(text, end);
-        const bool hemisphere = letter < n && isHemisphere(text.at(letter)) &&
-                                (letter + 1 == n || !text.at(letter + 1).isLetter());
-        if (!marked && !hemisphere) continue;
-        if (hemisphere) end = letter + 1;
+        const bool hemisphere =
+            letter < n && isHemisphere(text.at(letter)) && endsWord(text, letter);
+        if (letterMark && !marked) continue;
+        if (hemisphere) {
+            end = letter + 1;
+        } else if (!marked) {
+            if (!followsHemisphereWord(text, from)) continue;
+            end = i + 1;
+        }
         masked.replace(from, end, u"<position>");
         lowest = end;
         i = end - 1;
@@ -675,10 +817,11 @@ QString Log::mask(const QString& text) {
     out = replaceSecond(out, p.queryKey, hidden);
     out = replaceSecond(out, p.cookieHeader, hidden);
     out = maskEmails(out);
-    // Numbers before fractions: a number in dotted groups ("139.5724.6813") is a number.
-    out = maskLongNumbers(out);
-    out = cutFractions(out);
-    return maskDegrees(out);
+    // Positions in degrees before numbers, whose digits they hold; numbers before fractions:
+    // a fraction is cut only where its digits make no number ("139.57246813" is one).
+    out = maskDegrees(out);
+    out = maskNumbers(out);
+    return cutFractions(out);
 }
 
 void Log::line(const QString& text) {

@@ -7,19 +7,21 @@
 // (a request's body, a reply, a push message) keeps its keys and structure, and a value is
 // shown only under a key on the list of keys known to hold neither a personal datum nor a
 // secret, only when it is of the kind that key holds (a number, a code, a time, the service's
-// message), and only where every key above it is on the list too (a safe key, or a key that
-// holds the service's records); every other value is written as its kind and size
-// ("name":<text, 3>), at any depth. A URL shows its scheme, host, port and path, the names of its
+// message: "msg" at the top of a reply, nowhere else), and only where every key above it is on
+// the list too (a safe key, or a key that holds the service's records), and then through the
+// last net; every other value is written as its kind and size ("name":<text, 3>), at any
+// depth. A URL shows its scheme, host, port and path, the names of its
 // query and the values of the names on the same list; never its user, and a path's coordinates not
 // at all. What cannot be read is not shown.
 //
-// As a last net, every line is masked before it is written (mask()): mobile, identity card
-// and bank card numbers wherever they stand, telephone numbers grouped by dots, slashes or
-// brackets and landlines with their area code, e-mail addresses, positions in degrees and
-// minutes, fractions of more than two digits (a position finer than about a kilometre, with a
-// decimal point or comma) cut to two, the password of a URL's user, the values of query
-// parameters that name keys and tokens, and cookie headers. The mask takes time linear
-// in the line's length and fails closed: what it could not read to the end is masked.
+// As a last net, every line is masked before it is written (mask()): every number of seven
+// digits or more, however it is grouped (at most three characters that are no letters between
+// two of its digits, whatever they are; any script's digits, Chinese numerals too), save a
+// date with its time and an IPv4 address; e-mail addresses; positions in degrees, minutes and
+// seconds, however marked; fractions of more than two digits (a position finer than about a
+// kilometre, with a decimal point or comma) cut to two; the password of a URL's user, the
+// values of query parameters that name keys and tokens, and cookie headers. The mask takes time
+// linear in the line's length and fails closed: what it could not read to the end is masked.
 
 #include <QByteArray>
 #include <QString>
@@ -48,15 +50,18 @@ class Log {
     static QString maskValue(const QString& value);
 
     // What a JSON value shows: keys and structure, a value only under a safe key, the rest
-    // as its kind and size; at most `limit` characters (then "…").
+    // as its kind and size; at most `limit` characters (then "…"). shown() walks a reply (or a
+    // body the app sends): its top-level "msg" is the service's message. shownRecord() walks
+    // anything else (a record, a push message's, as the map overload does): no "msg" shows.
     static QString shown(const QJsonValue& value, qsizetype limit = kShownChars);
+    static QString shownRecord(const QJsonValue& value, qsizetype limit = kShownChars);
     static QString shown(const QVariantMap& map, qsizetype limit = kShownChars);
-    // A body as it was sent or received: JSON as shown() writes it, anything else as its kind
-    // and size.
+    // A body as it was sent or received: JSON as shown() writes it (a reply), anything else as
+    // its kind and size.
     static QString shownBody(const QByteArray& body, qsizetype limit = kShownChars);
-    // One named value (a query parameter, a form field, a field of a record): the value when
-    // its name is on the safe list and the value is of the kind the name holds, else its kind
-    // and size.
+    // One named value (a query parameter, a form field, a field of a record, a reply's "msg"):
+    // the value through the last net when its name is on the safe list and the value is of the
+    // kind the name holds, else its kind and size.
     static QString shownField(const QString& name, const QString& value);
     // A URL: scheme, host, port, path (without coordinates) and query, each value shown as
     // shownField() shows it; never the user part nor the fragment. Without `withPath`, the

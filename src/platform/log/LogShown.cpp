@@ -23,7 +23,10 @@ enum Kind : unsigned {
     Flag = 2,    // true or false
     Token = 4,   // a code or a number as text: ASCII letters, digits and "_-.:", up to 64
     Time = 8,    // a date and time: digits and "-:. TZ+"
-    Text = 16,   // any plain text of one line, up to 200 characters (the service's message)
+    // Any plain text of one line, up to 200 characters: the service's message about a request,
+    // shown only at the top of its reply; below it (a record's, a push's) it is anyone's free
+    // text, written as its kind.
+    Text = 16,
     // Holds the service's records (an object, or an array of them): its own value is never
     // shown, but the values inside it are decided by their own keys, as at the top.
     Records = 32,
@@ -46,7 +49,9 @@ constexpr SafeKey kSafeKeys[] = {
     {"state", Number | Token, "the reply's result code, or a record's state"},
     {"stateBJ", Number | Token, "a batch's state"},
     {"status", Number | Token, "a result or state code"},
-    {"msg", Text, "the service's message about the request (the last net masks numbers in it)"},
+    {"msg", Text,
+     "the service's message about the request, at the top of its reply only (the last net masks "
+     "numbers in it)"},
     {"result", Number | Flag | Token, "a result code"},
     {"error", Number | Flag | Token, "an error's code"},
     {"success", Number | Flag, "whether the request succeeded"},
@@ -219,7 +224,9 @@ bool looksLikeJson(QStringView text) {
 
 class Walk {
   public:
-    explicit Walk(qsizetype limit) : limit_(std::max<qsizetype>(limit, 1)) {}
+    // `reply`: the value walked is a reply to a request, whose top-level "msg" is the
+    // service's own message.
+    Walk(qsizetype limit, bool reply) : limit_(std::max<qsizetype>(limit, 1)), reply_(reply) {}
 
     // `v` under `key`'s entry on the list (null: not on it, or a key above it is not); `open`:
     // whether the objects in `v` show their safe keys' values (every key down to `v` is on
@@ -234,7 +241,7 @@ class Walk {
                 put(key && (key->kinds & Flag) ? (v.toBool() ? u"true" : u"false") : u"<flag>");
                 return;
             case QJsonValue::Double:
-                put(key && (key->kinds & Number) ? numberText(v.toDouble())
+                put(key && (key->kinds & Number) ? Log::mask(numberText(v.toDouble()))
                                                  : QStringLiteral("<number>"));
                 return;
             case QJsonValue::String:
@@ -325,7 +332,7 @@ class Walk {
             return;
         }
         if (shownText(key, s))
-            quoted(s);
+            quoted(Log::mask(s));
         else
             kind(u"text", s.size());
     }
@@ -367,12 +374,15 @@ class Walk {
                 kind(u"key", key.size());
             put(u":");
             const SafeKey* entry = open ? safeKey(key) : nullptr;
+            // The service's message stands at the top of its reply; below it, free text.
+            if (entry && (entry->kinds & Text) && !(reply_ && depth == 0)) entry = nullptr;
             value(it.value(), entry, entry != nullptr, depth + 1);
         }
         put(u"}");
     }
 
     qsizetype limit_;
+    bool reply_;
     qsizetype budget_ = kEmbeddedBudget;
     qsizetype lastStart_ = 0;  // where the last piece written starts
     QString out_;
@@ -452,23 +462,29 @@ UrlParts urlParts(const QString& url) {
 bool Log::isSafeKey(QStringView key) { return safeKey(key.toString()) != nullptr; }
 
 QString Log::shown(const QJsonValue& value, qsizetype limit) {
-    Walk walk(limit);
+    Walk walk(limit, true);
+    walk.value(value, nullptr, true, 0);
+    return walk.result();
+}
+
+QString Log::shownRecord(const QJsonValue& value, qsizetype limit) {
+    Walk walk(limit, false);
     walk.value(value, nullptr, true, 0);
     return walk.result();
 }
 
 QString Log::shown(const QVariantMap& map, qsizetype limit) {
-    return shown(QJsonValue(QJsonObject::fromVariantMap(map)), limit);
+    return shownRecord(QJsonValue(QJsonObject::fromVariantMap(map)), limit);
 }
 
 QString Log::shownBody(const QByteArray& body, qsizetype limit) {
-    Walk walk(limit);
+    Walk walk(limit, true);
     walk.body(body, 0);
     return walk.result();
 }
 
 QString Log::shownField(const QString& name, const QString& value) {
-    if (!looksLikeJson(value) && shownText(safeKey(name), value)) return value;
+    if (!looksLikeJson(value) && shownText(safeKey(name), value)) return mask(value);
     return kindAndSize("text", value.size());
 }
 
