@@ -8,6 +8,7 @@
 #include "platform/net/RequestManager.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/View.h"
 #include "support/UnknownOutcome.h"
 
@@ -74,6 +75,8 @@ TEST_F(SignInUnknownOutcomeTest,
             EXPECT_FALSE(WidgetTree::tap(window.get(), "getCodeButton"));
             EXPECT_EQ(service->requestsTo("/code").size(), 1u) << "sent once";
             // The first code stays good.
+            advance(platform::ui::Toast::kLongMs);  // the text closes
+            EXPECT_TRUE(counting());
             ASSERT_NO_FATAL_FAILURE(signInWith(service->codeFor(phone, 0)));
         } else {
             tap("getCodeButton");
@@ -86,7 +89,8 @@ TEST_F(SignInUnknownOutcomeTest,
             type("registerVerificationCode", QString::fromStdString(first));
             tap("loginButton");
             // Signed in at the service: the number is a courier's now.
-            ASSERT_TRUE(waitFor([&] { return service->service().courierByPhone(phone); }));
+            ASSERT_TRUE(
+                waitFor([&] { return service->service().courierByPhone(phone).has_value(); }));
             const std::string courier = service->service().courierByPhone(phone)->id;
             if (!c.lost) advance(platform::RequestManager::kTimeoutMs);
             ASSERT_TRUE(waitForRequests("/login"));
@@ -96,7 +100,7 @@ TEST_F(SignInUnknownOutcomeTest,
             EXPECT_TRUE(alertTitles().contains(RegisterViewController::kNewCodeNeededText))
                 << alertTitles().join(',').toStdString();
             EXPECT_EQ(service->requestsTo("/login").size(), 1u) << "sent once";
-            advance(3000);  // the text closes
+            advance(platform::ui::Toast::kLongMs);  // the text closes
             // A new code signs the same courier in.
             tap("getCodeButton");
             ASSERT_TRUE(waitForRequests("/code", 2));

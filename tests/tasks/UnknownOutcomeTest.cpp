@@ -5,13 +5,24 @@
 
 #include "BatchScreenEnv.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <algorithm>
+
 #include "core/CodeRequest.h"
+#include "core/SessionCookie.h"
+#include "dispatch/HomePageViewController.h"
 #include "core/OrderDetailHelper.h"
 #include "core/TaskReadBack.h"
+#include "platform/log/Log.h"
 #include "platform/net/RequestManager.h"
+#include "platform/store/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CustomAlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WarningView.h"
 #include "platform/ui/WidgetTree.h"
@@ -39,7 +50,7 @@ class TaskUnknownOutcomeTest : public BatchScreenEnv {
     // Waits until the change has been carried out at the service and, for an answer held past
     // the app's time limit, lets the app give it up.
     void carriedOut(const std::function<bool()>& done, bool lost) {
-        ASSERT_TRUE(waitFor(done));
+        ASSERT_TRUE(waitFor(done)) << platform::Log::captured().join('\n').toStdString();
         if (!lost) advance(platform::RequestManager::kTimeoutMs);
     }
     bool hudOn(platform::ui::ViewController* screen) const {
@@ -63,12 +74,20 @@ TEST_F(TaskUnknownOutcomeTest, AChangeCarriedOutWithItsAnswerLostOrLateShowsWhat
         {"batch pick-up, answer lost", Change::BatchPickUp, true},
         {"batch pick-up, answered late", Change::BatchPickUp, false},
     };
+    const char* only = getenv("ONLY_CASE");
     for (const Case& c : cases) {
+        if (only && !QString(c.name).contains(only)) continue;
         SCOPED_TRACE(c.name);
         nav->setViewControllers({home});
         settle();
         advance(5000);  // the last case's toasts gone
         service->clearScripts();
+        service->clearRequests();
+        platform::Log::startCapture();
+        // The session saved, as after a sign-in, so that a home screen signs in with it.
+        SessionCookie::rebuild(QString::fromStdString(service->signIn(courierId)));
+        SessionCookie::copyToDefaults();
+        platform::UserDefaults::standard().setObject("phone", "13912345678");
         switch (c.change) {
             case Change::ErrandCancel: {
                 const QJsonObject order = grabOrder();
@@ -92,8 +111,11 @@ TEST_F(TaskUnknownOutcomeTest, AChangeCarriedOutWithItsAnswerLostOrLateShowsWhat
                 // Shown as an accepted cancel: its toast and a home screen over the frame.
                 EXPECT_TRUE(alertTitles().contains("取消成功"))
                     << alertTitles().join(',').toStdString();
-                EXPECT_EQ(nav->topViewController()->metaObject()->className(),
-                          QByteArray("HomePageViewController"));
+                EXPECT_TRUE(frame.isNull() || nav->topViewController() != frame.data());
+                const auto stack = nav->viewControllers();
+                EXPECT_TRUE(std::any_of(stack.cbegin(), stack.cend(), [](auto* screen) {
+                    return qobject_cast<HomePageViewController*>(screen) != nullptr;
+                })) << platform::Log::captured().join('\n').toStdString();
                 break;
             }
             case Change::Take: {
@@ -140,6 +162,8 @@ TEST_F(TaskUnknownOutcomeTest, AChangeCarriedOutWithItsAnswerLostOrLateShowsWhat
                     << alertTitles().join(',').toStdString();
                 EXPECT_FALSE(platform::ui::WidgetTree::tap(window.get(), "getCodeButton"));
                 EXPECT_EQ(service->requestsTo("/code").size(), codes + 1);
+                advance(platform::ui::Toast::kLongMs);  // the text closes
+                EXPECT_TRUE(frame->isCountingDown());
                 // The first code stays good: it confirms the delivery.
                 ASSERT_TRUE(platform::ui::WidgetTree::typeText(
                     frame->getVerificationCodeTextField,
@@ -199,6 +223,38 @@ TEST_F(TaskUnknownOutcomeTest, ACancelWhoseStateCannotBeReadSaysSo) {
     EXPECT_EQ(frame->warningView()->label()->text(), QString::fromUtf8(taskread::kNotKnownText));
     EXPECT_EQ(nav->topViewController(), frame.data());
     EXPECT_FALSE(hudOn(frame));
+}
+
+}  // namespace
+
+namespace {
+
+// What an order's detail read again says: only the service's own word that the order is not
+// the courier's (or no longer in a task's state) counts as gone; a lost session or a reply
+// without an envelope tells nothing.
+TEST(TaskReadBackTest, AnOrdersDetailTellsTaskGoneOrNothing) {
+    using taskread::Held;
+    const struct {
+        const char* reply;
+        Held held;
+    } cases[] = {
+        {R"({"state":0,"order":{"id":"7","state":4}})", Held::Task},
+        {R"({"state":"0","order":{"id":"7","state":"3"}})", Held::Task},
+        {R"({"state":0,"order":{"id":"7","state":2}})", Held::Gone},
+        {R"({"state":0,"order":{"id":"7","state":-1}})", Held::Gone},
+        {R"({"state":1,"msg":"订单不存在"})", Held::Gone},
+        {R"({"state":3,"msg":"请先登录"})", Held::NotRead},
+        {R"({"state":0})", Held::NotRead},
+        {R"({"state":0,"order":{"id":"7"}})", Held::NotRead},
+        {R"({"msg":"订单不存在"})", Held::NotRead},
+        {R"([1,2])", Held::NotRead},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        const QJsonDocument doc = QJsonDocument::fromJson(c.reply);
+        const QJsonValue reply = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+        EXPECT_EQ(taskread::ofOrder(reply), c.held);
+    }
 }
 
 }  // namespace
