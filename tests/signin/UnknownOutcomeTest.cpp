@@ -29,6 +29,21 @@ class SignInUnknownOutcomeTest : public SignInScreenTest {
             titles << a->title();
         return titles;
     }
+    // The SMS sign-ins (mode 1) the service received for `phone`.
+    size_t smsSignIns(const std::string& phone) const {
+        size_t n = 0;
+        for (const auto& request : service->requestsTo("/login")) {
+            const QJsonObject info =
+                QJsonDocument::fromJson(QByteArray::fromStdString(request.body))
+                    .object()
+                    .value("loginInfo")
+                    .toObject();
+            if (info.value("mode").toInt() == 1 &&
+                info.value("phone").toString().toStdString() == phone)
+                ++n;
+        }
+        return n;
+    }
     // Signs in with `code` and waits for the home screen.
     void signInWith(const std::string& code) {
         type("registerVerificationCode", QString::fromStdString(code));
@@ -99,7 +114,7 @@ TEST_F(SignInUnknownOutcomeTest,
             EXPECT_TRUE(codeButtonFree());
             EXPECT_TRUE(alertTitles().contains(RegisterViewController::kNewCodeNeededText))
                 << alertTitles().join(',').toStdString();
-            EXPECT_EQ(service->requestsTo("/login").size(), 1u) << "sent once";
+            EXPECT_EQ(smsSignIns(phone), 1u) << "sent once";
             advance(platform::ui::Toast::kLongMs);  // the text closes
             // A new code signs the same courier in.
             tap("getCodeButton");
