@@ -153,8 +153,8 @@ TEST_F(CodeRequestTest, CodeFromAnotherScreenRestartsCountdown) {
 }
 
 // No answer: the overlay stays up until the request runs out of time after 30 s, with the
-// time-out text, and the code counts as sent (its countdown runs); a failure answered at once ends the overlay and the watchdog at once, and
-// no time-out text follows.
+// time-out text, and the code counts as sent (its countdown runs); a failure answered at once
+// ends the overlay and the watchdog at once, and no time-out text follows.
 TEST_F(CodeRequestTest, OnlyAnUnansweredRequestEndsWithTheTimeOutText) {
     struct Case {
         const char* name;
