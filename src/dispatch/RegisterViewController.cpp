@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "core/CodeRequest.h"
 #include "core/CourierTraces.h"
 #include "core/Endpoints.h"
 #include "core/PostmanImformationHelper.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TapGesture.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/View.h"
 
 using platform::ui::Button;
@@ -217,6 +219,8 @@ void RegisterViewController::getVerificationCode() {
         [self](const platform::NetError& error) {
             SessionCookie::copyToDefaults();
             if (self) self->requestFailed(error);
+            if (self && error.outcomeUnknown())
+                codes::countAsSent(self, QString::fromUtf8(codes::kMaybeSentText));
         });
 }
 
@@ -319,7 +323,18 @@ void RegisterViewController::setupNetWork() {
             SessionCookie::copyToDefaults();
             platform::Log::line(QStringLiteral("登录失败: %1").arg(error.text));
             if (self) self->requestFailed(error);
+            if (self && error.outcomeUnknown()) self->signInOutcomeUnknown();
         });
+}
+
+void RegisterViewController::signInOutcomeUnknown() {
+    // The sign-in may have gone through and used the code up: the code button is free at
+    // once, and the courier is told to ask for a new code.
+    countDownTimer.stop();
+    secondsCountDown_ = 0;
+    setCountdownShown(false);
+    getCodeButton->setTitle(QStringLiteral("获取验证码"));
+    toast(QString::fromUtf8(kNewCodeNeededText), platform::ui::Toast::kLongMs);
 }
 
 void RegisterViewController::signInReplied(const QJsonValue& reply) {

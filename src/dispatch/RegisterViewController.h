@@ -7,7 +7,9 @@
 // sign out), his session ends and they go first (CourierTraces::signedIn).
 //
 // The notification "code" (user info {"code": "code"}) starts the 60 s resend countdown
-// of every sign-in screen alive, whichever screen asked for a code.
+// of every sign-in screen alive, whichever screen asked for a code. A code request whose
+// outcome is unknown (answer lost, time-out) counts as sent (CodeRequest.h); a sign-in whose
+// outcome is unknown frees the code button at once and says that a new code is needed.
 //
 // Widget names: registerPhoneNumber, registerVerificationCode, getCodeButton,
 // getTimeLeftLabel, timeDownLabel, getTimeRightLabel, selectImageView, useAppStateLabel,
@@ -39,6 +41,9 @@ class RegisterViewController : public RequestScreen {
     static inline const char* kUntickedImage = "xuanzhong_moren_";
     static constexpr int kResendSeconds = 60;
     static constexpr int kWatchdogSeconds = 30;
+    // A sign-in whose answer was lost (or came too late) may have used the code up.
+    static inline const char* kNewCodeNeededText =
+        "登录结果未知，验证码可能已失效，请重新获取验证码";
 
     explicit RegisterViewController(QObject* parent = nullptr);
     ~RegisterViewController() override;
@@ -83,6 +88,7 @@ class RegisterViewController : public RequestScreen {
     void codeReplied(const QJsonValue& reply);
     void signInReplied(const QJsonValue& reply);
     void sendPushId();
+    void signInOutcomeUnknown();
 
     platform::Timer countDownTimer;
     qint64 secondsCountDown_ = 0;

@@ -3,9 +3,11 @@
 #include <QJsonObject>
 #include <QLineEdit>
 
+#include "core/CodeRequest.h"
 #include "core/Endpoints.h"
 #include "core/OrderDetailHelper.h"
 #include "core/SessionCookie.h"
+#include "core/TaskReadBack.h"
 #include "core/records/ShiYan.h"
 #include "core/records/returnCode.h"
 #include "dispatch/HomePageViewController.h"
@@ -374,8 +376,8 @@ void BatchOrderDetailListViewController::share() {
 // ---- the pick-up of the bundle
 
 void BatchOrderDetailListViewController::batchTake() {
-    if (readingBack_) {
-        Log::line(QStringLiteral("批量取货: 批量单状态正在重新读取"));
+    if (readingBack_ || taking_) {
+        Log::line(QStringLiteral("批量取货: 上一次取货尚未完成"));
         return;
     }
     // The batch is the one the last detail reply named; before any reply there is none.
@@ -384,16 +386,26 @@ void BatchOrderDetailListViewController::batchTake() {
         Log::line(QStringLiteral("批量取货: 尚无批量单详情，未发送"));
         return;
     }
+    // One pick-up at a time, under the progress overlay until it is answered (or, when its
+    // outcome is unknown, until the batch has been read again).
+    taking_ = true;
+    showProgress();
     QPointer<BatchOrderDetailListViewController> self(this);
     lazyManager(batchTakeManager)
         ->GETChange(
             api::batchTake(batch->ID),
             [self](const QJsonValue& reply) {
-                if (self) self->batchTakeReplied(reply);
+                if (!self) return;
+                self->taking_ = false;
+                self->hideProgress();
+                self->batchTakeReplied(reply);
             },
             [self](const platform::NetError& error) {
                 Log::line(QStringLiteral("批量取货请求失败: %1").arg(error.text));
-                if (self && error.outcomeUnknown()) self->readBatchAgain(false);
+                if (!self) return;
+                self->taking_ = false;
+                self->hideProgress();
+                if (error.outcomeUnknown()) self->readBatchAgain(true);
             });
 }
 
@@ -417,9 +429,15 @@ void BatchOrderDetailListViewController::readBatchAgain(bool underOverlay) {
                     OrderDetailHelper::forReplyOf(self->batchId_, QStringLiteral("批量单详情"));
                 const auto& batch =
                     self->batchOrderDetailModel_ ? self->batchOrderDetailModel_->batch : nullptr;
-                if (holder && isSuccess(reply) && batch) {
+                if (!holder || !isSuccess(reply) || !batch) {
+                    // Nothing read of the batch: nobody can tell what the step did (a refusal
+                    // has shown its own words).
+                    if (holder && (!reply.isObject() || isSuccess(reply)))
+                        self->toast(QString::fromUtf8(taskread::kNotKnownText));
+                } else {
                     // Picked up after all: shown as after an accepted pick-up.
                     if (batch->state == 4 && holder->orderState == 3) {
+                        self->toast(u("取货成功"));
                         holder->orderState = 4;
                         self->registerNib();
                         self->batchRightButtonView->setTitle(u(kTitleCallService));
@@ -432,8 +450,9 @@ void BatchOrderDetailListViewController::readBatchAgain(bool underOverlay) {
                 }
                 end();
             },
-            [end](const platform::NetError& error) {
+            [self, end](const platform::NetError& error) {
                 Log::line(QStringLiteral("批量单详情请求失败: %1").arg(error.text));
+                if (self) self->toast(QString::fromUtf8(taskread::kNotKnownText));
                 end();
             });
 }
@@ -448,6 +467,8 @@ void BatchOrderDetailListViewController::batchTakeReplied(const QJsonValue& repl
         holder->orderState = 4;
         registerNib();
         batchRightButtonView->setTitle(u(kTitleCallService));
+    } else {
+        toast(envelope.msg);  // the refusal's own words (without any, kRequestFailed)
     }
     reloadTable();
 }
@@ -494,6 +515,8 @@ void BatchOrderDetailListViewController::senderCodeButton() {
                 Log::line(QStringLiteral("收件人验证码请求失败: %1").arg(error.text));
                 if (self) self->hideProgress();
                 SessionCookie::copyToDefaults();
+                if (self && error.outcomeUnknown())
+                    codes::countAsSent(self, u(codes::kReceiverMaybeSentText));
             });
 }
 

@@ -23,10 +23,12 @@
 // that batch's detail, and its replies change the holder only while the holder still names
 // that batch (OrderDetailHelper::forReplyOf); a late reply of a batch left behind is dropped.
 //
+// The pick-up goes once at a time, under the progress overlay; a refusal shows its "msg".
 // A pick-up or receipt whose outcome is unknown (answer lost, time-out) reads the batch again
-// before either can be sent again (the receipt under its progress overlay): the rows and
-// buttons as the reply sets them, a bundle picked up as after an accepted pick-up, and the
-// code pop-up closed once its member is delivered.
+// under the progress overlay before either can be sent again: the rows and buttons as the
+// reply sets them, a bundle picked up as after an accepted pick-up ("取货成功"), and the
+// code pop-up closed once its member is delivered; a batch not read says that nobody can
+// tell. A code request whose outcome is unknown counts as sent (CodeRequest.h).
 //
 // An accepted receipt posts "VerificationCode" through this screen's own notification
 // scope, so no errand task page takes it for its own order. "code" is a broadcast: every
@@ -131,6 +133,7 @@ class BatchOrderDetailListViewController : public RequestScreen {
     // After a step whose outcome is unknown; the receipt's under the progress overlay.
     void readBatchAgain(bool underOverlay);
     bool readingBack_ = false;
+    bool taking_ = false;  // the pick-up sent and not answered yet
     void codeReplied(const QJsonValue& reply);
     void sendToReplied(const QJsonValue& reply);
     void share();

@@ -7,6 +7,7 @@
 #include "core/BusinessOrderDetailHelper.h"
 #include "core/Endpoints.h"
 #include "core/SessionCookie.h"
+#include "core/TaskReadBack.h"
 #include "core/records/ShiYan.h"
 #include "dispatch/HomePageViewController.h"
 #include "platform/dial/Dialler.h"
@@ -144,6 +145,7 @@ void BusinessOrderDetailsTableViewController::setNetWork(std::function<void()> e
                     return;
                 }
                 self->model = detail;
+                self->jobRead_ = true;
                 const qint64 state = detail.business->state;
                 self->tableView->setRowHeight(state == 3 || state == 4 ? kWaitingRowHeight
                                                                        : kRowHeight);
@@ -322,7 +324,8 @@ void BusinessOrderDetailsTableViewController::setCancelOrderView() {
 }
 
 void BusinessOrderDetailsTableViewController::cancelOrderBtn1() {
-    if (!viewE || (alert2 && alert2->isOpen())) return;
+    // While a cancel whose outcome is unknown is read back, the job may be cancelled already.
+    if (!viewE || (alert2 && alert2->isOpen()) || readingBack_) return;
     alert2 = new platform::ui::CustomAlertView(viewE, true);
     // The content is built once and keeps the reason between openings: it comes back to
     // this screen when the pop-up closes, however it closes.
@@ -360,8 +363,7 @@ void BusinessOrderDetailsTableViewController::sendCancel(const QString& reason) 
             // Only a reply that says so is a cancellation: without a "state" (an empty
             // object, a bare message, no object at all) the job is still taken.
             if (isSuccess(reply)) {
-                self->toast(QStringLiteral("服务取消成功"));
-                self->pushHomeScreen();
+                self->cancelWentThrough();
             } else {
                 self->showWarning(failureText(reply, QString::fromUtf8(kCancelFailed)));
             }
@@ -372,9 +374,24 @@ void BusinessOrderDetailsTableViewController::sendCancel(const QString& reason) 
             if (self) self->requestFailed(error);
             if (!self || !error.outcomeUnknown()) return;
             // The cancel may have been carried out: the job is read again under the progress
-            // overlay before the courier can cancel again.
+            // overlay before the courier can cancel again. A job read as cancelled is a
+            // cancel that went through; a job not read, one that nobody can tell.
             platform::Log::line(QStringLiteral("job cancel: outcome unknown, reading the job"));
             self->showProgress();
-            self->setNetWork([self] { self->hideProgress(); });
+            self->jobRead_ = false;
+            self->readingBack_ = true;
+            self->setNetWork([self] {
+                self->readingBack_ = false;
+                self->hideProgress();
+                if (!self->jobRead_ || !self->model.business)
+                    return self->showWarning(QString::fromUtf8(taskread::kNotKnownText));
+                if (taskread::ofJobState(self->model.business->state) == taskread::Held::Gone)
+                    self->cancelWentThrough();
+            });
         });
+}
+
+void BusinessOrderDetailsTableViewController::cancelWentThrough() {
+    toast(QStringLiteral("服务取消成功"));
+    pushHomeScreen();
 }

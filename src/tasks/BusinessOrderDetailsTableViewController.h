@@ -11,6 +11,10 @@
 // loads. Its detail requests and its cancellation name that job, and a pushed status that
 // names another job is not for it (one that names no job is for every job detail).
 //
+// A cancel whose outcome is unknown (answer lost, time-out) reads the job again under the
+// progress overlay: a job the service holds cancelled (state -1) is a cancel that went
+// through, shown as an accepted one; a job not read says that nobody can tell.
+//
 // Widget names: the card's parts (BusinessOrderDetailsCell.h), tableView, rightBarButtonItem
 // and, in the cancel pop-up, viewE, textView, submitButton and cancelButton1.
 
@@ -98,6 +102,7 @@ class BusinessOrderDetailsTableViewController : public RequestScreen {
     void setCancelOrderView();
     void sendCancel(const QString& reason);
     void pushHomeScreen();
+    void cancelWentThrough();  // "服务取消成功" and a fresh home screen
     void callCustomer(const QString& phone);
 
     QString jobId_;
@@ -105,4 +110,6 @@ class BusinessOrderDetailsTableViewController : public RequestScreen {
     platform::RequestManager* manager = nullptr;
     bool buttonsConnected_ = false;
     quint64 pushedStatuses_ = 0;  // statuses of this job pushed while the screen lived
+    bool jobRead_ = false;        // a detail reply has given the job (since the flag was reset)
+    bool readingBack_ = false;    // the job read again after a cancel whose outcome is unknown
 };

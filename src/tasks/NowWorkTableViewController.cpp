@@ -14,6 +14,7 @@
 #include "core/PostmanImformationHelper.h"
 #include "core/SessionCookie.h"
 #include "core/Singletonbrko.h"
+#include "core/TaskReadBack.h"
 #include "core/records/OrderArchive.h"
 #include "core/records/OrderDetailModel.h"
 #include "core/records/ShiYan.h"
@@ -431,6 +432,7 @@ void NowWorkTableViewController::detailFailed(const QString& error) {
 void NowWorkTableViewController::readTaskAgain(std::function<void()> ended) {
     Log::line(QStringLiteral("任务状态未知: 重新读取订单详情"));
     readingBack_ = true;
+    lastReadBack_ = taskread::Held::NotRead;
     QPointer<NowWorkTableViewController> self(this);
     auto end = [self, ended] {
         if (!self) return;
@@ -454,9 +456,10 @@ void NowWorkTableViewController::taskReadAgain(const QJsonValue& reply) {
     Log::line(QStringLiteral("订单详情: %1").arg(Log::shown(reply)));
     OrderDetailHelper* t = OrderDetailHelper::forReplyOf(orderId_, QStringLiteral("订单详情"));
     if (!t) return;
+    lastReadBack_ = taskread::ofOrder(reply);
     const auto detail = platform::Mapper::toRecord<OrderDetailModel>(reply);
     const qint64 state = detail.order ? detail.order->state : 0;
-    if (!RequestScreen::isSuccess(reply) || state < 3 || state > 5) {
+    if (lastReadBack_ != taskread::Held::Task || !detail.order) {
         // Not an order of the courier's in a state the task screen shows: the screen stays.
         Log::line(
             QStringLiteral("订单详情未更新: %1")
@@ -631,11 +634,22 @@ void NowWorkTableViewController::sss() {
                 Log::line(QStringLiteral("取货请求失败: %1").arg(error.text));
                 if (!self) return;
                 if (!error.outcomeUnknown()) return self->takeFailed(QString());
-                // The take may have been carried out: the courier is told of the failure
-                // and takes nothing again before the task's state has been read.
-                self->toast(QString::fromUtf8(kUploadFailed));
-                self->readTaskAgain([self] { self->taking_ = false; });
+                // The take may have been carried out: nothing is taken again before the
+                // task's state has been read, and the courier is told what it says.
+                self->readTaskAgain([self] { self->takeReadBack(); });
             });
+}
+
+void NowWorkTableViewController::takeReadBack() {
+    taking_ = false;
+    const OrderDetailHelper* t = OrderDetailHelper::forReplyOf(orderId_, QStringLiteral("取货"));
+    if (!t || lastReadBack_ == taskread::Held::Gone) return;
+    if (lastReadBack_ == taskread::Held::NotRead)
+        toast(QString::fromUtf8(taskread::kNotKnownText));
+    else if (t->orderState == 3)
+        toast(QString::fromUtf8(kUploadFailed));  // not taken: the courier may try again
+    else
+        toast(QStringLiteral("已采购成功"));  // taken after all, as when accepted
 }
 
 void NowWorkTableViewController::takeReplied(const QJsonValue& reply) {

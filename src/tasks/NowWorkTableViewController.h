@@ -13,7 +13,8 @@
 //     tells the courier and lets the courier try again; taps while it runs send nothing);
 //   - "VerificationCode": the final detail, state 5, the finished card;
 //   - a step whose outcome is unknown (the arrival, the take, the frame's delivery and
-//     cancel) reads the detail again and shows the task as the service has it;
+//     cancel) reads the detail again and shows the task as the service has it (a take read
+//     as done is told as an accepted one; one still at pick-up as a failure);
 //   - "imageClear": empties the first photo slot and the photo list;
 //   - "GoHomepage": pushes a fresh home screen;
 //   - the finished card's share button opens the share sheet.
@@ -37,6 +38,7 @@
 #include <memory>
 
 #include "core/RequestScreen.h"
+#include "core/TaskReadBack.h"
 
 class NowWorkBuyCell;
 class NowWorkCardCell;
@@ -136,6 +138,8 @@ class NowWorkTableViewController : public RequestScreen {
     // do nothing until it has ended; `ended` then runs (the page still there).
     void readTaskAgain(std::function<void()> ended = {});
     bool isReadingBack() const { return readingBack_; }
+    // What the last reading said of the task (NotRead until one has been answered).
+    taskread::Held lastReadBack() const { return lastReadBack_; }
     platform::ui::TableView* tableView() const { return table_; }
     platform::NotificationScope* scope() const { return scope_; }
 
@@ -187,6 +191,8 @@ class NowWorkTableViewController : public RequestScreen {
     void uploadAnswered(int index, bool stored, const QString& storedUrl, const QString& message);
     void takeReplied(const QJsonValue& reply);
     void takeFailed(const QString& message);
+    // After a take whose outcome is unknown, its state read: taken, not taken or not known.
+    void takeReadBack();
     void finishReplied(const QJsonValue& reply);
     void taskReadAgain(const QJsonValue& reply);
     void post(const char* name);
@@ -205,6 +211,7 @@ class NowWorkTableViewController : public RequestScreen {
     platform::RequestManager* nowWorkManager = nullptr;
 
     bool readingBack_ = false;
+    taskread::Held lastReadBack_ = taskread::Held::NotRead;
     // The take in flight: one slot per upload (its stored entry once answered).
     bool taking_ = false;
     int uploadsPending_ = 0;

@@ -5,9 +5,11 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
+#include "core/CodeRequest.h"
 #include "core/Endpoints.h"
 #include "core/OrderDetailHelper.h"
 #include "core/SessionCookie.h"
+#include "core/TaskReadBack.h"
 #include "core/records/ShiYan.h"
 #include "core/records/returnCode.h"
 #include "dispatch/HomePageViewController.h"
@@ -356,6 +358,8 @@ void WorkDetailsViewController::arriveSuccess() {
 
 void WorkDetailsViewController::cancelOrderBtn() {
     if (alert2 && alert2->isOpen()) return;
+    // A step whose outcome is unknown is being read: the order may be cancelled already.
+    if (nowWorkVC()->isReadingBack()) return;
     setCancelOrderView();
     alert2 = new platform::ui::CustomAlertView(viewE, true);
     QPointer<WorkDetailsViewController> self(this);
@@ -400,18 +404,31 @@ void WorkDetailsViewController::sendCancel() {
             Log::line(QStringLiteral("取消订单失败: %1").arg(error.text));
             if (self) self->requestFailed(error);
             SessionCookie::copyToDefaults();
-            if (self && error.outcomeUnknown()) self->readTaskAgain();
+            if (self && error.outcomeUnknown()) self->readTaskAgain(true);
         });
 }
 
-void WorkDetailsViewController::readTaskAgain() {
+void WorkDetailsViewController::readTaskAgain(bool afterCancel) {
     // The step may have been carried out: the task is read again under the progress
     // overlay, so that no step is repeated before the screen shows what the service holds.
     showProgress();
     QPointer<WorkDetailsViewController> self(this);
-    nowWorkVC()->readTaskAgain([self] {
-        if (self) self->hideProgress();
+    nowWorkVC()->readTaskAgain([self, afterCancel] {
+        if (!self) return;
+        self->hideProgress();
+        if (afterCancel) self->cancelReadBack(self->nowWorkVC()->lastReadBack());
     });
+}
+
+void WorkDetailsViewController::cancelReadBack(taskread::Held held) {
+    // The order no longer the courier's: the cancel went through, shown as when accepted.
+    if (held == taskread::Held::Gone) return cancelWentThrough();
+    if (held == taskread::Held::NotRead) showWarning(QString::fromUtf8(taskread::kNotKnownText));
+}
+
+void WorkDetailsViewController::cancelWentThrough() {
+    toast(QStringLiteral("取消成功"));
+    HomePageViewController::pushNew(this);
 }
 
 void WorkDetailsViewController::cancelReplied(const QJsonValue& reply) {
@@ -423,8 +440,7 @@ void WorkDetailsViewController::cancelReplied(const QJsonValue& reply) {
         showWarning(RequestScreen::messageOf(reply));
         return;
     }
-    toast(QStringLiteral("取消成功"));
-    HomePageViewController::pushNew(this);
+    cancelWentThrough();
 }
 
 // ---- the receiver's code
@@ -476,6 +492,8 @@ void WorkDetailsViewController::getVerificationCode() {
             [self](const platform::NetError& error) {
                 SessionCookie::copyToDefaults();
                 if (self) self->requestFailed(error);
+                if (self && error.outcomeUnknown())
+                    codes::countAsSent(self, QString::fromUtf8(codes::kReceiverMaybeSentText));
             });
 }
 

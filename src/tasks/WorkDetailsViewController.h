@@ -19,8 +19,11 @@
 // under the same rule (its own page posts them through the scope).
 // A delivery or cancel whose outcome is unknown (answer lost, time-out) keeps the progress
 // overlay while the page reads the task again ("taskStateRead": the bottom title by the
-// state read; a delivered order closes the code pop-up); the watchdog's warning stays. "code" stays
-// a broadcast: every code screen alive starts its countdown.
+// state read; a delivered order closes the code pop-up); the watchdog's warning stays. After
+// a cancel, an order the service no longer gives as the courier's (or gives cancelled) is a
+// cancel that went through, shown as an accepted one; an order not read says that nobody can
+// tell. "code" stays a broadcast: every code screen alive starts its countdown; a code
+// request whose outcome is unknown counts as sent (CodeRequest.h).
 //
 // The receiver's code goes only to OrderDetailHelper::receiverPhone; with none, nothing
 // is sent and the courier is told so.
@@ -35,6 +38,7 @@
 #include <QPointer>
 
 #include "core/RequestScreen.h"
+#include "core/TaskReadBack.h"
 #include "platform/clock/Clock.h"
 
 class NowWorkTableViewController;
@@ -133,8 +137,11 @@ class WorkDetailsViewController : public RequestScreen {
     void sendCancel();
     void cancelReplied(const QJsonValue& reply);
     // After a delivery or cancel whose outcome is unknown: the page reads the task again
-    // under the progress overlay.
-    void readTaskAgain();
+    // under the progress overlay. After a cancel, an order the service no longer gives as
+    // the courier's is a cancel that went through (cancelReadBack).
+    void readTaskAgain(bool afterCancel = false);
+    void cancelReadBack(taskread::Held held);
+    void cancelWentThrough();  // "取消成功" and a fresh home screen
     // The bottom title (and the cancel item) by the task's state.
     void showTaskState();
     void taskStateRead();

@@ -9,8 +9,10 @@
 
 #include "JobsTestEnv.h"
 #include "support/StatelessReplies.h"
+#include "support/UnknownOutcome.h"
 #include "core/BusinessOrderDetailHelper.h"
 #include "core/RequestWatchdog.h"
+#include "core/TaskReadBack.h"
 #include "platform/dial/Dialler.h"
 #include "platform/log/Log.h"
 #include "platform/notify/NotificationCenter.h"
@@ -464,6 +466,68 @@ TEST_F(JobDetailTest, CancelTimesOut) {
     advance(500);
     EXPECT_GT(alpha(d->warningView()), 0);
     EXPECT_EQ(nav->topViewController(), d);
+}
+
+// A cancel carried out whose answer is lost, or comes after the app's time limit: the job read
+// again is cancelled (-1, with its reason), so the cancel went through and is shown as an
+// accepted one ("服务取消成功", a fresh home screen); no second cancel goes meanwhile, and
+// never "客户已确认的服务无法取消". A job that cannot be read says that nobody can tell.
+TEST_F(JobDetailTest, ACancelWhoseOutcomeIsUnknownShowsTheJobAsTheServiceHoldsIt) {
+    const struct {
+        const char* name;
+        bool lost;      // else answered after the app's time limit
+        bool readable;  // the job read again
+    } cases[] = {
+        {"answer lost", true, true},
+        {"answered late", false, true},
+        {"answer lost, job not read", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = addJob({{"state", 3}});
+        QPointer<Detail> d = openDetail(id);
+        service->script(kCancel, unknown_outcome::carriedOut(c.lost));
+        if (c.readable)
+            service->script(kDetail, unknown_outcome::heldReadBack());
+        else
+            service->scriptStatus(kDetail, 502);
+        const size_t cancels = count(kCancel), details = count(kDetail);
+        tap("rightBarButtonItem");
+        ASSERT_TRUE(platform::ui::WidgetTree::typeText(d->textView, QStringLiteral("临时有事")));
+        tap("submitButton");
+        ASSERT_TRUE(waitFor([&] {
+            return service->service().job(id.toStdString())->value("state").toInt() == -1;
+        }));
+        if (!c.lost) advance(platform::RequestManager::kTimeoutMs);
+        ASSERT_TRUE(waitFor([&] { return count(kDetail) == details + 1; }));
+        if (c.readable) {
+            EXPECT_TRUE(platform::ui::ProgressHUD::isShown(d->view()));
+            d->cancelOrderBtn1();  // no second cancel while the job is read
+            EXPECT_TRUE(platform::ui::CustomAlertView::presented(window.get()).isEmpty());
+            service->releaseHeld();
+        }
+        settle();
+        EXPECT_EQ(count(kCancel), cancels + 1);
+        EXPECT_EQ(service->service().job(id.toStdString())->value("cancelReason").toString(),
+                  "临时有事");
+        EXPECT_FALSE(showing("客户已确认的服务无法取消"));
+        if (c.readable) {
+            EXPECT_TRUE(showing("服务取消成功"));
+            advance(400);
+            EXPECT_EQ(topClass(), "HomePageViewController");
+            EXPECT_TRUE(d.isNull()) << "the detail goes as after an accepted cancel";
+        } else {
+            ASSERT_FALSE(d.isNull());
+            EXPECT_EQ(nav->topViewController(), d.data());
+            EXPECT_FALSE(platform::ui::ProgressHUD::isShown(d->view()));
+            EXPECT_EQ(d->warningView()->label()->text(),
+                      QString::fromUtf8(taskread::kNotKnownText));
+        }
+        service->clearScripts();
+        advance(35000);  // toasts and warnings gone
+        nav->setViewControllers({root});
+        settle();
+    }
 }
 
 // A cancellation answered at once with a failure (an HTTP 500) ends the overlay and the

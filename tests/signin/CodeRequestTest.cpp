@@ -153,8 +153,8 @@ TEST_F(CodeRequestTest, CodeFromAnotherScreenRestartsCountdown) {
 }
 
 // No answer: the overlay stays up until the request runs out of time after 30 s, with the
-// time-out text; a failure answered at once ends the overlay and the watchdog at once, and
-// no time-out text follows.
+// time-out text, and the code counts as sent (its countdown runs); a failure answered at once
+// ends the overlay and the watchdog at once, and no time-out text follows.
 TEST_F(CodeRequestTest, OnlyAnUnansweredRequestEndsWithTheTimeOutText) {
     struct Case {
         const char* name;
@@ -204,10 +204,13 @@ TEST_F(CodeRequestTest, OnlyAnUnansweredRequestEndsWithTheTimeOutText) {
         advance(1000);
         EXPECT_FALSE(overlayUp());
         EXPECT_EQ(screen->warningView()->label()->text(), "请求超时，请检查网络");
-        EXPECT_TRUE(idle(screen));
+        // The code may have gone: it counts as sent, so its countdown runs.
+        EXPECT_TRUE(counting(screen));
         advance(1000);
         EXPECT_GT(alpha(screen->warningView()), 0);
         advance(1000);
         EXPECT_EQ(alpha(screen->warningView()), 0);
+        advance(60000);
+        EXPECT_TRUE(idle(screen));
     }
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WarningView.h"
 
@@ -241,6 +242,9 @@ TEST_F(SignInTest, WatchdogTimeOutThenLateSuccess) {
     EXPECT_EQ(screen->warningView()->label()->text(), "请求超时，请检查网络");
     EXPECT_EQ(nav->topViewController(), screen);
     EXPECT_TRUE(platform::Log::captured().contains("POST /login failed: timed out"));
+    // The sign-in may have used the code up: the screen says a new code is needed.
+    EXPECT_TRUE(showing(RegisterViewController::kNewCodeNeededText));
+    advance(platform::ui::Toast::kLongMs);
 
     service->releaseHeld();
     ASSERT_TRUE(waitFor(nothingInFlight));

@@ -20,6 +20,7 @@
 #include "platform/share/ShareSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WidgetTree.h"
@@ -157,7 +158,7 @@ TEST_F(BatchScreenTest, PickUpOfTheBundleTurnsEveryRowIntoAMemberToDeliver) {
     EXPECT_EQ(memberServiceState(held, 1), 4);
 }
 
-TEST_F(BatchScreenTest, PickUpNamesTheLatestRepliesBatchAndARefusalIsSilent) {
+TEST_F(BatchScreenTest, PickUpNamesTheLatestRepliesBatchAndARefusalShowsItsMessage) {
     OrderDetailHelper::shareOrderDefault().OrderId = "B-1";
     service->scriptJson("/order/batch/detail", detailReply(3, {3, 3}, "B-777"));
     openBatch("B-1", 3);
@@ -167,11 +168,13 @@ TEST_F(BatchScreenTest, PickUpNamesTheLatestRepliesBatchAndARefusalIsSilent) {
     settle();
     EXPECT_EQ(service->requestsTo("/postman/order/batch/take").front().target,
               "/postman/order/batch/take?id=B-777");
-    EXPECT_TRUE(alertTitles().isEmpty()) << alertTitles().join(',').toStdString();
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("还不能取货")});
+    EXPECT_FALSE(platform::ui::ProgressHUD::isShown(batch->view()));
     EXPECT_EQ(right(), QStringLiteral("已取货"));
     EXPECT_EQ(OrderDetailHelper::shareOrderDefault().orderState, 3);
     EXPECT_NE(plainRow(0), nullptr);
     // And it can be tapped again.
+    advance(1000);
     tap("batchRightButton");
     ASSERT_TRUE(waitSent("/postman/order/batch/take", 2));
     settle();

@@ -6,12 +6,14 @@
 
 #include <QLineEdit>
 
+#include "core/CodeRequest.h"
 #include "dispatch/HomePageViewController.h"
 #include "platform/log/Log.h"
 #include "platform/net/RequestManager.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WidgetTree.h"
 #include "tasks/BatchOrderDetailListViewController.h"
@@ -192,8 +194,8 @@ TEST_F(RequestTimeOutTest, ATaskScreenPoppedWhileItsConfirmationIsOutChangesNoth
 // The batch screen's two requests under its receipt pop-up (the receiver's code and the
 // receipt), each with a progress overlay and no watchdog: never answered, each ends after its
 // time on the app's clock; its failure hides the overlay and is logged (the receipt, which may
-// have been carried out, once the batch has been read again), and the pop-up stays for another
-// try.
+// have been carried out, once the batch has been read again; the code, which may have gone,
+// counts as sent), and the pop-up stays for another try.
 TEST_F(RequestTimeOutTest, TheBatchScreensRequestsNeverAnsweredHideTheirOverlay) {
     const struct {
         const char* name;
@@ -228,6 +230,12 @@ TEST_F(RequestTimeOutTest, TheBatchScreensRequestsNeverAnsweredHideTheirOverlay)
         EXPECT_TRUE(platform::Log::captured().contains(QString::fromUtf8(c.logged)));
         EXPECT_EQ(platform::ui::alpha(batch->batchMaskingView), 1.0) << "the pop-up stays";
         EXPECT_EQ(batch->batchGetCodeTextField->text(), "123456");
+        if (c.path == "/code") {
+            // The code may have gone: it counts as sent (its countdown runs), and says so.
+            EXPECT_TRUE(batch->isCountingDown());
+            EXPECT_TRUE(alertTitles().contains(codes::kReceiverMaybeSentText));
+            advance(platform::ui::Toast::kLongMs);
+        }
     }
 }
 
