@@ -239,6 +239,8 @@ void requestsInARow(benchmark::State& state, bool change) {
     const QString url = server.baseUrl() + "/postman/business/refuse";
     const int n = int(state.range(0));
     int failed = 0;
+    QElapsedTimer all;
+    all.start();
     for (auto _ : state) {
         int done = 0;
         std::function<void()> next = [&] {
@@ -263,9 +265,7 @@ void requestsInARow(benchmark::State& state, bool change) {
         QCoreApplication::processEvents();
     }
     if (failed > 0) state.SkipWithError("a request failed");
-    state.counters["ms_per_request"] =
-        benchmark::Counter(double(state.iterations() * n) / 1000.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_request"] = all.nsecsElapsed() / 1e6 / double(state.iterations() * n);
     state.SetItemsProcessed(state.iterations() * n);
 }
 
