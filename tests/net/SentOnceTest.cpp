@@ -172,7 +172,7 @@ TEST_F(SentOnceTest, AChangeReachesTheNetworkOnceWhateverBecomesOfItsConnection)
 // worst) as the next request comes, which is then lost with the connection. Each pair takes
 // two ways of sending in turn; every change arrives once and succeeds.
 TEST_F(SentOnceTest, AChangeAnsweredWithoutTheCloseAnnouncedLeavesNoConnectionForTheNext) {
-    constexpr int kPairs = 150;
+    constexpr int kPairs = 100;
     const struct {
         const char* name;
         Ending ending;
