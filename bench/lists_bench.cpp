@@ -5,6 +5,11 @@
 // back, as kept for the courier signed in. Compared with parsing the same bytes alone.
 // "stall_ms_max" is the longest single block of main-thread work for one reply (the list's
 // reply routine), over all iterations.
+//
+// And what the request manager's connections cost: changes in a row, each sent from the
+// routine of the one before, each on a connection (and access manager) of its own, against
+// reads in a row on the shared manager, both from a loopback server that closes after each
+// answer without saying so. "ms_per_request" is the mean time from one send to the next.
 
 #include <benchmark/benchmark.h>
 
@@ -15,8 +20,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "core/Singletonbrko.h"
@@ -25,6 +35,7 @@
 #include "dispatch/lists/OrderBatchWork.h"
 #include "platform/net/Mapper.h"
 #include "platform/log/Log.h"
+#include "platform/net/RequestManager.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/UserDefaults.h"
 #include "BenchSmoke.h"
@@ -171,8 +182,106 @@ void BM_Steps(benchmark::State& state) {
     platform::UserDefaults::standard().removeObjectForKey("benchSteps");
 }
 
+// A loopback HTTP/1.1 server on a thread of its own: it answers each request (200, a JSON
+// body, no "Connection" header) and closes the connection.
+class QuietCloseServer {
+  public:
+    QuietCloseServer() {
+        thread_.start();
+        QMetaObject::invokeMethod(
+            &anchor_, [this] { listen(); }, Qt::BlockingQueuedConnection);
+    }
+    ~QuietCloseServer() {
+        QMetaObject::invokeMethod(
+            &anchor_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+
+  private:
+    struct Anchor : QObject {
+        explicit Anchor(QThread* thread) { moveToThread(thread); }
+    };
+    void listen() {
+        server_ = new QTcpServer;
+        server_->listen(QHostAddress::LocalHost);
+        port_ = server_->serverPort();
+        QObject::connect(server_, &QTcpServer::newConnection, server_, [this] {
+            while (QTcpSocket* socket = server_->nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                                 [socket] { answer(socket); });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    static void answer(QTcpSocket* socket) {
+        const QByteArray pending = socket->property("pending").toByteArray() + socket->readAll();
+        socket->setProperty("pending", pending);
+        const qsizetype headEnd = pending.indexOf("\r\n\r\n");
+        if (headEnd < 0) return;
+        qsizetype length = 0;
+        for (const QByteArray& line : pending.left(headEnd).split('\n'))
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        if (pending.size() < headEnd + 4 + length) return;
+        const QByteArray body = R"({"state":0})";
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+    QThread thread_;
+    Anchor anchor_{&thread_};
+    QTcpServer* server_ = nullptr;
+    quint16 port_ = 0;
+};
+
+// range(0) requests one after another, each sent from the routine of the one before; a
+// change (POST) when `change`, else a read (GET).
+void requestsInARow(benchmark::State& state, bool change) {
+    QuietCloseServer server;
+    platform::RequestManager manager;
+    manager.setRequestHeader("Content-Type", "application/json");
+    const QString url = server.baseUrl() + "/postman/business/refuse";
+    const int n = int(state.range(0));
+    int failed = 0;
+    QElapsedTimer all;
+    all.start();
+    for (auto _ : state) {
+        int done = 0;
+        std::function<void()> next = [&] {
+            if (done == n) return;
+            auto answered = [&](auto&&...) {
+                ++done;
+                next();
+            };
+            auto refused = [&](const platform::NetError&) {
+                ++failed;
+                ++done;
+                next();
+            };
+            if (change)
+                manager.POST(url, QJsonObject{{"id", "7"}}, answered, refused);
+            else
+                manager.GET(url, answered, refused);
+        };
+        next();
+        while (done < n) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // The changes' access managers go on the turn after their routines ran.
+        QCoreApplication::processEvents();
+    }
+    if (failed > 0) state.SkipWithError("a request failed");
+    state.counters["ms_per_request"] = all.nsecsElapsed() / 1e6 / double(state.iterations() * n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_ChangesInARow(benchmark::State& state) { requestsInARow(state, true); }
+void BM_ReadsInARow(benchmark::State& state) { requestsInARow(state, false); }
+
 }  // namespace
 
+BENCHMARK(BM_ChangesInARow)->Arg(benchSize(100, 5))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadsInARow)->Arg(benchSize(100, 5))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Steps)->Arg(benchSize(10000, 100))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseOnly)->Arg(benchSize(10000, 100))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AcceptedListIngest)->Arg(benchSize(10000, 100))->Unit(benchmark::kMillisecond);

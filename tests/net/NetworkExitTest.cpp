@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -61,10 +62,10 @@ TEST_F(NetworkExit, AProgramThatEndsWithRequestsConnectingExitsNormally) {
         "connecting at exit");
 }
 
-// The application ends with requests waiting for their replies, and the process goes on:
-// nothing runs while the application ends; then each request fails, and so does one asked
-// for after the end, which is never sent; every one of them is counted down, also when its
-// manager is gone before its failure would run.
+// The application ends with requests waiting for their replies (reads and a change), and the
+// process goes on: nothing runs while the application ends; then each request fails, and so
+// does one asked for after the end, which is never sent; every one of them is counted down,
+// also when its manager is gone before its failure would run.
 TEST_F(NetworkExit, RequestsInFlightAtTheEndFailOnALaterTurn) {
     if (qEnvironmentVariableIsSet(kChild)) {
         exitcheck::failTheExitIfThreadsOfOursRemain();
@@ -82,10 +83,14 @@ TEST_F(NetworkExit, RequestsInFlightAtTheEndFailOnALaterTurn) {
             manager.GET(
                 base + "/held", [&](const QJsonValue&) { ++answered; },
                 [&](const NetError&) { ++failed; });
-        ASSERT_TRUE(waitFor([&] { return service.requestsTo("/held").size() == 3; }));
+        // And a change, on the access manager of its own that each change has.
+        manager.POST(
+            base + "/held", QJsonObject{}, [&](const QJsonValue&) { ++answered; },
+            [&](const NetError&) { ++failed; });
+        ASSERT_TRUE(waitFor([&] { return service.requestsTo("/held").size() == 4; }));
         platform::Application::shared().end();
         EXPECT_EQ(failed, 0) << "nothing runs while the application ends";
-        ASSERT_TRUE(waitFor([&] { return failed == 3; }));
+        ASSERT_TRUE(waitFor([&] { return failed == 4; }));
         EXPECT_EQ(RequestManager::allInFlight(), 0);
         EXPECT_EQ(RequestManager::network(), nullptr);
 
@@ -94,8 +99,8 @@ TEST_F(NetworkExit, RequestsInFlightAtTheEndFailOnALaterTurn) {
             error = e;
             ++failed;
         });
-        EXPECT_EQ(failed, 3) << "never inside the call";
-        ASSERT_TRUE(waitFor([&] { return failed == 4; }));
+        EXPECT_EQ(failed, 4) << "never inside the call";
+        ASSERT_TRUE(waitFor([&] { return failed == 5; }));
         EXPECT_FALSE(error.text.isEmpty());
         EXPECT_TRUE(service.requestsTo("/after").empty());
         EXPECT_EQ(answered, 0);
@@ -119,7 +124,7 @@ TEST_F(NetworkExit, RequestsInFlightAtTheEndFailOnALaterTurn) {
     exitcheck::expectNormalEnds(
         exitcheck::runChildren("NetworkExit.RequestsInFlightAtTheEndFailOnALaterTurn", kChild, "1",
                                1),
-        "failed after the end: 4");
+        "failed after the end: 5");
 }
 
 // An API host whose name server never answers: Qt waits for its lookups in flight when the

@@ -2,7 +2,10 @@
 // connection: Qt never sends it a second time on its own. A bare server counts what arrives.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonObject>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -21,6 +24,7 @@ namespace {
 struct Outcome {
     int successes = 0;
     std::optional<NetError> failure;
+    std::function<void()> then;  // runs in the routine, after the outcome is noted
     bool ended() const { return successes > 0 || failure.has_value(); }
 };
 
@@ -30,13 +34,21 @@ struct Way {
     const char* name;
     Send send;
     const char* logged;  // the failure's log line
+    const char* line;    // the request line the server sees
 };
 
 Outcome* sendWith(
     Outcome* outcome,
     const std::function<void(RequestManager::Success, RequestManager::Failure)>& send) {
-    send([outcome](const QJsonValue&) { ++outcome->successes; },
-         [outcome](const NetError& error) { outcome->failure = error; });
+    send(
+        [outcome](const QJsonValue&) {
+            ++outcome->successes;
+            if (outcome->then) outcome->then();
+        },
+        [outcome](const NetError& error) {
+            outcome->failure = error;
+            if (outcome->then) outcome->then();
+        });
     return outcome;
 }
 
@@ -48,7 +60,8 @@ const QList<Way>& ways() {
                  m->POST(base + "/postman/withdraw", QJsonObject{{"amount", "100"}}, ok, failed);
              });
          },
-         "POST /postman/withdraw failed: answer lost; not sent again"},
+         "POST /postman/withdraw failed: answer lost; not sent again",
+         "POST /postman/withdraw HTTP/1.1"},
         {"multipart upload",
          [](RequestManager* m, const QString& base, Outcome* o) {
              const QList<FormPart> parts{
@@ -58,14 +71,15 @@ const QList<Way>& ways() {
                  m->POSTMultipart(base + "/img/upload", parts, ok, failed);
              });
          },
-         "POST /img/upload failed: answer lost; not sent again"},
+         "POST /img/upload failed: answer lost; not sent again", "POST /img/upload HTTP/1.1"},
         {"GET that changes something",
          [](RequestManager* m, const QString& base, Outcome* o) {
              sendWith(o, [&](auto ok, auto failed) {
                  m->GETChange(base + "/postman/business/catch?id=7", ok, failed);
              });
          },
-         "GET /postman/business/catch failed: answer lost; not sent again"},
+         "GET /postman/business/catch failed: answer lost; not sent again",
+         "GET /postman/business/catch?id=7 HTTP/1.1"},
     };
     return all;
 }
@@ -84,6 +98,18 @@ class SentOnceTest : public AppTestEnv {
         delete manager;
         server.reset();
         AppTestEnv::TearDown();
+    }
+    // Runs events until `done` holds, as waitFor does, but woken by each event as it comes
+    // rather than polling: many round trips on loopback stay quick on a loaded machine.
+    static bool runUntil(const std::function<bool()>& done) {
+        QDeadlineTimer patience(kPatienceMs);
+        QTimer wake;  // so that the patience is looked at while nothing comes
+        wake.start(100);
+        while (!done()) {
+            if (patience.hasExpired()) return false;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        return true;
     }
     std::unique_ptr<RawHttpServer> server;
     RequestManager* manager = nullptr;
@@ -137,6 +163,48 @@ TEST_F(SentOnceTest, AChangeReachesTheNetworkOnceWhateverBecomesOfItsConnection)
                 << platform::Log::captured().join('\n').toStdString();
         }
     }
+}
+
+// A server that closes its connection after each answer without saying so in the answer
+// (HTTP/1.1 asks the header only as a "should"), and a change sent the moment the one before
+// it is answered, as a screen sends its next step from the success routine: the second never
+// goes on the connection the server is closing. The close comes at once, or (the race at its
+// worst) as the next request comes, which is then lost with the connection. Each pair takes
+// two ways of sending in turn; every change arrives once and succeeds.
+TEST_F(SentOnceTest, AChangeAnsweredWithoutTheCloseAnnouncedLeavesNoConnectionForTheNext) {
+    constexpr int kPairs = 100;
+    const struct {
+        const char* name;
+        Ending ending;
+    } closes[] = {
+        {"closed at once", Ending::AnswerUnannounced},
+        {"closed as the next request comes", Ending::AnswerUnannouncedClosing},
+    };
+    platform::Log::startCapture();
+    for (const auto& close : closes) {
+        server->setEnding(close.ending);
+        server->resetCount();
+        QList<QByteArray> expected;
+        for (int pair = 0; pair < kPairs; ++pair) {
+            const Way& first = ways()[pair % ways().size()];
+            const Way& second = ways()[(pair + 1) % ways().size()];
+            SCOPED_TRACE(std::string(close.name) + ", pair " + std::to_string(pair) + ": " +
+                         first.name + ", then " + second.name);
+            expected << first.line << second.line;
+            Outcome one, two;
+            one.then = [&] { second.send(manager, server->baseUrl(), &two); };
+            first.send(manager, server->baseUrl(), &one);
+            ASSERT_TRUE(runUntil([&] { return one.ended() && two.ended(); }));
+            ASSERT_TRUE(runUntil([] { return RequestManager::allInFlight() == 0; }));
+            for (const Outcome* outcome : {&one, &two}) {
+                ASSERT_FALSE(outcome->failure.has_value()) << outcome->failure->text.toStdString();
+                EXPECT_EQ(outcome->successes, 1);
+            }
+        }
+        processEvents();
+        EXPECT_EQ(server->requestLines(), expected) << close.name;
+    }
+    EXPECT_FALSE(platform::Log::captured().join('\n').contains(QLatin1String("answer lost")));
 }
 
 // The server sees what was sent, once: the JSON body whole, and an upload's parts with the

@@ -11,6 +11,9 @@
 namespace {
 // What a connection has received and not yet taken as a request.
 const char* kPending = "rawHttpPending";
+// Set on a connection whose answer did not say it closes, which the server closes as soon as
+// anything more comes on it.
+const char* kClosing = "rawHttpClosing";
 }  // namespace
 
 RawHttpServer::RawHttpServer() : server_(new QTcpServer(this)) {
@@ -37,6 +40,11 @@ void RawHttpServer::take(QTcpSocket* socket) {
 }
 
 void RawHttpServer::received(QTcpSocket* socket) {
+    if (socket->property(kClosing).toBool()) {
+        // What comes now crosses the server's close: lost with the connection.
+        socket->abort();
+        return;
+    }
     QByteArray pending = socket->property(kPending).toByteArray() + socket->readAll();
     socket->setProperty(kPending, pending);
     const qsizetype headEnd = pending.indexOf("\r\n\r\n");
@@ -50,14 +58,22 @@ void RawHttpServer::received(QTcpSocket* socket) {
     socket->setProperty(kPending, QByteArray());
     ++count_;
     lastLine_ = head.left(head.indexOf("\r\n"));
+    lines_ << lastLine_;
     lastBody_ = pending.mid(headEnd + 4, length);
 
     switch (ending_) {
-        case Ending::Answer: {
+        case Ending::Answer:
+        case Ending::AnswerUnannounced:
+        case Ending::AnswerUnannouncedClosing: {
             const QByteArray body = R"({"state":0})";
+            const QByteArray close =
+                ending_ == Ending::Answer ? "Connection: close\r\n" : QByteArray();
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                          QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-            socket->disconnectFromHost();
+                          QByteArray::number(body.size()) + "\r\n" + close + "\r\n" + body);
+            if (ending_ == Ending::AnswerUnannouncedClosing)
+                socket->setProperty(kClosing, true);
+            else
+                socket->disconnectFromHost();
             break;
         }
         case Ending::Close:

@@ -2,9 +2,12 @@
 // A bare HTTP/1.1 server on a free loopback port, in the test's own thread, for tests of what
 // the app's HTTP client puts on the wire: it counts every complete request it receives (head
 // and the body its Content-Length announces) and then ends it as told: an answer (200, a JSON
-// body, "Connection: close"), the connection closed, the connection reset, or the connection
-// closed a while later on the app's clock (a virtual clock in tests). Requests are handled as
-// the test's event loop runs (waitFor, processEvents).
+// body, "Connection: close"), the same answer without that header (HTTP/1.1 lets a server
+// leave it out) and the connection closed all the same, at once or as the next request on it
+// comes (that request is lost in the close, uncounted: a close and a request that cross), the
+// connection closed, the connection reset, or the connection closed a while later on the
+// app's clock (a virtual clock in tests). Requests are handled as the test's event loop runs
+// (waitFor, processEvents).
 
 #include <QByteArray>
 #include <QList>
@@ -18,7 +21,14 @@ class QTcpSocket;
 class RawHttpServer : public QObject {
     Q_OBJECT
   public:
-    enum class Ending { Answer, Close, Reset, CloseLater };
+    enum class Ending {
+        Answer,
+        AnswerUnannounced,         // closed at once
+        AnswerUnannouncedClosing,  // closed as the next request comes
+        Close,
+        Reset,
+        CloseLater
+    };
 
     RawHttpServer();
     ~RawHttpServer() override;
@@ -35,7 +45,12 @@ class RawHttpServer : public QObject {
     int count() const { return count_; }
     QByteArray lastRequestLine() const { return lastLine_; }
     QByteArray lastBody() const { return lastBody_; }
-    void resetCount() { count_ = 0; }
+    // The first lines of the requests counted since the last resetCount(), in order.
+    QList<QByteArray> requestLines() const { return lines_; }
+    void resetCount() {
+        count_ = 0;
+        lines_.clear();
+    }
 
   private:
     void take(QTcpSocket* socket);
@@ -47,4 +62,5 @@ class RawHttpServer : public QObject {
     int count_ = 0;
     QByteArray lastLine_;
     QByteArray lastBody_;
+    QList<QByteArray> lines_;
 };

@@ -139,14 +139,15 @@ QNetworkAccessManager* makeNetwork() {
     return nam;
 }
 
-// The two access managers, made on first use. Each keeps a thread of its own for its
-// connections, so they end with the application: requests in flight are aborted (their
-// routines run on a later turn, as failures), then each manager is destroyed, which stops
-// that thread and waits for it. After the end there is no manager: requests fail.
+// The access managers: those of reads and pictures, made on first use, and one for each
+// change in flight. Each keeps a thread of its own for its connections, so they end with the
+// application: requests in flight are aborted (their routines run on a later turn, as
+// failures), then each manager is destroyed, which stops that thread and waits for it. After
+// the end there is no manager: requests fail.
 struct Networks {
     QNetworkAccessManager* api = nullptr;
-    QNetworkAccessManager* changes = nullptr;
     QNetworkAccessManager* pictures = nullptr;
+    QList<QPointer<QNetworkAccessManager>> changes;  // gone once their change has finished
     bool ended = false;
 };
 
@@ -158,8 +159,10 @@ Networks& networks() {
 void endNetworks() {
     Networks& n = networks();
     n.ended = true;
-    for (QNetworkAccessManager** slot : {&n.api, &n.changes, &n.pictures}) {
-        QNetworkAccessManager* nam = std::exchange(*slot, nullptr);
+    QList<QNetworkAccessManager*> all{std::exchange(n.api, nullptr),
+                                      std::exchange(n.pictures, nullptr)};
+    for (const QPointer<QNetworkAccessManager>& nam : std::exchange(n.changes, {})) all << nam;
+    for (QNetworkAccessManager* nam : all) {
         if (!nam) continue;
         for (QNetworkReply* reply : nam->findChildren<QNetworkReply*>()) reply->abort();
         // Bounded by Qt: the manager waits at most 5 s for its connection thread to end, then
@@ -168,18 +171,38 @@ void endNetworks() {
     }
 }
 
+void hookEnd() {
+    static const bool hooked = [] {
+        Application::shared().atEnd(nullptr, endNetworks);
+        return true;
+    }();
+    Q_UNUSED(hooked);
+}
+
 QNetworkAccessManager* managerIn(QNetworkAccessManager*& slot) {
     Networks& n = networks();
     if (n.ended) return nullptr;
     if (!slot) {
-        static const bool hooked = [] {
-            Application::shared().atEnd(nullptr, endNetworks);
-            return true;
-        }();
-        Q_UNUSED(hooked);
+        hookEnd();
         slot = makeNetwork();
     }
     return slot;
+}
+
+// An access manager of its own for one change, so that the change goes on a connection made
+// for it alone. Qt keeps a connection open after an answer unless the answer says it closes;
+// the request's own "Connection: close" does not count. A server may close all the same
+// without saying so, and Qt would then write the next change on a connection the server is
+// closing, where it is lost before any answer. The manager goes once the change has finished,
+// and its connection with it, whatever the answer said.
+QNetworkAccessManager* changeNetwork() {
+    Networks& n = networks();
+    if (n.ended) return nullptr;
+    hookEnd();
+    n.changes.removeIf([](const QPointer<QNetworkAccessManager>& nam) { return nam.isNull(); });
+    QNetworkAccessManager* nam = makeNetwork();
+    n.changes << nam;
+    return nam;
 }
 
 // Large replies are parsed off the main thread.
@@ -190,8 +213,6 @@ Worker& replyParser() {
 }  // namespace
 
 QNetworkAccessManager* RequestManager::network() { return managerIn(networks().api); }
-
-QNetworkAccessManager* RequestManager::changeNetwork() { return managerIn(networks().changes); }
 
 // Each access manager keeps its own connections to a host (six at most), so pictures
 // waiting on a slow server leave the API's connections free.
@@ -265,14 +286,17 @@ QNetworkReply* RequestManager::sendOnce(QNetworkRequest request, const QByteArra
     // The length is known, so Qt takes the body as it is, without a copy it could read again.
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-    // A connection of its own, which the server closes after its answer: no kept connection
-    // is ever idle for the server to close under it.
+    // A connection of its own, closed after its answer: by the server, as asked, or else by
+    // this side when its manager goes. No kept connection is ever idle for the server to close
+    // under it.
     request.setRawHeader("Connection", "close");
     auto* device = new OnceBody(body);
     QNetworkReply* reply =
         verb == "POST" ? nam->post(request, device) : nam->sendCustomRequest(request, verb, device);
     device->setParent(reply);
     reply->setProperty("change", true);
+    // The reply is the manager's child: it goes with the manager, after its routines ran.
+    connect(reply, &QNetworkReply::finished, nam, &QObject::deleteLater);
     return reply;
 }
 

@@ -89,10 +89,11 @@ class RequestManager : public QObject {
     // the HTTP stack never sends it again on its own. Its body is one that cannot be read
     // twice, so where Qt would send it again (the connection closed or reset before the
     // answer) the reply ends instead, and the failure routine runs with answerLost set
-    // ("answer lost; not sent again" in the log). Each goes on a connection of its own
-    // ("Connection: close"), so it is never written to a kept connection that the server
-    // closed while it was idle (the race a second sending used to hide). Reads (GET) are
-    // sent again by Qt as it sees fit.
+    // ("answer lost; not sent again" in the log). Each goes on a connection made for it
+    // alone ("Connection: close", on an access manager of its own that goes once the change
+    // has finished), so it is never written to a kept connection that the server closed or is
+    // closing, whether or not the server's answer said it would close (the race a second
+    // sending used to hide). Reads (GET) are sent again by Qt as it sees fit.
     void GET(const QString& url, Success success, Failure failure);
     void GETChange(const QString& url, Success success, Failure failure);
     void POST(const QString& url, const QJsonObject& body, Success success, Failure failure);
@@ -110,12 +111,11 @@ class RequestManager : public QObject {
 
     // The shared access manager of reads (one cookie jar for all screens).
     static QNetworkAccessManager* network();
-    // The access manager of the requests that change something: the same cookie jar, one
-    // connection per request.
-    static QNetworkAccessManager* changeNetwork();
     // The access manager of pictures (images, map tiles): the same cookie jar, connections
     // of its own, so that pictures never hold the connections the API's requests wait for.
     static QNetworkAccessManager* pictureNetwork();
+    // Each change has an access manager of its own (the same cookie jar), made when it is
+    // sent and gone once it has finished.
     // The managers end with the application (Application::end): their requests in flight
     // are aborted and fail on a later turn, their connection thread is stopped and waited
     // for, and after that all are null: a request then fails on a later turn, unsent.
