@@ -43,7 +43,7 @@ QString finishedText(double price) {
 }  // namespace
 
 BusinessOrderDetailsTableViewController::BusinessOrderDetailsTableViewController(QObject* parent)
-    : RequestScreen(parent) {}
+    : RequestScreen(parent), jobId_(BusinessOrderDetailHelper::manager().businessId) {}
 
 BusinessOrderDetailsTableViewController::~BusinessOrderDetailsTableViewController() {
     // The pop-up goes with the screen (PhoneWindow); its content is ours wherever it is.
@@ -52,7 +52,6 @@ BusinessOrderDetailsTableViewController::~BusinessOrderDetailsTableViewControlle
 
 void BusinessOrderDetailsTableViewController::viewDidLoad() {
     jobs::loadJobImages();
-    jobId_ = BusinessOrderDetailHelper::manager().businessId;
 
     cancelOrderItem =
         new platform::ui::BarButtonItem(QStringLiteral("取消订单"), [this] { cancelOrderBtn1(); });
