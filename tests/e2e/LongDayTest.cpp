@@ -521,6 +521,13 @@ TEST_P(HeldTaskScreen, ShowsWhatComesOfItThenGoes) {
         << stackClasses().join(' ').toStdString();
     EXPECT_FALSE(taskA);
     EXPECT_TRUE(platform::ui::CustomAlertView::presented(delegate->window()).isEmpty());
+    if (popUpOpen && c.fromAcceptedList) {
+        // The list pops the task screen it opened on going to the background, and nothing
+        // holds it there: no fresh home screen comes of it.
+        EXPECT_EQ(stackClasses().join(' ').toStdString(), "HomePageViewController");
+        EXPECT_EQ(liveScreens().value("WorkDetailsViewController"), 0);
+        return;
+    }
     // Its reply pushed the fresh home screen: on top, or with nothing opened since (the list it
     // was opened from was there when it was held).
     expectOnlyTheTwoHomeScreens();
