@@ -112,7 +112,8 @@ void SettingTableViewController::signOut() {
         for (platform::ui::ViewController* screen : nav->viewControllers())
             if (auto* home = qobject_cast<HomePageViewController*>(screen)) home->endSession();
     }
-    askPush(new RegisterViewController);
+    QPointer<RegisterViewController> signIn = new RegisterViewController;
+    if (!askPush(signIn)) signIn = nullptr;
     platform::CookieStore::shared().deleteCookiesNamed(SessionCookie::kName);
     auto& defaults = platform::UserDefaults::standard();
     defaults.setObject(QStringLiteral("phone"), QStringLiteral("NO"));
@@ -126,8 +127,9 @@ void SettingTableViewController::signOut() {
     // push registration id, which the next sign-in hands to the server. No request goes now.
     platform::pushClient().renewRegistration();
     // The sign-out must hold at the next start even where it cannot be written.
+    // The courier is told on the screen he sees now, the sign-in screen (this one is covered).
     if (!defaults.synchronizeOrDropFile())
-        platform::ui::Toast::show(view(), QString::fromUtf8(kNotSaved),
+        platform::ui::Toast::show(signIn ? signIn->view() : view(), QString::fromUtf8(kNotSaved),
                                   platform::ui::Toast::kLongMs);
     // The full card number the balance page kept is this courier's: the next one never sees it.
     PostmanImformationHelper::manager().postmanBankNumbers.clear();
