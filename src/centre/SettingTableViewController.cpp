@@ -111,7 +111,8 @@ void SettingTableViewController::signOut() {
     // screens left below are done with offers (the next courier's sign-in brings a home
     // screen of its own).
     platform::Session::shared().end(QStringLiteral("sign-out"));
-    askPush(new RegisterViewController);
+    QPointer<RegisterViewController> signIn = new RegisterViewController;
+    if (!askPush(signIn)) signIn = nullptr;
     platform::CookieStore::shared().deleteCookiesNamed(SessionCookie::kName);
     auto& defaults = platform::UserDefaults::standard();
     defaults.setObject(QStringLiteral("phone"), QStringLiteral("NO"));
@@ -126,7 +127,8 @@ void SettingTableViewController::signOut() {
     // push registration id, which the next sign-in hands to the server. No request goes now.
     platform::pushClient().renewRegistration();
     // The sign-out must hold at the next start even where it cannot be written.
+    // The courier is told on the screen he sees now, the sign-in screen (this one is covered).
     if (!defaults.synchronizeOrDropFile())
-        platform::ui::Toast::show(view(), QString::fromUtf8(kNotSaved),
+        platform::ui::Toast::show(signIn ? signIn->view() : view(), QString::fromUtf8(kNotSaved),
                                   platform::ui::Toast::kLongMs);
 }

@@ -29,3 +29,14 @@ OrderDetailHelper* OrderDetailHelper::forReplyOf(const QString& orderId, const Q
                                  platform::Log::shownField(QStringLiteral("id"), holder.OrderId)));
     return nullptr;
 }
+
+std::shared_ptr<OrderDetailHelper> OrderDetailHelper::copyForScreen() {
+    return std::shared_ptr<OrderDetailHelper>(new OrderDetailHelper(shareOrderDefault()));
+}
+
+void OrderDetailHelper::writeReply(OrderDetailHelper& own,
+                                   const std::function<void(OrderDetailHelper&)>& write) {
+    write(own);
+    auto& holder = shareOrderDefault();
+    if (&holder != &own && holder.OrderId == own.OrderId) write(holder);
+}

@@ -6,6 +6,8 @@
 // start's when the courier's session ends (forgetCourier).
 
 #include <QString>
+#include <functional>
+#include <memory>
 
 class OrderDetailHelper {
   public:
@@ -21,6 +23,17 @@ class OrderDetailHelper {
     // requests have no time-out: every reply that writes the holder takes it from here,
     // so a late one never lands on the task that came after.
     static OrderDetailHelper* forReplyOf(const QString& orderId, const QString& what);
+
+    // A task screen's own record: a copy of the holder as it stands when the screen opens.
+    // The screen, its page, cards and pop-ups read only this copy, so a task opened later
+    // (which refills the holder) changes nothing of what the screen shows or sends.
+    static std::shared_ptr<OrderDetailHelper> copyForScreen();
+    // Writes what a reply of the screen that owns `own` brought: into its own record, and
+    // into the holder too while the holder still names the same order (the holder keeps
+    // what the task screens fill in; a reply for an order left behind writes only its own
+    // screen's record).
+    static void writeReply(OrderDetailHelper& own,
+                           const std::function<void(OrderDetailHelper&)>& write);
 
     QString OrderId;        // the single order's id, or the batch's for a batch or en-route order
     qint64 orderState = 0;  // 3 taken, 4 goods taken and on the way, 5 delivered

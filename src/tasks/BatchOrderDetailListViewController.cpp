@@ -49,8 +49,6 @@ const char* kTitleShare = "分享";
 const char* kTitleConfirm = "确认收货";
 const char* kTitleDelivered = "未评价";
 
-OrderDetailHelper& task() { return OrderDetailHelper::shareOrderDefault(); }
-
 QString u(const char* text) { return QString::fromUtf8(text); }
 
 // printf of one text argument; an absent text prints as nothing.
@@ -82,7 +80,7 @@ Label* popUpLabel(QWidget* parent, const char* name, const QString& text, const 
 }  // namespace
 
 BatchOrderDetailListViewController::BatchOrderDetailListViewController(QObject* parent)
-    : RequestScreen(parent), countDownTimer(this) {
+    : RequestScreen(parent), record_(OrderDetailHelper::copyForScreen()), countDownTimer(this) {
     scope_ = new platform::NotificationScope(this);
 }
 
@@ -102,7 +100,7 @@ void BatchOrderDetailListViewController::viewDidLoad() {
     batchOrderDetailListTableView->setBackgroundColor(QColor(232, 234, 235));
     buildBottomButtons();
     buildReceiptPopUp();
-    batchId_ = task().OrderId;
+    batchId_ = record_->OrderId;
 
     registerNib();
     platform::NotificationCenter::defaultCenter().addObserver(
@@ -231,8 +229,8 @@ void BatchOrderDetailListViewController::reloadTable() {
 
 platform::ui::TableViewCell* BatchOrderDetailListViewController::cellForRow(
     platform::ui::TableView* table, int row) {
-    // The holder is shared: another screen may have moved the state since the last
-    // registration, so the kind of the state now is registered before it is asked for.
+    // A reply may have moved the record's state since the last registration: the kind of
+    // the state now is registered before it is asked for.
     registerNib();
     const InOrderDetailModel& m = batchOrderListAry_.at(row);
     const QString sku = fill("订单号: %s", m.sku);
@@ -299,9 +297,6 @@ void BatchOrderDetailListViewController::setNetWorkBatch() {
 
 void BatchOrderDetailListViewController::batchDetailReplied(const QJsonValue& reply) {
     Log::line(QStringLiteral("批量单详情: %1").arg(Log::shown(reply)));
-    OrderDetailHelper* holder =
-        OrderDetailHelper::forReplyOf(batchId_, QStringLiteral("批量单详情"));
-    if (!holder) return;
     if (!reply.isObject()) {
         Log::line(QStringLiteral("批量单详情: 回复不是对象，已忽略"));
         return;
@@ -317,11 +312,11 @@ void BatchOrderDetailListViewController::batchDetailReplied(const QJsonValue& re
     const auto& batch = batchOrderDetailModel_->batch;
     batchOrderListAry_ = batch ? platform::Mapper::toRecords<InOrderDetailModel>(batch->orders)
                                : QList<InOrderDetailModel>();
-    setButtonsByReply(*holder);
+    setButtonsByReply();
     reloadTable();
 }
 
-void BatchOrderDetailListViewController::setButtonsByReply(OrderDetailHelper& holder) {
+void BatchOrderDetailListViewController::setButtonsByReply() {
     const auto& batch = batchOrderDetailModel_->batch;
     if (!batch) return;
     if (batch->state == 3) {
@@ -330,7 +325,7 @@ void BatchOrderDetailListViewController::setButtonsByReply(OrderDetailHelper& ho
     } else if (batch->state == 5) {
         batchRightButtonView->setTitle(u(kTitleBackToWork));
         batchLeftButton->setTitle(u(kTitleShare));
-        holder.orderState = 5;
+        OrderDetailHelper::writeReply(record(), [](OrderDetailHelper& t) { t.orderState = 5; });
         registerNib();
     }
     for (const InOrderDetailModel& member : batchOrderListAry_)
@@ -425,27 +420,27 @@ void BatchOrderDetailListViewController::readBatchAgain(bool underOverlay) {
             [self, end](const QJsonValue& reply) {
                 if (!self) return;
                 self->batchDetailReplied(reply);
-                OrderDetailHelper* holder =
-                    OrderDetailHelper::forReplyOf(self->batchId_, QStringLiteral("批量单详情"));
+                const OrderDetailHelper& own = *self->record_;
                 const auto& batch =
                     self->batchOrderDetailModel_ ? self->batchOrderDetailModel_->batch : nullptr;
-                if (!holder || !isSuccess(reply) || !batch) {
+                if (!isSuccess(reply) || !batch) {
                     // Nothing read of the batch: nobody can tell what the step did (a refusal
                     // has shown its own words).
-                    if (holder && (!reply.isObject() || isSuccess(reply)))
+                    if (!reply.isObject() || isSuccess(reply))
                         self->toast(QString::fromUtf8(taskread::kNotKnownText));
                 } else {
                     // Picked up after all: shown as after an accepted pick-up.
-                    if (batch->state == 4 && holder->orderState == 3) {
+                    if (batch->state == 4 && own.orderState == 3) {
                         self->toast(u("取货成功"));
-                        holder->orderState = 4;
+                        OrderDetailHelper::writeReply(
+                            self->record(), [](OrderDetailHelper& t) { t.orderState = 4; });
                         self->registerNib();
                         self->batchRightButtonView->setTitle(u(kTitleCallService));
                         self->reloadTable();
                     }
                     // The member whose code was being confirmed has been delivered.
                     for (const InOrderDetailModel& member : self->batchOrderListAry_)
-                        if (member.ID == holder->batchCodeId && member.state == 5)
+                        if (member.ID == own.batchCodeId && member.state == 5)
                             setAlpha(self->batchMaskingView, 0);
                 }
                 end();
@@ -458,13 +453,11 @@ void BatchOrderDetailListViewController::readBatchAgain(bool underOverlay) {
 }
 
 void BatchOrderDetailListViewController::batchTakeReplied(const QJsonValue& reply) {
-    OrderDetailHelper* holder = OrderDetailHelper::forReplyOf(batchId_, QStringLiteral("批量取货"));
-    if (!holder) return;
     const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
     Log::line(Log::shownField(QStringLiteral("msg"), envelope.msg));
     if (isSuccess(reply)) {
         toast(u("取货成功"));
-        holder->orderState = 4;
+        OrderDetailHelper::writeReply(record(), [](OrderDetailHelper& t) { t.orderState = 4; });
         registerNib();
         batchRightButtonView->setTitle(u(kTitleCallService));
     } else {
@@ -480,8 +473,13 @@ void BatchOrderDetailListViewController::SureClick(QWidget* button) {
     if (!sure || sure->title() != u(kTitleConfirm)) return;
     const InOrderDetailModel* member = memberOf(button);
     if (!member) return;
-    task().batchReceiverPhone = member->phone;
-    task().batchCodeId = member->ID;
+    // The member stays this screen's: the code and the receipt go for it whatever another
+    // screen puts in the holder meanwhile.
+    const QString phone = member->phone, id = member->ID;
+    OrderDetailHelper::writeReply(record(), [&](OrderDetailHelper& t) {
+        t.batchReceiverPhone = phone;
+        t.batchCodeId = id;
+    });
     batchMaskingView->raise();
     setAlpha(batchMaskingView, 1);
     batchMaskingView->setBackgroundColor(QColor(114, 115, 116, int(0.7 * 255)));

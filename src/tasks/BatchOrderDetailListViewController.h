@@ -1,6 +1,6 @@
 #pragma once
 // The screen of a batch ("批量单") or en-route order ("顺风单"): the member orders of the
-// bundle in OrderDetailHelper::OrderId, the pick-up of the whole bundle, the receipt of
+// bundle its record names (see below), the pick-up of the whole bundle, the receipt of
 // each member confirmed with the code its receiver gets by SMS, calls to the sender, the
 // receivers and the service hotline, the share when the bundle is done and the way back
 // to work. It sets no title and keeps the navigation stack's back button.
@@ -11,7 +11,7 @@
 // right. A reply whose "state" is not 0 leaves rows, buttons and the last reply as they
 // were and shows its "msg". Both buttons act by the title they show at the tap.
 //
-// Rows: BatchOrderListCell (338 points) while OrderDetailHelper::orderState is 3,
+// Rows: BatchOrderListCell (338 points) while its record's orderState is 3,
 // BatchOrderListTakeCell otherwise (387 points for 4 and 5, 338 for any other state).
 //
 // Nothing goes out without its subject: no pick-up before a detail reply has named the
@@ -19,9 +19,12 @@
 // "hotline" setting), no code request without the member's receiver phone, no code
 // submission without a member.
 //
-// The screen works on the batch the holder named when it loaded (`batchId()`): it asks for
-// that batch's detail, and its replies change the holder only while the holder still names
-// that batch (OrderDetailHelper::forReplyOf); a late reply of a batch left behind is dropped.
+// The screen works on its own record of the batch (`task()`): a copy of OrderDetailHelper
+// taken when the screen is made, the moment it is opened for a batch. Its rows, buttons, the
+// pick-up, the member being confirmed (its receiver phone and id) and the receipt read only
+// that record; its replies write it, and the holder too while the holder still names that
+// batch (OrderDetailHelper::writeReply). What another screen puts in the holder changes
+// nothing here.
 //
 // The pick-up goes once at a time, under the progress overlay; a refusal shows its "msg".
 // A pick-up or receipt whose outcome is unknown (answer lost, time-out) reads the batch again
@@ -74,11 +77,11 @@ class BatchOrderDetailListViewController : public RequestScreen {
     ~BatchOrderDetailListViewController() override;
 
     // Requests.
-    void setNetWorkBatch();  // GET "/order/batch/detail?id=" with OrderDetailHelper::OrderId
+    void setNetWorkBatch();  // GET "/order/batch/detail?id=" with its record's OrderId
     // Its reply: a refusal keeps the rows and says why; a batch fills the rows and buttons.
     void batchDetailReplied(const QJsonValue& reply);
     void setupNetWorkCode();  // POST "/postman/order/sendto" for the member being confirmed
-    // The row kind of the current OrderDetailHelper::orderState.
+    // The row kind of its record's orderState.
     void registerNib();
 
     // Bottom buttons, by the title they show.
@@ -102,6 +105,8 @@ class BatchOrderDetailListViewController : public RequestScreen {
     bool isCountingDown() const { return countDownTimer.isActive(); }
     platform::NotificationScope* scope() const { return scope_; }
     const QString& batchId() const { return batchId_; }
+    const OrderDetailHelper& task() const { return *record_; }
+    OrderDetailHelper& record() { return *record_; }
 
     platform::ui::TableView* batchOrderDetailListTableView = nullptr;
     platform::ui::Button* batchLeftButton = nullptr;
@@ -127,7 +132,7 @@ class BatchOrderDetailListViewController : public RequestScreen {
     platform::ui::TableViewCell* cellForRow(platform::ui::TableView* table, int row);
     void reloadTable();
     void setCountdownShown(bool counting);
-    void setButtonsByReply(OrderDetailHelper& holder);
+    void setButtonsByReply();
     void batchTake();
     void batchTakeReplied(const QJsonValue& reply);
     // After a step whose outcome is unknown; the receipt's under the progress overlay.
@@ -141,7 +146,8 @@ class BatchOrderDetailListViewController : public RequestScreen {
 
     std::shared_ptr<BatchOrderDetailModel> batchOrderDetailModel_;
     QList<InOrderDetailModel> batchOrderListAry_;
-    QString batchId_;  // the batch the holder named when the screen loaded
+    std::shared_ptr<OrderDetailHelper> record_;  // this screen's record (see above)
+    QString batchId_;                            // the batch of its record
     platform::RequestManager* batchManager = nullptr;
     platform::RequestManager* batchTakeManager = nullptr;
     platform::RequestManager* batchCodeManager = nullptr;

@@ -44,7 +44,7 @@ QString finishedText(double price) {
 }  // namespace
 
 BusinessOrderDetailsTableViewController::BusinessOrderDetailsTableViewController(QObject* parent)
-    : RequestScreen(parent) {}
+    : RequestScreen(parent), jobId_(BusinessOrderDetailHelper::manager().businessId) {}
 
 BusinessOrderDetailsTableViewController::~BusinessOrderDetailsTableViewController() {
     // The pop-up goes with the screen (PhoneWindow); its content is ours wherever it is.
@@ -53,7 +53,6 @@ BusinessOrderDetailsTableViewController::~BusinessOrderDetailsTableViewControlle
 
 void BusinessOrderDetailsTableViewController::viewDidLoad() {
     jobs::loadJobImages();
-    jobId_ = BusinessOrderDetailHelper::manager().businessId;
 
     cancelOrderItem =
         new platform::ui::BarButtonItem(QStringLiteral("取消订单"), [this] { cancelOrderBtn1(); });

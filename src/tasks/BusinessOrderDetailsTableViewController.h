@@ -8,8 +8,9 @@
 // the service's page and returns to a fresh home screen.
 //
 // The screen works on one job: the BusinessOrderDetailHelper::businessId of the moment it
-// loads. Its detail requests and its cancellation name that job, and a pushed status that
-// names another job is not for it (one that names no job is for every job detail).
+// is made (opened for that job), kept whatever another screen puts in the holder later. Its detail
+// requests and its cancellation name that job, and a pushed status that names another job is not
+// for it (one that names no job is for every job detail).
 //
 // A cancel whose outcome is unknown (answer lost, time-out) reads the job again under the
 // progress overlay: a job the service holds cancelled (state -1) is a cancel that went

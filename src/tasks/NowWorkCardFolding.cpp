@@ -35,7 +35,7 @@ bool NowWorkCardFolding::isMapOpen() const {
 
 NowWorkCardCell* NowWorkCardFolding::currentCard() const {
     if (!page_) return nullptr;
-    const auto& task = OrderDetailHelper::shareOrderDefault();
+    const auto& task = page_->task();
     switch (NowWorkTableViewController::cardFor(task.orderState, task.PostmanArriveAt)) {
         case Card::Pick:
             return page_->arriveAtCell;

@@ -102,16 +102,16 @@ void NowWorkRouteMap::search(RouteSearch* searcher, double fromLatitude, double 
 }
 
 void NowWorkRouteMap::setLujingGuiHHua() {
+    if (!task) return;
     const auto& where = PostmanImformationHelper::manager();
-    const auto& task = OrderDetailHelper::shareOrderDefault();
-    search(routesearch, where.nowLatitude, where.nowLongtitude, task.orderStartLatitude,
-           task.orderStartLongitude);
+    search(routesearch, where.nowLatitude, where.nowLongtitude, task->orderStartLatitude,
+           task->orderStartLongitude);
 }
 
 void NowWorkRouteMap::setLujingGuiHHua1() {
-    const auto& task = OrderDetailHelper::shareOrderDefault();
-    search(routesearch1, task.orderStartLatitude, task.orderStartLongitude, task.orderEndLatitude,
-           task.orderEndLongitude);
+    if (!task) return;
+    search(routesearch1, task->orderStartLatitude, task->orderStartLongitude,
+           task->orderEndLatitude, task->orderEndLongitude);
 }
 
 void NowWorkRouteMap::onGetRidingRouteResult(RouteSearch*, const RidingRouteResult& result,

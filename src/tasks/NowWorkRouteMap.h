@@ -19,6 +19,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <memory>
 #include <QString>
 
 #include "platform/map/MapView.h"
@@ -36,6 +37,8 @@ namespace platform::ui {
 class Button;
 class TableView;
 }  // namespace platform::ui
+
+class OrderDetailHelper;
 
 class NowWorkRouteMap : public QObject,
                         public platform::map::MapViewDelegate,
@@ -69,6 +72,8 @@ class NowWorkRouteMap : public QObject,
     platform::map::RouteSearch* routesearch = nullptr;
     platform::map::RouteSearch* routesearch1 = nullptr;
     QPointer<platform::ui::Button> refreshButton;
+    // The page's record of its task: the points the routes are searched between.
+    std::shared_ptr<const OrderDetailHelper> task;
     bool secondSearchSent() const { return secondSearchSent_; }
 
     // "刷新": back to the courier's latest position; the zoom stays, nothing is searched.

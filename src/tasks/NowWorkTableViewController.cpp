@@ -57,8 +57,6 @@ namespace {
 constexpr int kBarHeight = 64;
 const char* kUploadFailed = "照片上传失败，请重试";
 
-OrderDetailHelper& task() { return OrderDetailHelper::shareOrderDefault(); }
-
 QString now(const char* format) {
     return platform::Clock::shared().now().toString(QLatin1String(format));
 }
@@ -68,6 +66,11 @@ QString now(const char* format) {
 NowWorkTableViewController::NowWorkTableViewController(QObject* parent) : RequestScreen(parent) {}
 
 NowWorkTableViewController::~NowWorkTableViewController() = default;
+
+const OrderDetailHelper& NowWorkTableViewController::task() const {
+    if (!record_) record_ = OrderDetailHelper::copyForScreen();
+    return *record_;
+}
 
 NowWorkTableViewController::Card NowWorkTableViewController::cardFor(qint64 orderState,
                                                                      const QString& arriveAt) {
@@ -120,16 +123,16 @@ void NowWorkTableViewController::viewDidLoad() {
     table_->setCellForRow([this](platform::ui::TableView*, int) { return cellForRow(); });
     // The row's height, asked at every reload, by the task's state alone.
     table_->setHeightForRow(
-        [](int) { return heightFor(task().orderState, platform::ui::Screen::width()); });
+        [this](int) { return heightFor(task().orderState, platform::ui::Screen::width()); });
     folding_ = new NowWorkCardFolding(this);
     connect(table_, &platform::ui::TableView::willBeginDragging, this,
             [this] { scrollViewWillBeginDragging(); });
     connect(table_, &platform::ui::TableView::didEndDragging, this,
             [this] { scrollViewDidEndDragging(); });
 
-    // The order this page works on: its requests name it and its replies write the holder
-    // only while the holder still names it.
-    orderId_ = task().OrderId;
+    // The order this page works on: its requests name it.
+    task();
+    orderId_ = record_->OrderId;
     setNetWork();
     const auto& t = task();
     Log::line(QStringLiteral("当前任务: 状态 %1, 类型 %2").arg(t.orderState).arg(t.orderType));
@@ -183,6 +186,8 @@ void NowWorkTableViewController::setRouteMap() {
     platform::ui::TapGesture::attach(imageUpAndDown, [this] { imageUpAndDowntapClick(); });
     // The map in the holder, its "刷新" button, the two searchers and the first search.
     routeMap_ = new NowWorkRouteMap(routeMapHolder, table_, this);
+    task();
+    routeMap_->task = record_;
     routeMap_->build();
     routeMapView = routeMap_->routeMapView;
     routesearch = routeMap_->routesearch;
@@ -383,8 +388,6 @@ void NowWorkTableViewController::setNewNetWork() {
 void NowWorkTableViewController::detailReplied(const QJsonValue& reply, bool afterArrival,
                                                const QString& courier) {
     Log::line(QStringLiteral("订单详情: %1").arg(Log::shown(reply)));
-    OrderDetailHelper* t = OrderDetailHelper::forReplyOf(orderId_, QStringLiteral("订单详情"));
-    if (!t) return;
     auto detail =
         std::make_shared<OrderDetailModel>(platform::Mapper::toRecord<OrderDetailModel>(reply));
     if (!RequestScreen::isSuccess(reply) || !detail->order) {
@@ -399,15 +402,20 @@ void NowWorkTableViewController::detailReplied(const QJsonValue& reply, bool aft
     NowWorkOrderModel = detail;
     // Every detail names the receiver, whichever request it answers: the code goes to them
     // even when the detail on load failed.
-    t->receiverPhone = detail->order->phone;
+    const InOrderDetailModel& order = *detail->order;
+    OrderDetailHelper::writeReply(record(),
+                                  [&](OrderDetailHelper& t) { t.receiverPhone = order.phone; });
     if (!afterArrival) {
-        CourierTraces::storeCopy(CourierTraces::kTaskCopy, OrderArchive::archivedData(*detail),
-                                 courier);
+        // The offline copy is the current task's: a task left behind keeps it out.
+        if (OrderDetailHelper::shareOrderDefault().OrderId == orderId_)
+            CourierTraces::storeCopy(CourierTraces::kTaskCopy, OrderArchive::archivedData(*detail),
+                                     courier);
         table_->reloadData();
         return;
     }
-    t->PostmanArriveAt = detail->order->arriveAt;
-    if (!t->PostmanArriveAt.isNull()) registerNib();
+    OrderDetailHelper::writeReply(
+        record(), [&](OrderDetailHelper& t) { t.PostmanArriveAt = order.arriveAt; });
+    if (!task().PostmanArriveAt.isNull()) registerNib();
 }
 
 void NowWorkTableViewController::detailFailed(const QString& error) {
@@ -454,8 +462,6 @@ void NowWorkTableViewController::readTaskAgain(std::function<void()> ended) {
 
 void NowWorkTableViewController::taskReadAgain(const QJsonValue& reply) {
     Log::line(QStringLiteral("订单详情: %1").arg(Log::shown(reply)));
-    OrderDetailHelper* t = OrderDetailHelper::forReplyOf(orderId_, QStringLiteral("订单详情"));
-    if (!t) return;
     lastReadBack_ = taskread::ofOrder(reply);
     const auto detail = platform::Mapper::toRecord<OrderDetailModel>(reply);
     const qint64 state = detail.order ? detail.order->state : 0;
@@ -467,15 +473,18 @@ void NowWorkTableViewController::taskReadAgain(const QJsonValue& reply) {
         return;
     }
     NowWorkOrderModel = std::make_shared<OrderDetailModel>(detail);
-    t->receiverPhone = detail.order->phone;
-    t->PostmanArriveAt = detail.order->arriveAt;
-    t->orderState = state;
-    if (state == 5) {
-        t->creatOrderTime = detail.order->catchAt;
-        t->arriveTime = detail.order->sendAt;
-        t->buyAndSendOrderTime = detail.order->takeingAt;
-        t->postmanLucre = detail.order->lucre;
-    }
+    const InOrderDetailModel& order = *detail.order;
+    OrderDetailHelper::writeReply(record(), [&](OrderDetailHelper& t) {
+        t.receiverPhone = order.phone;
+        t.PostmanArriveAt = order.arriveAt;
+        t.orderState = state;
+        if (state == 5) {
+            t.creatOrderTime = order.catchAt;
+            t.arriveTime = order.sendAt;
+            t.buyAndSendOrderTime = order.takeingAt;
+            t.postmanLucre = order.lucre;
+        }
+    });
     registerNib();
     post("taskStateRead");
 }
@@ -524,7 +533,6 @@ void NowWorkTableViewController::FinishArrive() {
 
 void NowWorkTableViewController::arrivalReplied(const QJsonValue& reply) {
     Log::line(QStringLiteral("到达: %1").arg(Log::shown(reply)));
-    if (!OrderDetailHelper::forReplyOf(orderId_, QStringLiteral("到达"))) return;
     if (!RequestScreen::isSuccess(reply)) {
         toast(RequestScreen::messageOf(reply));
         return;
@@ -642,11 +650,10 @@ void NowWorkTableViewController::sss() {
 
 void NowWorkTableViewController::takeReadBack() {
     taking_ = false;
-    const OrderDetailHelper* t = OrderDetailHelper::forReplyOf(orderId_, QStringLiteral("取货"));
-    if (!t || lastReadBack_ == taskread::Held::Gone) return;
+    if (lastReadBack_ == taskread::Held::Gone) return;
     if (lastReadBack_ == taskread::Held::NotRead)
         toast(QString::fromUtf8(taskread::kNotKnownText));
-    else if (t->orderState == 3)
+    else if (task().orderState == 3)
         toast(QString::fromUtf8(kUploadFailed));  // not taken: the courier may try again
     else
         toast(QStringLiteral("已采购成功"));  // taken after all, as when accepted
@@ -654,18 +661,13 @@ void NowWorkTableViewController::takeReadBack() {
 
 void NowWorkTableViewController::takeReplied(const QJsonValue& reply) {
     Log::line(QStringLiteral("取货: %1").arg(Log::shown(reply)));
-    OrderDetailHelper* t = OrderDetailHelper::forReplyOf(orderId_, QStringLiteral("取货"));
-    if (!t) {
-        taking_ = false;
-        return;
-    }
     if (!reply.isObject() || !RequestScreen::isSuccess(reply)) {
         takeFailed(RequestScreen::messageOf(reply));
         return;
     }
     taking_ = false;
     toast(QStringLiteral("已采购成功"));
-    t->orderState = 4;
+    OrderDetailHelper::writeReply(record(), [](OrderDetailHelper& t) { t.orderState = 4; });
     registerNib();
     post("stateChange");
 }
@@ -692,16 +694,17 @@ void NowWorkTableViewController::finishVerificationCode() {
 
 void NowWorkTableViewController::finishReplied(const QJsonValue& reply) {
     Log::line(QStringLiteral("完成订单详情: %1").arg(Log::shown(reply)));
-    OrderDetailHelper* t = OrderDetailHelper::forReplyOf(orderId_, QStringLiteral("完成订单详情"));
-    if (!t) return;
     const auto detail = platform::Mapper::toRecord<OrderDetailModel>(reply);
     if (!RequestScreen::isSuccess(reply) || !detail.order) return;
-    t->receiverPhone = detail.order->phone;
-    t->creatOrderTime = detail.order->catchAt;
-    t->arriveTime = detail.order->sendAt;
-    t->buyAndSendOrderTime = detail.order->takeingAt;
-    t->postmanLucre = detail.order->lucre;
-    t->orderState = 5;
+    const InOrderDetailModel& order = *detail.order;
+    OrderDetailHelper::writeReply(record(), [&](OrderDetailHelper& t) {
+        t.receiverPhone = order.phone;
+        t.creatOrderTime = order.catchAt;
+        t.arriveTime = order.sendAt;
+        t.buyAndSendOrderTime = order.takeingAt;
+        t.postmanLucre = order.lucre;
+        t.orderState = 5;
+    });
     registerNib();
     post("changeState1");
 }

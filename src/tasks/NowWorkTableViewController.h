@@ -20,9 +20,11 @@
 //   - the finished card's share button opens the share sheet.
 // The notifications above are handled through the frame's notification scope: only the
 // page of the frame on top of its navigation stack (or the page's own frame posting) acts.
-// The page works on the order the holder named when it loaded (`orderId()`): its requests
-// name that order, and its replies change the holder only while the holder still names it
-// (OrderDetailHelper::forReplyOf); a finished task's late reply is dropped.
+// The page works on its frame's record of the task (`task()`, the frame's copy of
+// OrderDetailHelper taken when it opened; a page on its own takes one when it loads): every
+// step, card and row height reads that copy, never the holder, which a task opened later
+// refills. Its requests name that order (`orderId()`), and its replies write its record, and
+// the holder only while the holder still names the same order (OrderDetailHelper::writeReply).
 // The page posts "arriveSuceess", "stateChange", "stateChange2" and "buttonHide" to its frame
 // through that scope (scope()->post): what else builds on the page posts the same way.
 //
@@ -41,6 +43,7 @@
 #include "core/TaskReadBack.h"
 
 class NowWorkBuyCell;
+class OrderDetailHelper;
 class NowWorkCardCell;
 class NowWorkCardFolding;
 class NowWorkRouteMap;
@@ -129,6 +132,16 @@ class NowWorkTableViewController : public RequestScreen {
     void tapSenderFinishClick();
     void tapRevericeFinishClick();
 
+    // The task this page works on (see above); the frame hands its record over before the
+    // page loads, a page on its own takes its copy at the first use.
+    const OrderDetailHelper& task() const;
+    // The same record, to write: the page's replies (and its frame's, which shares it).
+    OrderDetailHelper& record() {
+        task();
+        return *record_;
+    }
+    void setRecord(std::shared_ptr<OrderDetailHelper> record) { record_ = std::move(record); }
+
     Card card() const { return card_; }
     const QString& orderId() const { return orderId_; }
     bool isTaking() const { return taking_; }
@@ -202,7 +215,8 @@ class NowWorkTableViewController : public RequestScreen {
     platform::NotificationScope* scope_ = nullptr;
     NowWorkCardFolding* folding_ = nullptr;
     Card card_ = Card::None;
-    QString orderId_;  // the order the holder named when the page loaded
+    QString orderId_;  // the order of its record
+    mutable std::shared_ptr<OrderDetailHelper> record_;
 
     platform::RequestManager* OrderDetailManager = nullptr;
     platform::RequestManager* timeManager = nullptr;

@@ -47,8 +47,6 @@ const char* kTitleContinue = "继续接单";
 const char* kPenaltyText = "取消订单将扣除您10个积分及1点信用值(信用值低于1点将无法接单及提现)";
 const char* kCodePrefix = "请客户使用收件人号码: ";
 
-OrderDetailHelper& task() { return OrderDetailHelper::shareOrderDefault(); }
-
 // The text as HTML, with the character ranges [from, to] in `style`.
 QString styledRanges(const QString& text, const QList<QPair<int, int>>& ranges,
                      const QString& style) {
@@ -98,16 +96,22 @@ platform::ui::ImageView* picture(QWidget* parent, const char* name, const char* 
 
 }  // namespace
 
-WorkDetailsViewController::WorkDetailsViewController(QObject* parent) : RequestScreen(parent) {
+WorkDetailsViewController::WorkDetailsViewController(QObject* parent)
+    : RequestScreen(parent), record_(OrderDetailHelper::copyForScreen()) {
     scope_ = new platform::NotificationScope(this);
 }
 
 WorkDetailsViewController::~WorkDetailsViewController() = default;
 
 NowWorkTableViewController* WorkDetailsViewController::nowWorkVC() {
-    if (!nowWorkVC_) nowWorkVC_ = new NowWorkTableViewController(this);
+    if (!nowWorkVC_) {
+        nowWorkVC_ = new NowWorkTableViewController(this);
+        nowWorkVC_->setRecord(record_);
+    }
     return nowWorkVC_;
 }
+
+const OrderDetailHelper& WorkDetailsViewController::task() const { return *record_; }
 
 QList<platform::ui::ViewController*> WorkDetailsViewController::childViewControllersForAppearance()
     const {

@@ -5,7 +5,7 @@
 // receiver-code pop-up with the code request (type 1), its 60 s resend countdown and
 // POST "/postman/order/sendto", the request watchdog and the warning view.
 //
-// Bottom title on each appearance, from OrderDetailHelper (arrival null: not recorded):
+// Bottom title on each appearance, from the frame's record (arrival null: not recorded):
 //   no arrival -> "已到达取货地点"; arrived, state 3: type 1/3 "已取货", type 2 "已采购";
 //   state 4 -> "已送达"; state 5 -> "继续接单"; anything else keeps the title.
 // A tap acts by the title it reads: "已到达取货地点" posts "FinishArrive", "已取货"/"已采购"
@@ -25,8 +25,13 @@
 // tell. "code" stays a broadcast: every code screen alive starts its countdown; a code
 // request whose outcome is unknown counts as sent (CodeRequest.h).
 //
-// The receiver's code goes only to OrderDetailHelper::receiverPhone; with none, nothing
-// is sent and the courier is told so.
+// The frame works on its own record of the task (`task()`): a copy of OrderDetailHelper taken
+// when the frame is made, the moment it is opened for an order, and handed to its page, which
+// writes its replies there. Its bottom title, the cancel, the delivery and the receiver's
+// code read only that record, never the holder a task opened later refills.
+//
+// The receiver's code goes only to the record's receiverPhone; with none, nothing is sent and
+// the courier is told so.
 //
 // Widget names: NowWorkTotalButton, rightBarButtonItem ("取消订单"), leftBarButtonItem,
 // maskingView, VerificationCodePopUpView, codeRemindLabel, getVerificationCodeTextField,
@@ -36,12 +41,14 @@
 // submitButton, cancelButton1; warningView / warningText.
 
 #include <QPointer>
+#include <memory>
 
 #include "core/RequestScreen.h"
 #include "core/TaskReadBack.h"
 #include "platform/clock/Clock.h"
 
 class NowWorkTableViewController;
+class OrderDetailHelper;
 class QLabel;
 class QLineEdit;
 class QTextEdit;
@@ -95,6 +102,8 @@ class WorkDetailsViewController : public RequestScreen {
     void GoDaohangQuButton();
     void GoDaohangShouButton();
 
+    // The task this frame was opened for (see above).
+    const OrderDetailHelper& task() const;
     qint64 secondsCountDown() const { return secondsCountDown_; }
     bool isCountingDown() const { return countDownTimer.isActive(); }
     platform::NotificationScope* scope() const { return scope_; }
@@ -149,6 +158,7 @@ class WorkDetailsViewController : public RequestScreen {
     void sendToReplied(const QJsonValue& reply);
     void post(const char* name);
 
+    std::shared_ptr<OrderDetailHelper> record_;
     NowWorkTableViewController* nowWorkVC_ = nullptr;
     platform::NotificationScope* scope_ = nullptr;
     platform::RequestManager* netManager = nullptr;

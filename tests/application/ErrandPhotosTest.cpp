@@ -344,8 +344,8 @@ TEST_F(ErrandPhotos, SuccessReturnsToTheHomeScreen) {
               QStringLiteral("郑州_金水区"));
 }
 
-// Gone back to the form while the uploads ran: the replies still send the application,
-// "上传成功" still shows, and nothing navigates.
+// Gone back to the form while the uploads ran: the replies still send the application and
+// nothing navigates; "上传成功", the text of a screen no longer shown, does not land on the form.
 TEST_F(ErrandPhotos, RepliesAfterGoingBackStillApply) {
     service.script("/img/upload", urlOfPart);
     service.hold("/img/upload");
@@ -363,13 +363,13 @@ TEST_F(ErrandPhotos, RepliesAfterGoingBackStillApply) {
     ASSERT_FALSE(guard.isNull()) << "kept alive while its requests run";
     while (service.heldCount()) service.release(0);
     ASSERT_TRUE(waitForRequests("/postman/modify", 1));
-    ASSERT_TRUE(waitFor([&] { return toasts().contains(QStringLiteral("上传成功")); }));
-    advance(400);
-    EXPECT_EQ(top(), form);
     ASSERT_TRUE(waitFor([&] {
         processEvents();
         return guard.isNull();
     }));
+    EXPECT_FALSE(toasts().contains(QStringLiteral("上传成功")));
+    advance(400);
+    EXPECT_EQ(top(), form);
 }
 
 // Only photos written on this screen go out: a pick whose file cannot be written leaves its

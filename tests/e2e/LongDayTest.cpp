@@ -206,11 +206,10 @@ class CancelPopUpOverTheBackground : public LongDay,
 }  // namespace
 
 // The cancel pop-up open with a reason typed when a call sends the app to the background:
-// a fresh home screen comes, and the pop-up stays over it and works as it did over its
-// task screen, which stays beneath until the pop-up is done with. "提交" cancels the order
-// with that reason ("取消成功", a fresh home screen); "取消" only closes the pop-up. Either
-// way nothing is left but what any other order leaves.
-TEST_P(CancelPopUpOverTheBackground, StaysAndWorksThenItsTaskScreenGoes) {
+// a fresh home screen comes, and the pop-up is not over it: covered with its task screen,
+// which nobody can go back to, it goes with that screen ("提交" and "取消" are not there to
+// tap), and nothing is sent. Nothing is left but what any other order leaves.
+TEST_P(CancelPopUpOverTheBackground, GoesWithItsTaskScreen) {
     const PopUpCase& c = GetParam();
     const QString reason = QStringLiteral("顾客要求改天再送");
     ASSERT_TRUE(run(grab() +
@@ -224,22 +223,16 @@ TEST_P(CancelPopUpOverTheBackground, StaysAndWorksThenItsTaskScreenGoes) {
                     "foreground\n"
                     "advance 1\n"));
     ASSERT_TRUE(waitFor([&] { return quiet(); }));
-    ASSERT_EQ(platform::ui::CustomAlertView::presented(delegate->window()).size(), 1);
+    EXPECT_TRUE(platform::ui::CustomAlertView::presented(delegate->window()).isEmpty());
     EXPECT_FALSE(stackClasses().endsWith("WorkDetailsViewController")) << "a fresh home screen";
 
-    ASSERT_TRUE(run(QStringLiteral("tap %1\n").arg(QLatin1String(c.button)) +
-                    (c.cancels ? "wait-text 取消成功 20\n" : "") + "advance 1\n"));
+    DriveScript runner(clock, out.path());
+    EXPECT_FALSE(runner.run(QStringLiteral("tap %1\n").arg(QLatin1String(c.button))).ok)
+        << "the pop-up is not over the fresh home screen";
     ASSERT_TRUE(backOnHome()) << stackClasses().join(' ').toStdString();
     EXPECT_TRUE(platform::ui::CustomAlertView::presented(delegate->window()).isEmpty());
     expectOnlyTheTwoHomeScreens();
-
-    const auto cancels = service->requestsTo("/postman/order/cancel");
-    ASSERT_EQ(cancels.size(), c.cancels ? 1u : 0u);
-    if (c.cancels) {
-        const QJsonObject body =
-            QJsonDocument::fromJson(QByteArray::fromStdString(cancels[0].body)).object();
-        EXPECT_EQ(body.value("reason").toString(), reason);
-    }
+    EXPECT_TRUE(service->requestsTo("/postman/order/cancel").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(All, CancelPopUpOverTheBackground,
@@ -249,19 +242,19 @@ INSTANTIATE_TEST_SUITE_P(All, CancelPopUpOverTheBackground,
 
 namespace {
 
-// What becomes of a task screen held beneath a fresh home screen (its pop-up or photo sheet
-// was open when the app went to the background).
+// What becomes of a task screen held beneath a fresh home screen (its cancel was out when the
+// app went to the background), or of one whose pop-up or photo sheet was open then.
 enum class Outcome {
     CancelledPastAGrab,  // the cancel's reply comes after the courier grabbed order B
     Refused,             // the service refuses the cancel
-    Failed,              // the request fails at once: the screen goes, no time-out follows
+    Failed,              // the request fails: the screen goes, no time-out follows
     TimedOut,            // no reply at all
-    Cancelled,           // (the task opened from the accepted list) cancelled at once
+    Cancelled,           // (the task opened from the accepted list) cancelled
     CancelledBackOnTop,  // the courier goes back to the task screen before the reply comes
-    FailedPastATrip,     // the request fails; the courier grabs B and goes to the background
+    FailedPastATrip,     // the request fails before the trip: nothing holds the screen
     TimedOutPastTrips,   // no reply at all while the app goes to the background twice more
-    CancelledPastTrips,  // the pop-up used after two more trips to the background
-    PhotoPicked,         // the photo sheet's library choice: the file dialog
+    PopUpOpen,           // the cancel pop-up still open: it goes with its screen
+    PhotoSheetOpen,      // the photo sheet open: likewise
 };
 
 struct HeldCase {
@@ -331,26 +324,29 @@ class HeldTaskScreen : public LongDay, public ::testing::WithParamInterface<Held
 
 }  // namespace
 
-// A task screen whose pop-up (or photo sheet) was open when the app went to the background
-// is held beneath the fresh home screen, and the courier goes on using what it showed. What
-// comes of it the courier sees over the window: the progress overlay, the refusal, the
-// time-out, "取消成功"; a late reply changes nothing above the held screen (order B's task
-// screen stays); the file dialog of the photo sheet brings the photo to its page. Then the
-// held screen goes, and nothing is left but what any other order leaves. The same whether
-// the task screen came from the offer or from the accepted list.
+// A task screen whose cancel is out when the app goes to the background is held beneath the
+// fresh home screen for its request: its progress overlay shows over the window, but what
+// the reply would say (the refusal, the time-out, "取消成功") is not shown over another screen;
+// a late reply changes nothing above the held screen (order B's task screen stays). Back on
+// top, it is shown as on any screen. A screen whose pop-up (or photo sheet) is open then has
+// it covered with it: it is let go as any other, its pop-up closed, and nothing is sent.
+// Then nothing is left but what any other order leaves; the same whether the task screen
+// came from the offer or from the accepted list.
 TEST_P(HeldTaskScreen, ShowsWhatComesOfItThenGoes) {
     const HeldCase& c = GetParam();
     const std::string cancelPath = "/postman/order/cancel";
     const QString reason = QStringLiteral("顾客要求改天再送");
     const QString timeOut = QString::fromUtf8(RequestWatchdog::kTimeOutText);
+    const bool popUpOpen = c.outcome == Outcome::PopUpOpen || c.outcome == Outcome::PhotoSheetOpen;
+    auto shown = [&](const QString& text) {
+        return platform::ui::WidgetTree::visibleTexts(delegate->window()).contains(text);
+    };
 
     ASSERT_TRUE(run(grab()));
     if (c.fromAcceptedList) ASSERT_TRUE(openFromAcceptedList());
     QPointer<WorkDetailsViewController> taskA = top<WorkDetailsViewController>();
     ASSERT_TRUE(taskA);
-    QPointer<NowWorkTableViewController> pageA = taskA->findChild<NowWorkTableViewController*>();
-    ASSERT_TRUE(pageA);
-    if (c.outcome == Outcome::PhotoPicked) {
+    if (c.outcome == Outcome::PhotoSheetOpen) {
         // At the pick-up point: the card with the goods photos, once its replies are in.
         ASSERT_TRUE(run("tap NowWorkTotalButton\nwait-text 已取货 20\n"));
         ASSERT_TRUE(waitFor([&] {
@@ -359,28 +355,66 @@ TEST_P(HeldTaskScreen, ShowsWhatComesOfItThenGoes) {
             return quiet() && slot && platform::ui::isShown(slot) &&
                    delegate->window()->overlays().isEmpty();
         }));
-        ASSERT_TRUE(run("tap firstImageView\nadvance 0.5\n"));
+        ASSERT_TRUE(run("tap firstImageView\nadvance 0.5\nexpect 从相册选择\n"));
     } else {
         ASSERT_TRUE(run("tap rightBarButtonItem\nadvance 0.3\ntype textView " + reason + "\n"));
     }
+    // Its cancel goes out before the trip; its reply, where there is one, comes after it.
+    int out = 0;
+    if (!popUpOpen) {
+        service::ScriptedReply reply;
+        reply.held = true;
+        reply.body = R"({"state":0,"msg":"成功"})";
+        switch (c.outcome) {
+            case Outcome::Refused:
+                reply.body = R"({"state":1,"msg":"订单已进入配送不能取消"})";
+                break;
+            case Outcome::Failed:
+                reply.status = 500;
+                reply.body = "{}";
+                break;
+            case Outcome::FailedPastATrip:
+                reply.held = false;
+                reply.status = 500;
+                reply.body = "{}";
+                break;
+            case Outcome::TimedOut:
+            case Outcome::TimedOutPastTrips:
+                reply.held = false;
+                reply.noAnswer = true;
+                break;
+            default:
+                break;
+        }
+        service->script(cancelPath, reply);
+        ASSERT_TRUE(run("tap submitButton\n"));
+        ASSERT_TRUE(waitFor([&] { return service->requestsTo(cancelPath).size() == 1; }));
+        if (c.outcome == Outcome::FailedPastATrip)
+            ASSERT_TRUE(waitFor([&] { return quiet() && !progressOverTheWindow(); }));
+        else
+            out = 1;
+    }
     ASSERT_TRUE(run("background\nadvance 1\nforeground\nadvance 1\n"));
-    ASSERT_TRUE(waitFor([&] { return quiet(); }));
-    ASSERT_TRUE(taskA);
-    ASSERT_NE(nav()->topViewController(), taskA.data()) << "held beneath a fresh home screen";
-    ASSERT_EQ(platform::ui::PhoneWindow::overlaysOf(taskA).size(), 1)
-        << "its pop-up still open over the window";
-    if (c.fromAcceptedList)
-        EXPECT_EQ(stackClasses().join(' ').toStdString(),
-                  "HomePageViewController WorkDetailsViewController ListViewController")
-            << "held beneath the list it was opened from; the home screen beneath the list "
-               "opens no second one over it on the return to the foreground";
+    ASSERT_TRUE(waitFor([&] { return quiet(out); }));
+    EXPECT_TRUE(platform::ui::CustomAlertView::presented(delegate->window()).isEmpty());
+    EXPECT_FALSE(shown(QStringLiteral("从相册选择")));
+    if (popUpOpen || c.outcome == Outcome::FailedPastATrip) {
+        EXPECT_FALSE(taskA) << "nothing holds it: its pop-up covered, or its request ended";
+        EXPECT_TRUE(service->requestsTo(cancelPath).size() == (popUpOpen ? 0u : 1u));
+        EXPECT_FALSE(shownWithin(timeOut, 31));
+    } else {
+        ASSERT_TRUE(taskA);
+        ASSERT_NE(nav()->topViewController(), taskA.data()) << "held beneath a fresh home screen";
+        EXPECT_TRUE(progressOverTheWindow());
+        if (c.fromAcceptedList)
+            EXPECT_EQ(stackClasses().join(' ').toStdString(),
+                      "HomePageViewController WorkDetailsViewController ListViewController")
+                << "held beneath the list it was opened from; the home screen beneath the list "
+                   "opens no second one over it on the return to the foreground";
+    }
 
     switch (c.outcome) {
         case Outcome::CancelledPastAGrab: {
-            service->scriptHeld(cancelPath, R"({"state":0,"msg":"成功"})");
-            ASSERT_TRUE(run("tap submitButton\n"));
-            ASSERT_TRUE(waitFor([&] { return service->requestsTo(cancelPath).size() == 1; }));
-            EXPECT_TRUE(progressOverTheWindow());
             // Meanwhile the courier closes the lists and grabs order B.
             ASSERT_TRUE(backOnHome(1));
             ASSERT_TRUE(run(grab()));
@@ -388,9 +422,9 @@ TEST_P(HeldTaskScreen, ShowsWhatComesOfItThenGoes) {
             QPointer<WorkDetailsViewController> taskB = top<WorkDetailsViewController>();
             ASSERT_TRUE(taskB && taskB != taskA);
             service->releaseHeld();
-            ASSERT_TRUE(run("wait-text 取消成功 20\n"));
-            shoot(QStringLiteral("held-cancelled-over-task-b.png"));
             ASSERT_TRUE(waitFor([&] { return quiet() && !taskA; }));
+            EXPECT_FALSE(shown(QStringLiteral("取消成功"))) << "A's toast over B's task screen";
+            shoot(QStringLiteral("held-cancelled-under-task-b.png"));
             EXPECT_EQ(nav()->topViewController(), taskB.data()) << "B's task screen stays on top";
             EXPECT_EQ(stackClasses().join(' ').toStdString(),
                       "HomePageViewController HomePageViewController WorkDetailsViewController");
@@ -406,48 +440,37 @@ TEST_P(HeldTaskScreen, ShowsWhatComesOfItThenGoes) {
             break;
         }
         case Outcome::Refused:
-            service->scriptJson(cancelPath, R"({"state":1,"msg":"订单已进入配送不能取消"})");
-            ASSERT_TRUE(run("tap submitButton\n"));
-            ASSERT_TRUE(
-                waitFor([&] { return quiet() && service->requestsTo(cancelPath).size() == 1; }));
-            ASSERT_TRUE(run("advance 1\nexpect 订单已进入配送不能取消\n"));
-            shoot(QStringLiteral("held-refused-over-home.png"));
-            EXPECT_TRUE(taskA) << "held while its refusal shows";
+            service->releaseHeld();
+            ASSERT_TRUE(waitFor([&] { return quiet(); }));
+            ASSERT_TRUE(run("advance 1\nexpect-not 订单已进入配送不能取消\n"));
+            shoot(QStringLiteral("held-refused-not-over-home.png"));
             ASSERT_TRUE(run("advance 1.5\n"));
             expectCancelledWith(reason);
             break;
         case Outcome::Failed:
-            service->scriptStatus(cancelPath, 500, "{}");
-            ASSERT_TRUE(run("tap submitButton\n"));
-            ASSERT_TRUE(
-                waitFor([&] { return quiet() && service->requestsTo(cancelPath).size() == 1; }));
+            service->releaseHeld();
+            ASSERT_TRUE(waitFor([&] { return quiet(); }));
             EXPECT_FALSE(progressOverTheWindow());
-            // A failure answered at once ends the watchdog too: nothing holds the screen, and
-            // no time-out text comes for a request that was answered.
+            // A failure answered ends the watchdog too: nothing holds the screen, and no
+            // time-out text comes for a request that was answered.
             ASSERT_TRUE(run("advance 1\n"));
             EXPECT_FALSE(taskA) << "let go once its request failed";
             EXPECT_FALSE(shownWithin(timeOut, 31));
             break;
         case Outcome::TimedOut:
-            service->scriptNoAnswer(cancelPath);
-            ASSERT_TRUE(run("tap submitButton\n"));
-            EXPECT_TRUE(progressOverTheWindow());
-            ASSERT_TRUE(run("advance 30\nadvance 1\nexpect " + timeOut + "\n"));
+            ASSERT_TRUE(run("advance 30\nadvance 1\n"));
+            EXPECT_FALSE(shown(timeOut)) << "the held screen's time-out over the home screen";
             // The cancel may have been carried out: the order is read again under the
             // overlay, which goes once it is read.
-            ASSERT_TRUE(waitFor([&] { return quiet() && !progressOverTheWindow(); }));
-            EXPECT_TRUE(taskA) << "held while its time-out shows";
+            ASSERT_TRUE(waitFor([&] { return quiet(1) && !progressOverTheWindow(); }));
             ASSERT_TRUE(run("advance 1.5\n"));
             break;
         case Outcome::Cancelled:
-            ASSERT_TRUE(run("tap submitButton\nwait-text 取消成功 20\nadvance 1\n"));
+            service->releaseHeld();
+            ASSERT_TRUE(waitFor([&] { return quiet() && !taskA; }));
             expectCancelledWith(reason);
             break;
         case Outcome::CancelledBackOnTop: {
-            service->scriptHeld(cancelPath, R"({"state":0,"msg":"成功"})");
-            ASSERT_TRUE(run("tap submitButton\n"));
-            ASSERT_TRUE(waitFor([&] { return service->requestsTo(cancelPath).size() == 1; }));
-            EXPECT_TRUE(progressOverTheWindow());
             // Back through the list to the task screen, its cancel still waited for.
             ASSERT_TRUE(run("tap leftBarButtonItem\nadvance 1\n"));
             ASSERT_TRUE(waitFor([&] { return quiet(1) && top<WorkDetailsViewController>(); }));
@@ -466,37 +489,7 @@ TEST_P(HeldTaskScreen, ShowsWhatComesOfItThenGoes) {
             EXPECT_TRUE(service->requestsTo("/postman/order/arrive").empty());
             break;
         }
-        case Outcome::FailedPastATrip:
-            service->scriptStatus(cancelPath, 500, "{}");
-            ASSERT_TRUE(run("tap submitButton\n"));
-            ASSERT_TRUE(
-                waitFor([&] { return quiet() && service->requestsTo(cancelPath).size() == 1; }));
-            EXPECT_FALSE(progressOverTheWindow());
-            // The courier grabs B and takes another call: the failure ended the watchdog, so
-            // nothing holds the screen on this trip, and no time-out text comes.
-            ASSERT_TRUE(backOnHome());
-            ASSERT_TRUE(run(grab() + "background\nadvance 1\nforeground\nadvance 1\n"));
-            ASSERT_TRUE(waitFor([&] { return quiet(); }));
-            EXPECT_FALSE(taskA) << "nothing of its request is still to come";
-            EXPECT_FALSE(shownWithin(timeOut, 31));
-            break;
-        case Outcome::CancelledPastTrips:
-            for (int trip = 0; trip < 2; ++trip) {
-                SCOPED_TRACE(trip);
-                ASSERT_TRUE(run("background\nadvance 1\nforeground\nadvance 1\n"));
-                ASSERT_TRUE(waitFor([&] { return quiet(); }));
-                ASSERT_TRUE(taskA) << "held while its pop-up is open";
-                ASSERT_EQ(platform::ui::PhoneWindow::overlaysOf(taskA).size(), 1);
-                EXPECT_EQ(stackClasses().count("HomePageViewController"), 2)
-                    << stackClasses().join(' ').toStdString();
-            }
-            ASSERT_TRUE(run("tap submitButton\nwait-text 取消成功 20\nadvance 1\n"));
-            expectCancelledWith(reason);
-            break;
         case Outcome::TimedOutPastTrips: {
-            service->scriptNoAnswer(cancelPath);
-            ASSERT_TRUE(run("tap submitButton\n"));
-            ASSERT_TRUE(waitFor([&] { return service->requestsTo(cancelPath).size() == 1; }));
             // Each trip finds the task screen held and opens no second fresh home screen; the
             // accepted list the home screen opens on the return comes once.
             for (int trip = 0; trip < 2; ++trip) {
@@ -511,42 +504,30 @@ TEST_P(HeldTaskScreen, ShowsWhatComesOfItThenGoes) {
                 EXPECT_EQ(stack.count("WorkDetailsViewController"), 1);
                 EXPECT_LE(stack.count("ListViewController"), 1);
             }
-            EXPECT_TRUE(shownWithin(timeOut, 30));
+            EXPECT_FALSE(shownWithin(timeOut, 30)) << "not over the home screen";
             // The cancel may have been carried out: the order is read again under the
             // overlay, which goes once it is read.
             ASSERT_TRUE(waitFor([&] { return quiet() && !progressOverTheWindow(); }));
             ASSERT_TRUE(run("advance 1.5\n"));
             break;
         }
-        case Outcome::PhotoPicked: {
-            QImage photo(64, 48, QImage::Format_RGB32);
-            photo.fill(Qt::darkGreen);
-            const QString file = QDir(out.path()).filePath(QStringLiteral("goods.png"));
-            ASSERT_TRUE(photo.save(file));
-            ASSERT_TRUE(run("tap-text 从相册选择\n"));
-            QPointer<QFileDialog> dialog;
-            ASSERT_TRUE(waitFor([&] {
-                processEvents();
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
-                return dialog != nullptr;
-            }));
-            processEvents();
-            ASSERT_TRUE(taskA && dialog && dialog->isVisible()) << "the dialog holds its screen";
-            // The courier picks the file (as the dialog's own accept reports it).
-            emit dialog->fileSelected(file);
-            static_cast<QDialog*>(dialog.data())->done(QDialog::Accepted);
-            ASSERT_TRUE(waitFor([&] { return !pageA || pageA->photoArray.size() == 1; }));
-            ASSERT_TRUE(pageA) << "the photo reached its page";
-            EXPECT_TRUE(QFile::exists(pageA->photoArray.value(0)));
+        case Outcome::FailedPastATrip:
+        case Outcome::PopUpOpen:
+        case Outcome::PhotoSheetOpen:
             break;
-        }
     }
     // A write is not aborted with its screen: the one never answered stays in flight.
     ASSERT_TRUE(backOnHome(c.outcome == Outcome::TimedOut ? 1 : 0))
         << stackClasses().join(' ').toStdString();
     EXPECT_FALSE(taskA);
     EXPECT_TRUE(platform::ui::CustomAlertView::presented(delegate->window()).isEmpty());
+    if (popUpOpen && c.fromAcceptedList) {
+        // The list pops the task screen it opened on going to the background, and nothing
+        // holds it there: no fresh home screen comes of it.
+        EXPECT_EQ(stackClasses().join(' ').toStdString(), "HomePageViewController");
+        EXPECT_EQ(liveScreens().value("WorkDetailsViewController"), 0);
+        return;
+    }
     // Its reply pushed the fresh home screen: on top, or with nothing opened since (the list it
     // was opened from was there when it was held).
     expectOnlyTheTwoHomeScreens();
@@ -558,10 +539,11 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldCase{"CancelRefused", Outcome::Refused},
                       HeldCase{"CancelFailed", Outcome::Failed},
                       HeldCase{"CancelTimedOut", Outcome::TimedOut},
-                      HeldCase{"PhotoFromTheLibrary", Outcome::PhotoPicked},
+                      HeldCase{"PhotoSheetOpen", Outcome::PhotoSheetOpen},
                       HeldCase{"FromTheAcceptedList", Outcome::Cancelled, true},
                       HeldCase{"BackOnTopTakesTouches", Outcome::CancelledBackOnTop, true},
-                      HeldCase{"FailureHoldsNothingOnTheNextTrip", Outcome::FailedPastATrip},
+                      HeldCase{"FailureHoldsNothingOnTheTrip", Outcome::FailedPastATrip},
                       HeldCase{"TimedOutPastTwoMoreTrips", Outcome::TimedOutPastTrips},
-                      HeldCase{"PopUpUsedAfterTwoMoreTrips", Outcome::CancelledPastTrips}),
+                      HeldCase{"PopUpOpen", Outcome::PopUpOpen},
+                      HeldCase{"PopUpOpenFromTheAcceptedList", Outcome::PopUpOpen, true}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -236,7 +236,13 @@ TEST_P(TripWithAnOrderHeld, TheListOpensOnTopOnce) {
             << stackClasses().join(' ').toStdString();
         EXPECT_TRUE(HomePageViewController::orderListOpenedSinceAppear());
     }
-    EXPECT_TRUE(there) << "what the courier was on stays beneath";
+    if (c.place == Place::TaskCancelPopUp) {
+        // Its pop-up is covered with it, never over the list: it holds the screen no longer,
+        // which may have gone with its pop-up.
+        if (there) EXPECT_TRUE(platform::ui::PhoneWindow::overlaysOf(there).isEmpty());
+    } else {
+        EXPECT_TRUE(there) << "what the courier was on stays beneath";
+    }
 
     if (c.place == Place::NearbyGrabInFlight) {
         // The grab is won after the trip: its task screen comes over the list.

@@ -316,10 +316,9 @@ TEST_F(JobListsTest, GoHomepagePopsOneScreen) {
 }
 
 // The job's cancel pop-up open, a reason typed, when the app goes to the background: the
-// container pops the job's detail, which stays beneath it, held, with its pop-up open over
-// the window (as a detail opened from the offer keeps it); "提交" sends the reason typed, and
-// once the reply is handled the detail goes.
-TEST_F(JobListsTest, GoHomepageKeepsTheDetailsCancelPopUpWorking) {
+// container pops the job's detail; its pop-up, covered with it, is never over the container
+// and goes with the detail, which nothing holds any more. Nothing is sent.
+TEST_F(JobListsTest, GoHomepageTakesTheDetailsCancelPopUpAlong) {
     addJob();
     openLists();
     tap("BusinessNowWorkCell");
@@ -334,24 +333,19 @@ TEST_F(JobListsTest, GoHomepageKeepsTheDetailsCancelPopUpWorking) {
     platform::NotificationCenter::defaultCenter().post(QStringLiteral("GoHomepage"));
     advance(400);
     settle();
-    ASSERT_TRUE(detail) << "held beneath the container";
     EXPECT_EQ(topClass(), "BusinessDetailViewController");
-    ASSERT_EQ(platform::ui::CustomAlertView::presented(window.get()).size(), 1);
-
-    tap("submitButton");
-    ASSERT_TRUE(waitFor([&] { return count(kCancel) == 1 && idle(); }));
-    advance(1000);
-    settle();
-    EXPECT_FALSE(detail);
-    EXPECT_EQ(lastBody(kCancel).value("reason").toString(), QStringLiteral("临时有事"));
+    EXPECT_FALSE(detail) << "a covered pop-up holds nothing";
     EXPECT_TRUE(platform::ui::CustomAlertView::presented(window.get()).isEmpty());
+    EXPECT_TRUE(window->overlays().isEmpty());
+    EXPECT_EQ(count(kCancel), 0u);
 }
 
-// The same pop-up over one, two and three trips to the background, its reason sent, the
-// reply answered or never coming (it ends on the app's clock): each trip pops one screen and
-// leaves one of each kind, the pop-up stays working over whatever is on top, and once the
-// request has ended nothing of the detail is held, over the window or in the stack beneath.
-TEST_F(JobListsTest, TheDetailsCancelPopUpWorksAfterSeveralTrips) {
+// The job's cancel sent, its reason typed, then one, two and three trips to the background,
+// the reply answered or never coming (it ends on the app's clock): each trip pops one screen
+// and leaves one of each kind; the detail is held beneath while its request is out, with
+// nothing of it over the window but its progress overlay, and once the request has ended
+// nothing of the detail is held, over the window or in the stack beneath.
+TEST_F(JobListsTest, TheDetailsCancelSentBeforeSeveralTripsHoldsItUntilItEnds) {
     for (const bool answered : {true, false}) {
         for (int trips = 1; trips <= 3; ++trips) {
             SCOPED_TRACE((answered ? "answered, trips " : "never answered, trips ") +
@@ -369,12 +363,24 @@ TEST_F(JobListsTest, TheDetailsCancelPopUpWorksAfterSeveralTrips) {
             ASSERT_EQ(platform::ui::CustomAlertView::presented(window.get()).size(), 1);
             ASSERT_TRUE(
                 platform::ui::WidgetTree::typeText(detail->textView, QStringLiteral("临时有事")));
+            const size_t sent = count(kCancel);
+            service::ScriptedReply reply;
+            if (answered) {
+                reply.held = true;
+                reply.body = R"({"state":0,"msg":"成功"})";
+            } else {
+                reply.noAnswer = true;
+            }
+            service->script(kCancel, reply);
+            const qint64 sentAt = clock->nowMs();
+            tap("submitButton");
+            ASSERT_TRUE(waitFor([&] { return count(kCancel) == sent + 1; }));
             for (int trip = 0; trip < trips; ++trip) {
                 platform::NotificationCenter::defaultCenter().post(QStringLiteral("GoHomepage"));
-                advance(400);
-                settle();
-                ASSERT_TRUE(detail) << "held while its pop-up is open";
-                ASSERT_EQ(platform::ui::CustomAlertView::presented(window.get()).size(), 1);
+                advance(400);  // the pop's slide; the request stays out
+                processEvents();
+                ASSERT_TRUE(detail) << "held while its request is out";
+                EXPECT_TRUE(platform::ui::CustomAlertView::presented(window.get()).isEmpty());
                 QSet<QString> kinds;
                 for (auto* screen : nav->viewControllers()) {
                     const QString kind = QString::fromLatin1(screen->metaObject()->className());
@@ -382,18 +388,16 @@ TEST_F(JobListsTest, TheDetailsCancelPopUpWorksAfterSeveralTrips) {
                     kinds.insert(kind);
                 }
             }
-            const size_t sent = count(kCancel);
-            if (!answered) service->scriptNoAnswer(kCancel);
-            const qint64 sentAt = clock->nowMs();
-            tap("submitButton");
-            ASSERT_TRUE(waitFor([&] { return count(kCancel) == sent + 1; }));
-            if (!answered) {
+            if (answered) {
+                service->releaseHeld();
+            } else {
                 ASSERT_TRUE(waitFor([&] { return platform::RequestManager::allInFlight() == 1; }));
                 advance(sentAt + platform::RequestManager::kTimeoutMs - clock->nowMs());
             }
             ASSERT_TRUE(waitFor([&] { return idle(); }));
             advance(5000);
             settle();
+            EXPECT_EQ(lastBody(kCancel).value("reason").toString(), QStringLiteral("临时有事"));
             EXPECT_TRUE(platform::ui::CustomAlertView::presented(window.get()).isEmpty());
             EXPECT_TRUE(window->overlays().isEmpty());
             if (detail) {

@@ -115,7 +115,10 @@ TEST_F(PasswordGateTest, OnlyAConfirmedPasswordOpensTheProfilePage) {
             EXPECT_EQ(alert(), nullptr) << "gone after a second";
         }
     }
-    // Cancel sends nothing, once everything sent has been answered.
+    // Cancel sends nothing, once everything sent has been answered (back on the mine page:
+    // its pop-up shows only while it is shown).
+    popTop();
+    ASSERT_EQ(top(), page);
     answer(QStringLiteral("246810"), "alertAction0");
     EXPECT_EQ(service->requestsTo("/postman/verify").size(), sent);
 

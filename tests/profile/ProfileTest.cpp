@@ -34,6 +34,7 @@
 #include "platform/net/RequestManager.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WarningView.h"
 #include "platform/ui/WidgetTree.h"
 #include "support/Screenshots.h"
 
@@ -201,6 +202,33 @@ TEST_F(ProfileTest, HeadPhotoUploadThenRecord) {
     EXPECT_EQ(warning(), "上传成功");
     ASSERT_NE(page->getModel, nullptr);
     EXPECT_EQ(page->getModel->postman->icon, icon);
+}
+
+// The head photo recorded while another screen covers the profile page: "上传成功" is the
+// profile page's and is not shown over the screen on top, nor kept to land on it later.
+TEST_F(ProfileTest, HeadPhotoRecordedWhileCoveredShowsNothingOverTheTop) {
+    addCourier();
+    QImage photo(40, 30, QImage::Format_RGB32);
+    photo.fill(QColor(10, 120, 200));
+    PhotoSource::setTestSource([&](PhotoSource::SourceType) { return photo; });
+    open();
+    service->scriptHeld("/postman/modify", R"({"state":0,"msg":"成功"})");
+    tap("personCenterIconButton");
+    tapAlert("从相册选择");
+    tapAlert("确定");
+    ASSERT_TRUE(waitFor([&] { return service->requestsTo("/postman/modify").size() == 1; }));
+
+    auto* over = new platform::ui::ViewController;
+    push(over);
+    service->releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return settled(); }));
+    EXPECT_EQ(top(), over);
+    EXPECT_FALSE(page->warningView() && page->warningView()->isAnimating());
+    EXPECT_TRUE(window->overlays().isEmpty()) << "the profile page's text over the screen on top";
+
+    nav->popViewControllerAnimated(false);
+    processEvents();
+    EXPECT_EQ(warning(), QString()) << "dropped, not kept for later";
 }
 
 // The photo uploaded is the picture shown: the profile page reloads it from the address it

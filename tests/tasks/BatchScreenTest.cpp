@@ -335,7 +335,7 @@ TEST_F(BatchScreenTest, NothingGoesOutWithoutABatchANumberOrACode) {
     service->scriptJson("/order/batch/detail",
                         R"({"state":0,"batch":{"id":"B-1","state":4,"fromPhone":"13700000007",)"
                         R"("orders":[{"id":"M-1","sku":"SN-1","state":4}]}})");
-    t.orderState = 4;
+    batch->record().orderState = 4;
     reappear();
     ASSERT_EQ(right(), QStringLiteral("联系客服"));
     tap("batchRightButton");
@@ -460,7 +460,10 @@ TEST_F(BatchScreenTest, RowsShowTheMembersTexts) {
     EXPECT_EQ(plainRow(0)->batchCntAndMileageLabel->text(), QStringLiteral("全程0.0公里"));
 }
 
-TEST_F(BatchScreenTest, ALateReplyOfABatchLeftBehindLeavesTheNextTaskAlone) {
+// A late reply of a batch the courier left behind (he took an errand order meanwhile) is the
+// batch screen's own: it shows on that screen, by that batch's record, and leaves the holder,
+// which names the errand now, alone.
+TEST_F(BatchScreenTest, ALateReplyOfABatchLeftBehindIsItsScreensAndLeavesTheNextTaskAlone) {
     const QJsonObject held = holdBatch(1, 2);
     const QString batchId = held.value("id").toString();
     auto inFlight = [this] {
@@ -473,21 +476,23 @@ TEST_F(BatchScreenTest, ALateReplyOfABatchLeftBehindLeavesTheNextTaskAlone) {
         const char* path;
         std::string reply;
         std::function<void()> send;
+        qint64 shownState;
+        const char* right;
+        const char* left;
     } cases[] = {
         {"the detail of a finished batch", "/order/batch/detail", detailReply(5, {5, 5}, batchId),
          [this] {
              nav->pushViewController(new platform::ui::ViewController, false);
              nav->popViewControllerAnimated(false);
-         }},
+         },
+         5, "去接单", "分享"},
         {"the pick-up accepted", "/postman/order/batch/take", R"({"state":0,"msg":"ok"})",
-         [this] { tap("batchRightButton"); }},
+         [this] { tap("batchRightButton"); }, 4, "联系客服", "联系发件人"},
     };
-    openBatch(batchId, 3);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        openBatch(batchId, 3);
         auto& t = OrderDetailHelper::shareOrderDefault();
-        t.OrderId = batchId;
-        t.orderState = 3;
         const size_t before = service->requestsTo(c.path).size();
         service->scriptHeld(c.path, c.reply);
         c.send();
@@ -499,10 +504,13 @@ TEST_F(BatchScreenTest, ALateReplyOfABatchLeftBehindLeavesTheNextTaskAlone) {
         settle();
         EXPECT_EQ(t.OrderId, order.value("id").toString());
         EXPECT_EQ(t.orderState, 3);
-        EXPECT_EQ(right(), QStringLiteral("已取货"));
-        EXPECT_EQ(left(), QStringLiteral("联系发件人"));
-        EXPECT_TRUE(alertTitles().isEmpty()) << alertTitles().join(',').toStdString();
-        EXPECT_TRUE(platform::Log::captured().join('\n').contains("回复已忽略"));
+        EXPECT_EQ(batch->task().OrderId, batchId);
+        EXPECT_EQ(batch->task().orderState, c.shownState);
+        EXPECT_EQ(right(), QString::fromUtf8(c.right));
+        EXPECT_EQ(left(), QString::fromUtf8(c.left));
+        advance(2000);
+        nav->popViewControllerAnimated(false);
+        settle();
     }
 }
 

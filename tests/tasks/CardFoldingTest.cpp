@@ -192,7 +192,7 @@ TEST_F(CardFoldingTest, ANewCardAndAPickedPhotoBringTheMapBack) {
         // open and the arrow at its own open frame, at once; the next tap folds.
         ASSERT_TRUE(tap("imageUpAndDown"));
         advance(NowWorkCardFolding::kAnimationMs);
-        OrderDetailHelper::shareOrderDefault().orderState = 4;
+        page()->record().orderState = 4;
         page()->registerNib();
         EXPECT_EQ(mapAlpha(), 1.0);
         EXPECT_EQ(arrow(), QRect(x, NowWorkCardFolding::openArrowY(width), 30, 30));

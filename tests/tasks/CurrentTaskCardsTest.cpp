@@ -214,7 +214,7 @@ TEST_F(CurrentTaskCardsTest, ARebuiltCardStillActsOncePerTap) {
     EXPECT_EQ(platform::Dialler::dialled().size(), 1) << "a number with a space is refused";
 
     // The finished card, built three times: one toast per tap and no call.
-    task().orderState = 5;
+    page()->record().orderState = 5;
     for (int i = 0; i < 3; ++i) page()->registerNib();
     EXPECT_EQ(hides, 6);
     ASSERT_TRUE(tap("NowWorkFinishSenderView"));

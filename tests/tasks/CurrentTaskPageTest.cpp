@@ -479,7 +479,7 @@ TEST_F(CurrentTaskPageTest, EveryDetailOfTheOrderNamesTheReceiver) {
 
     // A receiver never known reads as nothing, never "(null)", and nobody is asked.
     advance(60000);
-    task().receiverPhone = QString();
+    page()->record().receiverPhone = QString();
     const size_t codes = service->requestsTo("/code").size();
     frame->changeMaskingView();
     EXPECT_EQ(platform::ui::WidgetTree::text(frame->codeRemindLabel), "请客户使用收件人号码: ");

@@ -70,7 +70,8 @@ TEST_F(TaskFrameTest, BottomTitleFollowsTheTaskOnEveryAppearance) {
     openTask();
     EXPECT_EQ(title(), "已到达取货地点");
     EXPECT_EQ(frame->title(), "任务详情");
-    auto& t = OrderDetailHelper::shareOrderDefault();
+    // The task's state as the screen's own record has it.
+    auto& t = frame->nowWorkVC()->record();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         frame->NowWorkTotalButton->setTitle("未变");
@@ -245,7 +246,7 @@ TEST_F(TaskFrameTest, ReceiverCodeCountdownIsSharedAndRestartsOnEachCode) {
     advance(1000);
 
     // No receiver number: nothing is sent and the courier is told.
-    OrderDetailHelper::shareOrderDefault().receiverPhone = QString();
+    frame->nowWorkVC()->record().receiverPhone = QString();
     ASSERT_TRUE(tap("getCodeButton"));
     EXPECT_TRUE(alertTitles().contains("该订单没有收件人号码"));
     advance(1000);

@@ -480,16 +480,14 @@ INSTANTIATE_TEST_SUITE_P(
         GoneCase{
             "LetGo",
             [](NavigationController* n, Probe* c, platform::VirtualClock* clock, QStringList* log) {
-                // Held beneath D for its pop-up, then let go once it closed.
-                auto* content = new QWidget;
-                content->resize(250, 200);
-                QPointer<CustomAlertView> popUp = new CustomAlertView(content, true);
-                popUp->show(c->view());
+                // Held beneath D for its request's progress overlay, then let go once it
+                // went (a pop-up, covered with it, holds nothing).
+                ProgressHUD::show(c->view());
                 n->pushViewControllerReleasingBelow(new Probe("D", log), true);
                 clock->advance(NavigationController::kTransitionMs);
                 uitest::flushEvents();
-                EXPECT_TRUE(n->viewControllers().contains(c)) << "held for its pop-up";
-                popUp->close();
+                EXPECT_TRUE(n->viewControllers().contains(c)) << "held for its request";
+                ProgressHUD::hide(c->view());
                 uitest::flushEvents();
             },
             {"A", "D"}}),

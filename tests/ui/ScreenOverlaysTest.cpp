@@ -1,6 +1,7 @@
 // What a screen puts over the window (alerts, sheets, pop-ups, pickers, the photo dialog)
-// is the screen's: it goes with the screen, and a stack that lets go of the screen while
-// the courier can still act on it keeps the screen beneath until the courier is done.
+// is the screen's: it goes with the screen, it is covered while another screen is on top
+// of it, and a stack that lets go of the screen while the courier still waits for it keeps
+// the screen beneath until the courier is done.
 
 #include "UiFixture.h"
 
@@ -232,6 +233,53 @@ TEST_P(EveryViewOnAWindowThatGoes, GoesWithItWithoutReachingIt) {
 INSTANTIATE_TEST_SUITE_P(All, EveryViewOnAWindowThatGoes, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A screen covered by another one of its stack has what it shows over the window covered
+// with it (never over the newer screen) and shown again when it is back on top; what it
+// opens while covered waits for it likewise. A toast of a covered screen is not shown at all.
+class EveryViewOfACoveredScreen
+    : public ScreenOverlays,
+      public ::testing::WithParamInterface<std::tuple<OverlayKind, bool>> {};
+
+TEST_P(EveryViewOfACoveredScreen, IsCoveredWithItAndBackWithIt) {
+    const auto& [kind, openedWhileCovered] = GetParam();
+    QPointer<Probe> screen = pushScreen("S");
+    QWidget* button = buttonOn(screen);
+    int reached = 0;
+    if (!openedWhileCovered) {
+        kind.open(button, &reached);
+        ASSERT_EQ(openOnWindow(window.get()).size(), 1) << "the " << kind.name << " is not shown";
+    }
+    pushScreen("T");
+    settle();
+    if (openedWhileCovered) kind.open(button, &reached);
+    if (kind.outlivesScreen && !openedWhileCovered) {
+        // Shown while its screen was, a toast finishes its time.
+        clock->advance(Toast::kShortMs);
+        uitest::flushEvents();
+    }
+    EXPECT_TRUE(openOnWindow(window.get()).isEmpty()) << "shown over the newer screen";
+    EXPECT_TRUE(PhoneWindow::overlaysOf(screen).isEmpty()) << "a covered view holds nothing";
+
+    nav->popViewControllerAnimated(false);
+    settle();
+    ASSERT_TRUE(screen);
+    if (kind.outlivesScreen) {
+        // A toast was shown while its screen was (and finished its time), or never.
+        EXPECT_TRUE(openOnWindow(window.get()).isEmpty());
+    } else {
+        EXPECT_EQ(openOnWindow(window.get()).size(), 1) << "back with its screen";
+    }
+    EXPECT_EQ(reached, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, EveryViewOfACoveredScreen,
+                         ::testing::Combine(::testing::ValuesIn(kKinds), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "OpenedWhileCovered"
+                                                             : "OpenBeforeThePush");
+                         });
+
 // The task screen's cancel pop-up in small: "提交" closes it and sends, with the progress
 // overlay on the screen until the reply; "取消" only closes it.
 class HeldBeneath : public ScreenOverlays {
@@ -253,6 +301,9 @@ class HeldBeneath : public ScreenOverlays {
                          [this] { popUp->close([this] { ProgressHUD::show(task->view()); }); });
         QObject::connect(cancel, &QAbstractButton::clicked, task, [this] { popUp->close(); });
         popUp->show(task->view());
+    }
+    // A fresh screen D that lets go of the screens beneath it.
+    void pushFresh() {
         home = new Probe("D", &log);
         nav->pushViewControllerReleasingBelow(home, true);
         settle();
@@ -263,17 +314,14 @@ class HeldBeneath : public ScreenOverlays {
     QPointer<Button> submit, cancel;
 };
 
-TEST_F(HeldBeneath, APopUpOpenAtTheReleasingPushKeepsItsScreenBeneathAndWorking) {
-    EXPECT_EQ(stackTitles(), (QStringList{"A", "C", "D"}));
-    ASSERT_TRUE(task);
-    ASSERT_TRUE(popUp && popUp->isOpen());
-    EXPECT_EQ(window->overlays(), QList<QWidget*>{popUp.data()}) << "over the new screen";
-
-    cancel->click();
+// Covered, the pop-up holds nothing: the screen goes as the push lets it, its pop-up closed.
+TEST_F(HeldBeneath, APopUpOpenAtTheReleasingPushIsCoveredAndGoesWithItsScreen) {
+    pushFresh();
     uitest::flushEvents();
     EXPECT_FALSE(popUp);
-    EXPECT_FALSE(task) << "closed: the screen goes as the push would have let it";
+    EXPECT_FALSE(task);
     EXPECT_EQ(stackTitles(), (QStringList{"A", "D"}));
+    EXPECT_TRUE(window->overlays().isEmpty()) << "nothing over the new screen";
     EXPECT_TRUE(home->view()->isVisible());
 }
 
@@ -281,6 +329,7 @@ TEST_F(HeldBeneath, ARequestItsPopUpStartedKeepsTheScreenUntilItsProgressOverlay
     submit->click();
     uitest::flushEvents();
     EXPECT_FALSE(popUp);
+    pushFresh();
     ASSERT_TRUE(task) << "its request is still waited for";
     EXPECT_EQ(stackTitles(), (QStringList{"A", "C", "D"}));
 
@@ -290,18 +339,25 @@ TEST_F(HeldBeneath, ARequestItsPopUpStartedKeepsTheScreenUntilItsProgressOverlay
     EXPECT_EQ(stackTitles(), (QStringList{"A", "D"}));
 }
 
-TEST_F(HeldBeneath, AScreenBackOnTopStaysWhenItsPopUpCloses) {
+TEST_F(HeldBeneath, APopUpCoveredByAPushIsBackWithItsScreenAndItStaysWhenItCloses) {
+    nav->pushViewController(new Probe("D", &log), false);
+    settle();
+    ASSERT_TRUE(popUp && popUp->isOpen());
+    EXPECT_FALSE(popUp->isVisible());
     nav->popViewControllerAnimated(false);
     uitest::flushEvents();
-    ASSERT_EQ(stackTitles(), (QStringList{"A", "C"}));
+    ASSERT_EQ(stackTitles(), (QStringList{"A", "B", "C"}));
+    ASSERT_TRUE(popUp && popUp->isVisible());
     cancel->click();
     uitest::flushEvents();
     EXPECT_TRUE(task);
-    EXPECT_EQ(stackTitles(), (QStringList{"A", "C"}));
+    EXPECT_EQ(stackTitles(), (QStringList{"A", "B", "C"}));
 }
 
 TEST_F(HeldBeneath, ANewerReleasingPushLetsGoOfAScreenNoLongerHeld) {
-    cancel->click();  // closed, and before the look a turn later another push comes
+    submit->click();
+    pushFresh();
+    ProgressHUD::hide(task->view());  // done, and before the look a turn later another push
     nav->pushViewControllerReleasingBelow(new Probe("E", &log), false);
     settle();
     EXPECT_FALSE(task);
@@ -315,6 +371,7 @@ TEST_F(HeldBeneath, ANewerReleasingPushLetsGoOfAScreenNoLongerHeld) {
 TEST_F(HeldBeneath, ItsProgressOverlayShowsOverTheWindowAndItsPushWaitsForNoScreenOpenedSince) {
     submit->click();
     uitest::flushEvents();
+    pushFresh();
     ASSERT_TRUE(task);
     const auto overlays = window->overlays();
     ASSERT_EQ(overlays.size(), 1);
@@ -335,58 +392,71 @@ TEST_F(HeldBeneath, ItsProgressOverlayShowsOverTheWindowAndItsPushWaitsForNoScre
     EXPECT_TRUE(home && home->isInView());
 }
 
-// A pop the app makes by itself (on going to the background) keeps a screen whose pop-up is
-// open beneath the new top; with nothing opened since, its reply's push happens.
-TEST_F(ScreenOverlays, APopHoldingKeepsAScreenWithItsPopUpOpenAndItsPushHappens) {
+// A pop the app makes by itself (on going to the background) keeps a screen whose request is
+// still waited for beneath the new top; with nothing opened since, its reply's push happens.
+// A pop-up open there is covered and holds nothing: that screen goes, its pop-up closed.
+TEST_F(ScreenOverlays, APopHoldingKeepsAScreenWaitingForItsRequestAndItsPushHappens) {
     pushScreen("B");
     QPointer<Probe> task = pushScreen("C");
-    auto* content = new QWidget;
-    content->resize(250, 200);
-    QPointer<CustomAlertView> popUp = new CustomAlertView(content, true);
-    ASSERT_TRUE(popUp->show(task->view()));
+    ProgressHUD::show(task->view());
     nav->popViewControllerHolding(true);
     settle();
     EXPECT_EQ(stackTitles(), (QStringList{"A", "C", "B"}));
-    ASSERT_TRUE(popUp && popUp->isOpen());
     EXPECT_FALSE(task->isInView());
 
-    popUp->close([&] { ProgressHUD::show(task->view()); });
-    uitest::flushEvents();
-    ASSERT_TRUE(task) << "its request is waited for";
     ProgressHUD::hide(task->view());
     EXPECT_TRUE(task->askPushReleasingBelow(new Probe("E", &log), false));
     settle();
     EXPECT_FALSE(task);
     EXPECT_EQ(stackTitles(), (QStringList{"A", "E"}));
+
+    QPointer<Probe> withPopUp = pushScreen("F");
+    auto* content = new QWidget;
+    content->resize(250, 200);
+    QPointer<CustomAlertView> popUp = new CustomAlertView(content, true);
+    ASSERT_TRUE(popUp->show(withPopUp->view()));
+    nav->popViewControllerHolding(true);
+    settle();
+    uitest::flushEvents();
+    EXPECT_FALSE(popUp);
+    EXPECT_FALSE(withPopUp);
+    EXPECT_TRUE(window->overlays().isEmpty());
 }
 
-// A reply that comes as its screen slides out of the stack (the courier went back): what the
-// courier should learn of it, a refusal, shows over the window where it would on the screen
-// at rest, for its whole time, though the screen goes meanwhile.
-TEST_F(ScreenOverlays, AWarningOfAScreenSlidingOutShowsOverTheWindowForItsTime) {
+// A reply that comes as its screen slides out of the stack (the courier went back): its
+// warning is not shown, neither on the leaving screen nor over the one beneath it.
+TEST_F(ScreenOverlays, AWarningOfAScreenSlidingOutIsNotShownOverTheScreenBeneath) {
     pushScreen("B");
     QPointer<Probe> leaving = pushScreen("C");
     WarningView* warning = WarningView::install(leaving->view());
-    const QPoint atRest = warning->pos();
     nav->popViewControllerAnimated(true);
     clock->advance(NavigationController::kTransitionMs / 2);
     ASSERT_GT(leaving->view()->x(), 0) << "sliding out";
     warning->showMessage(QStringLiteral("订单已进入配送不能取消"));
-
-    const auto overlays = window->overlays();
-    ASSERT_EQ(overlays.size(), 1);
-    QPointer<QWidget> cover = overlays.first();
-    auto* copy = cover->findChild<WarningView*>();
-    ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->mapTo(window.get(), QPoint(0, 0)), atRest);
-    EXPECT_EQ(copy->label()->text(), QStringLiteral("订单已进入配送不能取消"));
+    EXPECT_TRUE(window->overlays().isEmpty());
+    EXPECT_FALSE(warning->isAnimating());
     settle();
     EXPECT_FALSE(leaving);
-    EXPECT_TRUE(cover && cover->isVisible()) << "it finishes its time";
-    clock->advance(WarningView::kAnimationMs);
-    uitest::flushEvents();
-    EXPECT_FALSE(cover);
     EXPECT_TRUE(window->overlays().isEmpty());
+}
+
+// A screen beneath the top says nothing: its warning and its toast are dropped, not shown
+// over the screen on top; back on top it shows them again as any screen does.
+TEST_F(ScreenOverlays, AWarningOrToastOfACoveredScreenIsNotShownOverTheTop) {
+    QPointer<Probe> covered = pushScreen("B");
+    WarningView* warning = WarningView::install(covered->view());
+    pushScreen("C");
+    settle();
+    warning->showMessage(QStringLiteral("上传成功"));
+    EXPECT_EQ(Toast::show(covered->view(), QStringLiteral("上传成功")), nullptr);
+    EXPECT_FALSE(warning->isAnimating());
+    EXPECT_TRUE(window->overlays().isEmpty());
+
+    nav->popViewControllerAnimated(false);
+    settle();
+    warning->showMessage(QStringLiteral("上传成功"));
+    EXPECT_TRUE(warning->isAnimating());
+    EXPECT_NE(Toast::show(covered->view(), QStringLiteral("上传成功")), nullptr);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include "UiFixture.h"
 
-#include "platform/ui/CustomAlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 
@@ -33,9 +32,9 @@ class Waiting : public Probe {
     bool waiting = false;
 };
 
-// What keeps C beneath D: its spinner, its watchdog, its pop-up; or nothing (D was pushed
-// over it as over any screen).
-enum class Hold { Spinner, Watchdog, PopUp, Nothing };
+// What keeps C beneath D: its spinner, its watchdog; or nothing (D was pushed over it as
+// over any screen). A pop-up does not: covered with its screen, it holds nothing.
+enum class Hold { Spinner, Watchdog, Nothing };
 
 const char* holdName(Hold hold) {
     switch (hold) {
@@ -43,8 +42,6 @@ const char* holdName(Hold hold) {
             return "HeldBySpinner";
         case Hold::Watchdog:
             return "HeldByWatchdog";
-        case Hold::PopUp:
-            return "HeldByPopUp";
         case Hold::Nothing:
             break;
     }
@@ -117,13 +114,6 @@ class StackDoor : public uitest::UiTest,
             case Hold::Watchdog:
                 c->waiting = true;
                 break;
-            case Hold::PopUp: {
-                auto* content = new QWidget;
-                content->resize(250, 200);
-                popUp = new CustomAlertView(content, true);
-                ASSERT_TRUE(popUp->show(c->view()));
-                break;
-            }
             case Hold::Nothing:
                 nav->pushViewController(d, false);
                 break;
@@ -150,9 +140,6 @@ class StackDoor : public uitest::UiTest,
             case Hold::Watchdog:
                 c->stopWaiting();
                 break;
-            case Hold::PopUp:
-                popUp->close();
-                break;
             case Hold::Nothing:
                 break;
         }
@@ -160,7 +147,6 @@ class StackDoor : public uitest::UiTest,
     }
     QPointer<Probe> a, b, d;
     QPointer<Waiting> c;
-    QPointer<CustomAlertView> popUp;
     QPointer<NavigationController> nav;
 };
 
@@ -222,7 +208,7 @@ TEST_P(StackDoorOverAHeldScreen, TheScreenOnTopChangesItAsAsked) {
 
 INSTANTIATE_TEST_SUITE_P(All, StackDoor,
                          ::testing::Combine(::testing::Values(Hold::Spinner, Hold::Watchdog,
-                                                              Hold::PopUp, Hold::Nothing),
+                                                              Hold::Nothing),
                                             ::testing::ValuesIn(kAsks)),
                          [](const auto& info) {
                              return std::string(holdName(std::get<0>(info.param))) +
@@ -230,8 +216,7 @@ INSTANTIATE_TEST_SUITE_P(All, StackDoor,
                          });
 
 INSTANTIATE_TEST_SUITE_P(All, StackDoorOverAHeldScreen,
-                         ::testing::Combine(::testing::Values(Hold::Spinner, Hold::Watchdog,
-                                                              Hold::PopUp),
+                         ::testing::Combine(::testing::Values(Hold::Spinner, Hold::Watchdog),
                                             ::testing::ValuesIn(kAsks)),
                          [](const auto& info) {
                              return std::string(holdName(std::get<0>(info.param))) +

@@ -298,9 +298,21 @@ bool NavigationController::isHeldBeneath(const QWidget* widget) {
                        [held](const Held& h) { return h.screen == held; });
 }
 
-bool NavigationController::isLeaving(const QWidget* widget) {
+bool NavigationController::isOutOfSight(const QWidget* widget) {
     const auto [nav, screen] = placeOf(widget);
-    return nav && !nav->stack_.contains(screen);
+    if (nav) return screen != nav->topViewController();
+    // A screen of a stack once that has left it (its view waits to go, or is kept).
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (ViewController* c = ViewController::fromView(w); c && c->wasStacked_)
+            return !c->parentViewController();
+    return false;
+}
+
+void NavigationController::coverBeneathTop() {
+    ViewController* top = topViewController();
+    for (ViewController* c : viewControllers())
+        if (c != top) PhoneWindow::coverOverlaysOf(c, true);
+    if (top) PhoneWindow::coverOverlaysOf(top, false);
 }
 
 void NavigationController::placeProgress() {
@@ -467,12 +479,13 @@ void NavigationController::changeStack(QList<ViewController*> next, bool animate
     QList<ViewController*> removed;
     for (ViewController* c : old)
         if (!next.contains(c)) removed << c;
+    coverBeneathTop();
     // What a screen that leaves had open over the window can do nothing right any more. It
     // is closed once this change is made: a close handler that pushes or pops starts a change
     // of its own, which finishes this one first.
     QList<QPointer<QWidget>> leaving;
     for (ViewController* c : removed)
-        for (QWidget* overlay : PhoneWindow::overlaysOf(c)) leaving << overlay;
+        for (QWidget* overlay : PhoneWindow::allOverlaysOf(c)) leaving << overlay;
     const auto closeLeaving = [leaving] {
         for (const auto& overlay : leaving)
             if (overlay) overlay->close();
@@ -582,6 +595,7 @@ void NavigationController::pruneDestroyed() {
         if (ViewController* top = topViewController(); top && isViewLoaded()) attachView(top);
         updateBar();
         placeProgress();
+        coverBeneathTop();
     }
 }
 

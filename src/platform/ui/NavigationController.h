@@ -14,7 +14,8 @@
 // the transition, through the event loop, unless it was put back meanwhile). A controller
 // that has another parent is borrowed: when it leaves, its view is detached and kept, and
 // it can be pushed again later with its state (e.g. the home screen's notice page).
-// A screen that leaves the stack closes what it has open over the window (PhoneWindow).
+// A screen that leaves the stack closes what it has open over the window (PhoneWindow); a
+// screen beneath the top has it covered until it is on top again.
 //
 // Every screen's root view fills the whole stack (375 x 667); the bar, when shown, lies
 // over its top 64 points, so content starts at y 64 as on a phone with a translucent bar.
@@ -61,13 +62,15 @@ class NavigationController : public ViewController {
     // makes by itself, such as on going to the background).
     ViewController* popViewControllerHolding(bool animated);
     // Whether `widget` is in a screen that a stack keeps beneath newer ones for what it
-    // shows. What such a screen shows the courier (its progress overlay, its warnings) goes
-    // over the window, since its own view is out of sight; the stack moves its progress
-    // overlays there when it holds it, and back onto its view when it is on top again.
+    // shows. Its progress overlay goes over the window, since its own view is out of sight;
+    // the stack moves it there when it holds the screen, and back onto its view when it is
+    // on top again.
     static bool isHeldBeneath(const QWidget* widget);
-    // Whether `widget` is in a screen that has left its stack and slides out of sight. What
-    // it still has to tell the courier (a warning) goes over the window.
-    static bool isLeaving(const QWidget* widget);
+    // Whether `widget` is in a screen of a stack that is not shown there: beneath the top
+    // (covered by a newer screen, held or not) or gone from it (popped, sliding out, let go).
+    // What such a screen shows over the window waits, covered, until it is on top again
+    // (PhoneWindow); its warnings and toasts are not shown (WarningView, Toast).
+    static bool isOutOfSight(const QWidget* widget);
     // Returns the controller popped (destroyed later when the stack owns it), or null
     // when only the root is left.
     ViewController* popViewControllerAnimated(bool animated);
@@ -141,6 +144,9 @@ class NavigationController : public ViewController {
     static std::pair<NavigationController*, ViewController*> placeOf(const QWidget* widget);
     // Puts each screen's progress overlays where they belong now (ProgressHUD::place).
     void placeProgress();
+    // Covers what the screens beneath the top show over the window, and shows again what
+    // the top one's had covered (PhoneWindow::coverOverlaysOf).
+    void coverBeneathTop();
     // Lets go of the screens kept beneath for what they showed, once they are no longer held.
     void releaseHeldBack();
     void queueHeldBackCheck();

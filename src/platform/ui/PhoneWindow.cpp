@@ -1,6 +1,8 @@
 #include "platform/ui/PhoneWindow.h"
 
+#include "platform/log/Log.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Relay.h"
 #include "platform/ui/ViewController.h"
 
@@ -90,15 +92,18 @@ void PhoneWindow::makeKeyAndVisible() {
     }
 }
 
-void PhoneWindow::addOverlay(QWidget* overlay, const QWidget* presenter) {
+void PhoneWindow::addOverlay(QWidget* overlay, const QWidget* presenter, bool followsScreen) {
     if (!overlay) return;
     removeOverlay(overlay);
     overlay->setParent(this);
     overlay->setGeometry(rect());
-    overlay->show();
-    overlay->raise();
     ViewController* screen = screenOf(presenter);
-    overlays_ << Overlay{overlay, screen};
+    // Shown from a screen that another one covers: it waits, covered, for its screen.
+    const bool covered = screen && followsScreen && NavigationController::isOutOfSight(presenter);
+    if (covered) Log::line(QStringLiteral("overlay: its screen is covered; shown when it is back"));
+    overlay->setVisible(!covered);
+    overlay->raise();
+    overlays_ << Overlay{overlay, screen, true, followsScreen, covered};
     overlay->installEventFilter(this);
     connect(overlay, &QObject::destroyed, overlayGone_.get(), &Relay::fire, Qt::UniqueConnection);
     if (screen) {
@@ -124,7 +129,10 @@ void PhoneWindow::removeOverlay(QWidget* overlay) {
 void PhoneWindow::addDialog(QWidget* dialog, const QWidget* presenter) {
     if (!dialog) return;
     overlays_.removeIf([dialog](const Overlay& o) { return !o.widget || o.widget == dialog; });
-    overlays_ << Overlay{dialog, screenOf(presenter), false};
+    ViewController* screen = screenOf(presenter);
+    const bool covered = screen && NavigationController::isOutOfSight(presenter);
+    if (covered) dialog->hide();
+    overlays_ << Overlay{dialog, screen, false, true, covered};
     // Its hide (every close hides it first) tells the stacks that look; as a child window
     // of this one, the filter below hears it.
     dialog->installEventFilter(this);
@@ -157,8 +165,44 @@ QList<QWidget*> PhoneWindow::overlaysOf(const ViewController* screen) {
     return out;
 }
 
+QList<PhoneWindow::Overlay*> PhoneWindow::entriesOf(const ViewController* screen) {
+    QList<Overlay*> out;
+    if (!screen || !screen->isViewLoaded()) return out;
+    auto* self = const_cast<ViewController*>(screen);
+    PhoneWindow* window = forWidget(self->view());
+    if (!window) return out;
+    for (Overlay& o : window->overlays_) {
+        if (!o.widget || !o.screen || !o.screen->isViewLoaded()) continue;
+        if (o.screen == screen || self->view()->isAncestorOf(o.screen->view())) out << &o;
+    }
+    return out;
+}
+
+QList<QWidget*> PhoneWindow::allOverlaysOf(const ViewController* screen) {
+    QList<QWidget*> out;
+    for (Overlay* o : entriesOf(screen))
+        if (o->covered || !o->widget->isHidden()) out << o->widget.data();
+    return out;
+}
+
 void PhoneWindow::closeOverlaysOf(const ViewController* screen) {
-    for (QWidget* overlay : overlaysOf(screen)) overlay->close();
+    for (QWidget* overlay : allOverlaysOf(screen)) overlay->close();
+}
+
+void PhoneWindow::coverOverlaysOf(const ViewController* screen, bool covered) {
+    QList<QPointer<QWidget>> changed;
+    for (Overlay* o : entriesOf(screen)) {
+        if (!o->followsScreen || o->covered == covered) continue;
+        if (covered && o->widget->isHidden()) continue;  // closed, or not shown yet
+        o->covered = covered;
+        changed << o->widget;
+    }
+    // Hiding and showing may tell listeners (the stacks) at once: the list is done first.
+    for (const auto& w : changed) {
+        if (!w) continue;
+        w->setVisible(!covered);
+        if (!covered) w->raise();
+    }
 }
 
 bool PhoneWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -14,7 +14,10 @@
 // are closed as their own close does. An overlay shown from no screen (a toast, which
 // holds nothing of its screen and closes itself) belongs to the window and stays its time.
 // Each overlay class closes itself in its closeEvent, so QWidget::close() closes any of
-// them.
+// them. While their screen is covered by another one of its stack (NavigationController),
+// they are covered with it: hidden, neither shown over the newer screen nor listed as open
+// (so they hold nothing), and shown again when the screen is back on top; one shown from a
+// covered screen is covered at once.
 
 #include <QPointer>
 #include <QWidget>
@@ -49,8 +52,11 @@ class PhoneWindow : public QWidget {
 
     // Puts `overlay` above the content (and above earlier overlays), filling the window;
     // it stays there until it is destroyed or removed, or until the screen of `presenter`
-    // goes (see above). Null `presenter`: the overlay belongs to the window.
-    void addOverlay(QWidget* overlay, const QWidget* presenter = nullptr);
+    // goes (see above). Null `presenter`: the overlay belongs to the window. `followsScreen`
+    // false: not covered with its screen (a held screen's progress overlay, which the stack
+    // places itself).
+    void addOverlay(QWidget* overlay, const QWidget* presenter = nullptr,
+                    bool followsScreen = true);
     // Takes `overlay` back (it is no longer one, and the caller places it elsewhere).
     void removeOverlay(QWidget* overlay);
     // A dialog window of its own (the photo dialog), opened from `presenter`: left where it
@@ -64,8 +70,14 @@ class PhoneWindow : public QWidget {
     // The open overlays (shown and not closed) that `screen`, or a screen inside its
     // view, put on its window.
     static QList<QWidget*> overlaysOf(const ViewController* screen);
-    // Closes them as their own close does (no action's handler runs).
+    // Closes them, and those covered with it, as their own close does (no action's handler
+    // runs).
     static void closeOverlaysOf(const ViewController* screen);
+    // Covers (hides) the open overlays of `screen` and of the screens inside its view, or
+    // shows again those it covered; see above.
+    static void coverOverlaysOf(const ViewController* screen, bool covered);
+    // Its overlays, open or covered (what goes with it when it leaves).
+    static QList<QWidget*> allOverlaysOf(const ViewController* screen);
 
     // The window as it looks now.
     QImage screenshot();
@@ -84,7 +96,10 @@ class PhoneWindow : public QWidget {
         QPointer<QWidget> widget;
         QPointer<ViewController> screen;  // null: the window's own
         bool placed = true;               // false: a dialog, not laid over the window
+        bool followsScreen = true;        // covered with its screen
+        bool covered = false;             // hidden while its screen is covered
     };
+    static QList<Overlay*> entriesOf(const ViewController* screen);
     void releaseRoot(ViewController* controller);
     QPointer<ViewController> root_;
     QList<Overlay> overlays_;

@@ -70,7 +70,7 @@ void ProgressHUD::place() {
     if (overWindow == (parentWidget() != view_)) return;
     setAttribute(Qt::WA_TransparentForMouseEvents, overWindow);
     if (overWindow) {
-        window->addOverlay(this, view_);
+        window->addOverlay(this, view_, false);
         return;
     }
     if (PhoneWindow* over = qobject_cast<PhoneWindow*>(parentWidget())) over->removeOverlay(this);

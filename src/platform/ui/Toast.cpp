@@ -1,7 +1,9 @@
 #include "platform/ui/Toast.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/log/Log.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/NavigationController.h"
 
 #include <QPointer>
 
@@ -13,6 +15,11 @@ AlertController* Toast::show(QWidget* anyWidgetInWindow, const QString& title, i
 
 AlertController* Toast::show(QWidget* anyWidgetInWindow, const QString& title,
                              const QString& message, int ms, const QString& buttonTitle) {
+    // A screen not shown says nothing: its message would land on another screen.
+    if (NavigationController::isOutOfSight(anyWidgetInWindow)) {
+        Log::line(QStringLiteral("toast: its screen is not shown; message dropped"));
+        return nullptr;
+    }
     auto* alert = new AlertController(title, message, AlertController::Style::Alert);
     if (!buttonTitle.isEmpty()) alert->addAction(buttonTitle, AlertController::ActionStyle::Cancel);
     // A message that closes itself: it finishes its time over the screen that comes next

@@ -3,7 +3,9 @@
 // closed by a delayed action on the shared clock, as if its first button were chosen
 // (no handler runs). The usual box has no buttons and closes after 1 s; some screens use
 // 2 s or 3 s, a message under the title, or one button (which also closes it). It holds
-// nothing of the screen it was shown from and stays its time when that screen goes.
+// nothing of the screen it was shown from and stays its time when that screen goes. A
+// screen of a navigation stack that is not shown there (covered, held beneath, gone:
+// NavigationController::isOutOfSight) shows none: the message is dropped and logged.
 
 #include <QString>
 
@@ -20,7 +22,8 @@ class Toast {
     static constexpr int kLongMs = 3000;
 
     // Shows `title` over the window of `anyWidgetInWindow` (or the key window) for `ms`.
-    // Returns the box (it deletes itself when closed), or null when there is no window.
+    // Returns the box (it deletes itself when closed), or null when there is no window or
+    // the message was dropped.
     static AlertController* show(QWidget* anyWidgetInWindow, const QString& title,
                                  int ms = kShortMs);
     static AlertController* show(QWidget* anyWidgetInWindow, const QString& title,

@@ -78,8 +78,8 @@ class ViewController : public QObject {
     // (NavigationController::refusalFor): only the screen on top changes the stack. A screen
     // that is not (beneath newer screens, held there for what it shows, popped, sliding out,
     // let go) changes nothing above it: the request is logged and dropped, and a parentless
-    // screen it brought is deleted. What a held or leaving screen still has to tell the
-    // courier shows over the window (its warning view, a toast). The one exception is an
+    // screen it brought is deleted; its warnings and toasts are not shown (they would land
+    // on another screen). The one exception is an
     // addition (askAdd): a screen still in the stack, on top or not, may add on top the
     // screen of an outcome the courier waits for; it removes, replaces and lets go of
     // nothing. Each returns whether the stack changed as asked. As UINavigationController's

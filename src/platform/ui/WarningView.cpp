@@ -1,24 +1,13 @@
 #include "platform/ui/WarningView.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/log/Log.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/PhoneWindow.h"
 
 #include <cmath>
 
 namespace platform::ui {
-
-namespace {
-// How far the screen's view that holds `widget` in a navigation stack stands off its place:
-// it slides during a transition (a leaving screen slides away).
-QPoint slideOf(const QWidget* widget) {
-    for (const QWidget* w = widget; w && w->parentWidget(); w = w->parentWidget())
-        if (qobject_cast<NavigationController*>(ViewController::fromView(w->parentWidget())))
-            return w->pos();
-    return {};
-}
-}  // namespace
 
 WarningView::WarningView(QWidget* parent)
     : View(parent), frames_(std::make_unique<Timer>()), end_(std::make_unique<Timer>()) {}
@@ -54,23 +43,12 @@ WarningView* WarningView::build(QWidget* parent, const QRect& frame, QSize label
 
 bool WarningView::isAnimating() const { return end_->isActive(); }
 
-bool WarningView::showOverWindow(const QString& text, bool ofScreen) {
-    PhoneWindow* window = PhoneWindow::forWidget(this);
-    if (!window || !window->isAncestorOf(this)) return false;
-    auto* cover = new QWidget;
-    cover->setObjectName(QStringLiteral("heldScreenWarning"));
-    cover->setAttribute(Qt::WA_TransparentForMouseEvents);
-    window->addOverlay(cover, ofScreen ? this : nullptr);
-    const QPoint at = mapTo(window, QPoint(0, 0)) - slideOf(this);
-    WarningView* copy = build(cover, QRect(at, size()), label_->size());
-    copy->cover_ = cover;
-    copy->showMessage(text);
-    return true;
-}
-
 void WarningView::showMessage(const QString& text) {
-    if (!cover_ && NavigationController::isHeldBeneath(this) && showOverWindow(text, true)) return;
-    if (!cover_ && NavigationController::isLeaving(this) && showOverWindow(text, false)) return;
+    if (NavigationController::isOutOfSight(this)) {
+        // Its screen is not shown: the message would land on another screen.
+        Log::line(QStringLiteral("warning view: its screen is not shown; message dropped"));
+        return;
+    }
     label_->setText(text);
     raise();
     startMs_ = Clock::shared().nowMs();
@@ -89,10 +67,6 @@ void WarningView::step() {
 void WarningView::finish() {
     frames_->stop();
     setAlpha(this, 0);
-    if (cover_) {
-        cover_->close();
-        cover_->deleteLater();
-    }
 }
 
 }  // namespace platform::ui

@@ -4,12 +4,10 @@
 // a message sets the text, brings the view to the front and fades it in over 2.0 s; when
 // that animation ends the view drops back to alpha 0 at once.
 //
-// On a screen that a navigation stack keeps beneath newer ones (NavigationController::
-// isHeldBeneath) the message would fade in out of sight: it is shown instead by a copy of
-// the view, at the same place, over the window, for the same 2.0 s, as an overlay of that
-// screen (which keeps the screen held meanwhile); it takes no touches. On a screen sliding out
-// of its stack (NavigationController::isLeaving; a reply that came as it was popped) the copy
-// is the window's, as a toast is: it finishes its time whatever becomes of the screen.
+// A message comes only while its screen is shown: on a screen of a navigation stack that is
+// not shown there (beneath the top, held or not, or gone from it:
+// NavigationController::isOutOfSight) it is dropped, and logged, never shown over another
+// screen.
 //
 // Widget names: "warningView" and its label "warningText".
 
@@ -46,10 +44,8 @@ class WarningView : public View {
   private:
     explicit WarningView(QWidget* parent);
     static WarningView* build(QWidget* parent, const QRect& frame, QSize labelSize);
-    bool showOverWindow(const QString& text, bool ofScreen);
     void step();
     void finish();
-    QPointer<QWidget> cover_;  // a copy over the window: its overlay, closed at the end
     Label* label_ = nullptr;
     qint64 startMs_ = 0;
     std::unique_ptr<Timer> frames_;

@@ -39,7 +39,8 @@ void faces(const QList<platform::ui::ImageView*>& views, double value) {
 }  // namespace
 
 EvaluateListTableViewController::EvaluateListTableViewController(QObject* parent)
-    : platform::ui::ViewController(parent) {}
+    : platform::ui::ViewController(parent),
+      jobId_(BusinessOrderDetailHelper::manager().businessTwoId) {}
 
 void EvaluateListTableViewController::viewDidLoad() {
     jobs::loadJobImages();
@@ -71,7 +72,7 @@ void EvaluateListTableViewController::setNetWork() {
     if (!evaluateManager) evaluateManager = platform::RequestManager::jsonManager(this);
     QPointer<EvaluateListTableViewController> self(this);
     evaluateManager->GET(
-        api::businessDetail(BusinessOrderDetailHelper::manager().businessTwoId),
+        api::businessDetail(jobId_),
         [self](const QJsonValue& reply) {
             if (!self) return;
             const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);

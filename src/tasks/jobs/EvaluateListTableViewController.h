@@ -1,5 +1,6 @@
 #pragma once
-// The customer's evaluation of one finished job, BusinessOrderDetailHelper::businessTwoId:
+// The customer's evaluation of one finished job, BusinessOrderDetailHelper::businessTwoId as
+// it stands when the screen is made (kept: a later choice in the list changes nothing here):
 // one row of 590 points (shown before the first reply too) with the stars and the score
 // text, the three rows of faces and the customer's words, loaded with the job detail
 // request each time the screen comes into view. A refusal or a failure leaves the row as
@@ -43,4 +44,5 @@ class EvaluateListTableViewController : public platform::ui::ViewController {
     void fill(EvaluateListCell* cell);
 
     platform::RequestManager* evaluateManager = nullptr;
+    QString jobId_;  // the job it was opened for
 };
