@@ -342,6 +342,9 @@ void PersonCenterTableViewController::usingNetWorkPostWithURL(const QString& url
     showProgress();
     countDownTime(kProfileWatchdog);
     QPointer<PersonCenterTableViewController> self(this);
+    // Whose change it is: a read-back acts only while the app still keeps that courier.
+    const Sent sent{Singletonbrko::shareSingletonbrko().Id,
+                    platform::UserDefaults::standard().stringForKey(QStringLiteral("phone"))};
     manager()->POST(
         url, parameters,
         [self, parameters](const QJsonValue& reply) {
@@ -349,17 +352,18 @@ void PersonCenterTableViewController::usingNetWorkPostWithURL(const QString& url
             self->changes_.end();
             self->changeReplied(reply, parameters);
         },
-        [self, parameters](const platform::NetError& error) {
+        [self, parameters, sent](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("个人中心: %1").arg(error.text));
             if (!self) return;
             self->requestFailed(error);
             SessionCookie::copyToDefaults();
-            self->changeFailed(error, parameters);
+            self->changeFailed(error, parameters, sent);
         });
 }
 
 void PersonCenterTableViewController::changeFailed(const platform::NetError& error,
-                                                   const QJsonObject& parameters) {
+                                                   const QJsonObject& parameters,
+                                                   const Sent& sent) {
     const QString phoneKey = QStringLiteral("phone");
     if (!parameters.contains(phoneKey)) {
         // The service keeps no trace of a password that the app could read: the courier is
@@ -373,12 +377,17 @@ void PersonCenterTableViewController::changeFailed(const platform::NetError& err
     changes::settle(this, manager(), error, QStringLiteral("修改手机号"),
                     changes::profile([phone](const returnPostman& p) { return p.phone == phone; }),
                     QString::fromUtf8(kPhoneUnknown),
-                    [self](changes::Outcome outcome, const QJsonValue& reply) {
+                    [self, sent](changes::Outcome outcome, const QJsonValue& reply) {
                         self->changes_.end();
                         // Made or not, the courier's phone is the one the service holds: the
-                        // saved-session sign-in sends it, so he stays signed in.
+                        // saved-session sign-in sends it, so he stays signed in. Not after a
+                        // sign-out or another courier's sign-in since the change was sent.
                         const auto postman = changes::postmanOf(reply);
-                        if (postman && !postman->phone.isEmpty()) self->phoneStored(postman->phone);
+                        const bool same = postman && postman->ID == sent.courierId &&
+                                          platform::UserDefaults::standard().stringForKey(
+                                              QStringLiteral("phone")) == sent.savedPhone;
+                        if (!same) return;
+                        if (!postman->phone.isEmpty()) self->phoneStored(postman->phone);
                         if (outcome == changes::Outcome::Made) self->showChanged();
                     });
 }

@@ -89,7 +89,13 @@ class PersonCenterTableViewController : public RequestScreen {
     platform::ui::CustomAlertView* showDialog(Change change);
     void confirmDialog(Change change);
     void changeReplied(const QJsonValue& reply, const QJsonObject& parameters);
-    void changeFailed(const platform::NetError& error, const QJsonObject& parameters);
+    // The courier a change was sent for, and the phone the app saved for him then.
+    struct Sent {
+        QString courierId;
+        QString savedPhone;
+    };
+    void changeFailed(const platform::NetError& error, const QJsonObject& parameters,
+                      const Sent& sent);
     void phoneStored(const QString& phone);
     void showChanged();
     void headPhotoRecorded(const QString& url);

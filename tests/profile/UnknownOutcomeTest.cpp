@@ -447,4 +447,23 @@ TEST_F(UnknownOutcomeTest, AChangeNotMadeMayBeMadeAgainAndOneNobodyCanKnowIsSaid
     }
 }
 
+// A phone read again after the courier signed out (the saved phone "NO") changes nothing the
+// app keeps: the read-back belongs to the session it was sent in.
+TEST_F(UnknownOutcomeTest, APhoneReadBackAfterASignOutKeepsNothing) {
+    signIn(2);
+    auto* profile = open<PersonCenterTableViewController>();
+    const std::size_t reads = count(kProfile);
+    service->script(kModify, unknown_outcome::carriedOut(true));
+    service->script(kProfile, unknown_outcome::heldReadBack());
+    profile->usingNetWorkPostWithURL(api::modify(), {{"phone", "13700004444"}});
+    waitForRequests(kProfile, reads + 1);
+    platform::UserDefaults::standard().setObject(QStringLiteral("phone"), QStringLiteral("NO"));
+    service->releaseHeld();
+    settle();
+    EXPECT_EQ(courier().phone, "13700004444");
+    EXPECT_EQ(platform::UserDefaults::standard().stringForKey("phone"), "NO");
+    EXPECT_NE(Singletonbrko::shareSingletonbrko().phone, "13700004444");
+    EXPECT_TRUE(alertMessages().isEmpty()) << alertMessages().join("|").toStdString();
+}
+
 }  // namespace
