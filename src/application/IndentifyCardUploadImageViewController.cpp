@@ -5,10 +5,12 @@
 #include "application/ApplicationRecords.h"
 #include "application/ApplicationViews.h"
 #include "application/UploadImageViewCell.h"
+#include "core/ChangeReadBack.h"
 #include "core/Endpoints.h"
 #include "core/SessionCookie.h"
 #include "core/Singletonbrko.h"
 #include "core/records/ShiYan.h"
+#include "core/records/returnPostman.h"
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
 #include "platform/store/PhotoFiles.h"
@@ -41,10 +43,11 @@ const char* const kAgain[] = {"",
                               "请重新上传资质证书照片"};
 // A picked photo that could not be stored (the task screen says the same).
 const char* kNotSaved = "照片保存失败，请重试";
+const char* kUnknown = "未能确认资料是否已提交，请稍后查看审核状态，不要重复提交。";
 }  // namespace
 
 IndentifyCardUploadImageViewController::IndentifyCardUploadImageViewController(QObject* parent)
-    : RequestScreen(parent) {}
+    : RequestScreen(parent), changes_(QStringLiteral("服务者认证")) {}
 
 bool IndentifyCardUploadImageViewController::needsAptitude() const {
     return Singletonbrko::shareSingletonbrko().aptitudeState == 1;
@@ -161,6 +164,7 @@ void IndentifyCardUploadImageViewController::imagePickerDidFinishPickingImage(
 }
 
 void IndentifyCardUploadImageViewController::uploadButtonAction() {
+    if (changes_.blocks()) return;
     // Every needed slot must hold a photo, so that each URL of the reply lands in its field.
     const int needed = needsAptitude() ? 5 : 4;
     for (int slot = 1; slot <= needed; ++slot) {
@@ -190,6 +194,7 @@ void IndentifyCardUploadImageViewController::uploadButtonAction() {
         platform::Log::line(QStringLiteral("imagei === %1").arg(i));
     }
 
+    changes_.begin();
     showProgress();
     countDownTime(60);
     QPointer<IndentifyCardUploadImageViewController> self(this);
@@ -202,6 +207,7 @@ void IndentifyCardUploadImageViewController::uploadButtonAction() {
             SessionCookie::copyToDefaults();
             const ShiYan envelope = platform::Mapper::toRecord<ShiYan>(reply);
             if (!isSuccess(reply)) {
+                self->changes_.end();
                 self->showWarning(envelope.msg);
                 return;
             }
@@ -212,6 +218,7 @@ void IndentifyCardUploadImageViewController::uploadButtonAction() {
                 platform::Log::line(
                     QStringLiteral("upload reply holds %1 urls for %2 photos")
                         .arg(QString::number(response.urls.size()), QString::number(needed)));
+                self->changes_.end();
                 self->showWarning(QStringLiteral("照片上传失败，请重试"));
                 return;
             }
@@ -219,8 +226,10 @@ void IndentifyCardUploadImageViewController::uploadButtonAction() {
         },
         [self](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("error === %1").arg(error.text));
-            if (self) self->requestFailed(error);
             SessionCookie::copyToDefaults();
+            if (!self) return;
+            self->requestFailed(error);
+            self->changes_.end();
         });
 }
 
@@ -239,25 +248,42 @@ void IndentifyCardUploadImageViewController::uploadImagePathForNetWork(const QSt
     if (needsAptitude()) model.aptitude = urls.value(4);
 
     QPointer<IndentifyCardUploadImageViewController> self(this);
+    countDownTime(30);
     lazyManager(manager)->POST(
         api::modify(), platform::Mapper::toJson(model),
         [self](const QJsonValue& reply) {
             if (!self) return;
             self->hideProgress();
+            self->stopWatchdog();
+            self->changes_.end();
             SessionCookie::copyToDefaults();
             if (!isSuccess(reply)) {
                 self->showWarning(messageOf(reply));
                 return;
             }
-            self->toast(QStringLiteral("上传成功"));
-            if (auto* nav = self->navigationController()) {
-                const QList<ViewController*> stack = nav->viewControllers();
-                const qsizetype index = stack.indexOf(self.data());
-                if (index >= 0) self->askPopTo(stack.at(std::max<qsizetype>(0, index - 5)));
-            }
+            self->applied();
         },
         [self](const platform::NetError& error) {
-            if (self) self->requestFailed(error);
             SessionCookie::copyToDefaults();
+            if (!self) return;
+            self->requestFailed(error);
+            // An application the service holds (the courier under review) went through: as on
+            // success, and no photo is uploaded again.
+            changes::settle(
+                self, self->lazyManager(self->manager), error, QStringLiteral("application"),
+                changes::profile([](const returnPostman& p) { return p.state >= 1; }),
+                QString::fromUtf8(kUnknown), [self](changes::Outcome outcome, const QJsonValue&) {
+                    self->changes_.end();
+                    if (outcome == changes::Outcome::Made) self->applied();
+                });
         });
+}
+
+void IndentifyCardUploadImageViewController::applied() {
+    toast(QStringLiteral("上传成功"));
+    if (auto* nav = navigationController()) {
+        const QList<ViewController*> stack = nav->viewControllers();
+        const qsizetype index = stack.indexOf(this);
+        if (index >= 0) askPopTo(stack.at(std::max<qsizetype>(0, index - 5)));
+    }
 }

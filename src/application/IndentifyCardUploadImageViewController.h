@@ -5,12 +5,16 @@
 // that cannot be written leaves its slot as it was: "照片保存失败，请重试"). Only photos
 // written on this screen are sent: a slot whose file has gone is asked for again.
 // Upload sends every needed photo in slot order in one multipart request (watchdog 60 s),
-// then the application (UploadViewUrlModel) to "/postman/modify" without a watchdog. On
-// success: "上传成功" and back to the home screen, five levels down.
+// then the application (UploadViewUrlModel) to "/postman/modify" (watchdog 30 s). On
+// success: "上传成功" and back to the home screen, five levels down. An application whose
+// outcome is unknown reads the profile again: a courier under review counts as a success,
+// and no photo is uploaded again. While a submission (or its read-back) is unanswered,
+// upload does nothing.
 
 #include <QImage>
 #include <QStringList>
 
+#include "core/ChangeReadBack.h"
 #include "core/RequestScreen.h"
 
 class UploadImageViewCell;
@@ -60,6 +64,8 @@ class IndentifyCardUploadImageViewController : public RequestScreen {
 
   private:
     void showPickedPhoto();
+    // The application went through: "上传成功" and back to the home screen.
+    void applied();
 
     application::TableView* tableView_ = nullptr;
     platform::ui::Button* uplaodButton_ = nullptr;
@@ -67,4 +73,5 @@ class IndentifyCardUploadImageViewController : public RequestScreen {
     QString photoImage_[kSlots + 1];
     QString imagePath_[kSlots + 1];
     int photoIndexNumber_[kSlots + 1] = {};
+    changes::Guard changes_;
 };

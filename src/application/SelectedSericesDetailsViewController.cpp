@@ -1,14 +1,17 @@
 #include "application/SelectedSericesDetailsViewController.h"
 
 #include <QScrollArea>
+#include <algorithm>
 
 #include "application/ApplicationViews.h"
 #include "application/InderntifyInformationViewController.h"
 #include "application/ServiceCells.h"
+#include "core/ChangeReadBack.h"
 #include "core/Endpoints.h"
 #include "core/SessionCookie.h"
 #include "core/Singletonbrko.h"
 #include "core/records/ShiYan.h"
+#include "core/records/returnPostman.h"
 #include "platform/log/Log.h"
 #include "platform/net/Mapper.h"
 #include "platform/ui/BarButtonItem.h"
@@ -24,10 +27,23 @@ namespace {
 constexpr int kConfirmHeight = 50;
 const QString kChosen = QStringLiteral("xuanzhong_blue@3x");
 const QString kNotChosen = QStringLiteral("black@3x");
+const char* kUnknown = "未能确认服务项目是否已保存，请稍后再试。";
+
+QList<qint64> idsOf(const QJsonArray& values) {
+    QList<qint64> ids;
+    for (const QJsonValue& value : values) ids.append(value.toVariant().toLongLong());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// Whether the service's items are the ones chosen, in any order.
+bool sameItems(const QJsonArray& held, const QJsonArray& chosen) {
+    return idsOf(held) == idsOf(chosen);
+}
 }  // namespace
 
 SelectedSericesDetailsViewController::SelectedSericesDetailsViewController(QObject* parent)
-    : RequestScreen(parent) {}
+    : RequestScreen(parent), changes_(QStringLiteral("选择服务项目")) {}
 
 void SelectedSericesDetailsViewController::viewDidLoad() {
     collectionView_ = new QScrollArea(view());
@@ -147,6 +163,7 @@ void SelectedSericesDetailsViewController::collectionViewDidSelectItem(int secti
 }
 
 void SelectedSericesDetailsViewController::comfirmButtonAction() {
+    if (changes_.blocks()) return;
     CategoryModel category;
     category.category = itemArray;
     const QJsonObject dic = category.body();
@@ -156,6 +173,7 @@ void SelectedSericesDetailsViewController::comfirmButtonAction() {
         if (value.toInteger() == 1) needsCertificate = true;
     Singletonbrko::shareSingletonbrko().aptitudeState = needsCertificate ? 1 : 0;
 
+    changes_.begin();
     showProgress();
     countDownTime(30);
     QPointer<SelectedSericesDetailsViewController> self(this);
@@ -165,6 +183,7 @@ void SelectedSericesDetailsViewController::comfirmButtonAction() {
             if (!self) return;
             self->hideProgress();
             self->stopWatchdog();
+            self->changes_.end();
             const ShiYan envelope = platform::Mapper::toRecord<ShiYan>(reply);
             if (!isSuccess(reply)) {
                 self->showWarning(envelope.msg);
@@ -173,9 +192,22 @@ void SelectedSericesDetailsViewController::comfirmButtonAction() {
             }
             SessionCookie::copyToDefaults();
         },
-        [self](const platform::NetError& error) {
-            if (self) self->requestFailed(error);
+        [self, chosen = itemArray](const platform::NetError& error) {
             SessionCookie::copyToDefaults();
+            if (!self) return;
+            self->requestFailed(error);
+            // A choice the service holds (the courier a provider of these items) was made: the
+            // identity form opens as on success.
+            changes::settle(
+                self, self->lazyManager(self->manager), error, QStringLiteral("选择服务项目"),
+                changes::profile([chosen](const returnPostman& p) {
+                    return p.type == 1 && sameItems(p.categories, chosen);
+                }),
+                QString::fromUtf8(kUnknown), [self](changes::Outcome outcome, const QJsonValue&) {
+                    self->changes_.end();
+                    if (outcome == changes::Outcome::Made)
+                        self->askPush(new InderntifyInformationViewController);
+                });
         });
 }
 

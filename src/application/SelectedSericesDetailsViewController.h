@@ -3,12 +3,15 @@
 // their items as cells with a chosen/unchosen mark. Confirm records in the session whether
 // a chosen item needs a qualification certificate (`aptitudeState`), sends the chosen ids
 // to "/postman/business/choose" (watchdog 30 s) and, on success, opens the provider's
-// identity form.
+// identity form. A choice whose outcome is unknown reads the profile again: when the service
+// holds these items as the courier's, the form opens as on success. While a choice (or its
+// read-back) is unanswered, confirm does nothing.
 
 #include <QJsonArray>
 #include <QList>
 
 #include "application/ApplicationRecords.h"
+#include "core/ChangeReadBack.h"
 #include "core/RequestScreen.h"
 
 class QScrollArea;
@@ -53,4 +56,5 @@ class SelectedSericesDetailsViewController : public RequestScreen {
     platform::ui::Button* confirmButton_ = nullptr;
     QList<ServiceItemHeaderReusableView*> headers_;
     QList<QList<ServiceItemCollectionViewCell*>> cells_;
+    changes::Guard changes_;
 };

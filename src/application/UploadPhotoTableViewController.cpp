@@ -2,11 +2,13 @@
 
 #include <QFile>
 #include <QJsonObject>
+#include <iterator>
 
 #include "application/ApplicationRecords.h"
 #include "application/ApplicationViews.h"
 #include "application/UploadButtonCell.h"
 #include "application/UploadPhotoCell.h"
+#include "core/ChangeReadBack.h"
 #include "core/Endpoints.h"
 #include "core/SessionCookie.h"
 #include "core/Singletonbrko.h"
@@ -31,13 +33,17 @@ bool UploadPhotoTableViewController::returnFlag = false;
 namespace {
 // A picked photo that could not be stored (the task screen says the same).
 const char* kNotSaved = "照片保存失败，请重试";
+const char* kUnknown = "未能确认资料是否已提交，请稍后查看审核状态，不要重复提交。";
+// The watchdogs: the photos' uploads, then the application.
+constexpr int kUploadWatchdog = 60;
+constexpr int kApplicationWatchdog = 30;
 constexpr UploadPhotoTableViewController::Slot kUploadOrder[] = {
     UploadPhotoTableViewController::ZM, UploadPhotoTableViewController::FM,
     UploadPhotoTableViewController::SC, UploadPhotoTableViewController::TX};
 }  // namespace
 
 UploadPhotoTableViewController::UploadPhotoTableViewController(QObject* parent)
-    : RequestScreen(parent) {}
+    : RequestScreen(parent), changes_(QStringLiteral("身份验证")) {}
 
 void UploadPhotoTableViewController::viewDidLoad() {
     setTitle(QStringLiteral("身份验证"));
@@ -189,7 +195,7 @@ void UploadPhotoTableViewController::imagePickerDidFinishPickingImage(const QIma
 }
 
 void UploadPhotoTableViewController::affirmSubmitClick() {
-    if (!cell) return;
+    if (!cell || changes_.blocks()) return;
     // In the order the courier is asked for them: head photo, front, back, hand-held.
     const struct {
         Slot slot;
@@ -233,7 +239,10 @@ void UploadPhotoTableViewController::setupNetWork() {
     session.urlsSC.clear();
     session.urlsTX.clear();
     const int submission = ++submission_;
+    changes_.begin();
+    uploadsLeft_ = int(std::size(kUploadOrder));
     showProgress();
+    countDownTime(kUploadWatchdog);
 
     const QString url = api::upload();
     const auto& postman = session.postman;
@@ -261,12 +270,14 @@ void UploadPhotoTableViewController::setupNetWork() {
                 [self, slot, submission](const QJsonValue& reply) {
                     if (!self) return;
                     self->uploadReplied(slot, submission, reply);
+                    self->uploadEnded(submission);
                     self->requestEnded();
                 },
-                [self](const platform::NetError&) {
+                [self, submission](const platform::NetError& error) {
                     SessionCookie::copyToDefaults();
                     if (!self) return;
-                    self->hideProgress();
+                    self->requestFailed(error);
+                    self->uploadEnded(submission);
                     self->requestEnded();
                 });
     }
@@ -289,6 +300,7 @@ void UploadPhotoTableViewController::uploadReplied(Slot slot, int submission,
     if (!isSuccess(reply)) {
         showWarning(envelope.msg);
         hideProgress();
+        stopWatchdog();
     }
     const Singletonbrko& s = Singletonbrko::shareSingletonbrko();
     if (!s.urlsZM.isEmpty() && !s.urlsFM.isEmpty() && !s.urlsSC.isEmpty() && !s.urlsTX.isEmpty() &&
@@ -297,6 +309,15 @@ void UploadPhotoTableViewController::uploadReplied(Slot slot, int submission,
         sss();
     }
     SessionCookie::copyToDefaults();
+}
+
+void UploadPhotoTableViewController::uploadEnded(int submission) {
+    // Every photo of the submission answered and no application sent: the courier may submit
+    // again.
+    if (submission != submission_ || --uploadsLeft_ > 0 || appliedFor_ == submission) return;
+    hideProgress();
+    stopWatchdog();
+    changes_.end();
 }
 
 void UploadPhotoTableViewController::sss() {
@@ -313,33 +334,50 @@ void UploadPhotoTableViewController::sss() {
 
     QPointer<UploadPhotoTableViewController> self(this);
     requestStarted();
+    countDownTime(kApplicationWatchdog);
     lazyManager(netManager)
         ->POST(
             api::modify(), platform::Mapper::toJson(model),
             [self](const QJsonValue& reply) {
                 if (!self) return;
                 self->requestEnded();
+                self->stopWatchdog();
+                self->changes_.end();
                 if (!isSuccess(reply)) {
                     self->showWarning(messageOf(reply));
                     self->hideProgress();
                     return;
                 }
                 self->hideProgress();
-                self->toast(QStringLiteral("上传成功"));
-                if (returnFlag) return;
-                if (auto* nav = self->navigationController()) {
-                    const QList<ViewController*> stack = nav->viewControllers();
-                    const qsizetype index = stack.indexOf(self.data());
-                    if (index >= 0) self->askPopTo(stack.at(std::max<qsizetype>(0, index - 3)));
-                }
-                returnFlag = true;
+                self->applied();
             },
             [self](const platform::NetError& error) {
                 platform::Log::line(QStringLiteral("application failed: %1").arg(error.text));
                 if (!self) return;
-                self->hideProgress();
-                self->requestEnded();
+                self->requestFailed(error);
+                // An application the service holds (the courier under review) went through:
+                // as on success, and no photo is uploaded again.
+                changes::settle(
+                    self, self->lazyManager(self->netManager), error, QStringLiteral("application"),
+                    changes::profile([](const returnPostman& p) { return p.state >= 1; }),
+                    QString::fromUtf8(kUnknown),
+                    [self](changes::Outcome outcome, const QJsonValue&) {
+                        self->changes_.end();
+                        if (outcome == changes::Outcome::Made) self->applied();
+                        self->requestEnded();
+                    });
             });
+}
+
+void UploadPhotoTableViewController::applied() {
+    toast(QStringLiteral("上传成功"));
+    if (returnFlag) return;
+    if (auto* nav = navigationController()) {
+        const QList<ViewController*> stack = nav->viewControllers();
+        const qsizetype index = stack.indexOf(this);
+        if (index >= 0) askPopTo(stack.at(std::max<qsizetype>(0, index - 3)));
+    }
+    returnFlag = true;
 }
 
 void UploadPhotoTableViewController::backBarButtonClick() { askPop(); }

@@ -7,10 +7,14 @@
 // uploads the four photos at once, each in its own
 // multipart request to "/img/upload", and the reply that completes the four URLs sends the
 // application (AuthenticationModel) to "/postman/modify". On success: "上传成功" and back
-// to the home screen, three levels down. No request watchdog on this screen.
+// to the home screen, three levels down. The uploads run behind a 60 s request watchdog, the
+// application behind a 30 s one. An application whose outcome is unknown reads the profile
+// again: a courier under review counts as a success, and no photo is uploaded again.
+// While a submission (or its read-back) is unanswered, submit does nothing.
 
 #include <QString>
 
+#include "core/ChangeReadBack.h"
 #include "core/RequestScreen.h"
 
 class UploadPhotoCell;
@@ -61,6 +65,9 @@ class UploadPhotoTableViewController : public RequestScreen {
     void addGesture();
     void choose(Slot slot);
     void uploadReplied(Slot slot, int submission, const QJsonValue& reply);
+    void uploadEnded(int submission);
+    // The application went through: "上传成功" and back to the home screen.
+    void applied();
     QString& sessionUrl(Slot slot);
     platform::RequestManager*& managerSlot(Slot slot);
 
@@ -80,4 +87,6 @@ class UploadPhotoTableViewController : public RequestScreen {
     QByteArray photos_[4];  // per slot: the bytes the submission sends
     int submission_ = 0;    // the submission whose replies count
     int appliedFor_ = -1;   // the submission whose application went out
+    int uploadsLeft_ = 0;   // the submission's uploads not yet ended
+    changes::Guard changes_;
 };

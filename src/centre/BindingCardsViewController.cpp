@@ -6,16 +6,23 @@
 #include <QPointer>
 
 #include "centre/CentreWidgets.h"
+#include "core/ChangeReadBack.h"
 #include "core/Endpoints.h"
 #include "core/PostmanImformationHelper.h"
 #include "core/SessionCookie.h"
+#include "core/records/returnPostman.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/KeyboardObserver.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
-BindingCardsViewController::BindingCardsViewController(QObject* parent) : RequestScreen(parent) {}
+namespace {
+const char* kUnknown = "未能确认银行卡是否已绑定，请稍后在余额页查看。";
+}  // namespace
+
+BindingCardsViewController::BindingCardsViewController(QObject* parent)
+    : RequestScreen(parent), changes_(QStringLiteral("绑定银行卡")) {}
 
 void BindingCardsViewController::viewDidLoad() {
     setTitle(QString::fromUtf8("绑定银行卡"));
@@ -77,6 +84,7 @@ bool BindingCardsViewController::textFieldShouldReturn(QLineEdit* field) {
 }
 
 void BindingCardsViewController::bindingButtonAction() {
+    if (changes_.blocks()) return;
     const QString name = nameLabel->text();
     const QString number = cardsLabel->text();
     if (name.trimmed().isEmpty()) {
@@ -87,6 +95,7 @@ void BindingCardsViewController::bindingButtonAction() {
         showWarning(QString::fromUtf8(kNoCardNumber));
         return;
     }
+    changes_.begin();
     showProgress();
     countDownTime(30);
     QPointer<BindingCardsViewController> self(this);
@@ -95,11 +104,21 @@ void BindingCardsViewController::bindingButtonAction() {
         [self](const QJsonValue& reply) {
             if (self) self->handleReply(reply);
         },
-        [self](const platform::NetError& error) {
+        [self, name, number](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("绑定银行卡: %1").arg(error.text));
             if (!self) return;
             self->requestFailed(error);
             SessionCookie::copyToDefaults();
+            // A card the service holds as bound is bound: the page goes as on success.
+            changes::settle(
+                self, self->lazyManager(self->manager_), error, QStringLiteral("绑定银行卡"),
+                changes::profile([name, number](const returnPostman& p) {
+                    return p.bankCards != 0 && p.bankName == name && p.bankNumber == number;
+                }),
+                QString::fromUtf8(kUnknown), [self](changes::Outcome outcome, const QJsonValue&) {
+                    self->changes_.end();
+                    if (outcome == changes::Outcome::Made) self->askPop();
+                });
         });
 }
 
@@ -107,6 +126,7 @@ void BindingCardsViewController::handleReply(const QJsonValue& reply) {
     platform::Log::line(QStringLiteral("responseObject ===== %1").arg(platform::Log::shown(reply)));
     hideProgress();
     stopWatchdog();
+    changes_.end();
     SessionCookie::copyToDefaults();
     if (!isSuccess(reply)) {
         showWarning(messageOf(reply));

@@ -6,11 +6,15 @@
 // The bank name comes from the opener (`bankName`); the card number field shows
 // PostmanImformationHelper::postmanBankNumbers, the full number the balance page's card
 // button last kept. A save with an empty (or blank) name or number sends nothing and says
-// which field is missing, so a slip never unbinds a card. A field that takes the focus
-// keeps its text, all of it selected, so typing replaces it and leaving it keeps it.
+// which field is missing, so a slip never unbinds a card. A save whose outcome is unknown
+// reads the profile again: the card it holds as bound (that name and number) goes as a
+// stored change does; meanwhile, and while a save is unanswered, "保存" does nothing. A field that
+// takes the focus keeps its text, all of it selected, so typing replaces it and leaving it keeps
+// it.
 //
 // Widget names: nameLabel, cardsLabel (the two fields), bindingButton ("保存").
 
+#include "core/ChangeReadBack.h"
 #include "core/RequestScreen.h"
 
 class QLineEdit;
@@ -45,4 +49,5 @@ class BindingCardsViewController : public RequestScreen {
   private:
     void handleReply(const QJsonValue& reply);
     platform::RequestManager* manager_ = nullptr;
+    changes::Guard changes_;
 };

@@ -11,6 +11,7 @@
 #include "centre/CentreWidgets.h"
 #include "centre/PersonCenterCell.h"
 #include "centre/ProfileRequest.h"
+#include "core/ChangeReadBack.h"
 #include "core/Endpoints.h"
 #include "core/PostmanImformationHelper.h"
 #include "core/SessionCookie.h"
@@ -18,6 +19,7 @@
 #include "core/records/returnPostman.h"
 #include "platform/dial/Dialler.h"
 #include "platform/log/Log.h"
+#include "platform/net/Mapper.h"
 #include "platform/settings/Settings.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/PhotoFiles.h"
@@ -39,11 +41,17 @@ constexpr int kBarBottom = 64;
 constexpr int kProfileWatchdog = 30;
 constexpr int kUploadWatchdog = 60;
 const char* kUploadRefused = "照片上传失败，请重试";
+// What the courier is told of a change whose outcome nobody here can know.
+const char* kPasswordUnknown =
+    "未能确认密码是否已修改：修改可能已经生效。请先用新密码，不行再用原密码。";
+const char* kPhoneUnknown =
+    "未能确认手机号是否已修改：修改可能已经生效。登录时请先用新号码，不行再用原号码。";
+const char* kIconUnknown = "未能确认头像是否已更新，请稍后重新进入个人中心查看。";
 
 }  // namespace
 
 PersonCenterTableViewController::PersonCenterTableViewController(QObject* parent)
-    : RequestScreen(parent) {}
+    : RequestScreen(parent), changes_(QStringLiteral("个人中心")) {}
 
 platform::RequestManager* PersonCenterTableViewController::manager() {
     return lazyManager(manager_);
@@ -87,6 +95,13 @@ void PersonCenterTableViewController::getPostmanDetailsForNetWork() {
         });
 }
 
+void PersonCenterTableViewController::showProfile(const QJsonValue& reply) {
+    auto model = platform::Mapper::toRecord<GetPostmanDetailsModel>(reply);
+    if (!model.postman) return;
+    getModel = std::make_shared<GetPostmanDetailsModel>(std::move(model));
+    reloadData();
+}
+
 void PersonCenterTableViewController::reloadData() {
     const returnPostman* postman = getModel ? getModel->postman.get() : nullptr;
     const QPixmap placeholder = PersonCenterCell::headPlaceholder();
@@ -115,6 +130,7 @@ void PersonCenterTableViewController::reloadData() {
 
 void PersonCenterTableViewController::iconClick() {
     platform::Log::line(QStringLiteral("更改头像"));
+    if (changes_.blocks()) return;
     QPointer<PersonCenterTableViewController> self(this);
     auto pick = [self](PhotoSource::SourceType type) {
         if (!self) return;
@@ -166,6 +182,7 @@ void PersonCenterTableViewController::uploadImage() {
         return;
     }
     const QByteArray bytes = file.readAll();
+    if (!changes_.begin()) return;
     showProgress();
     countDownTime(kUploadWatchdog);
     QPointer<PersonCenterTableViewController> self(this);
@@ -179,6 +196,7 @@ void PersonCenterTableViewController::uploadImage() {
             self->stopWatchdog();
             SessionCookie::copyToDefaults();
             if (!isSuccess(reply)) {
+                self->changes_.end();
                 self->showWarning(messageOf(reply));
                 return;
             }
@@ -190,6 +208,7 @@ void PersonCenterTableViewController::uploadImage() {
             platform::Log::line(QStringLiteral("头像上传失败: %1").arg(error.text));
             if (!self) return;
             self->requestFailed(error);
+            self->changes_.end();
             if (error.httpStatus >= 400 && error.httpStatus < 500) {
                 // The service refused the photo itself (too large, say): the courier hears
                 // it now, as with the goods photos.
@@ -199,36 +218,67 @@ void PersonCenterTableViewController::uploadImage() {
 }
 
 void PersonCenterTableViewController::uploadHeadView() {
+    // Guarded as the upload before it: the overlay stays and the watchdog runs until the
+    // record is answered or read again.
+    showProgress();
+    countDownTime(kProfileWatchdog);
     QPointer<PersonCenterTableViewController> self(this);
     const QString url = icon;
     manager()->POST(
         api::modify(), QJsonObject{{QStringLiteral("icon"), url}},
         [self, url](const QJsonValue& reply) {
             if (!self) return;
+            self->hideProgress();
+            self->stopWatchdog();
+            self->changes_.end();
             if (!isSuccess(reply)) {
                 self->showWarning(messageOf(reply));
             } else {
-                self->showWarning(QStringLiteral("上传成功"));
-                Singletonbrko::shareSingletonbrko().icon = url;
-                // Same address, new picture: the cached one is stale.
-                platform::ui::ImageCache::shared().forget(url);
+                self->headPhotoRecorded(url);
                 self->showProgress();
                 self->countDownTime(kProfileWatchdog);
                 self->getPostmanDetailsForNetWork();
             }
             SessionCookie::copyToDefaults();
         },
-        [](const platform::NetError& error) {
+        [self, url](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("头像记录失败: %1").arg(error.text));
             SessionCookie::copyToDefaults();
+            if (!self) return;
+            self->requestFailed(error);
+            // The photo went up: whatever the record, the picture at its address is new.
+            platform::ui::ImageCache::shared().forget(url);
+            changes::settle(
+                self, self->manager(), error, QStringLiteral("头像记录"),
+                changes::profile([url](const returnPostman& p) { return p.icon == url; }),
+                QString::fromUtf8(kIconUnknown),
+                [self, url](changes::Outcome outcome, const QJsonValue& reply) {
+                    self->changes_.end();
+                    if (outcome == changes::Outcome::Made) self->headPhotoRecorded(url);
+                    // The head photo the service holds.
+                    self->showProfile(reply);
+                });
         });
+}
+
+void PersonCenterTableViewController::headPhotoRecorded(const QString& url) {
+    showWarning(QStringLiteral("上传成功"));
+    Singletonbrko::shareSingletonbrko().icon = url;
+    // Same address, new picture: the cached one is stale.
+    platform::ui::ImageCache::shared().forget(url);
 }
 
 // ---- password and phone
 
-void PersonCenterTableViewController::passwordClick() { alert1 = showDialog(Change::Password); }
+void PersonCenterTableViewController::passwordClick() {
+    if (changes_.blocks()) return;
+    alert1 = showDialog(Change::Password);
+}
 
-void PersonCenterTableViewController::phoneClick() { alert2 = showDialog(Change::Phone); }
+void PersonCenterTableViewController::phoneClick() {
+    if (changes_.blocks()) return;
+    alert2 = showDialog(Change::Phone);
+}
 
 platform::ui::CustomAlertView* PersonCenterTableViewController::showDialog(Change change) {
     auto* content = new platform::ui::View;
@@ -288,20 +338,75 @@ void PersonCenterTableViewController::confirmDialog(Change change) {
 
 void PersonCenterTableViewController::usingNetWorkPostWithURL(const QString& url,
                                                               const QJsonObject& parameters) {
+    if (!changes_.begin()) return;
     showProgress();
     countDownTime(kProfileWatchdog);
     QPointer<PersonCenterTableViewController> self(this);
+    // Whose change it is: a read-back acts only while the app still keeps that courier.
+    const Sent sent{Singletonbrko::shareSingletonbrko().Id,
+                    platform::UserDefaults::standard().stringForKey(QStringLiteral("phone"))};
     manager()->POST(
         url, parameters,
         [self, parameters](const QJsonValue& reply) {
-            if (self) self->changeReplied(reply, parameters);
+            if (!self) return;
+            self->changes_.end();
+            self->changeReplied(reply, parameters);
         },
-        [self](const platform::NetError& error) {
+        [self, parameters, sent](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("个人中心: %1").arg(error.text));
             if (!self) return;
             self->requestFailed(error);
             SessionCookie::copyToDefaults();
+            self->changeFailed(error, parameters, sent);
         });
+}
+
+void PersonCenterTableViewController::changeFailed(const platform::NetError& error,
+                                                   const QJsonObject& parameters,
+                                                   const Sent& sent) {
+    const QString phoneKey = QStringLiteral("phone");
+    if (!parameters.contains(phoneKey)) {
+        // The service keeps no trace of a password that the app could read: the courier is
+        // told which one to try.
+        changes_.end();
+        if (error.outcomeUnknown()) changes::tellUnknown(this, QString::fromUtf8(kPasswordUnknown));
+        return;
+    }
+    const QString phone = parameters.value(phoneKey).toString();
+    QPointer<PersonCenterTableViewController> self(this);
+    changes::settle(this, manager(), error, QStringLiteral("修改手机号"),
+                    changes::profile([phone](const returnPostman& p) { return p.phone == phone; }),
+                    QString::fromUtf8(kPhoneUnknown),
+                    [self, sent](changes::Outcome outcome, const QJsonValue& reply) {
+                        self->changes_.end();
+                        // Made or not, the courier's phone is the one the service holds: the
+                        // saved-session sign-in sends it, so he stays signed in. Not after a
+                        // sign-out or another courier's sign-in since the change was sent.
+                        const auto postman = changes::postmanOf(reply);
+                        const bool same = postman && postman->ID == sent.courierId &&
+                                          platform::UserDefaults::standard().stringForKey(
+                                              QStringLiteral("phone")) == sent.savedPhone;
+                        if (!same) return;
+                        if (!postman->phone.isEmpty()) self->phoneStored(postman->phone);
+                        if (outcome == changes::Outcome::Made) self->showChanged();
+                    });
+}
+
+void PersonCenterTableViewController::phoneStored(const QString& phone) {
+    // The number is the courier's from now on: the mine page shows it and the saved-session
+    // sign-in sends it.
+    Singletonbrko::shareSingletonbrko().phone = phone;
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setObject(QStringLiteral("phone"), phone);
+    defaults.synchronize();
+    if (getModel && getModel->postman) getModel->postman->phone = phone;
+}
+
+void PersonCenterTableViewController::showChanged() {
+    auto* done = new platform::ui::AlertController(QStringLiteral("温馨提示您："),
+                                                   QStringLiteral("修改成功！"));
+    done->addAction(QStringLiteral("确定"), platform::ui::AlertController::ActionStyle::Default);
+    if (!done->present(view())) delete done;
 }
 
 void PersonCenterTableViewController::changeReplied(const QJsonValue& reply,
@@ -313,20 +418,9 @@ void PersonCenterTableViewController::changeReplied(const QJsonValue& reply,
         showWarning(messageOf(reply));
         return;
     }
-    if (parameters.contains(QStringLiteral("phone"))) {
-        const QString value = parameters.value(QStringLiteral("phone")).toString();
-        // The new number is the courier's from now on: the mine page shows it and the
-        // saved-session sign-in sends it.
-        Singletonbrko::shareSingletonbrko().phone = value;
-        auto& defaults = platform::UserDefaults::standard();
-        defaults.setObject(QStringLiteral("phone"), value);
-        defaults.synchronize();
-        if (getModel && getModel->postman) getModel->postman->phone = value;
-    }
-    auto* done = new platform::ui::AlertController(QStringLiteral("温馨提示您："),
-                                                   QStringLiteral("修改成功！"));
-    done->addAction(QStringLiteral("确定"), platform::ui::AlertController::ActionStyle::Default);
-    if (!done->present(view())) delete done;
+    if (parameters.contains(QStringLiteral("phone")))
+        phoneStored(parameters.value(QStringLiteral("phone")).toString());
+    showChanged();
 }
 
 // ---- the bank row and the hotline

@@ -8,14 +8,21 @@
 // - Head photo: a sheet ("从相册选择", "拍照", "取消"); the picked picture is written over
 //   "ImageFile/image.png" in the documents folder, and after "确定" to "是否上传头像到服务器"
 //   it is uploaded ("/img/upload", folder "410100", file "<courier id>.png", overlay, 60 s
-//   watchdog), then recorded with "/postman/modify" {"icon": URL}; "上传成功" updates
-//   Singletonbrko::icon and fetches the profile again. An upload that fails on the network
-//   leaves the session alone: the watchdog reports the time-out. A photo the service refuses
-//   with a 4xx status (too large, say) says "照片上传失败，请重试" at once.
+//   watchdog), then recorded with "/postman/modify" {"icon": URL} (overlay, 30 s watchdog);
+//   "上传成功" updates Singletonbrko::icon and fetches the profile again. An upload that fails
+//   on the network leaves the session alone: the watchdog reports the time-out. A photo the
+//   service refuses with a 4xx status (too large, say) says "照片上传失败，请重试" at once.
+//   A record whose outcome is unknown reads the profile again and shows the head photo the
+//   service holds ("上传成功" when it is the new one).
 // - Password and phone: a small dialog over a dimmed cover (the cover closes it); "确定"
 //   sends {"password"} or {"phone"} to "/postman/modify" (overlay, 30 s watchdog). An empty
 //   text is refused with a message and nothing is sent. A stored change says "修改成功！";
-//   a new phone also becomes Singletonbrko::phone and the saved "phone".
+//   a new phone also becomes Singletonbrko::phone and the saved "phone". A phone change
+//   whose outcome is unknown reads the profile again: the phone the service holds becomes
+//   the app's ("修改成功！" when it is the new one). A password change whose outcome is
+//   unknown says that it may have been made and which password to try.
+// - One change at a time: while one (or its read-back) is unanswered, the head photo,
+//   password and phone buttons do nothing.
 // - The bank row acts by its title: "   绑定银行卡" opens the card binding page with the
 //   record's bank name and masked number (when a card is bound); "   联系客服" (a full-time
 //   courier's row) calls the hotline, as the hotline row does.
@@ -25,6 +32,7 @@
 
 #include <QPointer>
 
+#include "core/ChangeReadBack.h"
 #include "core/RequestScreen.h"
 #include "core/records/GetPostmanDetailsModel.h"
 
@@ -81,8 +89,22 @@ class PersonCenterTableViewController : public RequestScreen {
     platform::ui::CustomAlertView* showDialog(Change change);
     void confirmDialog(Change change);
     void changeReplied(const QJsonValue& reply, const QJsonObject& parameters);
+    // The courier a change was sent for, and the phone the app saved for him then.
+    struct Sent {
+        QString courierId;
+        QString savedPhone;
+    };
+    void changeFailed(const platform::NetError& error, const QJsonObject& parameters,
+                      const Sent& sent);
+    void phoneStored(const QString& phone);
+    void showChanged();
+    void headPhotoRecorded(const QString& url);
+    // Shows the profile in a reply (what a read-back found), when it holds one.
+    void showProfile(const QJsonValue& reply);
     void callHotline();
     platform::RequestManager* manager();
 
     platform::RequestManager* manager_ = nullptr;
+    // The page's changes (head photo, password, phone), one at a time.
+    changes::Guard changes_;
 };

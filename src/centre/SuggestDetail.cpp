@@ -6,8 +6,11 @@
 
 #include "centre/ReportPictures.h"
 #include "centre/SuggestionTags.h"
+#include "core/ChangeReadBack.h"
 #include "core/Endpoints.h"
 #include "core/SessionCookie.h"
+#include "core/records/PostmanFeedbackDetailsModel.h"
+#include "core/records/PostmanFeedbackSuggestionRecordModel.h"
 #include "core/records/PostmanSuggestionModel.h"
 #include "platform/clock/Clock.h"
 #include "platform/net/Mapper.h"
@@ -28,6 +31,18 @@ constexpr int kTagTop = 102;
 constexpr int kTagRow = 48;
 const QColor kPage(240, 241, 243);
 const QColor kAccent(255, 120, 0);
+const char* kUnknown = "未能确认意见是否已提交，请稍后在反馈列表中查看。";
+
+// Whether the newest feedback of the list (newest first) is the one `sent`.
+bool newestIs(const QJsonValue& reply, const PostmanSuggestionModel& sent) {
+    const auto list = platform::Mapper::toRecord<PostmanFeedbackSuggestionRecordModel>(reply);
+    if (list.suggestions.isEmpty()) return false;
+    const auto newest =
+        platform::Mapper::toRecord<PostmanFeedbackDetailsModel>(list.suggestions.first());
+    return newest.validation == sent.validation && newest.touch == sent.touch &&
+           newest.distance == sent.distance && newest.other == sent.other &&
+           newest.proposal == sent.proposal;
+}
 
 platform::ui::Label* caption(QWidget* parent, const char* name, const char* text, int y) {
     auto* label = new platform::ui::Label(QString::fromUtf8(text), parent);
@@ -136,6 +151,7 @@ void SuggestDetail::tapManner() { toggle(3, suggestionN3, suggestion3, mannerVie
 void SuggestDetail::tapOtherQuestions() { toggle(4, suggestionN4, suggestion4, otherView2); }
 
 void SuggestDetail::submitSuggests() {
+    if (changes_.blocks()) return;
     const bool noTag =
         suggestionN1 != 1 && suggestionN2 != 1 && suggestionN3 != 1 && suggestionN4 != 1;
     // Only spaces and line breaks say nothing either.
@@ -158,6 +174,7 @@ void SuggestDetail::netWorkForFeedBackSuggestions() {
     body.distance = suggestionN3;
     body.other = suggestionN4;
     body.proposal = textFieldSuggest->toPlainText();
+    changes_.begin();
     showProgress();
     countDownTime(kWatchdogSeconds);
     lazyManager(manager)->POST(
@@ -165,6 +182,7 @@ void SuggestDetail::netWorkForFeedBackSuggestions() {
         [this](const QJsonValue& reply) {
             hideProgress();
             stopWatchdog();
+            changes_.end();
             SessionCookie::copyToDefaults();
             if (isSuccess(reply)) {
                 askPop();
@@ -172,8 +190,18 @@ void SuggestDetail::netWorkForFeedBackSuggestions() {
                 showWarning(messageOf(reply));
             }
         },
-        [this](const platform::NetError& error) {
+        [this, body](const platform::NetError& error) {
             requestFailed(error);
             SessionCookie::copyToDefaults();
+            // A feedback the service holds was sent: the form closes as on success, so it is
+            // not sent a second time.
+            changes::settle(this, lazyManager(manager), error, QStringLiteral("提出意见"),
+                            {api::suggestionList(),
+                             [body](const QJsonValue& reply) { return newestIs(reply, body); }},
+                            QString::fromUtf8(kUnknown),
+                            [this](changes::Outcome outcome, const QJsonValue&) {
+                                changes_.end();
+                                if (outcome == changes::Outcome::Made) askPop();
+                            });
         });
 }

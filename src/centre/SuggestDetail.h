@@ -6,7 +6,9 @@
 // return key ends editing.
 //
 // "/postman/suggestion" runs behind the 30 s request watchdog; "state" 0 closes the form
-// (the list then reloads), any other "state" shows its "msg" and keeps the input.
+// (the list then reloads), any other "state" shows its "msg" and keeps the input. A send
+// whose outcome is unknown reads the list again: when its newest feedback is this one, the
+// form closes as on success; meanwhile, and while a send is unanswered, sending does nothing.
 //
 // Widget names: tap areas "goodsDamage", "timeOut", "mannerDagradation", "otherQuestions"
 // with ticks "damageView2", "timeOutView2", "mannerView2", "otherView2"; the text view
@@ -14,6 +16,7 @@
 
 #include <QString>
 
+#include "core/ChangeReadBack.h"
 #include "core/RequestScreen.h"
 
 class QPlainTextEdit;
@@ -64,4 +67,5 @@ class SuggestDetail : public RequestScreen {
   private:
     platform::ui::View* tagArea(int tag, reports::PictureView** tick);
     void toggle(int tag, int& flag, QString& text, reports::PictureView* tick);
+    changes::Guard changes_{QStringLiteral("提出意见")};
 };

@@ -2,11 +2,10 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QPointer>
 
+#include "core/ChangeReadBack.h"
 #include "core/Endpoints.h"
 #include "core/RequestScreen.h"
-#include "platform/log/Log.h"
 #include "platform/net/Mapper.h"
 #include "platform/net/RequestManager.h"
 
@@ -40,21 +39,12 @@ bool holds(Kind kind, const QString& id, const QJsonValue& reply) {
 
 void readBack(platform::RequestManager* manager, Kind kind, const QString& id, QObject* context,
               std::function<void(bool won)> done) {
-    platform::Log::line(QStringLiteral("grab outcome unknown: reading the courier's orders"));
-    QPointer<QObject> alive(context);
     const QString url = kind == Kind::Job ? api::businessList(1) : api::ownOrders(1);
-    manager->GET(
-        url,
-        [alive, kind, id, done](const QJsonValue& reply) {
-            const bool won = holds(kind, id, reply);
-            platform::Log::line(won ? QStringLiteral("grab read back: the order is the courier's")
-                                    : QStringLiteral("grab read back: not the courier's"));
-            if (alive) done(won);
-        },
-        [alive, done](const platform::NetError& error) {
-            platform::Log::line(QStringLiteral("grab read back failed: ") + error.text);
-            if (alive) done(false);
-        });
+    changes::readBack(manager, QStringLiteral("grab"),
+                      {url, [kind, id](const QJsonValue& reply) { return holds(kind, id, reply); }},
+                      context, [done](changes::Outcome outcome, const QJsonValue&) {
+                          done(outcome == changes::Outcome::Made);
+                      });
 }
 
 }  // namespace grabs

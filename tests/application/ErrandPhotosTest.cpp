@@ -189,14 +189,15 @@ TEST_F(ErrandPhotos, FourUploadsEachWithItsIndexPathAndFile) {
         EXPECT_EQ(colorOf(file.data), kColors[index]) << "upload index " << index;
     }
     EXPECT_EQ(names.size(), 4);
-    // No watchdog here: without replies nothing shows and the overlay stays until the uploads
-    // end after their time; their failures then hide it, still showing nothing.
+    // The uploads' 60 s watchdog: without replies the overlay stays until the uploads end
+    // after their time; then the time-out shows and the overlay goes.
     advance(platform::RequestManager::kUploadTimeoutMs - 1);
     EXPECT_FALSE(screen->warningView()->isAnimating());
     EXPECT_TRUE(ProgressHUD::isShown(screen->view()));
     advance(1);
     ASSERT_TRUE(waitFor(nothingInFlight));
-    EXPECT_FALSE(screen->warningView()->isAnimating());
+    EXPECT_TRUE(screen->warningView()->isAnimating());
+    EXPECT_EQ(warning(screen), QStringLiteral("请求超时，请检查网络"));
     EXPECT_FALSE(ProgressHUD::isShown(screen->view()));
 }
 

@@ -214,9 +214,10 @@ TEST_F(ProviderPhotos, UploadStateNotZeroShowsTheMessageAndSendsNothing) {
 // The upload runs under a 60 s watchdog: at its end the time-out text shows and the overlay
 // goes. The upload ends with it (every request ends on the app's clock), so its reply, sent
 // later, reaches nothing and no application follows. The application that follows an answered
-// upload runs without a watchdog: nothing shows while it waits, and its overlay goes, with no
-// text, when the request ends after its own 30 s.
-TEST_F(ProviderPhotos, UploadWatchdogOfSixtySecondsAndTheApplicationWithoutOne) {
+// upload runs under a 30 s watchdog: nothing shows while it waits, and when the request ends
+// after its 30 s the time-out shows and, once the courier's state has been read again, the
+// overlay goes.
+TEST_F(ProviderPhotos, UploadWatchdogOfSixtySecondsAndTheApplicationsOfThirty) {
     service.script("/img/upload", urlsForParts);
     service.hold("/img/upload");
     Screen* screen = open(0);
@@ -245,8 +246,12 @@ TEST_F(ProviderPhotos, UploadWatchdogOfSixtySecondsAndTheApplicationWithoutOne) 
     EXPECT_FALSE(screen->warningView()->isAnimating());
     EXPECT_TRUE(ProgressHUD::isShown(screen->view()));
     advance(1);
+    // The application's outcome unknown, the courier's state is read again (not under review
+    // here); then the time-out shows and the overlay is gone.
     ASSERT_TRUE(waitFor(nothingInFlight));
-    EXPECT_FALSE(screen->warningView()->isAnimating());
+    EXPECT_EQ(service.count("/profile"), 1);
+    EXPECT_EQ(warning(screen), kTimeOut);
+    EXPECT_TRUE(screen->warningView()->isAnimating());
     EXPECT_FALSE(ProgressHUD::isShown(screen->view()));
 }
 

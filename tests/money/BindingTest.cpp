@@ -185,15 +185,23 @@ TEST_F(BindingTest, AnUnansweredSaveEndsInTheTimeOutWarningAfterThirtySeconds) {
     auto* page = openFromBalancePage();
     ASSERT_NE(page, nullptr);
     service->scriptNoAnswer(kModify);
+    type("cardsLabel", "6217000011112222");
+    const std::size_t profiles = service->requestsTo("/profile").size();
     tap("bindingButton");
     waitForRequests(kModify, 1);
     EXPECT_TRUE(platform::ui::ProgressHUD::isShown(page->view()));
     advance(29000);
     EXPECT_EQ(warning(page), "");
     advance(1000);
+    EXPECT_EQ(warning(page), "请求超时，请检查网络");
+    // The save's outcome unknown, the cards are read again: that card is not bound, and the
+    // page stays as it was.
+    waitForRequests("/profile", profiles + 1);
+    settle();
     EXPECT_FALSE(platform::ui::ProgressHUD::isShown(page->view()));
     EXPECT_EQ(warning(page), "请求超时，请检查网络");
     EXPECT_EQ(bindingPage(), page);
+    EXPECT_EQ(field("cardsLabel")->text(), "6217000011112222");
 }
 
 }  // namespace

@@ -444,13 +444,15 @@ TEST_F(ProfileTest, PasswordAndPhoneChanges) {
         EXPECT_FALSE(line.contains("s3cret-Pw")) << line.toStdString();
 }
 
-// A change that gets no answer: the overlay goes and the time-out shows after 30 s.
+// A change that gets no answer: the overlay goes and the time-out shows after 30 s. Its
+// outcome unknown, the phone is read again and the password change says so.
 TEST_F(ProfileTest, ChangesWithoutAnswerTimeOut) {
     addCourier();
     open();
     for (const char* button : {"changePasswordButton", "changePhoneButton"}) {
         SCOPED_TRACE(button);
         const size_t before = count("/postman/modify");
+        const size_t profiles = count("/profile");
         service->scriptNoAnswer("/postman/modify");
         tap(button);
         auto dialogs = platform::ui::CustomAlertView::presented(window.get());
@@ -465,6 +467,15 @@ TEST_F(ProfileTest, ChangesWithoutAnswerTimeOut) {
         EXPECT_NE(warning(), kTimeOut);
         advance(1000);
         EXPECT_EQ(warning(), kTimeOut);
+        if (QString(button) == "changePhoneButton") {
+            ASSERT_TRUE(waitForRequests("/profile", profiles + 1));
+            processEvents();
+        } else {
+            ASSERT_NE(alert(), nullptr);
+            EXPECT_TRUE(alert()->message().startsWith("未能确认密码是否已修改"))
+                << alert()->message().toStdString();
+            tapAlert("确定");
+        }
         EXPECT_EQ(platform::ui::ProgressHUD::isShown(page->view()), false);
         advance(3000);
     }

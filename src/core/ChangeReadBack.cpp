@@ -1,0 +1,96 @@
+#include "core/ChangeReadBack.h"
+
+#include <QPointer>
+
+#include "core/Endpoints.h"
+#include "core/RequestScreen.h"
+#include "core/Singletonbrko.h"
+#include "core/records/GetPostmanDetailsModel.h"
+#include "platform/log/Log.h"
+#include "platform/net/Mapper.h"
+#include "platform/net/RequestManager.h"
+#include "platform/ui/AlertController.h"
+
+namespace changes {
+
+std::shared_ptr<returnPostman> postmanOf(const QJsonValue& reply) {
+    if (!reply.isObject()) return nullptr;
+    return platform::Mapper::toRecord<GetPostmanDetailsModel>(reply).postman;
+}
+
+Check profile(std::function<bool(const returnPostman&)> made) {
+    return {api::profile(Singletonbrko::shareSingletonbrko().Id),
+            [made = std::move(made)](const QJsonValue& reply) {
+                const auto postman = postmanOf(reply);
+                return postman && made(*postman);
+            }};
+}
+
+void readBack(platform::RequestManager* manager, const QString& logName, const Check& check,
+              QObject* context, std::function<void(Outcome, const QJsonValue& reply)> done) {
+    platform::Log::line(QStringLiteral("%1: outcome unknown, reading again").arg(logName));
+    QPointer<QObject> alive(context);
+    manager->GET(
+        check.url,
+        [alive, logName, made = check.made, done](const QJsonValue& reply) {
+            // A refusal (an expired session, say) tells nothing of the change.
+            const Outcome outcome = !RequestScreen::isSuccess(reply) ? Outcome::Unknown
+                                    : made(reply)                    ? Outcome::Made
+                                                                     : Outcome::NotMade;
+            platform::Log::line(QStringLiteral("%1 read back: %2")
+                                    .arg(logName, outcome == Outcome::Made ? QStringLiteral("made")
+                                                  : outcome == Outcome::NotMade
+                                                      ? QStringLiteral("not made")
+                                                      : QStringLiteral("refused")));
+            if (alive) done(outcome, reply);
+        },
+        [alive, logName, done](const platform::NetError& error) {
+            platform::Log::line(QStringLiteral("%1 read back failed: %2").arg(logName, error.text));
+            if (alive) done(Outcome::Unknown, QJsonValue());
+        });
+}
+
+void settle(RequestScreen* screen, platform::RequestManager* manager,
+            const platform::NetError& error, const QString& logName, const Check& check,
+            const QString& unknownText,
+            std::function<void(Outcome, const QJsonValue& reply)> done) {
+    if (!error.outcomeUnknown()) {
+        done(Outcome::NotMade, QJsonValue());
+        return;
+    }
+    // The overlay stays until the service has said what it holds: nothing can be repeated
+    // meanwhile.
+    screen->showProgress();
+    QPointer<RequestScreen> self(screen);
+    const bool timedOut = error.timedOut;
+    readBack(manager, logName, check, screen,
+             [self, timedOut, unknownText, done](Outcome outcome, const QJsonValue& reply) {
+                 self->hideProgress();
+                 if (outcome == Outcome::NotMade && !timedOut)
+                     self->showWarning(QString::fromUtf8(RequestScreen::kRequestFailed));
+                 else if (outcome == Outcome::Unknown)
+                     tellUnknown(self, unknownText);
+                 done(outcome, reply);
+             });
+}
+
+void tellUnknown(RequestScreen* screen, const QString& text) {
+    auto* alert = new platform::ui::AlertController(QStringLiteral("温馨提示您："), text);
+    alert->addAction(QStringLiteral("确定"), platform::ui::AlertController::ActionStyle::Default);
+    if (!alert->present(screen->view())) delete alert;
+}
+
+bool Guard::blocks() const {
+    if (busy_)
+        platform::Log::line(
+            QStringLiteral("%1: the last change is still unanswered").arg(logName_));
+    return busy_;
+}
+
+bool Guard::begin() {
+    if (blocks()) return false;
+    busy_ = true;
+    return true;
+}
+
+}  // namespace changes
