@@ -302,6 +302,7 @@ void LocalService::Impl::dropConnection(const httplib::Request& req) {
 
 void LocalService::Impl::dispatch(const httplib::Request& req, httplib::Response& res) {
     std::optional<ScriptedReply> carried;  // a script that lets the request be carried out
+    RecordedRequest carriedRecord;
     bool admin = req.path == "/admin" || req.path.rfind("/admin/", 0) == 0;
     // Map tiles come from a tile server of their own in real life: counted, not recorded
     // or logged.
@@ -328,14 +329,19 @@ void LocalService::Impl::dispatch(const httplib::Request& req, httplib::Response
                 record.files.push_back(
                     {name, part.filename, part.content_type, part.content.size()});
         }
-        journal.record(std::move(record));
         log(req.method + " " + req.path);
         if (auto script = journal.take(req.path)) {
             if (!script->carryOut && !script->loseAnswer) {
+                journal.record(std::move(record));
                 applyScript(*script, res);
                 return;
             }
             carried = std::move(script);
+            // A request carried out is journalled once it has been: whoever sees it received
+            // reads what it changed.
+            carriedRecord = std::move(record);
+        } else {
+            journal.record(std::move(record));
         }
     }
     const Route* match = nullptr;
@@ -347,6 +353,7 @@ void LocalService::Impl::dispatch(const httplib::Request& req, httplib::Response
         }
     }
     if (!match) {
+        if (carried) journal.record(std::move(carriedRecord));
         json::reply(res, QJsonObject{{"state", 404}, {"msg", "没有这个接口"}}, 404);
         return;
     }
@@ -357,6 +364,7 @@ void LocalService::Impl::dispatch(const httplib::Request& req, httplib::Response
         json::reply(res, QJsonObject{{"state", 500}, {"msg", "服务器内部错误"}}, 500);
     }
     if (!carried) return;
+    journal.record(std::move(carriedRecord));
     // Carried out: the answer comes late, or never.
     if (carried->held) waitForRelease();
     if (carried->delayMs > 0) waitOrStop(std::chrono::milliseconds(carried->delayMs));
