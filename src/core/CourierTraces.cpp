@@ -1,5 +1,6 @@
 #include "core/CourierTraces.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "core/BusinessOrderDetailHelper.h"
@@ -45,6 +46,16 @@ QVariant CourierTraces::copyFor(const QString& copyKey, const QString& courierId
     return defaults.objectForKey(copyKey);
 }
 
+bool CourierTraces::anyLeft() {
+    auto holdsFiles = [](const QString& folder) {
+        return !QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty();
+    };
+    return QFile::exists(platform::DataDirectory::filePath(kSpeechFile)) ||
+           holdsFiles(platform::PhotoFiles::folder()) ||
+           holdsFiles(platform::DataDirectory::filePath(
+               QString::fromLatin1(platform::ui::ImageCache::kFolder)));
+}
+
 QString CourierTraces::tracesOwner() {
     const auto& defaults = platform::UserDefaults::standard();
     const QString recorded = defaults.stringForKey(kOwnerKey);
@@ -58,7 +69,9 @@ QString CourierTraces::tracesOwner() {
 bool CourierTraces::signedIn(const QString& courierId, bool endsEarlierSession) {
     if (courierId.isEmpty()) return false;
     const QString owner = tracesOwner();
-    const bool another = !owner.isEmpty() && owner != courierId;
+    // Traces whose courier cannot be told (the record of it lost with a damaged defaults file)
+    // may be anyone's: they go as another courier's would.
+    const bool another = owner.isEmpty() ? anyLeft() : owner != courierId;
     if (another) {
         platform::Log::line(QStringLiteral(
             "sign-in of another courier: the former one's traces on the device are removed"));

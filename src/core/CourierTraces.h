@@ -48,13 +48,17 @@ class CourierTraces {
     // The courier whose traces the device holds; empty when it holds nobody's. (A device
     // that kept copies before this record existed holds their courier's.)
     static QString tracesOwner();
+    // Whether the device holds any file a courier left (the speech file, photos, the image
+    // cache's pictures): with no owner recorded, such traces count as another courier's.
+    static bool anyLeft();
 
     // A sign-in of `courierId` succeeded. When the device holds another courier's traces,
     // `endsEarlierSession` first ends the platform session (his requests' replies are
     // dropped, the screens kept for them go: the SMS sign-in, which may come while his
     // screens are alive), then his traces go as at the sign-out and the push registration is
-    // renewed. The device then holds `courierId`'s (nothing is recorded for an empty id).
-    // Returns whether another courier's traces went.
+    // renewed (so too for traces whose courier is not recorded). The device then holds
+    // `courierId`'s (nothing is recorded for an empty id). Returns whether another courier's traces
+    // went.
     static bool signedIn(const QString& courierId, bool endsEarlierSession);
 
     // The sign-out's part: the copies and their ids, the speech file, the photos, the image

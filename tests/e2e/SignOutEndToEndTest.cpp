@@ -312,6 +312,27 @@ TEST_F(SignOutEndToEnd, ASignInAfterTheFormerCouriersAppWasKilledClearsWhatHeLef
     expectNoTracesOfA("after B's turn");
 }
 
+// The record of whose traces the device holds is lost (a damaged defaults file): what a
+// courier left still goes at the next sign-in, as another courier's would.
+TEST_F(SignOutEndToEnd, TracesWhoseCourierIsNoLongerRecordedGoAtTheNextSignIn) {
+    const std::string a = launchOnDuty("13800000486");
+    ASSERT_FALSE(a.empty());
+    ASSERT_NO_FATAL_FAILURE(leaveTracesOf(a));
+    const std::string oldBinding = service->courier(a).pushId;
+    ASSERT_NO_FATAL_FAILURE(killAndStartAgain());
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.removeObjectForKey(CourierTraces::kOwnerKey);
+    for (const QString& key : CourierTraces::copyKeys())
+        defaults.removeObjectForKey(CourierTraces::ownerKey(key));
+    ASSERT_TRUE(CourierTraces::tracesOwner().isEmpty());
+    service->scriptStatus("/postman/order/list", 503, "{}", false);
+    service->scriptStatus("/order/detailWithPostman", 503, "{}", false);
+    const std::string b = service->addAdmittedCourier("13800000487", 3);
+    ASSERT_NO_FATAL_FAILURE(signInBySms("13800000487"));
+    expectNoTracesOfA("from B's sign-in on");
+    ASSERT_NO_FATAL_FAILURE(expectTheNextCourierGetsNothingOfAs(a, b, oldBinding));
+}
+
 // Courier A's errand application, its uploads answered only after A signed out and B signed
 // in: the photo screen, kept alive after A backed out of it, goes with A's session, and its
 // replies act for nobody: nothing is sent under B's session and B's record stays B's. B's

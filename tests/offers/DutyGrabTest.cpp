@@ -286,7 +286,7 @@ TEST_F(DutyGrabTest, GrabRefusedByTheServerReturnsToListening) {
     EXPECT_EQ(topScreen(home), "OfferHome");
 }
 
-TEST_F(DutyGrabTest, ASecondTapWhileTheGrabIsOutSendsNothingUntil15Seconds) {
+TEST_F(DutyGrabTest, ASecondTapSendsNothingUntilTheGrabsOutcomeIsKnown) {
     OfferHome* home = courierHome(0);
     const QJsonObject order = offerOrder();
     sendCustom("ordernew", order);
@@ -298,31 +298,34 @@ TEST_F(DutyGrabTest, ASecondTapWhileTheGrabIsOutSendsNothingUntil15Seconds) {
     advance(14999);
     home->circleButton->click();
     EXPECT_EQ(catches(home), 1);
-    EXPECT_EQ(home->circle(), kTitleGrab);  // the offer stays open meanwhile
-    advance(1);
-    home->circleButton->click();  // counted as failed: the grab can be tapped again
-    EXPECT_EQ(catches(home), 2);
+    advance(1);  // given up after 15 s: the courier's orders are read before he grabs again
+    home->circleButton->click();
+    ASSERT_TRUE(waitFor([home] { return catches(home) == 0; }));
+    EXPECT_EQ(svc->requestsTo("/postman/order/catch").size(), 1u);
+    EXPECT_EQ(home->circle(), kTitleGrab);  // not his: the offer stays open
+    home->circleButton->click();
+    ASSERT_TRUE(waitSent("/postman/order/catch", 2));
     ASSERT_TRUE(waitFor([home] { return home->circle() == kTitleListening; }));
     EXPECT_EQ(screensOf(home, "WorkDetailsViewController"), 1);
 }
 
-TEST_F(DutyGrabTest, TwoAcceptedGrabsOpenOneTaskScreen) {
+TEST_F(DutyGrabTest, AGrabGivenUpAndReadAgainOpensOneTaskScreenWhateverComesLate) {
     OfferHome* home = courierHome(0);
     sendCustom("ordernew", offerOrder());
-    // The first grab's acceptance comes late: after the second grab was sent and accepted.
-    svc->scriptHeld("/postman/order/catch", R"({"state":0})");
+    // The service gives the courier the order; its answer comes only after the app gave the
+    // grab up and read his orders again.
+    svc->script("/postman/order/catch", unknown_outcome::heldReadBack());
     home->circleButton->click();
     ASSERT_TRUE(waitSent("/postman/order/catch", 1));
     advance(15000);
-    svc->scriptJson("/postman/order/catch", R"({"state":0})");
-    home->circleButton->click();
-    ASSERT_TRUE(waitSent("/postman/order/catch", 2));
+    home->circleButton->click();  // the outcome is being read: nothing is sent
     ASSERT_TRUE(waitFor([home] { return home->toasts.count("抢单成功") == 1; }));
     svc->releaseHeld();
-    ASSERT_TRUE(waitFor([home] { return catches(home) == 0; }));
+    ASSERT_TRUE(settle(home));
     advance(400);
+    EXPECT_EQ(svc->requestsTo("/postman/order/catch").size(), 1u);
     EXPECT_EQ(screensOf(home, "WorkDetailsViewController"), 1);
-    EXPECT_EQ(home->toasts.count("抢单成功"), 2);
+    EXPECT_EQ(home->toasts.count("抢单成功"), 1);
 }
 
 TEST_F(DutyGrabTest, AGrabThatFailsWithoutAReplyLeavesTheOfferOpen) {
@@ -675,7 +678,7 @@ TEST_F(DutyGrabTest, AGrabWithItsOutcomeUnknownOpensTheOrderTheServiceGaveTheCou
         home->circleButton->click();
         ASSERT_TRUE(waitSent(grabPath, 1));
         ASSERT_TRUE(waitFor([&] { return svc->courier(courierId).currentOrders == 1; }));
-        if (!c.lost) advance(30000);  // the app gives the grab up
+        if (!c.lost) advance(offers::DutyGrab::kRequestLimitMs);  // the app gives the grab up
         // The read-back goes out before the grab's request is counted down; a grab that was
         // answered after all ends without one.
         ASSERT_TRUE(waitFor([&] { return sent(listPath) >= 1 || catches(home) == 0; }));
@@ -706,7 +709,7 @@ TEST_F(DutyGrabTest, AGrabWithItsOutcomeUnknownThatTheServiceDidNotCarryOutOpens
     svc->scriptNoAnswer("/postman/order/catch");
     home->circleButton->click();
     ASSERT_TRUE(waitSent("/postman/order/catch", 1));
-    advance(30000);
+    advance(offers::DutyGrab::kRequestLimitMs);
     ASSERT_TRUE(waitSent("/postman/order/list", 1));
     ASSERT_TRUE(settle(home));
     EXPECT_EQ(sent("/postman/order/catch"), 1u);

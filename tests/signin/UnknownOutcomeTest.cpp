@@ -103,9 +103,10 @@ TEST_F(SignInUnknownOutcomeTest,
             service->script("/login", unknown_outcome::carriedOut(c.lost));
             type("registerVerificationCode", QString::fromStdString(first));
             tap("loginButton");
-            // Signed in at the service: the number is a courier's now.
-            ASSERT_TRUE(
-                waitFor([&] { return service->service().courierByPhone(phone).has_value(); }));
+            // Signed in at the service (a request carried out is listed once it has been): the
+            // number is a courier's now.
+            ASSERT_TRUE(waitFor([&] { return smsSignIns(phone) >= 1; }));
+            ASSERT_TRUE(service->service().courierByPhone(phone).has_value());
             const std::string courier = service->service().courierByPhone(phone)->id;
             if (!c.lost) advance(platform::RequestManager::kTimeoutMs);
             ASSERT_TRUE(waitForRequests("/login"));

@@ -141,12 +141,10 @@ void DutyGrab::sendGrab(OfferKind kind) {
     grabbed.serial = presenter_->offerSerial();
 
     const quint64 generation = ++grabGeneration_;
+    // The grab stays in flight until its request has ended (answered, failed, or given up
+    // after kRequestLimitMs) and, where its outcome is unknown, the courier's orders have been
+    // read again: a second tap meanwhile would send the change twice.
     grabInFlight_ = true;
-    platform::after(kRequestLimitMs, this, [this, generation] {
-        if (!grabInFlight_ || generation != grabGeneration_) return;
-        grabInFlight_ = false;
-        platform::Log::line(QStringLiteral("grab unanswered after 15 s: counted as failed"));
-    });
     auto done = [this, generation] {
         if (generation == grabGeneration_) grabInFlight_ = false;
     };
@@ -172,6 +170,8 @@ void DutyGrab::sendGrab(OfferKind kind) {
     };
 
     platform::RequestManager* managerCatch = surface_->managerCatch();
+    // An unanswered grab counts as failed after 15 s: its request ends then.
+    managerCatch->setTimeoutMs(kRequestLimitMs);
     switch (kind) {
         case OfferKind::Order: {
             QJsonObject body{{QStringLiteral("id"), grabbed.order.ID}};
