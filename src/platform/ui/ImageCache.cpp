@@ -199,7 +199,7 @@ ImageCache& ImageCache::shared() {
 // Costs are in KiB: 64 MiB of decoded pictures.
 ImageCache::ImageCache() { memory_.setMaxCost(64 * 1024); }
 
-void ImageCache::resetForTests() {
+void ImageCache::dropAll() {
     memory_.clear();
     waiting_.clear();
     fetchers_.clear();
@@ -208,6 +208,10 @@ void ImageCache::resetForTests() {
     running_ = 0;
     decoding_ = 0;
     ++generation_;
+}
+
+void ImageCache::resetForTests() {
+    dropAll();
     downloads_ = 0;
     maxDiskBytes_ = kDefaultDiskBytes;
     maxAgeMs_ = kDefaultMaxAgeMs;
@@ -215,14 +219,7 @@ void ImageCache::resetForTests() {
 }
 
 void ImageCache::clear() {
-    memory_.clear();
-    waiting_.clear();
-    fetchers_.clear();
-    jobs_.clear();
-    queue_.clear();
-    running_ = 0;
-    decoding_ = 0;
-    ++generation_;
+    dropAll();
     QDir dir(DataDirectory::filePath(QString::fromLatin1(kFolder)));
     int left = 0;
     for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden))

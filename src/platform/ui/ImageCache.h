@@ -119,6 +119,8 @@ class ImageCache : public QObject {
     void imageLoaded(const QString& url);
 
   private:
+    // Forgets every picture in memory and every download and decode in flight or waiting.
+    void dropAll();
     struct Job {
         QString url;
         QSize box;
