@@ -21,15 +21,6 @@ void OrderDetailHelper::resetForTests() { slot().reset(new OrderDetailHelper());
 
 void OrderDetailHelper::forgetCourier() { shareOrderDefault() = OrderDetailHelper(); }
 
-OrderDetailHelper* OrderDetailHelper::forReplyOf(const QString& orderId, const QString& what) {
-    auto& holder = shareOrderDefault();
-    if (holder.OrderId == orderId) return &holder;
-    platform::Log::line(QStringLiteral("%1: 订单 %2 已不是当前任务 (当前 %3)，回复已忽略")
-                            .arg(what, platform::Log::shownField(QStringLiteral("id"), orderId),
-                                 platform::Log::shownField(QStringLiteral("id"), holder.OrderId)));
-    return nullptr;
-}
-
 std::shared_ptr<OrderDetailHelper> OrderDetailHelper::copyForScreen() {
     return std::shared_ptr<OrderDetailHelper>(new OrderDetailHelper(shareOrderDefault()));
 }

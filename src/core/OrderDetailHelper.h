@@ -16,14 +16,6 @@ class OrderDetailHelper {
     // Every value back to that of a fresh start, in place.
     static void forgetCourier();
 
-    // The holder for a reply of a task screen opened for `orderId` (the order or the batch
-    // the holder named when the screen loaded), while the holder still names it; null
-    // once the courier has moved on to another task, and the reply (`what`) is logged as
-    // dropped. A finished task's screens stay alive under the newer ones and their
-    // requests have no time-out: every reply that writes the holder takes it from here,
-    // so a late one never lands on the task that came after.
-    static OrderDetailHelper* forReplyOf(const QString& orderId, const QString& what);
-
     // A task screen's own record: a copy of the holder as it stands when the screen opens.
     // The screen, its page, cards and pop-ups read only this copy, so a task opened later
     // (which refills the holder) changes nothing of what the screen shows or sends.

@@ -111,6 +111,17 @@ class UnknownOutcomeTest : public ScreenStackTestEnv {
             nav->pushViewController(new platform::ui::ViewController, false);
         settle();
     }
+    // The errand runner's application, its form typed and every photo picked, on top.
+    UploadPhotoTableViewController* openErrand(const char* name, const char* idCard) {
+        auto* screen = new UploadPhotoTableViewController;
+        screen->postmanName = name;
+        screen->postmanIdCard = idCard;
+        screen->postmanCity = "郑州_金水区";
+        screen->postmanPassword = "abc123";
+        open(screen);
+        fillPhotos(screen);
+        return screen;
+    }
     // Each slot of the errand runner's application filled as the photo picker does.
     static void fillPhotos(UploadPhotoTableViewController* screen) {
         using S = UploadPhotoTableViewController;
@@ -260,13 +271,7 @@ TEST_F(UnknownOutcomeTest, EachChangeIsCarriedOutOnceAndTheScreenShowsWhatTheSer
          [&] {
              signIn(0);
              pushSteps(2);
-             errand = new UploadPhotoTableViewController;
-             errand->postmanName = "张三";
-             errand->postmanIdCard = "410105199001011234";
-             errand->postmanCity = "郑州_金水区";
-             errand->postmanPassword = "abc123";
-             open(errand.data());
-             fillPhotos(errand);
+             errand = openErrand("张三", "410105199001011234");
          },
          [&] { errand->affirmSubmitClick(); }, [&] { errand->affirmSubmitClick(); },
          [&](bool) {
@@ -384,13 +389,7 @@ TEST_F(UnknownOutcomeTest, AChangeNotMadeMayBeMadeAgainAndOneNobodyCanKnowIsSaid
         {"errand application",
          [&] {
              signIn(0);
-             errand = new UploadPhotoTableViewController;
-             errand->postmanName = "李四";
-             errand->postmanIdCard = "41010519900101123X";
-             errand->postmanCity = "郑州_金水区";
-             errand->postmanPassword = "abc123";
-             open(errand.data());
-             fillPhotos(errand);
+             errand = openErrand("李四", "41010519900101123X");
          },
          [&] { errand->affirmSubmitClick(); }, [&] { return courier().state == 1; }},
     };
