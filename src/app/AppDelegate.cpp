@@ -1,7 +1,9 @@
 #include "app/AppDelegate.h"
 
+#include <QList>
 #include <QPalette>
 
+#include "core/CourierSession.h"
 #include "core/LocationHelper.h"
 #include "core/Singletonbrko.h"
 #include "dispatch/GuideViewController.h"
@@ -36,6 +38,18 @@ AppDelegate::~AppDelegate() {
 }
 
 HomePageViewController* AppDelegate::homepageVC() const { return homepageVC_.data(); }
+
+HomePageViewController* AppDelegate::homeScreenForPushes() const {
+    if (homepageVC_) return homepageVC_.data();  // it hands them to the newest one
+    const auto* nav =
+        window_ ? qobject_cast<platform::ui::NavigationController*>(window_->rootViewController())
+                : nullptr;
+    if (!nav) return nullptr;
+    const QList<platform::ui::ViewController*> stack = nav->viewControllers();
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it)
+        if (auto* home = qobject_cast<HomePageViewController*>(*it)) return home;
+    return nullptr;
+}
 
 bool AppDelegate::textBoolValue(const QString& text) {
     int i = 0;
@@ -101,6 +115,9 @@ void AppDelegate::setGuideViewWithUIWindow(platform::ui::PhoneWindow* window) {
     const QString running = platform::AppInfo::bundleVersion();
     if (!stored.isNull() && stored == running) {
         if (textBoolValue(defaults.stringForKey(kPhoneKey))) {
+            // The sign-in the device kept: its courier counts as signed in until the service
+            // calls the saved session expired.
+            CourierSession::shared().resumeSaved();
             auto* home = new HomePageViewController();
             homepageVC_ = home;
             window->setRootViewController(new platform::ui::NavigationController(home));
@@ -142,14 +159,15 @@ void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(const QString
 
 void AppDelegate::didReceiveRemoteNotification(const QVariantMap& payload,
                                                std::function<void(int)> completion) {
+    HomePageViewController* home = homeScreenForPushes();
     switch (platform::Application::shared().applicationState()) {
         case platform::Application::State::Active:
-            if (homepageVC_) homepageVC_->addNSNotification(payload);
+            if (home) home->addNSNotification(payload);
             Log::line("1");
             break;
         case platform::Application::State::Inactive:
             Log::line("2");
-            if (homepageVC_) homepageVC_->addNSNotification(payload);
+            if (home) home->addNSNotification(payload);
             break;
         case platform::Application::State::Background:
             Log::line("3");

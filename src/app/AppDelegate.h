@@ -39,7 +39,13 @@ class AppDelegate : public QObject, public platform::ApplicationDelegate {
     void removeNotification();
 
     platform::ui::PhoneWindow* window() const { return window_; }
+    // The home screen the app launched onto (the saved sign-in's); null after a start at the
+    // guide or the sign-in screen.
     HomePageViewController* homepageVC() const;
+    // Where remote notifications go, whatever screen the app started at: the home screen it
+    // launched onto, else the newest home screen of the window's stack (a sign-in's); null
+    // while there is none.
+    HomePageViewController* homeScreenForPushes() const;
 
     // The platform's text-to-boolean rule: after leading blanks and an optional sign
     // followed by zeros, true when the text begins with Y, y, T, t or a digit 1 to 9.

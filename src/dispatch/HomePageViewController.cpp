@@ -7,6 +7,7 @@
 #include "centre/MineTableViewController.h"
 #include "centre/NewPrizeGivingRecommendViewController.h"
 #include "centre/NoticeTableViewController.h"
+#include "core/CourierSession.h"
 #include "core/CourierTraces.h"
 #include "core/Endpoints.h"
 #include "core/LocationHelper.h"
@@ -59,9 +60,9 @@ namespace {
 const QString kBundleVersionKey = QStringLiteral("CFBundleVersion");
 const QString kPhoneKey = QStringLiteral("phone");
 
-// Shared by every home screen of the process.
+// Shared by every home screen of the process; the list opened at a sign-in is the sign-in's
+// (CourierSession).
 bool g_orderListOpenedSinceAppear = false;  // cleared on every appearance
-bool g_orderListOpenedAtSignIn = false;     // never cleared
 
 }  // namespace
 
@@ -84,11 +85,13 @@ HomePageViewController* HomePageViewController::pushNew(platform::ui::ViewContro
 }
 
 bool HomePageViewController::orderListOpenedSinceAppear() { return g_orderListOpenedSinceAppear; }
-bool HomePageViewController::orderListOpenedAtSignIn() { return g_orderListOpenedAtSignIn; }
+bool HomePageViewController::orderListOpenedAtSignIn() {
+    return CourierSession::shared().unfinishedListOpened();
+}
 
 void HomePageViewController::resetProcessStateForTests() {
     g_orderListOpenedSinceAppear = false;
-    g_orderListOpenedAtSignIn = false;
+    CourierSession::shared().resetForTests();
 }
 
 // ---- load and appearance
@@ -283,17 +286,21 @@ void HomePageViewController::signInReplied(const QJsonValue& reply, const QStrin
         platform::UserDefaults::standard().removeObjectForKey(SessionCookie::kDefaultsKey);
         if (!sentCookie.isNull())
             platform::CookieStore::shared().deleteCookiesWithValue(sentCookie);
+        // Nobody is signed in any more: the session ends here (this screen's offers with it),
+        // before the sign-in screen shows.
+        CourierSession::shared().expired();
         addSignIn();
     } else if (succeeded) {
-        signedIn_ = true;
+        // The push binding is the session's from here (PushBinding).
+        CourierSession::shared().signedIn(registered.postman ? registered.postman->ID : QString());
         setNetWorkPostmanInformation();
-        sendPushId();
         const double currentOrders = registered.postman ? registered.postman->currentOrders : 0;
         if (currentOrders > 0) {
             // Not opened (the same list on top, or this screen gone from its stack): another
             // sign-in may still open it.
-            if (!g_orderListOpenedAtSignIn)
-                g_orderListOpenedAtSignIn = addUnfinishedOrders(registered.postman->type);
+            auto& signIn = CourierSession::shared();
+            if (!signIn.unfinishedListOpened() && addUnfinishedOrders(registered.postman->type))
+                signIn.setUnfinishedListOpened();
             setAlpha(NoFinishImageView, 1);
         } else {
             setAlpha(NoFinishImageView, 0);
@@ -311,20 +318,6 @@ void HomePageViewController::signInReplied(const QJsonValue& reply, const QStrin
 void HomePageViewController::signInFailed(const platform::NetError& error) {
     requestFailed(error);
     SessionCookie::copyToDefaults();
-}
-
-// Hands the push registration id to the server; the reply is only logged.
-void HomePageViewController::sendPushId() {
-    const QString registrationId = platform::pushClient().registrationID();
-    if (registrationId.isEmpty()) return;
-    managerPushIdLazy()->POST(
-        api::pushId(), QJsonObject{{QStringLiteral("pushId"), registrationId}},
-        [](const QJsonValue& reply) {
-            Log::line(QStringLiteral("pushId: %1").arg(Log::shown(reply)));
-        },
-        [](const platform::NetError& error) {
-            Log::line(QStringLiteral("pushId 提交失败: %1").arg(error.text));
-        });
 }
 
 // ---- profile and state display
@@ -423,10 +416,7 @@ void HomePageViewController::networkDidRegister(const platform::Notification& no
                   .arg(Log::shownField(
                       platform::kRegistrationIdKey,
                       notification.userInfo.value(platform::kRegistrationIdKey).toString())));
-    // Registered only after this screen signed in: the id the sign-in could not send goes now,
-    // or no offer would reach the courier until the next sign-in. A screen whose courier has
-    // signed out sends nothing: the new id (the sign-out's) is the next courier's to hand over.
-    if (signedIn_ && !surface_.sessionEnded) sendPushId();
+    // Handing the id to the service is the signed-in courier's session's (PushBinding).
 }
 
 // ---- push intake and offers

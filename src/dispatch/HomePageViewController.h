@@ -11,9 +11,11 @@
 // screen, the one highest in the navigation stack (even while a task or a list covers it),
 // acts on pushes: it shows and announces offers, acts on status messages and on a passed
 // review, and says the open offer again on the return to the foreground; the older one
-// holds no offer. Two process-wide flags limit the automatic opening of the unfinished-order
-// list: once per process after a sign-in, and once per appearance after a return to the
-// foreground; a flag counts the list as opened only once it was.
+// holds no offer. Two flags limit the automatic opening of the unfinished-order list: once per
+// sign-in (CourierSession: it ends with the courier's session), and once per appearance
+// after a return to the foreground (process-wide); a flag counts the list as opened only
+// once it was. Handing the push id to the service is the session's (PushBinding), not a
+// screen's.
 // What the courier waits for opens over whatever is on top, even while this screen lies
 // beneath it (the door's addition, askAdd): the task screen of a grab won, the SMS sign-in
 // screen of a dead session (one on the stack at most, whichever home screen found it dead),
@@ -148,7 +150,8 @@ class HomePageViewController : public RequestScreen,
     // No other home screen lies above this one in its navigation stack (or it has none).
     bool isNewestHomeScreen() const;
 
-    // Process-wide flags shared by every home screen.
+    // Whether the unfinished-order list opened since the last appearance (process-wide) and
+    // at this sign-in (the courier's session's).
     static bool orderListOpenedSinceAppear();
     static bool orderListOpenedAtSignIn();
     static void resetProcessStateForTests();
@@ -169,7 +172,6 @@ class HomePageViewController : public RequestScreen,
 
   private:
     platform::RequestManager* netManagerLazy() { return lazyManager(netManager); }
-    platform::RequestManager* managerPushIdLazy() { return lazyManager(managerPushId); }
     platform::RequestManager* managerPostmanInformationLazy() {
         return lazyManager(managerPostmanInformation);
     }
@@ -177,7 +179,6 @@ class HomePageViewController : public RequestScreen,
     void signInReplied(const QJsonValue& reply, const QString& sentCookie);
     void signInFailed(const platform::NetError& error);
     void profileReplied(const QJsonValue& reply);
-    void sendPushId();
     HomePageViewController* newestHomeScreen() const;
     void takeOverPushes();
     // Through the screen's door: whether the screen was pushed (only from the top).
@@ -191,11 +192,10 @@ class HomePageViewController : public RequestScreen,
     qint64 courierType() const;
 
     // Request managers, each created on first use.
-    platform::RequestManager* netManager = nullptr;     // "/login"
-    platform::RequestManager* manager = nullptr;        // refusals (the reports have their own)
-    platform::RequestManager* manager2 = nullptr;       // duty changes
-    platform::RequestManager* managerCatch = nullptr;   // grabs
-    platform::RequestManager* managerPushId = nullptr;  // "/postman/pushid"
+    platform::RequestManager* netManager = nullptr;    // "/login"
+    platform::RequestManager* manager = nullptr;       // refusals (the reports have their own)
+    platform::RequestManager* manager2 = nullptr;      // duty changes
+    platform::RequestManager* managerCatch = nullptr;  // grabs
     platform::RequestManager* managerPostmanInformation = nullptr;  // "/profile"
 
     QPointer<PositionReporter> reporter_;  // outlives the screen while its chain runs
@@ -206,5 +206,4 @@ class HomePageViewController : public RequestScreen,
     offers::DutyGrab* duty_ = nullptr;
     int receivedCount_ = 0;
     quint64 dutyChanges_ = 0;  // changes of duty the server took while this screen lived
-    bool signedIn_ = false;    // an automatic sign-in of this screen succeeded
 };

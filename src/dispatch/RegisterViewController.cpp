@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include "core/CodeRequest.h"
+#include "core/CourierSession.h"
 #include "core/CourierTraces.h"
 #include "core/Endpoints.h"
 #include "core/PostmanImformationHelper.h"
@@ -23,7 +24,6 @@
 #include "platform/log/Log.h"
 #include "platform/net/Mapper.h"
 #include "platform/notify/NotificationCenter.h"
-#include "platform/push/PushClient.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -374,20 +374,9 @@ void RegisterViewController::signInReplied(const QJsonValue& reply) {
         toast(messageOf(reply), 1000);
         return;
     }
-    HomePageViewController::pushNew(this);
     Singletonbrko::shareSingletonbrko().phone = phone;
-    sendPushId();
-}
-
-// Hands the push registration id to the server; nothing is sent before the push client
-// has registered. The reply is only logged.
-void RegisterViewController::sendPushId() {
-    const QString registrationId = platform::pushClient().registrationID();
-    if (registrationId.isEmpty()) return;
-    netManager()->POST(
-        api::pushId(), QJsonObject{{QStringLiteral("pushId"), registrationId}},
-        [](const QJsonValue&) { platform::Log::line(QStringLiteral("pushId 已提交")); },
-        [](const platform::NetError& error) {
-            platform::Log::line(QStringLiteral("pushId 提交失败: %1").arg(error.text));
-        });
+    // The courier is signed in: offers may reach him, and handing his push id to the service
+    // is his session's duty from here, whichever screen shows (PushBinding).
+    CourierSession::shared().signedIn(registered.postman ? registered.postman->ID : QString());
+    HomePageViewController::pushNew(this);
 }

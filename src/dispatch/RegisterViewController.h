@@ -2,9 +2,10 @@
 // The sign-in screen: the courier types a mobile number, asks for an SMS code, types the
 // code and signs in. A tick box accepts the service terms; a tap on the terms line opens
 // the terms page. A successful sign-in keeps the courier record and his id in the session,
-// saves the session cookie and the phone number, pushes a new home screen and hands the push
-// registration id to the server. When another courier's traces are on the device (he did not
-// sign out), his session ends and they go first (CourierTraces::signedIn).
+// saves the session cookie and the phone number, and pushes a new home screen; the courier is
+// signed in (CourierSession), and his session hands the push registration id to the server. When
+// another courier's traces are on the device (he did not sign out), his session ends and they go
+// first (CourierTraces::signedIn).
 //
 // The notification "code" (user info {"code": "code"}) starts the 60 s resend countdown
 // of every sign-in screen alive, whichever screen asked for a code. A code request whose
@@ -87,7 +88,6 @@ class RegisterViewController : public RequestScreen {
     platform::RequestManager* netManager();
     void codeReplied(const QJsonValue& reply);
     void signInReplied(const QJsonValue& reply);
-    void sendPushId();
     void signInOutcomeUnknown();
 
     platform::Timer countDownTimer;

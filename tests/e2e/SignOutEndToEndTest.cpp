@@ -10,10 +10,12 @@
 #include "centre/RecommendControllerNew.h"
 #include "centre/SettingTableViewController.h"
 #include "core/BusinessOrderDetailHelper.h"
+#include "core/CourierSession.h"
 #include "core/CourierTraces.h"
 #include "core/LocationHelper.h"
 #include "core/OrderDetailHelper.h"
 #include "core/PostmanImformationHelper.h"
+#include "core/PushBinding.h"
 #include "core/Singletonbrko.h"
 #include "dispatch/HomePageViewController.h"
 #include "dispatch/lists/AcceptListTableViewController.h"
@@ -27,6 +29,7 @@
 #include "platform/notify/NotificationCenter.h"
 #include "platform/push/PushClient.h"
 #include "platform/qr/ErWeiMa.h"
+#include "platform/speech/EspeakBackend.h"
 #include "platform/speech/FakeSpeechBackend.h"
 #include "platform/speech/SpeechSynthesizer.h"
 #include "platform/store/CookieStore.h"
@@ -423,4 +426,151 @@ TEST_F(SignOutEndToEnd, AFormerCouriersLateApplicationActsForNoOne) {
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown, codeFor(b).convertToFormat(QImage::Format_ARGB32));
     EXPECT_NE(shown, codeFor(a).convertToFormat(QImage::Format_ARGB32));
+}
+
+// A was on duty when his app was killed; it starts again, his saved session has expired and
+// the sign-in screen shows. The expiry ends his session and renews the device's binding, and
+// what still reaches the phone (A's offer at the device's id, by both paths) is neither shown
+// nor spoken: no announcement, no speech file. Then B signs in by SMS code with the answer to
+// his home screen's saved-session sign-in lost and the first hand-over of his push id
+// refused: his session sends the id again on the app's clock, and B's offer is shown and
+// spoken.
+TEST_F(SignOutEndToEnd, TheSignInScreenOfAnExpiredSessionSaysNothingAndTheNextCourierIsBound) {
+    const std::string a = launchOnDuty("13800000491");
+    ASSERT_FALSE(a.empty());
+    const std::string oldBinding = service->courier(a).pushId;
+    ASSERT_NO_FATAL_FAILURE(killAndStartAgain());
+    // The real synthesizer from here: an announcement is written to the speech file.
+    platform::SpeechSynthesizer::shared().setBackend(std::make_unique<platform::EspeakBackend>());
+    ASSERT_FALSE(QFile::exists(speechFile()));
+    EXPECT_FALSE(CourierSession::shared().isSignedIn());
+    ASSERT_TRUE(drive("wait-push 20\n").ok);
+    const std::string renewed = platform::pushClient().registrationID().toStdString();
+    EXPECT_NE(renewed, oldBinding) << "the expiry left A's push binding as it was";
+
+    // An offer for A from the service (to his binding), and the same offer at the device's
+    // id by both paths; the message, published last, arrives last.
+    HomePageViewController* first = delegate->homepageVC();
+    ASSERT_TRUE(first);
+    QStringList delivered;
+    QObject watcher;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &watcher, platform::PushNotification::DidReceiveMessage,
+        [&](const platform::Notification&) { delivered << "message"; });
+    std::string error;
+    const QJsonObject forA = service->service().addOrder({{"type", 1},
+                                                          {"start", "郑州市金水区甲方街"},
+                                                          {"startAddr2", "7号院3单元502"},
+                                                          {"end", "郑州市二七区乙方路"},
+                                                          {"name", "张三丰"},
+                                                          {"phone", "13912345678"}});
+    ASSERT_EQ(service->service().offer("ordernew", forA, a, false, &error), 1) << error;
+    ASSERT_TRUE(service->publishNotification(renewed, "ordernew", forA, "新订单", 1, &error))
+        << error;
+    ASSERT_TRUE(service->publishMessage(renewed, "ordernew", forA, &error)) << error;
+    ASSERT_TRUE(waitFor([&] {
+        return !delivered.isEmpty() && first->receivedNotificationCount() == 1;
+    })) << "the pushes never reached the device";
+    ASSERT_TRUE(drive("advance 1\nwait-speech 20\nadvance 8\n").ok);
+    ASSERT_STREQ(nav()->topViewController()->metaObject()->className(), "RegisterViewController");
+    EXPECT_FALSE(first->offerCard()->isCardShown());
+    EXPECT_TRUE(offers::OfferPresenter::lastOfferAnnouncement().isEmpty());
+    EXPECT_FALSE(QFile::exists(speechFile())) << "A's offer was spoken at the sign-in screen";
+
+    // B signs in; his sign-in is answered once what follows it is scripted.
+    const std::string b = service->addAdmittedCourier("13800000492", 3);
+    const size_t logins = service->requestsTo("/login").size();
+    const size_t handOvers = service->requestsTo("/postman/pushid").size();
+    service::ScriptedReply held;
+    held.carryOut = true;
+    held.held = true;
+    service->script("/login", held);
+    ASSERT_TRUE(drive("type registerPhoneNumber 13800000492\ntap getCodeButton\n"
+                      "fetch CODE ${apiBase}/admin/code?phone=13800000492&type=0 code\n"
+                      "wait-text 已发送成功 10\nadvance 1\n"
+                      "type registerVerificationCode ${CODE}\ntap loginButton\n")
+                    .ok);
+    ASSERT_TRUE(waitFor([&] { return service->requestsTo("/login").size() == logins + 1; }));
+    service::ScriptedReply lost;
+    lost.loseAnswer = true;
+    service->script("/login", lost);
+    service->scriptStatus("/postman/pushid", 503, "{}");
+    service->releaseHeld();
+    ASSERT_TRUE(drive("wait-name HomePageViewController 10\n").ok);
+    auto* home = qobject_cast<HomePageViewController*>(nav()->topViewController());
+    ASSERT_TRUE(home);
+    ASSERT_NE(home, first);
+    ASSERT_TRUE(waitFor([&] {
+        return service->requestsTo("/login").size() == logins + 2 &&
+               service->requestsTo("/postman/pushid").size() == handOvers + 1 &&
+               PushBinding::shared().isWaitingToRetry();
+    })) << "no saved-session sign-in, or no refused hand-over";
+    ASSERT_TRUE(waitFor(nothingInFlight));
+    advance(PushBinding::kFirstRetryMs);
+    ASSERT_TRUE(waitFor([&] {
+        return !platform::pushClient().registrationID().isEmpty() &&
+               service->courier(b).pushId == platform::pushClient().registrationID().toStdString();
+    })) << "B's push id never reached the service";
+    EXPECT_EQ(service->courier(a).pushId, oldBinding);
+
+    const QJsonObject forB = service->service().addOrder(
+        {{"type", 1}, {"start", "郑州市中原区丙方路"}, {"end", "郑州市管城区丁方街"}});
+    ASSERT_EQ(service->service().offer("ordernew", forB, b, false, &error), 1) << error;
+    ASSERT_TRUE(waitFor([&] { return home->offerCard()->isCardShown(); }));
+    ASSERT_TRUE(drive("wait-speech 20\n").ok);
+    const QString spoken = offers::OfferPresenter::lastOfferAnnouncement();
+    EXPECT_TRUE(spoken.contains("中原区丙方路")) << spoken.toStdString();
+    EXPECT_FALSE(spoken.contains("甲方街")) << spoken.toStdString();
+    EXPECT_TRUE(QFile::exists(speechFile())) << "B's offer was not spoken";
+    ASSERT_TRUE(drive("advance 8\n").ok);
+}
+
+// What belongs to one sign-in ends with its session: A's unfinished orders open at his
+// sign-in, and after his sign-out B's open at B's, in the same process.
+TEST_F(SignOutEndToEnd, EachCouriersUnfinishedOrdersOpenAtHisSignIn) {
+    const std::string a = service->addAdmittedCourier("13800000493", 3);
+    service->service().updateCourier(a, [](service::Courier& c) { c.currentOrders = 1; });
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setObject("CFBundleVersion", "1");
+    defaults.setObject("phone", "13800000493");
+    defaults.setObject("cookie", QString::fromStdString(service->signIn(a)));
+    launch();
+    const auto listOnTop = [&] {
+        return qobject_cast<ListViewController*>(nav()->topViewController()) != nullptr;
+    };
+    ASSERT_TRUE(waitFor(listOnTop)) << "A's unfinished orders did not open";
+    ASSERT_TRUE(waitFor(nothingInFlight));
+    ASSERT_NO_FATAL_FAILURE(signOut());
+
+    const std::string b = service->addAdmittedCourier("13800000494", 3);
+    service->service().updateCourier(b, [](service::Courier& c) { c.currentOrders = 1; });
+    ASSERT_NO_FATAL_FAILURE(signInBySms("13800000494"));
+    EXPECT_TRUE(waitFor(listOnTop)) << "B's unfinished orders did not open";
+    ASSERT_TRUE(waitFor(nothingInFlight));
+}
+
+// An offer sent as a remote notification reaches the home screen of a sign-in after a start
+// at the sign-in screen, as one sent as a push message does.
+TEST_F(SignOutEndToEnd, ARemoteNotificationOfferIsShownAfterAStartAtTheSignInScreen) {
+    platform::UserDefaults::standard().setObject("CFBundleVersion", "1");
+    launch();
+    ASSERT_TRUE(drive("wait-name RegisterViewController 20\n").ok);
+    ASSERT_EQ(delegate->homepageVC(), nullptr);
+    const std::string c = service->addAdmittedCourier("13800000495", 3);
+    ASSERT_NO_FATAL_FAILURE(signInBySms("13800000495"));
+    auto* home = qobject_cast<HomePageViewController*>(nav()->topViewController());
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(waitFor([&] {
+        return !platform::pushClient().registrationID().isEmpty() &&
+               service->courier(c).pushId == platform::pushClient().registrationID().toStdString();
+    }));
+    std::string error;
+    const QJsonObject order = service->service().addOrder(
+        {{"type", 1}, {"start", "郑州市中原区丙方路"}, {"end", "郑州市管城区丁方街"}});
+    ASSERT_EQ(service->service().offer("ordernew", order, c, true, &error), 1) << error;
+    ASSERT_TRUE(waitFor([&] { return home->offerCard()->isCardShown(); }))
+        << "the remote notification's offer was not shown";
+    EXPECT_EQ(home->receivedNotificationCount(), 1);
+    EXPECT_TRUE(offers::OfferPresenter::lastOfferAnnouncement().contains("中原区丙方路"));
+    ASSERT_TRUE(drive("advance 8\n").ok);
 }

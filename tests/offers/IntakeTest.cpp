@@ -1,10 +1,13 @@
-// Push intake on both paths: the gate while an offer is open, CmdAction, status messages.
+// Push intake on both paths: the gate while an offer is open or nobody is signed in,
+// CmdAction, status messages.
 
 #include <gtest/gtest.h>
 
 #include "OffersTestEnv.h"
+#include "core/CourierSession.h"
 #include "core/Singletonbrko.h"
 #include "platform/log/Log.h"
+#include "platform/net/Session.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/push/FakePushClient.h"
 #include "platform/sound/SystemSound.h"
@@ -335,6 +338,58 @@ TEST_F(Intake, ARecordNamingAnotherCourierIsDropped) {
                 EXPECT_TRUE(lines[0].contains(contentType)) << lines[0].toStdString();
             }
             stacks.clear();
+        }
+    }
+}
+
+// With no courier signed in (the sign-in screen, a saved session the service called expired)
+// nothing a push carries is shown, spoken or acted on, on either path, whatever its kind; the
+// same pushes act once a courier has signed in again. Nor is the last announcement said again
+// on the return to the foreground.
+TEST_F(Intake, NothingReachesAPhoneWithNoCourierSignedIn) {
+    const char* const kinds[] = {"ordernew",        "batchnew",       "businessnew",
+                                 "businessconfirm", "businesscancel", "businesschange",
+                                 "businessfinish",  "postmanpass",    "systemnotify"};
+    OfferHome* home = makeHome();
+    home->setOnDuty(true);
+    home->intake->addNSNotification(remoteNotification("ordernew", orderRecord(1)));
+    ASSERT_TRUE(home->cardShown());
+    finishSpeech();
+    const int spokenBefore = int(spoken().size());
+    platform::Session::shared().end(QStringLiteral("test"));  // as the expiry ends it
+    ASSERT_FALSE(CourierSession::shared().isSignedIn());
+    home->presenter->notificationSpeechSynthesizer();
+    EXPECT_EQ(spoken().size(), spokenBefore) << "the last announcement said to no one";
+    stacks.clear();
+
+    for (bool signedIn : {false, true}) {
+        if (signedIn) CourierSession::shared().resumeSaved();
+        for (bool remote : {true, false}) {
+            for (const char* kind : kinds) {
+                const QString contentType = QString::fromUtf8(kind);
+                SCOPED_TRACE(contentType.toStdString() + (remote ? " remote" : " custom") +
+                             (signedIn ? " signed in" : " nobody signed in"));
+                posts.clear();
+                platform::SystemSound::resetForTests();
+                Singletonbrko::shareSingletonbrko().CmdAction.clear();
+                OfferHome* fresh = makeHome();
+                fresh->setOnDuty(true);
+                const int before = int(spoken().size());
+                const QJsonObject record = contentType == "ordernew"   ? orderRecord(1)
+                                           : contentType == "batchnew" ? batchRecord(1)
+                                                                       : jobRecord();
+                if (remote)
+                    fresh->intake->addNSNotification(remoteNotification(contentType, record));
+                else
+                    sendCustom(contentType, record);
+                const bool acted = fresh->cardShown() || !posts.isEmpty() ||
+                                   platform::SystemSound::playCount() > 0 ||
+                                   spoken().size() != before;
+                EXPECT_EQ(acted, signedIn);
+                EXPECT_EQ(cmd(), signedIn ? contentType : QString());
+                if (!signedIn) EXPECT_EQ(fresh->circle(), kTitleListening);
+                stacks.clear();
+            }
         }
     }
 }

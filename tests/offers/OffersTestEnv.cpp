@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 
+#include "core/CourierSession.h"
 #include "core/PostmanImformationHelper.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/push/FakePushClient.h"
@@ -17,6 +18,8 @@ void OffersTestEnv::SetUp() {
     push = &platform::installFakePushClient();
     platform::SystemSound::resetForTests();
     offers::OfferPresenter::setLastOfferAnnouncement(QString());
+    // The offers go to a signed-in courier (the one of the sign-in the device kept).
+    CourierSession::shared().resumeSaved();
     postWatcher = std::make_unique<QObject>();
     for (const char* name :
          {"pass", "orderCancel", "businessConfirm", "businessChange", "businessFinish"}) {

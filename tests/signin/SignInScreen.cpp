@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "core/PushBinding.h"
 #include "platform/settings/Settings.h"
 
 using platform::ui::WidgetTree;
@@ -50,7 +51,8 @@ bool SignInScreenTest::waitForRequests(const std::string& path, size_t count) {
     return waitFor([&] { return service->requestsTo(path).size() >= count; }) && waitFor([&] {
                for (auto* manager : screen->findChildren<platform::RequestManager*>())
                    if (manager->inFlight() > 0) return false;
-               return true;
+               // The push id is the session's to hand over, no screen's.
+               return !PushBinding::shared().isSending();
            });
 }
 

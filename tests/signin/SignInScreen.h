@@ -27,7 +27,8 @@ class SignInScreenTest : public AppTestEnv {
     bool showing(const QString& text) const;
     bool overlayUp() const { return platform::ui::ProgressHUD::isShown(screen->view()); }
     // Waits (real time) until the service has received `count` requests to `path` and
-    // their replies have been handled by the screen (no request of the screen in flight).
+    // their replies have been handled (no request of the screen in flight, nor the push id
+    // the session hands over).
     bool waitForRequests(const std::string& path, size_t count = 1);
     QJsonObject lastBody(const std::string& path) const;
     // Asks for a code and signs in as `phone` with the code the service sent, which it

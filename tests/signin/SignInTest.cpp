@@ -7,12 +7,14 @@
 
 #include "SignInScreen.h"
 #include "core/PostmanImformationHelper.h"
+#include "core/PushBinding.h"
 #include "core/Singletonbrko.h"
 #include "core/records/returnPostman.h"
 #include "dispatch/AgreementViewController.h"
 #include "dispatch/HomePageViewController.h"
 #include "platform/log/Log.h"
 #include "platform/net/RequestManager.h"
+#include "platform/net/Session.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -304,4 +306,63 @@ TEST_F(SignInTest, RepliesWithoutASuccessfulEnvelopeAreFailures) {
     }
     // Every reply has been handled (nothing in flight): none led to a registration id.
     EXPECT_TRUE(service->requestsTo("/postman/pushid").empty());
+}
+
+// Handing the push id over is the session's duty until the service answers it: refused with
+// an HTTP error each time, it goes again 2, 4, 8, 16, 32 s later on the app's clock, then
+// every minute; once the service holds it nothing is left to wake the app. A renewal of the
+// registration during the session hands the new id over; the session's end stops the sending.
+TEST_F(SignInTest, ThePushIdGoesAgainUntilTheServiceHoldsIt) {
+    push->setRegistrationID("reg-again");
+    const std::string id = service->addAdmittedCourier(kPhone.toStdString());
+    service->scriptStatus("/postman/pushid", 503, "{}", false);
+    signInAs(kPhone);
+    ASSERT_TRUE(waitForSignInReply());
+    ASSERT_TRUE(home());
+    auto& binding = PushBinding::shared();
+    const auto sent = [&] { return service->requestsTo("/postman/pushid").size(); };
+    const auto refusedAgain = [&](size_t count) {
+        return waitFor(
+            [&] { return sent() == count && !binding.isSending() && binding.isWaitingToRetry(); });
+    };
+    ASSERT_TRUE(refusedAgain(1));
+    size_t count = 1;
+    for (qint64 delay : {2000, 4000, 8000, 16000, 32000, 60000, 60000}) {
+        SCOPED_TRACE(delay);
+        advance(delay - 1);
+        EXPECT_FALSE(binding.isSending()) << "sent again too soon";
+        advance(1);
+        EXPECT_TRUE(binding.isSending());
+        ASSERT_TRUE(refusedAgain(++count));
+    }
+    EXPECT_TRUE(service->courier(id).pushId.empty());
+
+    // The service answers: it holds the id, and no more is sent however long the app idles.
+    service->clearScripts();
+    advance(PushBinding::kLongestRetryMs);
+    ASSERT_TRUE(waitFor([&] { return sent() == count + 1 && !binding.isSending(); }));
+    EXPECT_EQ(service->courier(id).pushId, "reg-again");
+    EXPECT_TRUE(binding.isHeld());
+    EXPECT_FALSE(binding.isWaitingToRetry());
+    advance(10 * PushBinding::kLongestRetryMs);
+    ASSERT_TRUE(waitFor(nothingInFlight));
+    EXPECT_EQ(sent(), count + 1);
+
+    // A renewed registration goes as soon as it is usable.
+    push->renewRegistration();
+    push->simulateDidRegister("reg-renewed");
+    ASSERT_TRUE(waitFor([&] { return sent() == count + 2 && !binding.isSending(); }));
+    EXPECT_EQ(service->courier(id).pushId, "reg-renewed");
+
+    // Unanswered when the session ends: nothing more goes.
+    service->scriptStatus("/postman/pushid", 503, "{}", false);
+    push->renewRegistration();
+    push->simulateDidRegister("reg-late");
+    ASSERT_TRUE(refusedAgain(count + 3));
+    platform::Session::shared().end(QStringLiteral("sign-out"));
+    EXPECT_FALSE(binding.isWaitingToRetry());
+    advance(10 * PushBinding::kLongestRetryMs);
+    ASSERT_TRUE(waitFor(nothingInFlight));
+    EXPECT_EQ(sent(), count + 3);
+    EXPECT_EQ(service->courier(id).pushId, "reg-renewed");
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/BusinessOrderDetailHelper.h"
+#include "core/CourierSession.h"
 #include "core/OrderDetailHelper.h"
 #include "core/PostmanImformationHelper.h"
 #include "core/Singletonbrko.h"
@@ -21,6 +22,8 @@
 #include "platform/ui/WidgetTree.h"
 
 void AppTestEnv::SetUp() {
+    // Nobody is signed in at a test's start (reset while an earlier test's clock still runs).
+    CourierSession::shared().resetForTests();
     dir_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(dir_->isValid());
     platform::DataDirectory::set(dir_->path());
@@ -48,6 +51,7 @@ void AppTestEnv::SetUp() {
 
 void AppTestEnv::TearDown() {
     processEvents();
+    CourierSession::shared().resetForTests();
     // What the test stored is written before its data directory goes.
     platform::UserDefaults::standard().synchronize();
     platform::Log::stopCapture();

@@ -1,5 +1,6 @@
 #include "dispatch/offers/OfferPresenter.h"
 
+#include "core/CourierSession.h"
 #include "core/PostmanImformationHelper.h"
 #include "platform/log/Log.h"
 #include "platform/net/Mapper.h"
@@ -125,6 +126,8 @@ void OfferPresenter::backToListening() {
 
 void OfferPresenter::notificationSpeechSynthesizer() {
     if (!surface_->acting() || mark != 0) return;
+    // The last announcement speaks a customer's address: for the signed-in courier only.
+    if (!CourierSession::shared().isSignedIn() || surface_->sessionEnded) return;
     if (!surface_->listSuceessView || !surface_->listSuceessView->isCardFullyShown()) return;
     platform::SpeechSynthesizer::shared().startSpeaking(lastOfferAnnouncement());
 }

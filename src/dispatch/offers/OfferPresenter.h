@@ -46,7 +46,7 @@ class OfferPresenter : public QObject {
     void countDownYUYINHome();
     void stopCountdown() { countdown_.stop(); }
     // Return to the foreground: the last announcement again while the card shows an
-    // untouched offer on the home screen that acts on pushes.
+    // untouched offer on the home screen that acts on pushes, to a signed-in courier.
     void notificationSpeechSynthesizer();
     // A blocked courier's tap while the offer is spoken: the offer is taken back.
     void withdrawOffer();

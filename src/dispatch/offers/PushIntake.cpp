@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "core/CourierSession.h"
 #include "core/CourierTraces.h"
 #include "core/Singletonbrko.h"
 #include "dispatch/offers/OfferPresenter.h"
@@ -125,9 +126,12 @@ void PushIntake::take(PushPath path, const QVariant& contentTypeValue, const QVa
                                 .arg(shownType(contentType)));
         return;
     }
-    if (isOffer && surface_->sessionEnded) {
-        platform::Log::line(QStringLiteral("push %1 dropped: signed out on this device")
-                                .arg(shownType(contentType)));
+    // Nothing is shown, spoken or acted on for no one: with no courier signed in (the sign-in
+    // screen, a saved session the service called expired) every push goes, as it does to a
+    // screen whose session has ended.
+    if (!CourierSession::shared().isSignedIn() || surface_->sessionEnded) {
+        platform::Log::line(
+            QStringLiteral("push %1 dropped: no courier signed in").arg(shownType(contentType)));
         return;
     }
     if (surface_->offerOpen()) {

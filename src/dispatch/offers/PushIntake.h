@@ -13,9 +13,11 @@
 // A home screen that is not the newest one alive (HomeSurface::acting) takes no message on
 // either path: the newest one does.
 //
-// After the courier signed out on this device (HomeSurface::sessionEnded) offers are
-// dropped on both paths. A message of any kind whose record names a courier ("postman" of
-// an order, "postmanId" of a batch or a job) other than the one signed in
+// With no courier signed in (CourierSession: the sign-in screen shown, a saved session the
+// service called expired), and on a screen whose session has ended (HomeSurface::
+// sessionEnded), every message is dropped on both paths: no offer, job status or review is
+// shown, spoken or acted on for no one. A message of any kind whose record names a courier
+// ("postman" of an order, "postmanId" of a batch or a job) other than the one signed in
 // (CourierTraces::signedInCourier) is dropped on both paths and logged by its kind; a new
 // order's offer names no courier yet, so only the sign-out's new registration id keeps a
 // former courier's offers away.
