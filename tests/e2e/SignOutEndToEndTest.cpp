@@ -290,19 +290,25 @@ TEST_F(SignOutEndToEnd, TheNextCourierOnThePhoneGetsNothingOfTheFormerOnes) {
 
 // The same two couriers when A's app ends without a sign-out (killed) and starts again: B's
 // sign-in clears what A left before anything of B's is kept, renews the push binding before
-// B binds it, and B gets nothing of A's. A signing in again after such a start keeps his own.
+// B binds it, and B gets nothing of A's. A signing in again after such a start keeps his own
+// traces, and binds the id his expired session's end renewed.
 TEST_F(SignOutEndToEnd, ASignInAfterTheFormerCouriersAppWasKilledClearsWhatHeLeft) {
     const std::string a = launchOnDuty("13800000483");
     ASSERT_FALSE(a.empty());
     ASSERT_NO_FATAL_FAILURE(leaveTracesOf(a));
-    const std::string oldBinding = service->courier(a).pushId;
+    const std::string firstBinding = service->courier(a).pushId;
 
     // A's app is killed and starts again; first A himself signs in again: his traces stay.
     ASSERT_NO_FATAL_FAILURE(killAndStartAgain());
     ASSERT_NO_FATAL_FAILURE(signInBySms("13800000483"));
     EXPECT_FALSE(heldInDataFolder(customers).isEmpty());
     EXPECT_TRUE(QFile::exists(speechFile()));
-    EXPECT_EQ(service->courier(a).pushId, oldBinding);
+    ASSERT_TRUE(waitFor([&] {
+        return !platform::pushClient().registrationID().isEmpty() &&
+               service->courier(a).pushId == platform::pushClient().registrationID().toStdString();
+    }));
+    const std::string oldBinding = service->courier(a).pushId;
+    EXPECT_NE(oldBinding, firstBinding);
 
     // Killed again; B signs in.
     ASSERT_NO_FATAL_FAILURE(killAndStartAgain());
