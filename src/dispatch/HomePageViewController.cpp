@@ -286,10 +286,11 @@ void HomePageViewController::signInReplied(const QJsonValue& reply, const QStrin
         platform::UserDefaults::standard().removeObjectForKey(SessionCookie::kDefaultsKey);
         if (!sentCookie.isNull())
             platform::CookieStore::shared().deleteCookiesWithValue(sentCookie);
-        // Nobody is signed in any more: the session ends here (this screen's offers with it),
-        // before the sign-in screen shows.
-        CourierSession::shared().expired();
+        // Nobody is signed in any more. The sign-in screen opens first (while this screen is
+        // still on the stack: a screen held beneath is let go when the session ends), then the
+        // session ends, this screen's offers with it.
         addSignIn();
+        CourierSession::shared().expired();
     } else if (succeeded) {
         // The push binding is the session's from here (PushBinding).
         CourierSession::shared().signedIn(registered.postman ? registered.postman->ID : QString());

@@ -126,9 +126,9 @@ TEST_F(AutoSignInTest, LostSessionOpensSignIn) {
 // A home screen held beneath a fresh one while its sign-in is waited for (its watchdog runs),
 // and both sign-ins answer "state" 3, in either order: the first answer opens the SMS sign-in
 // screen over whatever is on top, the held screen's too (the courier waits for it, wherever
-// he is), and the second opens no second one (one on the stack, whoever asks). Nothing goes
-// but the held screen, once nothing holds it: the stack ends with one sign-in screen, over the
-// newer home screen.
+// he is), and ends the session; the second opens no second one (one on the stack, whoever
+// asks), or, sent in the session that ended, acts for no one. Nothing goes but the held screen,
+// once nothing holds it: the stack ends with one sign-in screen, over the newer home screen.
 TEST_F(AutoSignInTest, TwoHomeScreensExpiredSignInsOpenOneSignInScreen) {
     const std::string expired = R"({"state":3,"msg":"登录已失效,请重新登录"})";
     for (const bool newerFirst : {true, false}) {
@@ -186,7 +186,7 @@ TEST_F(AutoSignInTest, TwoHomeScreensExpiredSignInsOpenOneSignInScreen) {
         EXPECT_EQ(stack.at(1), newer.data());
         EXPECT_EQ(topClass(), "RegisterViewController");
         const QString log = platform::Log::captured().join("\n");
-        EXPECT_TRUE(log.contains("sign-in: the sign-in screen is open already"));
+        EXPECT_EQ(log.contains("sign-in: the sign-in screen is open already"), !newerFirst);
         EXPECT_EQ(log.contains("a screen beneath the top adds over it"), !newerFirst);
     }
 }

@@ -131,7 +131,10 @@ void PushIntake::take(PushPath path, const QVariant& contentTypeValue, const QVa
     // screen whose session has ended.
     if (!CourierSession::shared().isSignedIn() || surface_->sessionEnded) {
         platform::Log::line(
-            QStringLiteral("push %1 dropped: no courier signed in").arg(shownType(contentType)));
+            QStringLiteral("push %1 dropped: %2")
+                .arg(shownType(contentType), surface_->sessionEnded
+                                                 ? QStringLiteral("signed out on this device")
+                                                 : QStringLiteral("no courier signed in")));
         return;
     }
     if (surface_->offerOpen()) {
