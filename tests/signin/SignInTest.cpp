@@ -330,9 +330,9 @@ TEST_F(SignInTest, ThePushIdGoesAgainUntilTheServiceHoldsIt) {
     for (qint64 delay : {2000, 4000, 8000, 16000, 32000, 60000, 60000}) {
         SCOPED_TRACE(delay);
         advance(delay - 1);
-        EXPECT_FALSE(binding.isSending()) << "sent again too soon";
+        ASSERT_TRUE(waitFor(nothingInFlight));
+        EXPECT_EQ(sent(), count) << "sent again too soon";
         advance(1);
-        EXPECT_TRUE(binding.isSending());
         ASSERT_TRUE(refusedAgain(++count));
     }
     EXPECT_TRUE(service->courier(id).pushId.empty());
