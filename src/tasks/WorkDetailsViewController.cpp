@@ -310,16 +310,18 @@ void WorkDetailsViewController::readOnShow() {
     // A step's own read is under way: it tells the same.
     if (nowWorkVC()->isReadingBack()) return;
     QPointer<WorkDetailsViewController> self(this);
-    nowWorkVC()->readTaskAgain([self] {
-        if (!self) return;
-        const taskread::Held held = self->nowWorkVC()->lastReadBack();
-        if (held == taskread::Held::Gone) {
-            self->showGone();
-        } else if (held == taskread::Held::Task && self->gone_) {
-            self->gone_ = false;
-            self->showTaskState();
-        }
-    }, false);
+    nowWorkVC()->readTaskAgain(
+        [self] {
+            if (!self) return;
+            const taskread::Held held = self->nowWorkVC()->lastReadBack();
+            if (held == taskread::Held::Gone) {
+                self->showGone();
+            } else if (held == taskread::Held::Task && self->gone_) {
+                self->gone_ = false;
+                self->showTaskState();
+            }
+        },
+        false);
 }
 
 void WorkDetailsViewController::showGone() {

@@ -116,6 +116,10 @@ TEST_F(JobDetailTest, CardByTheJobsState) {
         EXPECT_EQ(d->cell->businessContactPhoneLabel->text(), "13800000003");
         EXPECT_EQ(d->cell->businessRemarkLabel->text(), "请带清洁工具");
         EXPECT_EQ(d->cell->businessPriceLabel->text(), "￥ 88.50");
+        if (const QString shots = qEnvironmentVariable("COURIER_SHOTS_DIR");
+            !shots.isEmpty() && c.state <= 2)
+            platform::ui::WidgetTree::saveScreenshot(
+                window.get(), shots + QStringLiteral("/job-card-state%1.png").arg(c.state));
         popTop();
     }
 

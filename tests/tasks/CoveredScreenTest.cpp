@@ -13,6 +13,7 @@
 #include "core/BusinessOrderDetailHelper.h"
 #include "core/RequestWatchdog.h"
 #include "dispatch/HomePageViewController.h"
+#include "platform/app/Application.h"
 #include "platform/log/Log.h"
 #include "platform/net/RequestManager.h"
 #include "platform/ui/AlertController.h"
@@ -106,8 +107,7 @@ class CoveredScreenTest : public BatchScreenEnv {
     int shownTimes(const QString& text) const {
         int n = int(alertTitles().count(text));
         for (auto* warning : window->findChildren<platform::ui::WarningView*>())
-            if (warning->isVisible() && warning->isAnimating() &&
-                warning->label()->text() == text)
+            if (warning->isVisible() && warning->isAnimating() && warning->label()->text() == text)
                 ++n;
         return n;
     }
@@ -146,12 +146,12 @@ TEST_F(CoveredScreenTest, AnOutcomeThatCameWhileCoveredShowsOnceBackOnTopWithThe
                     break;
                 }
                 case Change::JobCancel: {
-                    const QString id = service->service()
-                                           .addJob({{"state", 3},
-                                                    {"postmanId", QString::fromStdString(
-                                                                      courierId)}})
-                                           .value("id")
-                                           .toString();
+                    const QString id =
+                        service->service()
+                            .addJob(
+                                {{"state", 3}, {"postmanId", QString::fromStdString(courierId)}})
+                            .value("id")
+                            .toString();
                     BusinessOrderDetailHelper::manager().businessId = id;
                     screen = new BusinessOrderDetailsTableViewController;
                     nav->pushViewController(screen, false);
@@ -203,9 +203,8 @@ TEST_F(CoveredScreenTest, AnOutcomeThatCameWhileCoveredShowsOnceBackOnTopWithThe
 
             // Back on top: the words once, and the record as the service holds it.
             uncover();
-            EXPECT_EQ(shownTimes(words), 1)
-                << alertTitles().join(',').toStdString() << "\n"
-                << platform::Log::captured().join('\n').toStdString();
+            EXPECT_EQ(shownTimes(words), 1) << alertTitles().join(',').toStdString() << "\n"
+                                            << platform::Log::captured().join('\n').toStdString();
             EXPECT_TRUE(!screen || screen->kept().isEmpty());
             const bool made = answer != Answer::Refused;
             switch (change) {
@@ -220,8 +219,8 @@ TEST_F(CoveredScreenTest, AnOutcomeThatCameWhileCoveredShowsOnceBackOnTopWithThe
                         EXPECT_EQ(title(), "已到达取货地点");
                         EXPECT_FALSE(frame->cancelOrderItem->isHidden());
                     } else {
-                        auto* job = qobject_cast<BusinessOrderDetailsTableViewController*>(
-                            screen.data());
+                        auto* job =
+                            qobject_cast<BusinessOrderDetailsTableViewController*>(screen.data());
                         EXPECT_EQ(job->cell->businessChangeStateLabel->text(), "抢单成功");
                         EXPECT_FALSE(job->cancelOrderItem->isHidden());
                     }
@@ -274,11 +273,10 @@ TEST_F(CoveredScreenTest, ARecordThatMovedWhileCoveredShowsAsHeldWithNoStepForIt
     // A job the customer cancelled while its screen was covered.
     nav->setViewControllers({home});
     settle();
-    const QString id =
-        service->service()
-            .addJob({{"state", 3}, {"postmanId", QString::fromStdString(courierId)}})
-            .value("id")
-            .toString();
+    const QString id = service->service()
+                           .addJob({{"state", 3}, {"postmanId", QString::fromStdString(courierId)}})
+                           .value("id")
+                           .toString();
     BusinessOrderDetailHelper::manager().businessId = id;
     QPointer<BusinessOrderDetailsTableViewController> job =
         new BusinessOrderDetailsTableViewController;
@@ -294,6 +292,21 @@ TEST_F(CoveredScreenTest, ARecordThatMovedWhileCoveredShowsAsHeldWithNoStepForIt
     EXPECT_EQ(job->cell->operationImageView->imageName(),
               BusinessOrderDetailsTableViewController::kReturnPicture);
     EXPECT_TRUE(job->cancelOrderItem->isHidden());
+
+    // An errand on top while the app was in the background: read again on its return.
+    nav->setViewControllers({home});
+    settle();
+    grabOrder();
+    openTask();
+    ASSERT_EQ(title(), "已到达取货地点");
+    platform::Application::shared().enterBackground();
+    service->scriptJson("/order/detailWithPostman", R"({"state":1,"msg":"订单不存在"})");
+    const size_t details = service->requestsTo("/order/detailWithPostman").size();
+    platform::Application::shared().enterForeground();
+    ASSERT_TRUE(waitSent("/order/detailWithPostman", details + 1));
+    settle();
+    EXPECT_EQ(title(), "订单已失效，返回首页");
+    EXPECT_TRUE(frame->cancelOrderItem->isHidden());
 }
 
 // The receiver's code asked on one task screen starts that screen's countdown alone: the batch
@@ -320,8 +333,7 @@ TEST_F(CoveredScreenTest, AReceiversCodeAskedOnOneScreenLeavesAnothersCodeButton
     EXPECT_FALSE(batch->isCountingDown());
     ASSERT_TRUE(tap("batchGetCodeButton"));
     settle();
-    EXPECT_FALSE(
-        service->codeFor(memberPhone(held, 0).toStdString(), 1).empty());
+    EXPECT_FALSE(service->codeFor(memberPhone(held, 0).toStdString(), 1).empty());
     EXPECT_TRUE(batch->isCountingDown());
 }
 

@@ -460,8 +460,7 @@ TEST_F(ScreenOverlays, WhatComesToACoveredScreenShowsOnceWhenItIsOnTopAgain) {
         EXPECT_FALSE(warning->isAnimating());
         EXPECT_TRUE(window->overlays().isEmpty());
         EXPECT_EQ(stackTitles(), QStringList({"A", "B", "C"}));
-        EXPECT_EQ(covered->kept(),
-                  QStringList({"a warning", "a toast", "a change of its stack"}));
+        EXPECT_EQ(covered->kept(), QStringList({"a warning", "a toast", "a change of its stack"}));
         ASSERT_TRUE(next) << "it waits with its screen";
 
         if (leaves) {

@@ -292,8 +292,8 @@ bool NavigationController::waitsForTop(const ViewController* asking, StackChange
 }
 
 void NavigationController::keepChange(const ViewController* asking, StackChange change,
-                                      ViewController* screen,
-                                      const QList<ViewController*>& screens, bool animated) {
+                                      ViewController* screen, const QList<ViewController*>& screens,
+                                      bool animated) {
     // The screens it brings wait with it; a parentless one goes if the change is never made.
     struct Given {
         StackChange change;

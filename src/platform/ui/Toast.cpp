@@ -19,8 +19,7 @@ AlertController* Toast::show(QWidget* anyWidgetInWindow, const QString& title,
     // screen shows it when it is on top again.
     QPointer<QWidget> where(anyWidgetInWindow);
     if (NavigationController::keepWhileOutOfSight(
-            anyWidgetInWindow, QStringLiteral("a toast"),
-            [where, title, message, ms, buttonTitle] {
+            anyWidgetInWindow, QStringLiteral("a toast"), [where, title, message, ms, buttonTitle] {
                 if (where) show(where, title, message, ms, buttonTitle);
             }))
         return nullptr;

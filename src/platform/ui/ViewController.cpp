@@ -48,6 +48,13 @@ QStringList ViewController::kept() const {
 void ViewController::keep(Kept kept) {
     Log::line(QStringLiteral("%1: covered; %2 kept until it is on top again")
                   .arg(QString::fromLatin1(metaObject()->className()), kept.what));
+    // Bounded whatever a covered screen hears meanwhile: the oldest goes first.
+    if (kept_.size() >= kKeptMax) {
+        const Kept oldest = kept_.takeFirst();
+        Log::line(QStringLiteral("%1: %2 kept longest dropped: too much waits for it")
+                      .arg(QString::fromLatin1(metaObject()->className()), oldest.what));
+        if (oldest.drop) oldest.drop();
+    }
     kept_ << std::move(kept);
 }
 

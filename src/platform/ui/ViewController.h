@@ -131,8 +131,10 @@ class ViewController : public QObject {
     // covered with them (PhoneWindow). A screen that leaves its stack, or whose session ends,
     // drops what it kept (logged). NavigationController::keepWhileOutOfSight decides for a
     // widget of a screen; the door for the changes it asks for.
-    // What it keeps now, in order (a word for each, for the log and tests).
+    // What it keeps now, in order (a word for each, for the log and tests); at most kKeptMax,
+    // the oldest dropped first.
     QStringList kept() const;
+    static constexpr int kKeptMax = 32;
 
   signals:
     void titleChanged(const QString& title);
