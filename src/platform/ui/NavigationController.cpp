@@ -321,11 +321,11 @@ void NavigationController::keepChange(const ViewController* asking, StackChange 
 }
 
 bool NavigationController::keepWhileOutOfSight(const QWidget* widget, const QString& what,
-                                               std::function<void()> show) {
+                                               std::function<void()> show, const QString& key) {
     const auto [nav, screen] = placeOf(widget);
     if (nav) {
         if (screen == nav->topViewController()) return false;
-        screen->keep({what, std::move(show), {}});
+        screen->keep({what, std::move(show), {}, key});
         return true;
     }
     if (!isOutOfSight(widget)) return false;

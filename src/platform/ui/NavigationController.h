@@ -76,8 +76,9 @@ class NavigationController : public ViewController {
     // now (the screen of `widget` is on top of its stack, or in none). Else true: a screen
     // beneath the top keeps it until it is on top again (ViewController, "What comes to a
     // covered screen"); one gone from its stack drops it (logged). `what` names it in the log.
+    // `key`: the message, so that the same one kept again is shown once.
     static bool keepWhileOutOfSight(const QWidget* widget, const QString& what,
-                                    std::function<void()> show);
+                                    std::function<void()> show, const QString& key = QString());
     // Returns the controller popped (destroyed later when the stack owns it), or null
     // when only the root is left.
     ViewController* popViewControllerAnimated(bool animated);

@@ -19,9 +19,11 @@ AlertController* Toast::show(QWidget* anyWidgetInWindow, const QString& title,
     // screen shows it when it is on top again.
     QPointer<QWidget> where(anyWidgetInWindow);
     if (NavigationController::keepWhileOutOfSight(
-            anyWidgetInWindow, QStringLiteral("a toast"), [where, title, message, ms, buttonTitle] {
+            anyWidgetInWindow, QStringLiteral("a toast"),
+            [where, title, message, ms, buttonTitle] {
                 if (where) show(where, title, message, ms, buttonTitle);
-            }))
+            },
+            QStringLiteral("toast\n%1\n%2").arg(title, message)))
         return nullptr;
     auto* alert = new AlertController(title, message, AlertController::Style::Alert);
     if (!buttonTitle.isEmpty()) alert->addAction(buttonTitle, AlertController::ActionStyle::Cancel);

@@ -48,6 +48,8 @@ QStringList ViewController::kept() const {
 void ViewController::keep(Kept kept) {
     Log::line(QStringLiteral("%1: covered; %2 kept until it is on top again")
                   .arg(QString::fromLatin1(metaObject()->className()), kept.what));
+    // Said again while covered, it is said once, where it came last.
+    if (!kept.key.isEmpty()) kept_.removeIf([&kept](const Kept& k) { return k.key == kept.key; });
     // Bounded whatever a covered screen hears meanwhile: the oldest goes first.
     if (kept_.size() >= kKeptMax) {
         const Kept oldest = kept_.takeFirst();

@@ -173,6 +173,9 @@ class ViewController : public QObject {
         QString what;
         std::function<void()> show;
         std::function<void()> drop;  // when it will never show (may be empty)
+        // The same message kept again replaces the earlier one (never logged: it may hold
+        // the service's words); empty: never replaced.
+        QString key;
     };
     // Keeps `kept` until the screen is on top again.
     void keep(Kept kept);

@@ -46,9 +46,12 @@ bool WarningView::isAnimating() const { return end_->isActive(); }
 void WarningView::showMessage(const QString& text) {
     // Its screen covered: the message would land on another screen; it waits for its own.
     QPointer<WarningView> self(this);
-    if (NavigationController::keepWhileOutOfSight(this, QStringLiteral("a warning"), [self, text] {
-            if (self) self->showMessage(text);
-        }))
+    if (NavigationController::keepWhileOutOfSight(
+            this, QStringLiteral("a warning"),
+            [self, text] {
+                if (self) self->showMessage(text);
+            },
+            QStringLiteral("warning\n") + text))
         return;
     label_->setText(text);
     raise();
