@@ -12,10 +12,12 @@
 
 #include "core/BusinessOrderDetailHelper.h"
 #include "core/RequestWatchdog.h"
+#include "core/SessionCookie.h"
 #include "dispatch/HomePageViewController.h"
 #include "platform/app/Application.h"
 #include "platform/log/Log.h"
 #include "platform/net/RequestManager.h"
+#include "platform/store/UserDefaults.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -130,7 +132,13 @@ TEST_F(CoveredScreenTest, AnOutcomeThatCameWhileCoveredShowsOnceBackOnTopWithThe
             settle();
             advance(5000);  // the last case's toasts gone
             service->clearScripts();
+            service->clearRequests();
             platform::Log::startCapture();
+            // The session saved, as after a sign-in, so that a fresh home screen signs in
+            // with it.
+            SessionCookie::rebuild(QString::fromStdString(service->signIn(courierId)));
+            SessionCookie::copyToDefaults();
+            platform::UserDefaults::standard().setObject("phone", "13912345678");
             QPointer<platform::ui::ViewController> screen;
             QString words;  // what the outcome says
             std::string path;
@@ -212,7 +220,8 @@ TEST_F(CoveredScreenTest, AnOutcomeThatCameWhileCoveredShowsOnceBackOnTopWithThe
                 case Change::JobCancel:
                     // Made: the screen goes for a fresh home screen, through its own door now;
                     // refused: the task is still the courier's, cancel offered as before.
-                    EXPECT_EQ(homeOnTop(), made);
+                    EXPECT_EQ(homeOnTop(), made)
+                        << platform::Log::captured().join('\n').toStdString();
                     if (made) {
                         EXPECT_TRUE(!screen || nav->topViewController() != screen.data());
                     } else if (change == Change::ErrandCancel) {

@@ -235,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(All, EveryViewOnAWindowThatGoes, ::testing::ValuesIn(kK
 
 // A screen covered by another one of its stack has what it shows over the window covered
 // with it (never over the newer screen) and shown again when it is back on top; what it
-// opens while covered waits for it likewise. A toast of a covered screen is not shown at all.
+// opens while covered waits for it likewise. A toast of a covered screen waits for it too and
+// shows when it is back on top.
 class EveryViewOfACoveredScreen
     : public ScreenOverlays,
       public ::testing::WithParamInterface<std::tuple<OverlayKind, bool>> {};
@@ -264,8 +265,9 @@ TEST_P(EveryViewOfACoveredScreen, IsCoveredWithItAndBackWithIt) {
     settle();
     ASSERT_TRUE(screen);
     if (kind.outlivesScreen) {
-        // A toast was shown while its screen was (and finished its time), or never.
-        EXPECT_TRUE(openOnWindow(window.get()).isEmpty());
+        // A toast shown while its screen was has finished its time; one that came while it was
+        // covered shows now.
+        EXPECT_EQ(openOnWindow(window.get()).size(), openedWhileCovered ? 1 : 0);
     } else {
         EXPECT_EQ(openOnWindow(window.get()).size(), 1) << "back with its screen";
     }
