@@ -119,7 +119,8 @@ TEST_F(JobDetailTest, CardByTheJobsState) {
         if (const QString shots = qEnvironmentVariable("COURIER_SHOTS_DIR");
             !shots.isEmpty() && c.state <= 2)
             platform::ui::WidgetTree::saveScreenshot(
-                window.get(), shots + QStringLiteral("/job-card-state%1.png").arg(c.state));
+                window.get(), shots + (c.state < 0 ? QStringLiteral("/job-card-cancelled.png")
+                                                   : QStringLiteral("/job-card-reopened.png")));
         popTop();
     }
 
