@@ -1,24 +1,34 @@
 #pragma once
 // A request for an SMS code whose outcome is unknown (its answer lost, or given up at its time
-// limit) may have sent the code: it counts as sent. The "code" broadcast starts every code
-// screen's resend countdown, as an accepted request does, so that no second request voids the
-// first code (the service keeps the newest code of a phone) before it could be used; the
-// screen says that the code may have been sent.
+// limit) may have sent the code: it counts as sent. The "code" broadcast starts the resend
+// countdown of the code screen it is for, as an accepted request does, so that no second
+// request voids the first code (the service keeps the newest code of a phone) before it could
+// be used; the screen says that the code may have been sent.
+//
+// The broadcast names the record the code was asked for (kRecordKey: a receiver's order); a
+// screen acts only on the notice of its own record, so a code asked on one task screen leaves
+// another's code button as it was. The courier's own code (sign-in) names none.
 
 #include <QString>
+#include <QVariantMap>
 
 class RequestScreen;
 
 namespace codes {
 
 inline constexpr const char* kSentNotification = "code";
+inline constexpr const char* kRecordKey = "record";
 // The courier's own code (sign-in) and a receiver's code (delivery).
 inline constexpr const char* kMaybeSentText = "验证码可能已发送，请留意短信";
 inline constexpr const char* kReceiverMaybeSentText = "验证码可能已发送，请向收件人询问";
 
-// Posts "code" ({"code": "code"}) as an accepted request does.
-void postSent();
-// The unknown outcome of `screen`'s code request: counted as sent, and `text` shown.
-void countAsSent(RequestScreen* screen, const QString& text);
+// Posts "code" ({"code": "code"}, and {"record": record} when one is named) as an accepted
+// request does.
+void postSent(const QString& record = QString());
+// The record a "code" notice's user info names (empty: none).
+QString recordOf(const QVariantMap& userInfo);
+// The unknown outcome of `screen`'s code request for `record`: counted as sent, and `text`
+// shown.
+void countAsSent(RequestScreen* screen, const QString& text, const QString& record = QString());
 
 }  // namespace codes

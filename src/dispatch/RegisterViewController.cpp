@@ -119,8 +119,10 @@ void RegisterViewController::viewDidLoad() {
     setTitle(QStringLiteral("快速登录"));
     agreeAppStateLabel();
     platform::NotificationCenter::defaultCenter().addObserver(
-        this, QLatin1String(kCodeNotification),
-        [this](const platform::Notification&) { codeWithGetCode(); });
+        this, QLatin1String(kCodeNotification), [this](const platform::Notification& n) {
+            // A receiver's code (a task screen's) is not the courier's own.
+            if (codes::recordOf(n.userInfo).isEmpty()) codeWithGetCode();
+        });
     platform::ui::TapGesture::attach(selectImageView, [this] { selectClick(); });
     selectImageView->setImageNamed(QLatin1String(kTickedImage));
     setWarningView(-50, true);

@@ -1,5 +1,6 @@
 #include "tasks/BatchOrderDetailListViewController.h"
 
+#include <algorithm>
 #include <QJsonObject>
 #include <QLineEdit>
 
@@ -104,8 +105,10 @@ void BatchOrderDetailListViewController::viewDidLoad() {
 
     registerNib();
     platform::NotificationCenter::defaultCenter().addObserver(
-        this, QStringLiteral("code"),
-        [this](const platform::Notification&) { codeWithGetCode2(); });
+        this, QLatin1String(codes::kSentNotification), [this](const platform::Notification& n) {
+            // Only a code asked for a member of this batch.
+            if (isOwnMember(codes::recordOf(n.userInfo))) codeWithGetCode2();
+        });
     batchOrderDetailListTableView->setNumberOfRows(
         [this] { return int(batchOrderListAry_.size()); });
     batchOrderDetailListTableView->setCellForRow(
@@ -438,10 +441,14 @@ void BatchOrderDetailListViewController::readBatchAgain(bool underOverlay) {
                         self->batchRightButtonView->setTitle(u(kTitleCallService));
                         self->reloadTable();
                     }
-                    // The member whose code was being confirmed has been delivered.
+                    // The member whose code was being confirmed has been delivered: told as
+                    // an accepted receipt, its pop-up closed.
                     for (const InOrderDetailModel& member : self->batchOrderListAry_)
-                        if (member.ID == own.batchCodeId && member.state == 5)
+                        if (member.ID == own.batchCodeId && member.state == 5 &&
+                            platform::ui::alpha(self->batchMaskingView) > 0) {
+                            self->toast(u("订单已完成"));
                             setAlpha(self->batchMaskingView, 0);
+                        }
                 }
                 end();
             },
@@ -503,22 +510,31 @@ void BatchOrderDetailListViewController::senderCodeButton() {
     }
     showProgress();
     QPointer<BatchOrderDetailListViewController> self(this);
+    const QString member = task().batchCodeId;  // the code is this member's receiver's
     lazyManager(batchCodeManager)
         ->GETChange(
             api::code(phone, 1),
-            [self](const QJsonValue& reply) {
-                if (self) self->codeReplied(reply);
+            [self, member](const QJsonValue& reply) {
+                if (self) self->codeReplied(reply, member);
             },
-            [self](const platform::NetError& error) {
+            [self, member](const platform::NetError& error) {
                 Log::line(QStringLiteral("收件人验证码请求失败: %1").arg(error.text));
                 if (self) self->hideProgress();
                 SessionCookie::copyToDefaults();
                 if (self && error.outcomeUnknown())
-                    codes::countAsSent(self, u(codes::kReceiverMaybeSentText));
+                    codes::countAsSent(self, u(codes::kReceiverMaybeSentText), member);
             });
 }
 
-void BatchOrderDetailListViewController::codeReplied(const QJsonValue& reply) {
+bool BatchOrderDetailListViewController::isOwnMember(const QString& id) const {
+    if (id.isEmpty()) return false;
+    if (id == task().batchCodeId) return true;
+    return std::any_of(batchOrderListAry_.cbegin(), batchOrderListAry_.cend(),
+                       [&id](const InOrderDetailModel& m) { return m.ID == id; });
+}
+
+void BatchOrderDetailListViewController::codeReplied(const QJsonValue& reply,
+                                                     const QString& member) {
     hideProgress();
     const auto code = platform::Mapper::toRecord<returnCode>(reply);
     SessionCookie::copyToDefaults();
@@ -526,8 +542,7 @@ void BatchOrderDetailListViewController::codeReplied(const QJsonValue& reply) {
     Log::line(Log::shownField(QStringLiteral("msg"), envelope.msg));
     // One outcome: the countdown when the code went, else the one failure toast.
     if (code.result && isSuccess(reply))
-        platform::NotificationCenter::defaultCenter().post(
-            QStringLiteral("code"), {{QStringLiteral("code"), QStringLiteral("code")}});
+        codes::postSent(member);
     else
         toast(failureText(reply, QString::fromUtf8(returnCode::kNotSentText)));
 }

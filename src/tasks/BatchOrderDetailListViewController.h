@@ -34,8 +34,9 @@
 // tell. A code request whose outcome is unknown counts as sent (CodeRequest.h).
 //
 // An accepted receipt posts "VerificationCode" through this screen's own notification
-// scope, so no errand task page takes it for its own order. "code" is a broadcast: every
-// code screen alive starts its 60 s countdown on it, this one included.
+// scope, so no errand task page takes it for its own order. "code" names the member whose
+// receiver the code was asked for (CodeRequest.h): only the screen of that member's batch
+// starts its 60 s countdown on it.
 //
 // Widget names: batchOrderDetailListTableView, batchLeftButton, batchRightButton,
 // batchMaskingView, batchMaskingImageView, batchRemindLabel, batchGetCodeTextField,
@@ -125,6 +126,8 @@ class BatchOrderDetailListViewController : public RequestScreen {
   protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // Back from the background: read again, as at every appearance.
+    void applicationWillEnterForeground() override { setNetWorkBatch(); }
 
   private:
     void buildBottomButtons();
@@ -139,7 +142,10 @@ class BatchOrderDetailListViewController : public RequestScreen {
     void readBatchAgain(bool underOverlay);
     bool readingBack_ = false;
     bool taking_ = false;  // the pick-up sent and not answered yet
-    void codeReplied(const QJsonValue& reply);
+    // `member`: the order whose receiver the code was asked for.
+    void codeReplied(const QJsonValue& reply, const QString& member);
+    // Whether `id` names a member of this screen's batch (or the one being confirmed).
+    bool isOwnMember(const QString& id) const;
     void sendToReplied(const QJsonValue& reply);
     void share();
     const InOrderDetailModel* memberOf(QWidget* button) const;

@@ -179,6 +179,14 @@ void BusinessOrderDetailsTableViewController::fillCard(BusinessOrderDetailsCell*
         case 5:
             showFinished(card, job.price);
             break;
+        case kCancelledState:
+            // Cancelled (by the customer or the provider): the job is over, nothing to call.
+            showOver(card, QStringLiteral("客户已取消订单，此次服务已结束。"));
+            break;
+        case kReopenedState:
+            // The customer chose another provider: the job is no longer this provider's.
+            showOver(card, QStringLiteral("客户已重新匹配服务商点击按钮停单页面"));
+            break;
         default:
             break;  // the card keeps what it shows
     }
@@ -204,6 +212,16 @@ void BusinessOrderDetailsTableViewController::showFinished(BusinessOrderDetailsC
         connect(card->shareButton, &QAbstractButton::clicked, this,
                 &BusinessOrderDetailsTableViewController::shareButtonClcik);
     }
+    hideCancelButton();
+}
+
+void BusinessOrderDetailsTableViewController::showOver(BusinessOrderDetailsCell* card,
+                                                       const QString& text) {
+    card->businessChangeStateLabel->setText(QStringLiteral("对不起"));
+    card->businessStateContentLabel->setText(text);
+    card->operationImageView->setImageNamed(QLatin1String(kReturnPicture));
+    platform::ui::setAlpha(card->shareButton, 0);
+    platform::ui::setAlpha(card->continueButton, 0);
     hideCancelButton();
 }
 

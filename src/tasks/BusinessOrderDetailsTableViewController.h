@@ -48,6 +48,11 @@ class BusinessOrderDetailsTableViewController : public RequestScreen {
     static inline const char* kFinishedPicture = "wancheng_icon@3x";
     // Shown for a refused cancellation that carries no message of its own.
     static inline const char* kCancelFailed = "服务取消失败";
+    // The job's states that end it for this provider: cancelled, and open again for another
+    // provider. The card says so ("对不起", the state's words, the return picture) and offers
+    // neither the call nor the cancel.
+    static constexpr qint64 kCancelledState = -1;
+    static constexpr qint64 kReopenedState = 2;
     static constexpr int kWaitingRowHeight = 700;
     static constexpr int kRowHeight = 750;
     // The key of a job status notification's user info naming its job.
@@ -92,6 +97,8 @@ class BusinessOrderDetailsTableViewController : public RequestScreen {
   protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // Back from the background: read again, as at every appearance.
+    void applicationWillEnterForeground() override { setNetWork(); }
 
   private:
     void observe(const char* name, void (BusinessOrderDetailsTableViewController::*handler)());
@@ -99,6 +106,8 @@ class BusinessOrderDetailsTableViewController : public RequestScreen {
     void fillCard(BusinessOrderDetailsCell* card);
     void showPushedState(const QString& title, const QString& text);
     void showFinished(BusinessOrderDetailsCell* card, double price);
+    // A job that is over for this provider: "对不起" and `text`, the return picture.
+    void showOver(BusinessOrderDetailsCell* card, const QString& text);
     void hideCancelButton();
     void setCancelOrderView();
     void sendCancel(const QString& reason);

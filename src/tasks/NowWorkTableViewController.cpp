@@ -437,14 +437,15 @@ void NowWorkTableViewController::detailFailed(const QString& error) {
 
 // ---- a step whose outcome is unknown
 
-void NowWorkTableViewController::readTaskAgain(std::function<void()> ended) {
-    Log::line(QStringLiteral("任务状态未知: 重新读取订单详情"));
-    readingBack_ = true;
+void NowWorkTableViewController::readTaskAgain(std::function<void()> ended, bool holdSteps) {
+    Log::line(holdSteps ? QStringLiteral("任务状态未知: 重新读取订单详情")
+                        : QStringLiteral("任务再次显示: 重新读取订单详情"));
+    if (holdSteps) readingBack_ = true;
     lastReadBack_ = taskread::Held::NotRead;
     QPointer<NowWorkTableViewController> self(this);
-    auto end = [self, ended] {
+    auto end = [self, ended, holdSteps] {
         if (!self) return;
-        self->readingBack_ = false;
+        if (holdSteps) self->readingBack_ = false;
         if (ended) ended();
     };
     lazyManager(timeManager)

@@ -148,8 +148,9 @@ class NowWorkTableViewController : public RequestScreen {
     // After a step whose outcome is unknown (its answer lost, or given up at its time
     // limit): the order's detail is read again and the task shown as the service has it
     // (arrival, state, the finished card); the frame hears "taskStateRead". Steps of the page
-    // do nothing until it has ended; `ended` then runs (the page still there).
-    void readTaskAgain(std::function<void()> ended = {});
+    // do nothing until it has ended; `ended` then runs (the page still there). `holdSteps`
+    // false: a read of a screen shown again, which holds no step meanwhile.
+    void readTaskAgain(std::function<void()> ended = {}, bool holdSteps = true);
     bool isReadingBack() const { return readingBack_; }
     // What the last reading said of the task (NotRead until one has been answered).
     taskread::Held lastReadBack() const { return lastReadBack_; }

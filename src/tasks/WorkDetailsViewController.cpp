@@ -44,6 +44,8 @@ const char* kTitleTaken = "已取货";
 const char* kTitleBought = "已采购";
 const char* kTitleDelivered = "已送达";
 const char* kTitleContinue = "继续接单";
+// The order is no longer the courier's task (cancelled, given to another, gone).
+const char* kTitleGone = "订单已失效，返回首页";
 const char* kPenaltyText = "取消订单将扣除您10个积分及1点信用值(信用值低于1点将无法接单及提现)";
 const char* kCodePrefix = "请客户使用收件人号码: ";
 
@@ -145,8 +147,11 @@ void WorkDetailsViewController::viewDidLoad() {
     page->lower();
 
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, QStringLiteral("code"),
-                       [this](const platform::Notification&) { codeWithGetCode1(); });
+    center.addObserver(this, QLatin1String(codes::kSentNotification),
+                       [this](const platform::Notification& n) {
+                           // Only a code asked for this order's receiver.
+                           if (codes::recordOf(n.userInfo) == task().OrderId) codeWithGetCode1();
+                       });
     scope_->observe(this, QStringLiteral("buttonHide"),
                     [this](const platform::Notification&) { buttonHide(); });
     scope_->observe(this, QStringLiteral("stateChange"),
@@ -292,7 +297,41 @@ void WorkDetailsViewController::setCancelOrderView() {
 
 // ---- the bottom title
 
-void WorkDetailsViewController::viewWillAppear(bool) { showTaskState(); }
+void WorkDetailsViewController::viewWillAppear(bool) {
+    showTaskState();
+    // Shown again after being covered: the order may have moved meanwhile.
+    if (shownBefore_) readOnShow();
+    shownBefore_ = true;
+}
+
+void WorkDetailsViewController::applicationWillEnterForeground() { readOnShow(); }
+
+void WorkDetailsViewController::readOnShow() {
+    // A step's own read is under way: it tells the same.
+    if (nowWorkVC()->isReadingBack()) return;
+    QPointer<WorkDetailsViewController> self(this);
+    nowWorkVC()->readTaskAgain(
+        [self] {
+            if (!self) return;
+            const taskread::Held held = self->nowWorkVC()->lastReadBack();
+            if (held == taskread::Held::Gone) {
+                self->showGone();
+            } else if (held == taskread::Held::Task && self->gone_) {
+                self->gone_ = false;
+                self->showTaskState();
+            }
+        },
+        false);
+}
+
+void WorkDetailsViewController::showGone() {
+    // No step is offered for an order that is no longer the courier's: the button only leads
+    // back to work, and the code pop-up has nothing to confirm.
+    gone_ = true;
+    buttonHide();
+    setAlpha(maskingView, 0);
+    NowWorkTotalButton->setTitle(QString::fromUtf8(kTitleGone));
+}
 
 void WorkDetailsViewController::taskStateRead() {
     showTaskState();
@@ -301,6 +340,7 @@ void WorkDetailsViewController::taskStateRead() {
 }
 
 void WorkDetailsViewController::showTaskState() {
+    if (gone_) return showGone();
     const auto& t = task();
     // No cancel once the goods are taken, also when the page's word of it came while this
     // screen was covered.
@@ -338,6 +378,8 @@ void WorkDetailsViewController::NowWorkTotalClick() {
         changeMaskingView();
     } else if (title == QString::fromUtf8(kTitleContinue)) {
         post("imageClear");
+        HomePageViewController::pushNew(this);
+    } else if (title == QString::fromUtf8(kTitleGone)) {
         HomePageViewController::pushNew(this);
     }
 }
@@ -497,7 +539,8 @@ void WorkDetailsViewController::getVerificationCode() {
                 SessionCookie::copyToDefaults();
                 if (self) self->requestFailed(error);
                 if (self && error.outcomeUnknown())
-                    codes::countAsSent(self, QString::fromUtf8(codes::kReceiverMaybeSentText));
+                    codes::countAsSent(self, QString::fromUtf8(codes::kReceiverMaybeSentText),
+                                       self->task().OrderId);
             });
 }
 
@@ -511,8 +554,7 @@ void WorkDetailsViewController::codeReplied(const QJsonValue& reply) {
     Log::line(Log::shownField(QStringLiteral("msg"), envelope.msg));
     // One outcome: the countdown when the code went, else the one failure toast.
     if (code.result && isSuccess(reply))
-        platform::NotificationCenter::defaultCenter().post(
-            QStringLiteral("code"), {{QStringLiteral("code"), QStringLiteral("code")}});
+        codes::postSent(task().OrderId);
     else
         toast(failureText(reply, QString::fromUtf8(returnCode::kNotSentText)));
 }

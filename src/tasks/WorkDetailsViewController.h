@@ -8,6 +8,10 @@
 // Bottom title on each appearance, from the frame's record (arrival null: not recorded):
 //   no arrival -> "已到达取货地点"; arrived, state 3: type 1/3 "已取货", type 2 "已采购";
 //   state 4 -> "已送达"; state 5 -> "继续接单"; anything else keeps the title.
+// Shown again (after being covered, or back from the background) the frame reads its order
+// again through its page and shows it as the service holds it: an order no longer the
+// courier's (cancelled, open again, refused as not his) reads "订单已失效，返回首页", offers
+// no step (no cancel, the code pop-up closed) and leads to a fresh home screen.
 // A tap acts by the title it reads: "已到达取货地点" posts "FinishArrive", "已取货"/"已采购"
 // posts "HasBeenPurchasing", "已送达" opens the code pop-up, "继续接单" posts "imageClear"
 // and pushes a fresh home screen.
@@ -22,8 +26,9 @@
 // state read; a delivered order closes the code pop-up); the watchdog's warning stays. After
 // a cancel, an order the service no longer gives as the courier's (or gives cancelled) is a
 // cancel that went through, shown as an accepted one; an order not read says that nobody can
-// tell. "code" stays a broadcast: every code screen alive starts its countdown; a code
-// request whose outcome is unknown counts as sent (CodeRequest.h).
+// tell. "code" names the order whose receiver the code was asked for: only the frame of that
+// order starts its countdown; a code request whose outcome is unknown counts as sent
+// (CodeRequest.h).
 //
 // The frame works on its own record of the task (`task()`): a copy of OrderDetailHelper taken
 // when the frame is made, the moment it is opened for an order, and handed to its page, which
@@ -135,6 +140,7 @@ class WorkDetailsViewController : public RequestScreen {
   protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void applicationWillEnterForeground() override;
     QList<platform::ui::ViewController*> childViewControllersForAppearance() const override;
 
   private:
@@ -154,6 +160,9 @@ class WorkDetailsViewController : public RequestScreen {
     // The bottom title (and the cancel item) by the task's state.
     void showTaskState();
     void taskStateRead();
+    // Shown again: the order read again; one no longer the courier's shown so (showGone).
+    void readOnShow();
+    void showGone();
     void codeReplied(const QJsonValue& reply);
     void sendToReplied(const QJsonValue& reply);
     void post(const char* name);
@@ -166,4 +175,6 @@ class WorkDetailsViewController : public RequestScreen {
     platform::RequestManager* manager = nullptr;
     platform::Timer countDownTimer;
     qint64 secondsCountDown_ = 0;
+    bool shownBefore_ = false;
+    bool gone_ = false;  // read as no longer the courier's
 };

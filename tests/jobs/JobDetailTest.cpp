@@ -91,6 +91,9 @@ TEST_F(JobDetailTest, CardByTheJobsState) {
         {3, kWaiting},
         {4, kConfirmedCard},
         {5, {"恭喜您", "已完成此次订单, 本次收益88.50", "wancheng_icon@3x", true, false, 750}},
+        // Over for this provider: cancelled, or open again for another provider.
+        {-1, {"对不起", "客户已取消订单，此次服务已结束。", "fanhui_btn@3x", false, false, 750}},
+        {2, {"对不起", "客户已重新匹配服务商点击按钮停单页面", "fanhui_btn@3x", false, false, 750}},
         {7, kBlank},  // another state: the card keeps what it showed
     };
     for (const auto& c : cases) {
@@ -113,6 +116,11 @@ TEST_F(JobDetailTest, CardByTheJobsState) {
         EXPECT_EQ(d->cell->businessContactPhoneLabel->text(), "13800000003");
         EXPECT_EQ(d->cell->businessRemarkLabel->text(), "请带清洁工具");
         EXPECT_EQ(d->cell->businessPriceLabel->text(), "￥ 88.50");
+        if (const QString shots = qEnvironmentVariable("COURIER_SHOTS_DIR");
+            !shots.isEmpty() && c.state <= 2)
+            platform::ui::WidgetTree::saveScreenshot(
+                window.get(), shots + (c.state < 0 ? QStringLiteral("/job-card-cancelled.png")
+                                                   : QStringLiteral("/job-card-reopened.png")));
         popTop();
     }
 

@@ -205,7 +205,8 @@ TEST_F(ProfileTest, HeadPhotoUploadThenRecord) {
 }
 
 // The head photo recorded while another screen covers the profile page: "上传成功" is the
-// profile page's and is not shown over the screen on top, nor kept to land on it later.
+// profile page's and is not shown over the screen on top; it waits for the page and shows
+// when the page is on top again.
 TEST_F(ProfileTest, HeadPhotoRecordedWhileCoveredShowsNothingOverTheTop) {
     addCourier();
     QImage photo(40, 30, QImage::Format_RGB32);
@@ -228,7 +229,8 @@ TEST_F(ProfileTest, HeadPhotoRecordedWhileCoveredShowsNothingOverTheTop) {
 
     nav->popViewControllerAnimated(false);
     processEvents();
-    EXPECT_EQ(warning(), QString()) << "dropped, not kept for later";
+    EXPECT_EQ(warning(), "上传成功") << "kept for its page, shown once it is on top again";
+    EXPECT_TRUE(page->warningView()->isAnimating());
 }
 
 // The photo uploaded is the picture shown: the profile page reloads it from the address it

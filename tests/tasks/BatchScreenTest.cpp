@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QUrlQuery>
 
+#include "core/CodeRequest.h"
 #include "core/OrderDetailHelper.h"
 #include "platform/dial/Dialler.h"
 #include "platform/log/Log.h"
@@ -286,16 +287,21 @@ TEST_F(BatchScreenTest, TwoMembersAreConfirmedOneAfterTheOtherAndTheBatchFinishe
     EXPECT_TRUE(batch.isNull()) << "nobody can go back to the finished batch";
 }
 
-TEST_F(BatchScreenTest, ACodeFromAnyScreenStartsTheCountdownAndASecondRestartsIt) {
-    service->scriptJson("/order/batch/detail", detailReply(4, {4}));
+TEST_F(BatchScreenTest, ACodeForOneOfItsMembersStartsTheCountdownAndASecondRestartsIt) {
+    service->scriptJson("/order/batch/detail", detailReply(4, {4, 4}));
     openBatch("B-1", 4);
+    // The sign-in's code and another order's leave the code button as it was.
     auto& center = platform::NotificationCenter::defaultCenter();
     center.post("code", {{"code", "code"}});  // as the sign-in screen posts it
+    codes::postSent(QStringLiteral("M-9"));
+    EXPECT_FALSE(countdownShown());
+    EXPECT_FALSE(batch->isCountingDown());
+    codes::postSent(QStringLiteral("M-2"));
     EXPECT_TRUE(countdownShown());
     EXPECT_FALSE(popUpShown());  // the countdown runs whether the pop-up is open or not
     advance(10000);
     EXPECT_EQ(batch->timeDownLabel->text(), "50");
-    center.post("code", {{"code", "code"}});
+    codes::postSent(QStringLiteral("M-1"));
     advance(1000);
     EXPECT_EQ(batch->timeDownLabel->text(), "59");
     advance(59000);

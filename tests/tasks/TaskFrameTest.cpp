@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
+#include "core/CodeRequest.h"
 #include "core/OrderDetailHelper.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/notify/NotificationScope.h"
@@ -70,7 +71,9 @@ TEST_F(TaskFrameTest, BottomTitleFollowsTheTaskOnEveryAppearance) {
     openTask();
     EXPECT_EQ(title(), "已到达取货地点");
     EXPECT_EQ(frame->title(), "任务详情");
-    // The task's state as the screen's own record has it.
+    // The task's state as the screen's own record has it (the order read again at each
+    // appearance tells nothing here, so the record stays as set).
+    service->scriptStatus("/order/detailWithPostman", 502, "{}", false);
     auto& t = frame->nowWorkVC()->record();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -200,7 +203,7 @@ TEST_F(TaskFrameTest, CancelPopUpSendsTheReasonAndHandlesEachReply) {
               2);
 }
 
-TEST_F(TaskFrameTest, ReceiverCodeCountdownIsSharedAndRestartsOnEachCode) {
+TEST_F(TaskFrameTest, ReceiverCodeCountdownIsTheOrdersAndRestartsOnEachOfItsCodes) {
     const QJsonObject order = grabOrder({{"state", 4}, {"arriveAt", "2026-06-14 11:00:00"}});
     openTask();
     EXPECT_EQ(title(), "已送达");
@@ -223,8 +226,13 @@ TEST_F(TaskFrameTest, ReceiverCodeCountdownIsSharedAndRestartsOnEachCode) {
     EXPECT_EQ(frame->timeDownLabel->text(), "59");
     advance(20000);
     EXPECT_EQ(frame->timeDownLabel->text(), "39");
-    // Another screen's code (the sign-in or the batch screen) restarts the count at 60.
+    // Another screen's code (the sign-in's, another order's) leaves the count as it runs; a
+    // code for this order's receiver restarts it at 60.
     platform::NotificationCenter::defaultCenter().post("code", {{"code", "code"}});
+    codes::postSent(QStringLiteral("another order"));
+    advance(1000);
+    EXPECT_EQ(frame->timeDownLabel->text(), "38");
+    codes::postSent(frame->task().OrderId);
     advance(1000);
     EXPECT_EQ(frame->timeDownLabel->text(), "59");
     advance(58000);

@@ -235,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(All, EveryViewOnAWindowThatGoes, ::testing::ValuesIn(kK
 
 // A screen covered by another one of its stack has what it shows over the window covered
 // with it (never over the newer screen) and shown again when it is back on top; what it
-// opens while covered waits for it likewise. A toast of a covered screen is not shown at all.
+// opens while covered waits for it likewise. A toast of a covered screen waits for it too and
+// shows when it is back on top.
 class EveryViewOfACoveredScreen
     : public ScreenOverlays,
       public ::testing::WithParamInterface<std::tuple<OverlayKind, bool>> {};
@@ -264,8 +265,9 @@ TEST_P(EveryViewOfACoveredScreen, IsCoveredWithItAndBackWithIt) {
     settle();
     ASSERT_TRUE(screen);
     if (kind.outlivesScreen) {
-        // A toast was shown while its screen was (and finished its time), or never.
-        EXPECT_TRUE(openOnWindow(window.get()).isEmpty());
+        // A toast shown while its screen was has finished its time; one that came while it was
+        // covered shows now.
+        EXPECT_EQ(openOnWindow(window.get()).size(), openedWhileCovered ? 1 : 0);
     } else {
         EXPECT_EQ(openOnWindow(window.get()).size(), 1) << "back with its screen";
     }
@@ -440,23 +442,54 @@ TEST_F(ScreenOverlays, AWarningOfAScreenSlidingOutIsNotShownOverTheScreenBeneath
     EXPECT_TRUE(window->overlays().isEmpty());
 }
 
-// A screen beneath the top says nothing: its warning and its toast are dropped, not shown
-// over the screen on top; back on top it shows them again as any screen does.
-TEST_F(ScreenOverlays, AWarningOrToastOfACoveredScreenIsNotShownOverTheTop) {
-    QPointer<Probe> covered = pushScreen("B");
-    WarningView* warning = WarningView::install(covered->view());
-    pushScreen("C");
-    settle();
-    warning->showMessage(QStringLiteral("上传成功"));
-    EXPECT_EQ(Toast::show(covered->view(), QStringLiteral("上传成功")), nullptr);
-    EXPECT_FALSE(warning->isAnimating());
-    EXPECT_TRUE(window->overlays().isEmpty());
+// A screen beneath the top says nothing over the screen on top: what comes to it (a warning,
+// a toast, the change of the stack its outcome asks for) waits for it, and shows once, in the
+// order it came, when it is on top again. One that leaves its stack drops what it kept.
+TEST_F(ScreenOverlays, WhatComesToACoveredScreenShowsOnceWhenItIsOnTopAgain) {
+    for (const bool leaves : {false, true}) {
+        SCOPED_TRACE(leaves ? "it leaves its stack" : "it comes back on top");
+        nav->setViewControllers({root});
+        settle();
+        clock->advance(Toast::kLongMs);
+        QPointer<Probe> covered = pushScreen("B");
+        WarningView* warning = WarningView::install(covered->view());
+        pushScreen("C");
+        settle();
+        warning->showMessage(QStringLiteral("上传成功"));
+        EXPECT_EQ(Toast::show(covered->view(), QStringLiteral("已提交")), nullptr);
+        QPointer<Probe> next = new Probe("D", &log);
+        EXPECT_FALSE(covered->askPush(next, false));
+        EXPECT_FALSE(warning->isAnimating());
+        EXPECT_TRUE(window->overlays().isEmpty());
+        EXPECT_EQ(stackTitles(), QStringList({"A", "B", "C"}));
+        EXPECT_EQ(covered->kept(), QStringList({"a warning", "a toast", "a change of its stack"}));
+        ASSERT_TRUE(next) << "it waits with its screen";
 
-    nav->popViewControllerAnimated(false);
-    settle();
-    warning->showMessage(QStringLiteral("上传成功"));
-    EXPECT_TRUE(warning->isAnimating());
-    EXPECT_NE(Toast::show(covered->view(), QStringLiteral("上传成功")), nullptr);
+        if (leaves) {
+            nav->setViewControllers({root});
+            settle();
+            EXPECT_FALSE(next) << "the screen it brought goes with what was kept";
+            EXPECT_TRUE(window->overlays().isEmpty());
+            EXPECT_EQ(stackTitles(), QStringList({"A"}));
+            continue;
+        }
+        nav->popViewControllerAnimated(false);
+        settle();
+        EXPECT_TRUE(covered->kept().isEmpty());
+        EXPECT_TRUE(warning->isAnimating());
+        EXPECT_EQ(warning->label()->text(), QStringLiteral("上传成功"));
+        const auto boxes = AlertController::presentedAlerts(window.get());
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes.first()->title(), QStringLiteral("已提交"));
+        // Its change last, through its door: the toast stays its time over the next screen.
+        EXPECT_EQ(stackTitles(), QStringList({"A", "B", "D"}));
+        EXPECT_TRUE(next && next->isInView());
+        // Once: nothing of it comes again.
+        nav->popViewControllerAnimated(false);
+        settle();
+        EXPECT_EQ(stackTitles(), QStringList({"A", "B"}));
+        EXPECT_TRUE(covered->kept().isEmpty());
+    }
 }
 
 }  // namespace

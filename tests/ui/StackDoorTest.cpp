@@ -2,7 +2,8 @@
 // (ViewController::askPush and the others), and only the screen on top changes the stack.
 // A screen beneath it, held there for what it shows or not, removes, replaces and lets go of
 // nothing above it, in whatever way it asks; it only adds on top what the courier waits for
-// (askAdd). The screen on top changes the stack as asked.
+// (askAdd). A covered screen that is not held keeps what it asks for until it is on top again,
+// and it is asked then. The screen on top changes the stack as asked.
 
 #include "UiFixture.h"
 
@@ -54,7 +55,9 @@ struct Ask {
     std::function<bool(ViewController* asking, Probe* a, Probe* e)> ask;
     bool bringsE;
     QStringList afterTop;  // the stack after D, on top over a held C, asks it
-    bool adds = false;     // an addition: a screen beneath may ask it too
+    // The stack after C, covered by D (not held) and on top again, asks it.
+    QStringList afterCovered;
+    bool adds = false;  // an addition: a screen beneath may ask it too
 };
 
 const Ask kAsks[] = {
@@ -62,30 +65,44 @@ const Ask kAsks[] = {
      [](ViewController* s, Probe*, Probe* e) { return s->askAdd(e); },
      true,
      {"A", "C", "D", "E"},
+     {},
      true},
     {"Push",
      [](ViewController* s, Probe*, Probe* e) { return s->askPush(e); },
      true,
-     {"A", "C", "D", "E"}},
+     {"A", "C", "D", "E"},
+     {"A", "B", "C", "E"}},
     {"PushReleasingBelow",
      [](ViewController* s, Probe*, Probe* e) { return s->askPushReleasingBelow(e); },
      true,
-     {"A", "C", "E"}},
-    {"Pop", [](ViewController* s, Probe*, Probe*) { return s->askPop(); }, false, {"A", "C"}},
+     {"A", "C", "E"},
+     {"A", "E"}},
+    {"Pop",
+     [](ViewController* s, Probe*, Probe*) { return s->askPop(); },
+     false,
+     {"A", "C"},
+     {"A", "B"}},
     {"PopHolding",
      [](ViewController* s, Probe*, Probe*) { return s->askPopHolding(); },
      false,
-     {"A", "C"}},
+     {"A", "C"},
+     {}},
     {"PopToRoot",
      [](ViewController* s, Probe*, Probe*) { return s->askPopToRoot(); },
      false,
+     {"A"},
      {"A"}},
-    {"PopToA", [](ViewController* s, Probe* a, Probe*) { return s->askPopTo(a); }, false, {"A"}},
+    {"PopToA",
+     [](ViewController* s, Probe* a, Probe*) { return s->askPopTo(a); },
+     false,
+     {"A"},
+     {"A"}},
     {"SetStack",
      [](ViewController* s, Probe* a, Probe* e) {
          return s->askSetStack({a, e});
      },
      true,
+     {"A", "E"},
      {"A", "E"}},
 };
 
@@ -186,6 +203,17 @@ TEST_P(StackDoor, AScreenBeneathTheTopAddsOnTopAndChangesNothingElse) {
     EXPECT_TRUE(d->isInView());
     EXPECT_TRUE(d->view()->isVisible());
     EXPECT_TRUE(log.isEmpty()) << "no screen appeared or went";
+    if (hold == Hold::Nothing) {
+        // Covered, not held: the change waits for C, which asks it once it is on top again.
+        EXPECT_EQ(c->kept(), QStringList{"a change of its stack"});
+        EXPECT_EQ(bool(e), ask.bringsE) << "the screen it brought waits with it";
+        nav->popViewControllerAnimated(false);
+        settle();
+        EXPECT_EQ(stack(), ask.afterCovered);
+        if (ask.bringsE) EXPECT_TRUE(e && e->isInView());
+        EXPECT_TRUE(!c || c->kept().isEmpty());
+        return;
+    }
     EXPECT_FALSE(e) << "the screen it brought is not left behind";
 
     // Once nothing holds it, the held screen goes as the push that held it would have let it.

@@ -125,6 +125,7 @@ void Application::enterForeground() {
     if (state_ != State::Background) return;
     state_ = State::Inactive;
     if (delegate_) delegate_->applicationWillEnterForeground();
+    emit willEnterForeground();
     becomeActive();
 }
 

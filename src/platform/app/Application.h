@@ -103,6 +103,11 @@ class Application : public QObject {
 
     void resetForTests();
 
+  signals:
+    // Coming back from the background, after the delegate's will-enter-foreground: the shown
+    // screens read again what may have changed meanwhile (ViewController).
+    void willEnterForeground();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -181,6 +181,10 @@ bool NavigationController::change(const ViewController* asking, StackChange chan
                                   ViewController* screen, const QList<ViewController*>& screens,
                                   bool animated) {
     if (const char* refusal = refusalFor(asking, change)) {
+        if (waitsForTop(asking, change)) {
+            keepChange(asking, change, screen, screens, animated);
+            return false;
+        }
         Log::line(QStringLiteral("NavigationController: ") + QLatin1String(refusal));
         // The stack takes none of the screens it was given: a parentless one would be lost.
         dropGiven(change, screen, screens, viewControllers());
@@ -277,6 +281,57 @@ const char* NavigationController::refusalFor(const ViewController* asking,
     if (isPush && !openedSince) return nullptr;
     return isPush ? "a screen held beneath pushes nothing over a screen opened since; it goes"
                   : "a screen held beneath pops nothing over it; it goes";
+}
+
+bool NavigationController::waitsForTop(const ViewController* asking, StackChange change) const {
+    ViewController* screen = memberOf(asking);
+    if (!screen || screen == topViewController()) return false;
+    if (change == StackChange::Add || change == StackChange::PopHolding) return false;
+    return std::none_of(heldBack_.cbegin(), heldBack_.cend(),
+                        [screen](const Held& h) { return h.screen == screen; });
+}
+
+void NavigationController::keepChange(const ViewController* asking, StackChange change,
+                                      ViewController* screen, const QList<ViewController*>& screens,
+                                      bool animated) {
+    // The screens it brings wait with it; a parentless one goes if the change is never made.
+    struct Given {
+        StackChange change;
+        QPointer<ViewController> screen;
+        QList<QPointer<ViewController>> screens;
+        QList<ViewController*> now() const {
+            QList<ViewController*> out;
+            for (const auto& c : screens)
+                if (c) out << c.data();
+            return out;
+        }
+        void drop() const { dropGiven(change, screen, now(), {}); }
+    };
+    auto given = std::make_shared<Given>(Given{change, screen, {}});
+    for (ViewController* c : screens) given->screens << c;
+    QPointer<ViewController> who(const_cast<ViewController*>(asking));
+    ViewController::Kept kept;
+    kept.what = QStringLiteral("a change of its stack");
+    kept.show = [who, given, animated] {
+        if (!who) return given->drop();
+        who->ask(given->change, given->screen, given->now(), animated);
+    };
+    kept.drop = [given] { given->drop(); };
+    memberOf(asking)->keep(std::move(kept));
+}
+
+bool NavigationController::keepWhileOutOfSight(const QWidget* widget, const QString& what,
+                                               std::function<void()> show, const QString& key) {
+    const auto [nav, screen] = placeOf(widget);
+    if (nav) {
+        if (screen == nav->topViewController()) return false;
+        screen->keep({what, std::move(show), {}, key});
+        return true;
+    }
+    if (!isOutOfSight(widget)) return false;
+    // Gone from its stack: it will not be on top again.
+    Log::line(what + QStringLiteral(": its screen has left its stack; dropped"));
+    return true;
 }
 
 std::pair<NavigationController*, ViewController*> NavigationController::placeOf(
@@ -479,6 +534,8 @@ void NavigationController::changeStack(QList<ViewController*> next, bool animate
     QList<ViewController*> removed;
     for (ViewController* c : old)
         if (!next.contains(c)) removed << c;
+    // A screen that leaves will not be on top again: what it kept never shows.
+    for (ViewController* c : removed) c->dropKept("it has left its stack");
     coverBeneathTop();
     // What a screen that leaves had open over the window can do nothing right any more. It
     // is closed once this change is made: a close handler that pushes or pops starts a change
@@ -570,7 +627,18 @@ void NavigationController::complete() {
         QMetaObject::invokeMethod(
             this, [this] { purgeReleased(); }, Qt::QueuedConnection);
     queueHeldBackCheck();
-    if (t->to) emit didShowViewController(t->to);
+    if (t->to) {
+        // On top again: what it kept while covered shows now, on a later turn (what it does
+        // may change the stack).
+        QPointer<ViewController> shown(t->to);
+        QMetaObject::invokeMethod(
+            this,
+            [this, shown] {
+                if (shown && shown == topViewController() && !transition_) shown->showKept();
+            },
+            Qt::QueuedConnection);
+        emit didShowViewController(t->to);
+    }
 }
 
 void NavigationController::finishTransition() {
@@ -596,6 +664,13 @@ void NavigationController::pruneDestroyed() {
         updateBar();
         placeProgress();
         coverBeneathTop();
+        QPointer<ViewController> shown(topViewController());
+        QMetaObject::invokeMethod(
+            this,
+            [this, shown] {
+                if (shown && shown == topViewController() && !transition_) shown->showKept();
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -24,6 +24,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 namespace platform::ui {
@@ -69,8 +70,15 @@ class NavigationController : public ViewController {
     // Whether `widget` is in a screen of a stack that is not shown there: beneath the top
     // (covered by a newer screen, held or not) or gone from it (popped, sliding out, let go).
     // What such a screen shows over the window waits, covered, until it is on top again
-    // (PhoneWindow); its warnings and toasts are not shown (WarningView, Toast).
+    // (PhoneWindow); its warnings and toasts wait for it too (keepWhileOutOfSight).
     static bool isOutOfSight(const QWidget* widget);
+    // What a screen shows outside its pop-ups (a warning, a toast): false when `show` is to run
+    // now (the screen of `widget` is on top of its stack, or in none). Else true: a screen
+    // beneath the top keeps it until it is on top again (ViewController, "What comes to a
+    // covered screen"); one gone from its stack drops it (logged). `what` names it in the log.
+    // `key`: the message, so that the same one kept again is shown once.
+    static bool keepWhileOutOfSight(const QWidget* widget, const QString& what,
+                                    std::function<void()> show, const QString& key = QString());
     // Returns the controller popped (destroyed later when the stack owns it), or null
     // when only the root is left.
     ViewController* popViewControllerAnimated(bool animated);
@@ -140,6 +148,13 @@ class NavigationController : public ViewController {
     // by a container beneath the screen it pops, which may ask it unless it is held there
     // itself. A screen no longer in the stack changes nothing, not even by an addition.
     const char* refusalFor(const ViewController* asking, StackChange change) const;
+    // Whether the change refused now waits for `asking`'s screen to be on top again: it is
+    // beneath the top, not held there, and asks for more than an addition.
+    bool waitsForTop(const ViewController* asking, StackChange change) const;
+    // Keeps the change with the screen of `asking` (see waitsForTop): asked again through the
+    // door once the screen is on top; the screens it brought are deleted if it never is.
+    void keepChange(const ViewController* asking, StackChange change, ViewController* screen,
+                    const QList<ViewController*>& screens, bool animated);
     // The stack and the screen of it whose view holds `widget` (nulls when none).
     static std::pair<NavigationController*, ViewController*> placeOf(const QWidget* widget);
     // Puts each screen's progress overlays where they belong now (ProgressHUD::place).

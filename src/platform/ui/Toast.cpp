@@ -15,11 +15,16 @@ AlertController* Toast::show(QWidget* anyWidgetInWindow, const QString& title, i
 
 AlertController* Toast::show(QWidget* anyWidgetInWindow, const QString& title,
                              const QString& message, int ms, const QString& buttonTitle) {
-    // A screen not shown says nothing: its message would land on another screen.
-    if (NavigationController::isOutOfSight(anyWidgetInWindow)) {
-        Log::line(QStringLiteral("toast: its screen is not shown; message dropped"));
+    // A screen not shown says nothing now: its message would land on another screen. A covered
+    // screen shows it when it is on top again.
+    QPointer<QWidget> where(anyWidgetInWindow);
+    if (NavigationController::keepWhileOutOfSight(
+            anyWidgetInWindow, QStringLiteral("a toast"),
+            [where, title, message, ms, buttonTitle] {
+                if (where) show(where, title, message, ms, buttonTitle);
+            },
+            QStringLiteral("toast\n%1\n%2").arg(title, message)))
         return nullptr;
-    }
     auto* alert = new AlertController(title, message, AlertController::Style::Alert);
     if (!buttonTitle.isEmpty()) alert->addAction(buttonTitle, AlertController::ActionStyle::Cancel);
     // A message that closes itself: it finishes its time over the screen that comes next

@@ -4,8 +4,9 @@
 // (no handler runs). The usual box has no buttons and closes after 1 s; some screens use
 // 2 s or 3 s, a message under the title, or one button (which also closes it). It holds
 // nothing of the screen it was shown from and stays its time when that screen goes. A
-// screen of a navigation stack that is not shown there (covered, held beneath, gone:
-// NavigationController::isOutOfSight) shows none: the message is dropped and logged.
+// screen of a navigation stack that is not shown there shows none now: a covered one (held
+// beneath or not) shows it when it is on top again, one gone from its stack drops it
+// (NavigationController::keepWhileOutOfSight).
 
 #include <QString>
 
@@ -23,7 +24,7 @@ class Toast {
 
     // Shows `title` over the window of `anyWidgetInWindow` (or the key window) for `ms`.
     // Returns the box (it deletes itself when closed), or null when there is no window or
-    // the message was dropped.
+    // the message was kept for later or dropped.
     static AlertController* show(QWidget* anyWidgetInWindow, const QString& title,
                                  int ms = kShortMs);
     static AlertController* show(QWidget* anyWidgetInWindow, const QString& title,

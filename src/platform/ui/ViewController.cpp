@@ -1,5 +1,6 @@
 #include "platform/ui/ViewController.h"
 
+#include "platform/app/Application.h"
 #include "platform/log/Log.h"
 #include "platform/net/Session.h"
 #include "platform/ui/NavigationController.h"
@@ -23,10 +24,68 @@ ViewController::ViewController(QObject* parent) : QObject(parent) {
                       .arg(QString::fromLatin1(metaObject()->className())));
         deleteLater();
     });
+    // What it kept belonged to that session too.
+    connect(&Session::shared(), &Session::ended, this,
+            [this] { dropKept("its session has ended"); });
+    connect(&Application::shared(), &Application::willEnterForeground, this, [this] {
+        // Shown: on top of its stack, or a page of the screen on top (a covered screen reads
+        // again when it is shown again).
+        if (isInView()) applicationWillEnterForeground();
+    });
 }
 
 ViewController::~ViewController() {
+    dropKept("it is destroyed");
     if (view_) delete view_.data();
+}
+
+QStringList ViewController::kept() const {
+    QStringList out;
+    for (const Kept& k : kept_) out << k.what;
+    return out;
+}
+
+void ViewController::keep(Kept kept) {
+    Log::line(QStringLiteral("%1: covered; %2 kept until it is on top again")
+                  .arg(QString::fromLatin1(metaObject()->className()), kept.what));
+    // Said again while covered, it is said once, where it came last.
+    if (!kept.key.isEmpty()) kept_.removeIf([&kept](const Kept& k) { return k.key == kept.key; });
+    // Bounded whatever a covered screen hears meanwhile: the oldest goes first.
+    if (kept_.size() >= kKeptMax) {
+        const Kept oldest = kept_.takeFirst();
+        Log::line(QStringLiteral("%1: %2 kept longest dropped: too much waits for it")
+                      .arg(QString::fromLatin1(metaObject()->className()), oldest.what));
+        if (oldest.drop) oldest.drop();
+    }
+    kept_ << std::move(kept);
+}
+
+void ViewController::showKept() {
+    if (kept_.isEmpty()) return;
+    const QList<Kept> list = std::exchange(kept_, {});
+    Log::line(QStringLiteral("%1: on top again; shows %2 kept")
+                  .arg(QString::fromLatin1(metaObject()->className()))
+                  .arg(list.size()));
+    QPointer<ViewController> self(this);
+    for (const Kept& k : list) {
+        // Each asks again: once one has covered the screen (a push), the rest is kept anew,
+        // or dropped with the screen.
+        if (self)
+            k.show();
+        else if (k.drop)
+            k.drop();
+    }
+}
+
+void ViewController::dropKept(const char* why) {
+    if (kept_.isEmpty()) return;
+    const QList<Kept> list = std::exchange(kept_, {});
+    Log::line(QStringLiteral("%1: %2 kept dropped: %3")
+                  .arg(QString::fromLatin1(metaObject()->className()))
+                  .arg(list.size())
+                  .arg(QLatin1String(why)));
+    for (const Kept& k : list)
+        if (k.drop) k.drop();
 }
 
 QWidget* ViewController::view() {

@@ -24,6 +24,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -76,10 +78,11 @@ class ViewController : public QObject {
     // work (a reply, a timer, a notification, a pop-up's button), goes through these. They
     // name this screen as the one asking, and its stack decides
     // (NavigationController::refusalFor): only the screen on top changes the stack. A screen
-    // that is not (beneath newer screens, held there for what it shows, popped, sliding out,
-    // let go) changes nothing above it: the request is logged and dropped, and a parentless
-    // screen it brought is deleted; its warnings and toasts are not shown (they would land
-    // on another screen). The one exception is an
+    // that is not changes nothing above it. A screen beneath newer ones (and not held there
+    // beneath a fresh home screen) keeps the change it asks for until it is on top again, and
+    // asks it then (see "What comes to a covered screen" below); one popped, sliding out, let
+    // go or held beneath a screen opened since changes nothing: the request is logged and
+    // dropped, and a parentless screen it brought is deleted. The one exception is an
     // addition (askAdd): a screen still in the stack, on top or not, may add on top the
     // screen of an outcome the courier waits for; it removes, replaces and lets go of
     // nothing. Each returns whether the stack changed as asked. As UINavigationController's
@@ -120,6 +123,19 @@ class ViewController : public QObject {
     // what it shows keeps it meanwhile. pendingOutcomeChanged() tells when that may change.
     virtual bool hasPendingOutcome() const { return false; }
 
+    // ---- What comes to a covered screen
+    // What a screen shows or does for its own work while newer screens of its stack cover it
+    // (a warning, a toast, the change of the stack its outcome asks for) is not shown over
+    // them: the screen keeps it, in the order it came, and it runs once, when the screen is on
+    // top again (after its appearance has ended). What its pop-ups and alerts show waits
+    // covered with them (PhoneWindow). A screen that leaves its stack, or whose session ends,
+    // drops what it kept (logged). NavigationController::keepWhileOutOfSight decides for a
+    // widget of a screen; the door for the changes it asks for.
+    // What it keeps now, in order (a word for each, for the log and tests); at most kKeptMax,
+    // the oldest dropped first.
+    QStringList kept() const;
+    static constexpr int kKeptMax = 32;
+
   signals:
     void titleChanged(const QString& title);
     void pendingOutcomeChanged();
@@ -135,6 +151,11 @@ class ViewController : public QObject {
     virtual void viewDidAppear(bool animated) { Q_UNUSED(animated); }
     virtual void viewWillDisappear(bool animated) { Q_UNUSED(animated); }
     virtual void viewDidDisappear(bool animated) { Q_UNUSED(animated); }
+    // The application came back to the foreground while this screen is shown (on top of its
+    // stack, or in none): what it shows of the service may have changed meanwhile. A screen
+    // that shows a record of the service reads it again here (and in viewWillAppear when it
+    // is shown again after being covered).
+    virtual void applicationWillEnterForeground() {}
 
     // Children that appear and disappear with this controller (a container's visible child).
     virtual QList<ViewController*> childViewControllersForAppearance() const { return {}; }
@@ -148,6 +169,19 @@ class ViewController : public QObject {
     bool ask(StackChange change, ViewController* screen, const QList<ViewController*>& screens,
              bool animated);
     void setParentViewController(ViewController* parent) { parentController_ = parent; }
+    struct Kept {
+        QString what;
+        std::function<void()> show;
+        std::function<void()> drop;  // when it will never show (may be empty)
+        // The same message kept again replaces the earlier one (never logged: it may hold
+        // the service's words); empty: never replaced.
+        QString key;
+    };
+    // Keeps `kept` until the screen is on top again.
+    void keep(Kept kept);
+    // On top again: runs what it kept, in order (what covers it again meanwhile is kept anew).
+    void showKept();
+    void dropKept(const char* why);
 
     QPointer<QWidget> view_;
     bool loading_ = false;
@@ -158,6 +192,7 @@ class ViewController : public QObject {
     Appearance appearance_ = Appearance::Disappeared;
     bool transitionAnimated_ = false;
     QList<QPointer<ViewController>> transitionChildren_;
+    QList<Kept> kept_;
 };
 
 }  // namespace platform::ui

@@ -44,11 +44,15 @@ WarningView* WarningView::build(QWidget* parent, const QRect& frame, QSize label
 bool WarningView::isAnimating() const { return end_->isActive(); }
 
 void WarningView::showMessage(const QString& text) {
-    if (NavigationController::isOutOfSight(this)) {
-        // Its screen is not shown: the message would land on another screen.
-        Log::line(QStringLiteral("warning view: its screen is not shown; message dropped"));
+    // Its screen covered: the message would land on another screen; it waits for its own.
+    QPointer<WarningView> self(this);
+    if (NavigationController::keepWhileOutOfSight(
+            this, QStringLiteral("a warning"),
+            [self, text] {
+                if (self) self->showMessage(text);
+            },
+            QStringLiteral("warning\n") + text))
         return;
-    }
     label_->setText(text);
     raise();
     startMs_ = Clock::shared().nowMs();

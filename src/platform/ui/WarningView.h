@@ -4,10 +4,10 @@
 // a message sets the text, brings the view to the front and fades it in over 2.0 s; when
 // that animation ends the view drops back to alpha 0 at once.
 //
-// A message comes only while its screen is shown: on a screen of a navigation stack that is
-// not shown there (beneath the top, held or not, or gone from it:
-// NavigationController::isOutOfSight) it is dropped, and logged, never shown over another
-// screen.
+// A message shows only while its screen is shown, never over another screen: one that comes
+// while newer screens of its stack cover its screen waits for it and shows when it is on top
+// again; on a screen gone from its stack it is dropped, and logged
+// (NavigationController::keepWhileOutOfSight).
 //
 // Widget names: "warningView" and its label "warningText".
 

@@ -51,6 +51,8 @@ class BusinessJobList : public platform::ui::ViewController {
     void viewDidLoad() override;
     // Sends the list's request.
     void load();
+    // Back from the background while shown: the list as the service holds it now.
+    void applicationWillEnterForeground() override { load(); }
 
     virtual QString reuseIdentifier() const = 0;
     virtual platform::ui::TableViewCell* makeCell() = 0;

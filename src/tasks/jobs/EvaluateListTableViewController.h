@@ -39,6 +39,8 @@ class EvaluateListTableViewController : public platform::ui::ViewController {
   protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // Back from the background: read again, as at every appearance.
+    void applicationWillEnterForeground() override { setNetWork(); }
 
   private:
     void fill(EvaluateListCell* cell);
