@@ -469,10 +469,10 @@ constexpr qsizetype kMaskedDigits = 7;
 // and however many (spaces of any width, dashes, dots, slashes, commas, brackets, underscores,
 // tildes: "13812345678", "138 1234 5678", "13 957 246 813", "1 3 8 1 2 3 4 5 6 7 8",
 // "139  -  5724  -  6813", "6222----0202----0011----2233", "8765 4321", "6222_0212_3456_7890",
-// "(010) 8765-4321" with its
-// bracket), in any script's digits and in Chinese numerals ("一三八一二三四五六七八"); an
-// identity number's final X with them. Characters that take no room (a zero-width space)
-// neither join nor part digits; a letter parts them. What stays: a date, with its time
+// "(010) 8765-4321" with its bracket), in any script's digits and in Chinese numerals
+// ("一三八一二三四五六七八"); an identity number's final X with them. Only a letter parts
+// digits (a zero-width space joins them as any other character does). What stays: a date, with its
+// time
 // ("2026-12-16T18:20:00", "2026-12-16 18:20:00"), and an IPv4 address ("192.168.100.200"),
 // where nothing joined to digits before them; every shorter number. One pass: the dates and
 // addresses read a few characters ahead, once for each group of digits at most.
