@@ -86,7 +86,11 @@ class Service {
         QByteArray out;
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < 20000 && process_.waitForReadyRead(1000)) {
+        // Until it says where it listens (however long a busy machine keeps it from saying so
+        // within a given second), while it runs; a minute at most.
+        if (!process_.waitForStarted(60000)) return false;
+        while (timer.elapsed() < 60000 && process_.state() == QProcess::Running) {
+            process_.waitForReadyRead(1000);
             out += process_.readAll();
             const auto m = listening.match(QString::fromUtf8(out));
             if (m.hasMatch()) {
