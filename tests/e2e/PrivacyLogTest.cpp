@@ -125,7 +125,7 @@ TEST_F(PrivacyLogEndToEnd, TheLogShowsWhatTheAppDidNeverWhomFor) {
          {"POST http://127.0.0.1", "/login {", "POST /login -> 200 {", "GET /profile -> 200",
           "/postman/position -> 200", "位置上报: 读到位置", "\"state\":0",
           "位置上报 msg:", "POST /postman/order/catch -> 200", "/postman/order/arrive", "extras: {",
-          "content_type jobstatus", "<JSON text {\"phone\":<text, 11>,\"sessionId\":<text, 10>}>"})
+          "content_type <text, 9>", "<JSON text {\"phone\":<text, 11>,\"sessionId\":<text, 10>}>"})
         EXPECT_TRUE(log.contains(QString::fromUtf8(seen))) << "the log lacks " << seen;
     // The grabbed order's number, as its digest: the same in the offer and in the grab.
     const auto catches = service->requestsTo("/postman/order/catch");
