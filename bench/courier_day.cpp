@@ -86,7 +86,11 @@ class Service {
         QByteArray out;
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < 20000 && process_.waitForReadyRead(1000)) {
+        // Until it says where it listens (however long a busy machine keeps it from saying so
+        // within a given second), while it runs; a minute at most.
+        if (!process_.waitForStarted(60000)) return false;
+        while (timer.elapsed() < 60000 && process_.state() == QProcess::Running) {
+            process_.waitForReadyRead(1000);
             out += process_.readAll();
             const auto m = listening.match(QString::fromUtf8(out));
             if (m.hasMatch()) {
@@ -119,6 +123,17 @@ class Service {
                        .size());
     }
     void clearRequests() { client_->Delete("/admin/requests"); }
+    // The push id the service holds for a courier (empty when none, or not read).
+    QString pushIdOf(const QString& courierId) {
+        const auto reply = client_->Get("/admin/couriers/" + courierId.toStdString());
+        if (!reply) return QString();
+        return QJsonDocument::fromJson(QByteArray::fromStdString(reply->body))
+            .object()
+            .value("postman")
+            .toObject()
+            .value("pushId")
+            .toString();
+    }
 
   private:
     QProcess process_;
@@ -200,6 +215,17 @@ int main(int argc, char** argv) {
         return result.ok;
     };
     if (!run("wait-name HomePageViewController 20\nwait-text 听单中 20\nwait-push 20\n")) return 1;
+    // An offer reaches the courier through the push id the service holds for him: the first
+    // order is offered once the service holds this client's id, not merely once the client has
+    // registered with the broker (the id is sent after that, and answered in real time).
+    const bool bound = waitUntil([&] {
+        const QString id = platform::pushClient().registrationID();
+        return !id.isEmpty() && service.pushIdOf(courierId) == id;
+    });
+    if (!bound) {
+        std::fprintf(stderr, "courier_day: the service never got the push id\n");
+        return 1;
+    }
 
     std::printf("orders  RSS MiB\n");
     std::printf("%6d  %7.1f\n", 0, residentMiB());

@@ -131,7 +131,9 @@ int measure(const QString& kind, const QString& file) {
             view.show();
             platform::ui::ImageCache::shared().setImage(
                 &view, QStringLiteral("http://127.0.0.1:%1/tile").arg(port));
-            while (platform::ui::ImageCache::shared().downloadsInFlight() > 0)
+            // Until the picture is downloaded and decoded (on a worker, in real time).
+            auto& cache = platform::ui::ImageCache::shared();
+            while (cache.downloadsInFlight() > 0 || cache.decodesInFlight() > 0)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             QCoreApplication::processEvents();
             shown = view.image().size();

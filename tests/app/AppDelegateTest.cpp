@@ -190,9 +190,11 @@ TEST_F(AppDelegateTest, ALocalNotificationIsLoggedWithoutItsText) {
         {{"alertBody", alert},
          {"userInfo", QVariantMap{{"id", "9"}, {"remark", QStringLiteral("到了打我电话")}}}});
     const QString log = platform::Log::captured().join('\n');
-    EXPECT_TRUE(log.contains(QStringLiteral("push: local notification {\"alertBody\":<text, %1>,"
-                                            "\"userInfo\":{\"id\":\"9\",\"remark\":<text, 6>}}")
-                                 .arg(alert.size())))
+    // A key that is none of the app's is written as its kind; a record's number as its digest.
+    EXPECT_TRUE(log.contains(QStringLiteral("push: local notification {<key, 9>:<text, %1>,"
+                                            "\"userInfo\":{\"id\":%2,\"remark\":<text, 6>}}")
+                                 .arg(alert.size())
+                                 .arg(platform::Log::shownField("id", "9"))))
         << log.toStdString();
     for (const char* datum : {"王小明", "德化街", "到了打我电话"})
         EXPECT_FALSE(log.contains(QString::fromUtf8(datum))) << datum;

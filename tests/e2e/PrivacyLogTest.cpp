@@ -67,19 +67,22 @@ advance 1
 TEST_F(PrivacyLogEndToEnd, TheLogShowsWhatTheAppDidNeverWhomFor) {
     launch();
     ASSERT_TRUE(drive(QString::fromUtf8(kDrive)).ok);
-    // A push message whose record holds a person's data, also as JSON inside a string.
+    // A push message whose record holds a person's data, also as JSON inside a string, a
+    // name in Latin letters as a record's number and as a key.
     const std::string courierId = "40061";
     ASSERT_TRUE(waitFor([&] { return !service->courier(courierId).pushId.empty(); }));
     const QJsonObject extras{
         {"id", "9"},
         {"name", QStringLiteral("张三丰")},
+        {"orderId", "minxiaoheng"},
+        {"zhangsanfeng", 1},
         {"payload", QStringLiteral(R"({"sessionId":"PUSHSECRET","phone":"13912345678"})")}};
     std::string error;
     ASSERT_TRUE(
         service->publishMessage(service->courier(courierId).pushId, "jobstatus", extras, &error))
         << error;
     ASSERT_TRUE(waitFor([] {
-        return !platform::Log::captured().filter(QStringLiteral("\"payload\":")).isEmpty();
+        return !platform::Log::captured().filter(QStringLiteral("<key, 7>:<JSON text")).isEmpty();
     }));
 
     const QString log = platform::Log::captured().join('\n');
@@ -97,7 +100,7 @@ TEST_F(PrivacyLogEndToEnd, TheLogShowsWhatTheAppDidNeverWhomFor) {
     QStringList data = {
         // The courier's and the customers' numbers, names, flats and note.
         "13800000461", "13912345678", "13712345678", "13612345678", "李跑客", "张三丰", "王小明",
-        "7号院3单元502", "德化街9号楼", "到了打我电话", "门口放着",
+        "7号院3单元502", "德化街9号楼", "到了打我电话", "门口放着", "minxiaoheng", "zhangsanfeng",
         // Their positions (the courier stands at 34.7466,113.6253) and the order's.
         "34.746", "113.625", "34.747", "113.6253",
         // Secrets: the SMS code, the session, the push registration and what a push held.
@@ -122,7 +125,18 @@ TEST_F(PrivacyLogEndToEnd, TheLogShowsWhatTheAppDidNeverWhomFor) {
          {"POST http://127.0.0.1", "/login {", "POST /login -> 200 {", "GET /profile -> 200",
           "/postman/position -> 200", "位置上报: 读到位置", "\"state\":0",
           "位置上报 msg:", "POST /postman/order/catch -> 200", "/postman/order/arrive", "extras: {",
-          "content_type jobstatus", "<JSON text {\"phone\":<text, 11>,\"sessionId\":<text, 10>}>"})
+          "content_type <text, 9>", "<JSON text {\"phone\":<text, 11>,\"sessionId\":<text, 10>}>"})
         EXPECT_TRUE(log.contains(QString::fromUtf8(seen))) << "the log lacks " << seen;
+    // The grabbed order's number, as its digest: the same in the offer and in the grab.
+    const auto catches = service->requestsTo("/postman/order/catch");
+    ASSERT_FALSE(catches.empty());
+    const QJsonValue orderId =
+        QJsonDocument::fromJson(QByteArray::fromStdString(catches.front().body))
+            .object()
+            .value("id");
+    const QString digest = platform::Log::shownField(
+        "orderId", orderId.isString() ? orderId.toString() : QString::number(orderId.toInteger()));
+    EXPECT_TRUE(digest.startsWith(QStringLiteral("<id "))) << digest.toStdString();
+    EXPECT_GE(log.count(digest), 2) << digest.toStdString();
     if (HasFailure()) ADD_FAILURE() << log.toStdString();
 }

@@ -444,9 +444,11 @@ TEST_F(JobDetailTest, TheCancelsReplyIsLoggedWithoutItsPeople) {
     tap("submitButton");
     settle();
     ASSERT_EQ(count(kCancel), 1u);
-    EXPECT_TRUE(logged(QStringLiteral(
-        R"(job cancel: {"business":{"address":<text, 12>,"id":"7","userName":<text, 3>,)"
-        R"("userPhone":<text, 11>},"msg":"无法取消","state":1})")))
+    EXPECT_TRUE(
+        logged(QStringLiteral(
+                   R"(job cancel: {"business":{"address":<text, 12>,"id":%1,"userName":<text, 3>,)"
+                   R"("userPhone":<text, 11>},"msg":"无法取消","state":1})")
+                   .arg(platform::Log::shownField("id", "7"))))
         << platform::Log::captured().join('\n').toStdString();
     const QString log = platform::Log::captured().join('\n');
     for (const char* datum : {"王小明", "德化街"})

@@ -457,7 +457,7 @@ TEST_F(RequestConventionsTest, RepliesAreMaskedBeforeTheLogCutsThem) {
     for (int shift : {-40, -8, 0, 8}) {
         SCOPED_TRACE(shift);
         // The secret's value starts just before the log's cut (4096 characters).
-        const QByteArray head = R"({"receiverPhone":"13812345678","pad":")";
+        const QByteArray head = R"({"userPhone":"13812345678","pad":")";
         const QByteArray tail = R"(","sessionId":")";
         const int padding = int(RequestManager::kLoggedReplyChars) - 40 + shift - int(head.size()) -
                             int(tail.size()) - 20;
@@ -473,7 +473,7 @@ TEST_F(RequestConventionsTest, RepliesAreMaskedBeforeTheLogCutsThem) {
         EXPECT_TRUE(log.contains("/probe -> 200")) << "the reply is logged";
         EXPECT_FALSE(log.contains("S3CR3T")) << log.right(200).toStdString();
         EXPECT_FALSE(log.contains("5678"));
-        EXPECT_TRUE(log.contains(R"("receiverPhone":<text, 11>)")) << log.toStdString();
+        EXPECT_TRUE(log.contains(R"("userPhone":<text, 11>)")) << log.toStdString();
         EXPECT_TRUE(log.contains(R"("sessionId":<text, 71>)"));
         EXPECT_TRUE(log.contains(R"("state":0)"));
     }

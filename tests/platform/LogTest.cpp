@@ -1,12 +1,36 @@
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
+#include <QFileInfo>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QVariantMap>
 
 #include "platform/log/Log.h"
+#include "platform/store/DataDirectory.h"
 #include "support/AppTestEnv.h"
 
 class LogTest : public AppTestEnv {};
+
+// Texts compared as UTF-8, so that a failure shows them.
+#define EXPECT_TEXT(actual, expected) \
+    EXPECT_EQ(QString(actual).toStdString(), QString(expected).toStdString())
+
+// An expected line with "#N" standing for how record number N shows (its digest under this
+// installation's key).
+QString withIds(QString expected) {
+    static const QRegularExpression id(QStringLiteral("#(\\d+)"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = id.globalMatch(expected); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += expected.mid(from, m.capturedStart() - from);
+        out += platform::Log::shownField(QStringLiteral("id"), m.captured(1));
+        from = m.capturedEnd();
+    }
+    return out + expected.mid(from);
+}
 
 TEST_F(LogTest, SecretsAreMaskedWhereverTheyStand) {
     // How the text reaches the log: as a line (the last net), as one value (a setting, whose
@@ -105,35 +129,35 @@ TEST_F(LogTest, SecretsAreMaskedWhereverTheyStand) {
             << c.in.left(200).toStdString() << " -> " << masked.left(200).toStdString();
     }
     // What is not secret stays readable: a safe key's value, the URL's host and path.
-    EXPECT_EQ(platform::Log::shownBody(R"({"state":0,"cityCode":"0371","phone":"138"})"),
-              R"({"cityCode":<text, 4>,"phone":<text, 3>,"state":0})");
-    EXPECT_EQ(platform::Log::shownUrl("http://h/code?phone=138&type=0"),
-              "http://h/code?phone=<text, 3>&type=0");
-    EXPECT_EQ(platform::Log::mask("GET http://courier:s3cret@h:8080/a@b?c=d#e"),
-              "GET http://courier:****@h:8080/a@b?c=d#e");
-    EXPECT_EQ(platform::Log::mask("GET http://h:8080/a@b http://courier@h/ mailto:a@b"),
-              "GET http://h:8080/a@b http://courier@h/ mailto:a@b");
-    EXPECT_EQ(platform::Log::mask("GET https://tiles.example/1/2/3@2x.png?key=K&monkey=1#k"),
-              "GET https://tiles.example/1/2/3@2x.png?key=***&monkey=1#k");
-    EXPECT_EQ(platform::Log::mask("push: mqtt://courier:pa/ss@broker.example:1883 (refused)"),
-              "push: mqtt://courier:****@broker.example:1883 (refused)");
-    EXPECT_EQ(platform::Log::maskValue("courier:pa ss@[::1]:1883"), "courier:****@[::1]:1883");
-    EXPECT_EQ(platform::Log::maskValue("https://[::1]:8080/a@b"), "https://[::1]:8080/a@b");
-    EXPECT_EQ(platform::Log::mask("push: mqtt://courier:Pa:12/ss@broker.example.com (refused)"),
-              "push: mqtt://courier:****@broker.example.com (refused)");
-    EXPECT_EQ(platform::Log::mask("GET https://u:p@ss:/word@tiles.example/1.png"),
-              "GET https://u:****@tiles.example/1.png");
-    EXPECT_EQ(platform::Log::maskValue("https://t.example/{z}/{x}/{y}.png?key=a b\"c&lang=zh"),
-              "https://t.example/{z}/{x}/{y}.png?key=***&lang=zh");
-    EXPECT_EQ(platform::Log::shownBody(
-                  QStringLiteral(R"({"sessionId":"%1","x":1})").arg(longSecret).toUtf8()),
-              R"({"sessionId":<text, 30000>,"x":<number>})");
+    EXPECT_TEXT(platform::Log::shownBody(R"({"state":0,"cityCode":"0371","phone":"138"})"),
+                R"({"cityCode":<text, 4>,"phone":<text, 3>,"state":0})");
+    EXPECT_TEXT(platform::Log::shownUrl("http://h/code?phone=138&type=0"),
+                "http://h/code?phone=<text, 3>&type=0");
+    EXPECT_TEXT(platform::Log::mask("GET http://courier:s3cret@h:8080/a@b?c=d#e"),
+                "GET http://courier:****@h:8080/a@b?c=d#e");
+    EXPECT_TEXT(platform::Log::mask("GET http://h:8080/a@b http://courier@h/ mailto:a@b"),
+                "GET http://h:8080/a@b http://courier@h/ mailto:a@b");
+    EXPECT_TEXT(platform::Log::mask("GET https://tiles.example/1/2/3@2x.png?key=K&monkey=1#k"),
+                "GET https://tiles.example/1/2/3@2x.png?key=***&monkey=1#k");
+    EXPECT_TEXT(platform::Log::mask("push: mqtt://courier:pa/ss@broker.example:1883 (refused)"),
+                "push: mqtt://courier:****@broker.example:1883 (refused)");
+    EXPECT_TEXT(platform::Log::maskValue("courier:pa ss@[::1]:1883"), "courier:****@[::1]:1883");
+    EXPECT_TEXT(platform::Log::maskValue("https://[::1]:8080/a@b"), "https://[::1]:8080/a@b");
+    EXPECT_TEXT(platform::Log::mask("push: mqtt://courier:Pa:12/ss@broker.example.com (refused)"),
+                "push: mqtt://courier:****@broker.example.com (refused)");
+    EXPECT_TEXT(platform::Log::mask("GET https://u:p@ss:/word@tiles.example/1.png"),
+                "GET https://u:****@tiles.example/1.png");
+    EXPECT_TEXT(platform::Log::maskValue("https://t.example/{z}/{x}/{y}.png?key=a b\"c&lang=zh"),
+                "https://t.example/{z}/{x}/{y}.png?key=***&lang=zh");
+    EXPECT_TEXT(platform::Log::shownBody(
+                    QStringLiteral(R"({"sessionId":"%1","x":1})").arg(longSecret).toUtf8()),
+                R"({"sessionId":<text, 30000>,<key, 1>:<number>})");
 }
 
 TEST_F(LogTest, CapturedLinesAreMasked) {
     platform::Log::line(R"(reply {"msg":"请联系 13812345678, 34.746612,113.625341"})");
     ASSERT_EQ(platform::Log::captured().size(), 1);
-    EXPECT_EQ(platform::Log::captured().first(), R"(reply {"msg":"请联系 <number, 28 digits>"})");
+    EXPECT_TEXT(platform::Log::captured().first(), R"(reply {"msg":"请联系 <number, 28 digits>"})");
 }
 
 // The last net: mobile, identity card and bank card numbers (every run of seven digits or
@@ -203,9 +227,9 @@ TEST_F(LogTest, LongNumbersAndFineFractionsAreMaskedWhereverTheyStand) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in.toStdString());
-        EXPECT_EQ(platform::Log::mask(c.in), c.out);
+        EXPECT_TEXT(platform::Log::mask(c.in), c.out);
         // Masking twice changes nothing more.
-        EXPECT_EQ(platform::Log::mask(platform::Log::mask(c.in)), c.out);
+        EXPECT_TEXT(platform::Log::mask(platform::Log::mask(c.in)), c.out);
     }
 }
 
@@ -281,8 +305,8 @@ TEST_F(LogTest, AddressesTelephonesAndPositionsAreMaskedInAnyWriting) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in.toStdString());
-        EXPECT_EQ(platform::Log::mask(c.in), c.out);
-        EXPECT_EQ(platform::Log::mask(platform::Log::mask(c.in)), c.out);
+        EXPECT_TEXT(platform::Log::mask(c.in), c.out);
+        EXPECT_TEXT(platform::Log::mask(platform::Log::mask(c.in)), c.out);
     }
 }
 
@@ -303,6 +327,10 @@ TEST_F(LogTest, NumbersAreMaskedHoweverTheyAreWritten) {
         // dots, thin and zero-width spaces (any number of those: they take no room),
         // full-width commas, tildes, an ideographic full stop.
         {"call 138 - 1234 - 5678", QStringLiteral("call %1").arg(n11)},
+        // Any run of characters that holds no letter joins digits, however long.
+        {"call 139  -  5724  -  6813", QStringLiteral("call %1").arg(n11)},
+        {"card 6222----0202----0011----2233 ok", QStringLiteral("card %1 ok").arg(n16)},
+        {QStringLiteral("电话 139 ，，，  5724 ……6813"), QStringLiteral("电话 %1").arg(n11)},
         {"call 138_1234_5678", QStringLiteral("call %1").arg(n11)},
         {QStringLiteral("call 138·1234·5678 or 138・1234・5678"),
          QStringLiteral("call %1 or %1").arg(n11)},
@@ -332,9 +360,13 @@ TEST_F(LogTest, NumbersAreMaskedHoweverTheyAreWritten) {
         {"card 6222_0212_3456_7890", QStringLiteral("card %1").arg(n16)},
         // Landlines without their area code: eight digits, and seven.
         {"call 8765 4321 or 876-5432", "call <number, 8 digits> or <number, 7 digits>"},
-        // E-mail addresses with a full-width or ideographic dot, or a small '@'.
+        // E-mail addresses with a full-width or ideographic dot, or a small '@'; with spaces
+        // around the at-sign, or the at-sign written as a word in brackets.
         {QStringLiteral("mail a_b@163．com, a_b@163。com。 x﹫y.cn"),
          QStringLiteral("mail <e-mail>, <e-mail>。 <e-mail>")},
+        {"mail a @ b.com, min.xiao  @  qq.com or a (at) b.com, a[AT]b.cn, a （at） b.com",
+         "mail <e-mail>, <e-mail> or <e-mail>, <e-mail>, <e-mail>"},
+        {"sent @ 12:00 to (at) home, icon @2x.png", "sent @ 12:00 to (at) home, icon @2x.png"},
         // Positions: degrees marked with letters, after a hemisphere's word or before its
         // letter; micro-degrees; metres, alone and in pairs.
         {"at 34d44m47s N, 113D 37M 31.2S E", "at <position>, <position>"},
@@ -361,8 +393,8 @@ TEST_F(LogTest, NumbersAreMaskedHoweverTheyAreWritten) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in.toStdString());
-        EXPECT_EQ(platform::Log::mask(c.in), c.out);
-        EXPECT_EQ(platform::Log::mask(platform::Log::mask(c.in)), c.out);
+        EXPECT_TEXT(platform::Log::mask(c.in), c.out);
+        EXPECT_TEXT(platform::Log::mask(platform::Log::mask(c.in)), c.out);
     }
 }
 
@@ -377,33 +409,36 @@ TEST_F(LogTest, FreeTextShowsOnlyAsTheServicesOwnMessage) {
     const Case cases[] = {
         {R"({"state":1,"msg":"请拨 8765 4321"})", R"({"msg":"请拨 <number, 8 digits>","state":1})"},
         {R"({"state":0,"msg":"成功","order":{"id":5,"msg":"送到 霜岚苑7栋2单元1904室"}})",
-         R"({"msg":"成功","order":{"id":5,"msg":<text, 16>},"state":0})"},
+         R"({"msg":"成功","order":{"id":#5,"msg":<text, 16>},"state":0})"},
         {R"({"extras":{"msg":"收件人… 门禁#4471"},"data":[{"msg":"x"}]})",
          R"({"data":[{"msg":<text, 1>}],"extras":{"msg":<text, 12>}})"},
         {R"([{"msg":"ok"}])", R"([{"msg":<text, 2>}])"},
         {R"({"msg":"{\"msg\":\"霜岚苑7栋\"}"})", R"({"msg":<JSON text {"msg":<text, 5>}>})"},
-        // Safe keys' values through the net.
+        // A safe key's value shows only when it has the key's kind: a grouped number is no
+        // record's number, error code or time; a record's number shows as its digest.
         {R"({"id":"8765-4321","error":"139.5724.6813","orderId":13812345678,"createAt":"2026-12-16 18:20:00"})",
-         R"({"createAt":"2026-12-16 18:20:00","error":"<number, 11 digits>","id":"<number, 8 digits>","orderId":<number, 11 digits>})"},
+         R"({"createAt":"2026-12-16 18:20:00","error":<text, 13>,"id":<text, 9>,"orderId":#13812345678})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in.toStdString());
-        EXPECT_EQ(platform::Log::shownBody(c.in), c.out);
+        EXPECT_TEXT(platform::Log::shownBody(c.in), withIds(c.out));
     }
     // A push's record and a push message are no reply: no "msg" of theirs shows.
-    EXPECT_EQ(platform::Log::shownRecord(
-                  QJsonDocument::fromJson(R"({"id":5,"msg":"收件人… 门禁#4471"})").object()),
-              R"({"id":5,"msg":<text, 12>})");
-    EXPECT_EQ(platform::Log::shown(QVariantMap{{"msg", QStringLiteral("霜岚苑7栋")}, {"badge", 1}}),
-              R"({"badge":1,"msg":<text, 5>})");
+    EXPECT_TEXT(platform::Log::shownRecord(
+                    QJsonDocument::fromJson(R"({"id":5,"msg":"收件人… 门禁#4471"})").object()),
+                withIds(R"({"id":#5,"msg":<text, 12>})"));
+    EXPECT_TEXT(
+        platform::Log::shown(QVariantMap{{"msg", QStringLiteral("霜岚苑7栋")}, {"badge", 1}}),
+        R"({"badge":1,"msg":<text, 5>})");
     // A reply walked from its parsed value shows its own.
-    EXPECT_EQ(platform::Log::shown(QJsonDocument::fromJson(R"({"msg":"成功","state":0})").object()),
-              R"({"msg":"成功","state":0})");
+    EXPECT_TEXT(
+        platform::Log::shown(QJsonDocument::fromJson(R"({"msg":"成功","state":0})").object()),
+        R"({"msg":"成功","state":0})");
     // A safe name's value in a URL and a field, through the net.
-    EXPECT_EQ(platform::Log::shownUrl("http://h/a?id=8765-4321&page=1"),
-              "http://h/a?id=<number, 8 digits>&page=1");
-    EXPECT_EQ(platform::Log::shownField("msg", QStringLiteral("请拨 13 957 246 813")),
-              QStringLiteral("请拨 <number, 11 digits>"));
+    EXPECT_TEXT(platform::Log::shownUrl("http://h/a?id=8765-4321&page=1"),
+                "http://h/a?id=<text, 9>&page=1");
+    EXPECT_TEXT(platform::Log::shownField("msg", QStringLiteral("请拨 13 957 246 813")),
+                QStringLiteral("请拨 <number, 11 digits>"));
 }
 
 // What a body shows, decided by its keys: a value only under a key on the safe list, every
@@ -418,10 +453,11 @@ TEST_F(LogTest, ABodyShowsItsKeysAndOnlySafeKeysValues) {
     const Case cases[] = {
         // The envelope and a record: state, msg and ids shown, people's data not.
         {R"({"state":0,"msg":"登录成功","data":{"id":42,"name":"王小明","phone":"13812345678","account":"13812345678"}})",
-         R"({"data":{"account":<text, 11>,"id":42,"name":<text, 3>,"phone":<text, 11>},"msg":"登录成功","state":0})"},
-        // Keys outside the list, whatever they hold.
+         R"({"data":{"account":<text, 11>,"id":#42,"name":<text, 3>,"phone":<text, 11>},"msg":"登录成功","state":0})"},
+        // Keys outside the list, whatever they hold; a key that is none of the app's is its
+        // kind too.
         {R"({"smsCode":"123456","verifyCode":1234,"token":"t0k","idNumber":"410101199001011234","vip":true,"icon":null})",
-         R"({"icon":null,"idNumber":<text, 18>,"smsCode":<text, 6>,"token":<text, 3>,"verifyCode":<number>,"vip":<flag>})"},
+         R"({"icon":null,<key, 8>:<text, 18>,<key, 7>:<text, 6>,<key, 5>:<text, 3>,<key, 10>:<number>,<key, 3>:<flag>})"},
         // JSON inside a string, under any key, safe ones included; one that does not parse is
         // its kind only.
         {R"({"content_type":"status","extras":"{\"sessionId\":\"S3\",\"state\":2}"})",
@@ -429,15 +465,15 @@ TEST_F(LogTest, ABodyShowsItsKeysAndOnlySafeKeysValues) {
         {R"({"msg":"{\"password\":\"hunter2\"}"})",
          R"({"msg":<JSON text {"password":<text, 7>}>})"},
         {R"({"msg":" [\"13812345678\"] "})", R"({"msg":<JSON text [<text, 11>]>})"},
-        {R"({"payload":"{\"sessionId\":\"S3"})", R"({"payload":<text, 16>})"},
+        {R"({"payload":"{\"sessionId\":\"S3"})", R"({<key, 7>:<text, 16>})"},
         // Arrays and objects under any key: a safe key's object does not make its values
         // safe; an array's elements take its key's meaning; long arrays show three; below a
         // key off the list, a safe key's value is its kind.
         {R"({"state":{"name":"王"},"id":[1,2,{"phone":"138"}],"type":[1,2,3,4,5]})",
-         R"({"id":[1,2,{"phone":<text, 3>}],"state":{"name":<text, 1>},"type":[1,2,3,…5 in all]})"},
+         R"({"id":[#1,#2,{"phone":<text, 3>}],"state":{"name":<text, 1>},"type":[1,2,3,…5 in all]})"},
         {R"({"sessionId":["S3",{"v":"S3"}],"token":{"v":"S3","state":1}})",
-         R"({"sessionId":[<text, 2>,{"v":<text, 2>}],"token":{"state":<number>,"v":<text, 2>}})"},
-        {R"([{"id":7,"name":"王"},"x"])", R"([{"id":7,"name":<text, 1>},<text, 1>])"},
+         R"({"sessionId":[<text, 2>,{<key, 1>:<text, 2>}],<key, 5>:{"state":<number>,<key, 1>:<text, 2>}})"},
+        {R"([{"id":7,"name":"王"},"x"])", R"([{"id":#7,"name":<text, 1>},<text, 1>])"},
         // Key names compared as JSON decodes them; a key that is no plain name is its kind.
         {R"({"\u0073tate":3,"\u0070hone":"138","\u59d3\u540d":"王","a\"b":1})",
          R"({<key, 3>:<number>,"phone":<text, 3>,"state":3,<key, 2>:<text, 1>})"},
@@ -445,13 +481,21 @@ TEST_F(LogTest, ABodyShowsItsKeysAndOnlySafeKeysValues) {
         // as a state, no text as a time.
         {R"({"id":"王小明","state":"河南省","createAt":"张三","msg":13812345678,"page":"1","type":"LineString"})",
          R"({"createAt":<text, 2>,"id":<text, 3>,"msg":<number>,"page":"1","state":<text, 3>,"type":"LineString"})"},
-        // Letter case counts: "State" is not "state".
-        {R"({"State":3,"MSG":"x"})", R"({"MSG":<text, 1>,"State":<number>})"},
+        // Nor a name in Latin letters as an id or inside an error's code, a grouped number as
+        // a time, in a reply and in a push message's record; a name as a key is its kind.
+        {R"({"id":"minxiaoheng","error":"user_minxiaoheng_not_found","createAt":"139  -  5724  -  6813"})",
+         R"({"createAt":<text, 21>,"error":<text, 26>,"id":<text, 11>})"},
+        {R"({"content_type":"ordernew","extras":{"createAt":"6222----0202----0011----2233","orderId":"0011"}})",
+         R"({"content_type":"ordernew","extras":{"createAt":<text, 28>,"orderId":#0011}})"},
+        {R"({"minxiaoheng":{"state":1},"error":"user_not_found","action":"login","state":"12"})",
+         R"({"action":"login","error":<text, 14>,<key, 11>:{"state":<number>},"state":"12"})"},
+        // Letter case counts: "State" is not "state" (nor any key of the app's).
+        {R"({"State":3,"MSG":"x"})", R"({<key, 3>:<text, 1>,<key, 5>:<number>})"},
         // A safe key's text that is long, holds quotes or control characters, is its kind.
         {QStringLiteral(R"({"msg":"%1","type":"a\"b","action":"a\nb","state":1.5})")
              .arg(longText)
              .toUtf8(),
-         R"({"action":<text, 3>,"msg":<text, 201>,"state":1.5,"type":<text, 3>})"},
+         R"({"action":<text, 3>,"msg":<text, 201>,"state":<number>,"type":<text, 3>})"},
         // URLs inside values, their slashes escaped or not.
         {R"({"icon":"http:\/\/u:pw@h\/a.png"})", R"({"icon":<text, 19>})"},
         // Bodies that are not JSON, or are cut short.
@@ -462,16 +506,49 @@ TEST_F(LogTest, ABodyShowsItsKeysAndOnlySafeKeysValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in.toStdString());
-        EXPECT_EQ(platform::Log::shownBody(c.in), c.out);
+        EXPECT_TEXT(platform::Log::shownBody(c.in), withIds(c.out));
     }
     // A msg's number and a URL's password in it are caught by the last net when the line is
     // written.
     platform::Log::line(QStringLiteral("reply ") +
                         platform::Log::shownBody(R"({"msg":"请联系13812345678","state":1})"));
-    EXPECT_EQ(platform::Log::captured().last(),
-              QStringLiteral(R"(reply {"msg":"请联系<number, 11 digits>","state":1})"));
+    EXPECT_TEXT(platform::Log::captured().last(),
+                QStringLiteral(R"(reply {"msg":"请联系<number, 11 digits>","state":1})"));
     platform::Log::line(platform::Log::shownBody(R"({"msg":"http:\/\/u:pw@h\/a.png"})"));
-    EXPECT_EQ(platform::Log::captured().last(), R"({"msg":"http://u:****@h/a.png"})");
+    EXPECT_TEXT(platform::Log::captured().last(), R"({"msg":"http://u:****@h/a.png"})");
+}
+
+// A record's number shows as a digest under the installation's own key: one order's number
+// reads the same in every line, two orders' differ, and the number cannot be read from it. The
+// key stays with the app's data: another data folder (another installation) reads it otherwise.
+TEST_F(LogTest, ARecordsNumberShowsAsItsDigest) {
+    const auto order = [](const char* id) {
+        return platform::Log::shownBody(QStringLiteral(R"({"order":{"id":%1}})").arg(id).toUtf8());
+    };
+    const QString first = order("1000001"), again = order("\"1000001\""), other = order("1000002");
+    EXPECT_TEXT(first, again);
+    EXPECT_NE(first, other);
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    for (const QString& shown : {first, other})
+        EXPECT_FALSE(shown.contains(digit)) << shown.toStdString();
+    // The same number in a URL's query and in a push message's record.
+    const QString digest =
+        first.mid(first.indexOf(u'<'), first.indexOf(u'>') - first.indexOf(u'<') + 1);
+    EXPECT_TEXT(platform::Log::shownUrl("http://h/order/detail?orderId=1000001"),
+                "http://h/order/detail?orderId=" + digest);
+    EXPECT_TEXT(platform::Log::shown(QVariantMap{{"extras", QVariantMap{{"orderId", 1000001}}}}),
+                QStringLiteral(R"({"extras":{"orderId":%1}})").arg(digest));
+
+    // Kept with the app's data, owner-only; another installation's key reads it otherwise.
+    const QString home = platform::DataDirectory::path();
+    const QFileInfo key(platform::DataDirectory::filePath("log-digest.key"));
+    ASSERT_TRUE(key.exists());
+    EXPECT_EQ(key.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    QTemporaryDir elsewhere;
+    platform::DataDirectory::set(elsewhere.path());
+    EXPECT_NE(order("1000001"), first);
+    platform::DataDirectory::set(home);
+    EXPECT_TEXT(order("1000001"), first);
 }
 
 // A safe key's value is shown only where every key above it is on the list: a safe key, or a
@@ -487,36 +564,36 @@ TEST_F(LogTest, ASafeKeyShowsItsValueOnlyBelowKeysOnTheList) {
         {R"({"sessionId":{"id":"4f2a9c"},"state":0})",
          R"({"sessionId":{"id":<text, 6>},"state":0})"},
         {R"({"bankCard":{"id":"62220212","type":1,"state":0}})",
-         R"({"bankCard":{"id":<text, 8>,"state":<number>,"type":<number>}})"},
+         R"({<key, 8>:{"id":<text, 8>,"state":<number>,"type":<number>}})"},
         // Deeper: one key off the list anywhere above closes what is below it.
         {R"({"postman":{"id":7,"state":3,"referee":{"id":"13812","type":1}}})",
-         R"({"postman":{"id":7,"referee":{"id":<text, 5>,"type":<number>},"state":3}})"},
+         R"({"postman":{"id":#7,<key, 7>:{"id":<text, 5>,"type":<number>},"state":3}})"},
         {R"({"orders":[{"id":1,"state":2,"receiver":{"id":9,"count":1}}],"page":{"total":1}})",
-         R"({"orders":[{"id":1,"receiver":{"count":<number>,"id":<number>},"state":2}],"page":{"total":1}})"},
+         R"({"orders":[{"id":#1,<key, 8>:{"count":<number>,"id":<number>},"state":2}],"page":{"total":1}})"},
         {R"({"x":[[{"id":1}]],"orders":[[{"id":2}]]})",
-         R"({"orders":[[{"id":2}]],"x":[[{"id":<number>}]]})"},
+         R"({"orders":[[{"id":#2}]],<key, 1>:[[{"id":<number>}]]})"},
         // The service's record containers: the courier, an order, a batch, jobs, bills, the
         // push messages' records.
         {R"({"state":0,"order":{"id":5,"orderState":2,"batch":{"batchId":3,"batchCnt":2}}})",
-         R"({"order":{"batch":{"batchCnt":2,"batchId":3},"id":5,"orderState":2},"state":0})"},
+         R"({"order":{"batch":{"batchCnt":2,"batchId":#3},"id":#5,"orderState":2},"state":0})"},
         {R"({"business":[{"id":8,"state":1}],"bill":[{"id":4,"createAt":"2026-12-16 09:00:00"}]})",
-         R"({"bill":[{"createAt":"2026-12-16 09:00:00","id":4}],"business":[{"id":8,"state":1}]})"},
+         R"({"bill":[{"createAt":"2026-12-16 09:00:00","id":#4}],"business":[{"id":#8,"state":1}]})"},
         {R"({"aps":{"alert":"新订单","badge":1,"sound":"default"},"data":{"id":5,"phone":"139"}})",
-         R"({"aps":{"alert":<text, 3>,"badge":1,"sound":"default"},"data":{"id":5,"phone":<text, 3>}})"},
+         R"({"aps":{"alert":<text, 3>,"badge":1,"sound":"default"},"data":{"id":#5,"phone":<text, 3>}})"},
         // A container's own value, where it is not a record, is its kind.
         {R"({"orders":12,"postman":"王"})", R"({"orders":<number>,"postman":<text, 1>})"},
         // JSON inside a string is below the string's key.
         {R"({"extras":"{\"id\":5,\"state\":2}","token":"{\"id\":5}","payload":"[{\"id\":5}]"})",
-         R"({"extras":<JSON text {"id":5,"state":2}>,"payload":<JSON text [{"id":<number>}]>,"token":<JSON text {"id":<number>}>})"},
+         R"({"extras":<JSON text {"id":#5,"state":2}>,<key, 7>:<JSON text [{"id":<number>}]>,<key, 5>:<JSON text {"id":<number>}>})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in.toStdString());
-        EXPECT_EQ(platform::Log::shownBody(c.in), c.out);
+        EXPECT_TEXT(platform::Log::shownBody(c.in), withIds(c.out));
     }
     // The same rule for a value walked from a map (a push message's user info).
-    EXPECT_EQ(platform::Log::shown(QVariantMap{{"session", QVariantMap{{"id", "4f2a9c"}}},
-                                               {"extras", QVariantMap{{"id", 5}}}}),
-              R"({"extras":{"id":5},"session":{"id":<text, 6>}})");
+    EXPECT_TEXT(platform::Log::shown(QVariantMap{{"session", QVariantMap{{"id", "4f2a9c"}}},
+                                                 {"extras", QVariantMap{{"id", 5}}}}),
+                withIds(R"({"extras":{"id":#5},<key, 7>:{"id":<text, 6>}})"));
 }
 
 // A body is walked to the bound of its line and no further, at any nesting.
@@ -563,9 +640,9 @@ TEST_F(LogTest, AUrlShowsWhereItGoesNotWhomFor) {
         {"http://h/reverse?format=jsonv2&lat=34.7654321&lon=113.6543210",
          "http://h/reverse?format=<text, 6>&lat=<text, 10>&lon=<text, 11>"},
         {"https://h/order/list?page=1&limit=10&longitude=113.65&latitude=34.76&id=7",
-         "https://h/order/list?page=1&limit=10&longitude=<text, 6>&latitude=<text, 5>&id=7"},
+         "https://h/order/list?page=1&limit=10&longitude=<text, 6>&latitude=<text, 5>&id=#7"},
         {"https://h:8443/a?id=7&%E5%90%8D=1#access_token=S3",
-         "https://h:8443/a?id=7&<name, 1>=<text, 1>"},
+         "https://h:8443/a?id=#7&<name, 1>=<text, 1>"},
         {"https://h/img/%E7%8E%8B.png", "https://h/img/<text, 13>"},
         {"https://[::1]:8080/a@b/1.5", "https://[::1]:8080/a@b/<coordinates>"},
         {"http:\\/\\/u:pw@h\\/x", "<address, 18>"},
@@ -575,8 +652,8 @@ TEST_F(LogTest, AUrlShowsWhereItGoesNotWhomFor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in.toStdString());
-        EXPECT_EQ(platform::Log::shownUrl(c.in, c.withPath), c.out);
+        EXPECT_TEXT(platform::Log::shownUrl(c.in, c.withPath), withIds(c.out));
     }
-    EXPECT_EQ(platform::Log::shownPath("http://h/route/v1/bicycle/1.5,2.5;3.5,4.5?x=1"),
-              "/route/v1/bicycle/<coordinates>");
+    EXPECT_TEXT(platform::Log::shownPath("http://h/route/v1/bicycle/1.5,2.5;3.5,4.5?x=1"),
+                "/route/v1/bicycle/<coordinates>");
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+
 #include "centre/SettingTableViewController.h"
 #include "core/SessionCookie.h"
 #include "dispatch/HomePageViewController.h"

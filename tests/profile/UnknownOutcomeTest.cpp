@@ -3,6 +3,7 @@
 // again while the state is read again, and the screen then shows what the service holds (the
 // password, which the service cannot show, is told in plain words).
 
+#include <QAbstractButton>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPlainTextEdit>

@@ -378,19 +378,6 @@ int digitValueOf(char32_t c) {
     }
 }
 
-// Characters that take no room in a text (a zero-width space, a joiner, a mark over the
-// character before it): they neither join nor part the digits around them.
-bool isInvisible(char32_t c) {
-    switch (QChar::category(c)) {
-        case QChar::Other_Format:
-        case QChar::Mark_NonSpacing:
-        case QChar::Mark_Enclosing:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // The ASCII digits at `at` as one group of at most `most`: their count and value; a count of
@@ -474,28 +461,27 @@ qsizetype pastAddress(const QString& text, qsizetype at) {
     return k;
 }
 
-// How many digits make a number the log does not show, and how many characters that are no
-// letters may stand between two of its digits.
+// How many digits make a number the log does not show.
 constexpr qsizetype kMaskedDigits = 7;
-constexpr qsizetype kMostBetween = 3;
 
 // Numbers masked wherever they stand, however they are written: any kMaskedDigits digits or
-// more with at most kMostBetween characters between each two that are no letters, whatever
-// those are (spaces of any width, dashes, dots, slashes, commas, brackets, underscores,
+// more with any run of characters between each two that holds no letter, whatever those are
+// and however many (spaces of any width, dashes, dots, slashes, commas, brackets, underscores,
 // tildes: "13812345678", "138 1234 5678", "13 957 246 813", "1 3 8 1 2 3 4 5 6 7 8",
-// "138 - 1234 - 5678", "8765 4321", "6222_0212_3456_7890", "(010) 8765-4321" with its
-// bracket), in any script's digits and in Chinese numerals ("一三八一二三四五六七八"); an
-// identity number's final X with them. Characters that take no room (a zero-width space)
-// neither join nor part digits; a letter parts them. What stays: a date, with its time
+// "139  -  5724  -  6813", "6222----0202----0011----2233", "8765 4321", "6222_0212_3456_7890",
+// "(010) 8765-4321" with its bracket), in any script's digits and in Chinese numerals
+// ("一三八一二三四五六七八"); an identity number's final X with them. Only a letter parts
+// digits (a zero-width space joins them as any other character does). What stays: a date, with its
+// time
 // ("2026-12-16T18:20:00", "2026-12-16 18:20:00"), and an IPv4 address ("192.168.100.200"),
 // where nothing joined to digits before them; every shorter number. One pass: the dates and
 // addresses read a few characters ahead, once for each group of digits at most.
 QString maskNumbers(const QString& text) {
     Masked masked(text);
     const qsizetype n = text.size();
-    // The run being read: where its first digit stands (-1: none), past its last digit, how
-    // many digits it holds and how many characters have followed them.
-    qsizetype start = -1, end = 0, digits = 0, between = 0;
+    // The run being read: where its first digit stands (-1: none), past its last digit and how
+    // many digits it holds.
+    qsizetype start = -1, end = 0, digits = 0;
     // The run ends at `at`; an X there (an identity number's last) ends it too.
     auto finish = [&](qsizetype at) {
         qsizetype to = end;
@@ -535,15 +521,11 @@ QString maskNumbers(const QString& text) {
                 digits = 0;
             }
             ++digits;
-            between = 0;
             i += c.size;
             end = i;
-        } else if (start < 0 || isInvisible(c.value)) {
-            i += c.size;
-        } else if (QChar::isLetter(c.value)) {
+        } else if (start >= 0 && QChar::isLetter(c.value)) {
             i = finish(i);
         } else {
-            if (++between > kMostBetween) finish(i);
             i += c.size;
         }
     }
@@ -617,25 +599,54 @@ bool isMailDomain(QStringView domain) {
 // dot too: "a_b@163．com", "a_b@163。com") written "<e-mail>". A URL's password is masked before
 // (its '*' ends a name). Linear: a character is read as one address's domain and the next one's
 // name at most.
+// Past an e-mail's at-sign at `i`: '@' (full-width or small too), or the word "at" in round or
+// square brackets ("(at)", "[AT]", "（at）"); else -1.
+qsizetype pastMailAt(const QString& text, qsizetype i) {
+    if (isMailAt(text.at(i))) return i + 1;
+    const char16_t open = text.at(i).unicode();
+    const char16_t close = open == '(' ? u')' : open == '[' ? u']' : open == 0xff08 ? 0xff09 : 0;
+    if (!close || i + 3 >= text.size()) return -1;
+    const bool at =
+        QStringView(text).mid(i + 1, 2).compare(QLatin1String("at"), Qt::CaseInsensitive) == 0;
+    return at && text.at(i + 3).unicode() == close ? i + 4 : -1;
+}
+
+// Spaces (of any width, not line ends) between a name and its at-sign.
+bool isMailSpace(QChar c) {
+    return c.isSpace() && c != QLatin1Char('\n') && c != QLatin1Char('\r');
+}
+
+// E-mail addresses ("john.doe@example.com", "12345678@qq.com", with a full-width '＠' or any
+// dot too: "a_b@163．com", "a_b@163。com"; spaces around the at-sign, "a @ b.com"; the at-sign
+// written as a word, "a (at) b.com") written "<e-mail>". A URL's password is masked before (its
+// '*' ends a name). Linear: a character is read as one address's domain and the next one's name
+// at most.
 QString maskEmails(const QString& text) {
     Masked masked(text);
     const qsizetype n = text.size();
-    qsizetype lowest = 0;  // where a name may start: after the last '@' or address
+    qsizetype lowest = 0;  // where a name may start: after the last at-sign or address
     for (qsizetype i = 0; i < n; ++i) {
-        if (!isMailAt(text.at(i))) continue;
-        qsizetype from = i;
+        const qsizetype atEnd = pastMailAt(text, i);
+        if (atEnd < 0) continue;
+        qsizetype nameEnd = i;
+        while (nameEnd > lowest && isMailSpace(text.at(nameEnd - 1))) --nameEnd;
+        qsizetype from = nameEnd;
         while (from > lowest && isMailNameChar(text.at(from - 1))) --from;
-        while (from < i && isMailDot(text.at(from))) ++from;
-        qsizetype end = i + 1;
+        while (from < nameEnd && isMailDot(text.at(from))) ++from;
+        qsizetype domain = atEnd;
+        while (domain < n && isMailSpace(text.at(domain))) ++domain;
+        qsizetype end = domain;
         while (end < n && isDomainChar(text.at(end))) ++end;
-        while (end > i + 1 && (isMailDot(text.at(end - 1)) || text.at(end - 1) == QLatin1Char('-')))
+        while (end > domain &&
+               (isMailDot(text.at(end - 1)) || text.at(end - 1) == QLatin1Char('-')))
             --end;
-        if (from < i && isMailDomain(QStringView(text).mid(i + 1, end - i - 1))) {
+        if (from < nameEnd && isMailDomain(QStringView(text).mid(domain, end - domain))) {
             masked.replace(from, end, u"<e-mail>");
             lowest = end;
             i = end - 1;
         } else {
-            lowest = i + 1;
+            lowest = atEnd;
+            i = atEnd - 1;
         }
     }
     return masked.result(-1);

@@ -6,21 +6,22 @@
 // What a value shows is decided by what it is, in one place (LogShown.cpp): a JSON value
 // (a request's body, a reply, a push message) keeps its keys and structure, and a value is
 // shown only under a key on the list of keys known to hold neither a personal datum nor a
-// secret, only when it is of the kind that key holds (a number, a code, a time, the service's
+// secret, only when it is of the kind that key holds (a record's number, shown as its digest
+// under the installation's key; a small number, one of the app's codes, a time, the service's
 // message: "msg" at the top of a reply, nowhere else), and only where every key above it is on
 // the list too (a safe key, or a key that holds the service's records), and then through the
 // last net; every other value is written as its kind and size ("name":<text, 3>), at any
-// depth. A URL shows its scheme, host, port and path, the names of its
-// query and the values of the names on the same list; never its user, and a path's coordinates not
-// at all. What cannot be read is not shown.
+// depth, and so is a key that is none of the app's (<key, 11>). A URL shows its scheme, host, port
+// and path, the names of its query and the values of the names on the same list; never its user,
+// and a path's coordinates not at all. What cannot be read is not shown.
 //
 // As a last net, every line is masked before it is written (mask()): every number of seven
-// digits or more, however it is grouped (at most three characters that are no letters between
-// two of its digits, whatever they are; any script's digits, Chinese numerals too), save a
-// date with its time and an IPv4 address; e-mail addresses; positions in degrees, minutes and
-// seconds, however marked; fractions of more than two digits (a position finer than about a
-// kilometre, with a decimal point or comma) cut to two; the password of a URL's user, the
-// values of query parameters that name keys and tokens, and cookie headers. The mask takes time
+// digits or more, however it is grouped (any run of characters that holds no letter between
+// two of its digits; any script's digits, Chinese numerals too), save a date with its time
+// and an IPv4 address; e-mail addresses (an at-sign spaced or written "(at)" too); positions in
+// degrees, minutes and seconds, however marked; fractions of more than two digits (a position finer
+// than about a kilometre, with a decimal point or comma) cut to two; the password of a URL's user,
+// the values of query parameters that name keys and tokens, and cookie headers. The mask takes time
 // linear in the line's length and fails closed: what it could not read to the end is masked.
 
 #include <QByteArray>

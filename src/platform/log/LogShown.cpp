@@ -5,12 +5,21 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QHash>
+#include <QMessageAuthenticationCode>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/log/Log.h"
+#include "platform/store/DataDirectory.h"
 
 namespace platform {
 
@@ -19,10 +28,10 @@ namespace {
 // What a safe key's value may be for the log to show it; a value of another kind under that
 // key is written as its kind and size, as any other value is.
 enum Kind : unsigned {
-    Number = 1,  // a JSON number
+    Number = 1,  // a JSON number (a count)
     Flag = 2,    // true or false
-    Token = 4,   // a code or a number as text: ASCII letters, digits and "_-.:", up to 64
-    Time = 8,    // a date and time: digits and "-:. TZ+"
+    Code = 4,    // one of the app's own codes (kCodes): an action, a push message's kind
+    Time = 8,    // a date, maybe with its time ("2026-12-16 09:26:07"), or a time of day
     // Any plain text of one line, up to 200 characters: the service's message about a request,
     // shown only at the top of its reply; below it (a record's, a push's) it is anyone's free
     // text, written as its kind.
@@ -30,6 +39,13 @@ enum Kind : unsigned {
     // Holds the service's records (an object, or an array of them): its own value is never
     // shown, but the values inside it are decided by their own keys, as at the top.
     Records = 32,
+    // A record's number: digits, as a JSON number or as text. Never shown as it is (a number
+    // of seven digits cannot be told from a person's), but as its digest under the
+    // installation's own key (idDigest()), so that lines about one record can be told from
+    // another's.
+    Id = 64,
+    // A small number, as a JSON number or as text: up to three digits (a state, a kind, a page).
+    Small = 128,
 };
 
 struct SafeKey {
@@ -46,40 +62,40 @@ struct SafeKey {
 // decodes them, in their letter case.
 constexpr SafeKey kSafeKeys[] = {
     // The service's envelope.
-    {"state", Number | Token, "the reply's result code, or a record's state"},
-    {"stateBJ", Number | Token, "a batch's state"},
-    {"status", Number | Token, "a result or state code"},
+    {"state", Small, "the reply's result code, or a record's state"},
+    {"stateBJ", Small, "a batch's state"},
+    {"status", Small | Code, "a result or state code"},
     {"msg", Text,
      "the service's message about the request, at the top of its reply only (the last net masks "
      "numbers in it)"},
-    {"result", Number | Flag | Token, "a result code"},
-    {"error", Number | Flag | Token, "an error's code"},
-    {"success", Number | Flag, "whether the request succeeded"},
+    {"result", Small | Flag | Code, "a result code"},
+    {"error", Small | Flag | Code, "an error's code"},
+    {"success", Small | Flag, "whether the request succeeded"},
     // Push messages.
-    {"action", Token, "the name of what a request or a push message is for"},
-    {"content_type", Token, "the kind of a push message"},
+    {"action", Code, "the name of what a request or a push message is for"},
+    {"content_type", Code, "the kind of a push message"},
     {"badge", Number, "a count on the app's icon"},
-    {"sound", Token, "the name of a notification's sound"},
+    {"sound", Code, "the name of a notification's sound"},
     // Records' numbers and kinds: which record, not whose.
-    {"id", Number | Token, "a record's number in the service (an order, a job, a batch)"},
-    {"ID", Number | Token, "a record's number in the service"},
-    {"orderId", Number | Token, "an order's number in the service"},
-    {"batchId", Number | Token, "a batch's number in the service"},
-    {"batchNo", Number | Token, "an order's place in its batch"},
-    {"category", Number | Token, "a service category's number"},
-    {"pCategory", Number | Token, "a parent service category's number"},
-    {"type", Number | Token, "a record's kind"},
-    {"orderType", Number | Token, "an order's kind"},
-    {"orderState", Number | Token, "an order's state"},
-    {"sendType", Number | Token, "how an order is sent"},
-    {"payType", Number | Token, "how an order is paid"},
-    {"mapType", Number | Token, "which map kit"},
-    {"clientType", Number | Token, "which client"},
-    {"online", Number | Flag, "on duty or off"},
+    {"id", Id, "a record's number in the service (an order, a job, a batch)"},
+    {"ID", Id, "a record's number in the service"},
+    {"orderId", Id, "an order's number in the service"},
+    {"batchId", Id, "a batch's number in the service"},
+    {"batchNo", Small, "an order's place in its batch"},
+    {"category", Small, "a service category's number"},
+    {"pCategory", Small, "a parent service category's number"},
+    {"type", Small | Code, "a record's kind"},
+    {"orderType", Small, "an order's kind"},
+    {"orderState", Small, "an order's state"},
+    {"sendType", Small, "how an order is sent"},
+    {"payType", Small, "how an order is paid"},
+    {"mapType", Small, "which map kit"},
+    {"clientType", Small, "which client"},
+    {"online", Small | Flag, "on duty or off"},
     // Paging and counts.
-    {"page", Number | Token, "a page number"},
-    {"limit", Number | Token, "a page's size"},
-    {"offset", Number | Token, "where a page starts"},
+    {"page", Small, "a page number"},
+    {"limit", Small, "a page's size"},
+    {"offset", Number | Small, "where a page starts"},
     {"maxPage", Number, "how many pages"},
     {"total", Number, "how many records"},
     {"cnt", Number, "how many records"},
@@ -121,6 +137,397 @@ constexpr SafeKey kSafeKeys[] = {
     {"position", Records,
      "the courier's reported position: its map kind (its numbers are no "
      "safe key's)"},
+};
+
+// The names of the keys the app and the service use (in requests, replies, push messages, the
+// app's settings and its stored records), besides the safe keys above: a key on neither list
+// is written as its kind and size, since a key may itself be a datum (a name as a key).
+constexpr const char* kAppKeys[] = {
+    "ID",
+    "account",
+    "action",
+    "active",
+    "addr",
+    "addr1",
+    "address",
+    "addresstype",
+    "alert",
+    "amount",
+    "answer",
+    "answerAt",
+    "apiBase",
+    "aps",
+    "aptitude",
+    "area",
+    "arriveAt",
+    "attitude",
+    "audioOutput",
+    "background",
+    "badge",
+    "balance",
+    "bankCards",
+    "bankName",
+    "bankNumber",
+    "batch",
+    "batchCnt",
+    "batchId",
+    "batchMileage",
+    "batchNo",
+    "batchSku",
+    "bearing_after",
+    "bearing_before",
+    "bill",
+    "bills",
+    "body",
+    "bodySize",
+    "boundingbox",
+    "bundleVersion",
+    "business",
+    "businessChange",
+    "businessConfirm",
+    "businessFinish",
+    "cancel",
+    "cancelAt",
+    "cancelFrom",
+    "cancelReason",
+    "cancels",
+    "card",
+    "carryOut",
+    "catchAt",
+    "categories",
+    "category",
+    "categoryName",
+    "categorys",
+    "change",
+    "city",
+    "cityCode",
+    "city_district",
+    "clientType",
+    "cnt",
+    "code",
+    "commission",
+    "commissionScale",
+    "conc",
+    "confirm",
+    "content",
+    "contentType",
+    "content_type",
+    "coordinates",
+    "count",
+    "country",
+    "country_code",
+    "courierId",
+    "couriers",
+    "createAt",
+    "credit",
+    "currentOrders",
+    "data",
+    "dev",
+    "device",
+    "deviceInfo",
+    "deviceModel",
+    "disc",
+    "display_name",
+    "distance",
+    "driving_side",
+    "duration",
+    "email",
+    "end",
+    "endAddr2",
+    "endLatitude",
+    "endLongitude",
+    "entryTime",
+    "error",
+    "evaluate",
+    "evaluation",
+    "evaluation1",
+    "evaluation2",
+    "evaluation3",
+    "evaluation4",
+    "evaluationAt",
+    "evaluationContent",
+    "ext",
+    "extras",
+    "fee",
+    "feeFirsrt",
+    "file",
+    "filename",
+    "files",
+    "finish",
+    "finishAt",
+    "foreground",
+    "form",
+    "format",
+    "from",
+    "fromPhone",
+    "geocoderBase",
+    "geometries",
+    "geometry",
+    "got",
+    "gotCommission",
+    "headers",
+    "hint",
+    "hot",
+    "hotline",
+    "http",
+    "hx",
+    "icon",
+    "id",
+    "identity",
+    "identityPic1",
+    "identityPic2",
+    "identityPic3",
+    "ids",
+    "importance",
+    "inactive",
+    "intersections",
+    "items",
+    "job",
+    "kind",
+    "languages",
+    "lastLoginAt",
+    "lat",
+    "latitude",
+    "left",
+    "legs",
+    "level",
+    "licence",
+    "limit",
+    "list",
+    "location",
+    "loginInfo",
+    "lon",
+    "longitude",
+    "loseAnswer",
+    "lucre",
+    "maneuver",
+    "mapType",
+    "mature",
+    "maxPage",
+    "message",
+    "method",
+    "mileage",
+    "mileages",
+    "mode",
+    "modifier",
+    "month",
+    "mqtt",
+    "msg",
+    "name",
+    "next",
+    "no",
+    "noAnswer",
+    "notice",
+    "notices",
+    "offset",
+    "once",
+    "online",
+    "open",
+    "order",
+    "orderCancel",
+    "orderId",
+    "orderState",
+    "orderType",
+    "orders",
+    "osm_id",
+    "osm_type",
+    "other",
+    "out",
+    "overview",
+    "pCategory",
+    "pCategoryName",
+    "page",
+    "password",
+    "path",
+    "pay",
+    "payAt",
+    "payNumber",
+    "payType",
+    "payfor",
+    "phone",
+    "photo",
+    "photo1",
+    "photo2",
+    "photo3",
+    "pics",
+    "pid",
+    "place_id",
+    "place_rank",
+    "points",
+    "position",
+    "post",
+    "postman",
+    "postmanIcon",
+    "postmanId",
+    "postmanName",
+    "postmanNo",
+    "postmanPhone",
+    "postmanPics",
+    "postmanRate",
+    "previous",
+    "price",
+    "profession",
+    "proposal",
+    "push",
+    "pushAppKey",
+    "pushBroker",
+    "pushCaFile",
+    "pushEnd",
+    "pushError",
+    "pushId",
+    "pushPassword",
+    "pushRange",
+    "pushStart",
+    "pushUser",
+    "pushed",
+    "pushs",
+    "qqAppId",
+    "qqAppKey",
+    "rate",
+    "reason",
+    "records",
+    "referLucre",
+    "refereePostman",
+    "refereeUser",
+    "referrals",
+    "referrer",
+    "refund",
+    "refundFee",
+    "registrationId",
+    "remark",
+    "requests",
+    "result",
+    "right",
+    "routeBase",
+    "routes",
+    "sendAt",
+    "sendType",
+    "sessionId",
+    "shareKey",
+    "shipping",
+    "shortVersion",
+    "sid",
+    "size",
+    "sku",
+    "sound",
+    "speechAppId",
+    "speed",
+    "speedFirst",
+    "start",
+    "startAddr2",
+    "startLatitude",
+    "startLongitude",
+    "state",
+    "stateBJ",
+    "status",
+    "steps",
+    "subject",
+    "success",
+    "suggestion",
+    "suggestions",
+    "summary",
+    "systemVersion",
+    "takeAt",
+    "takeingAt",
+    "takeout",
+    "target",
+    "tileBase",
+    "tilesServed",
+    "tip",
+    "to",
+    "todayLucre",
+    "todayOrders",
+    "total",
+    "touch",
+    "type",
+    "u",
+    "uid",
+    "updateAt",
+    "url",
+    "urls",
+    "user",
+    "userIcon",
+    "userId",
+    "userInfo",
+    "userName",
+    "userPhone",
+    "validation",
+    "verify",
+    "via",
+    "waypoints",
+    "webBase",
+    "wechatAppId",
+    "wechatSecret",
+    "weekLucre",
+    "weekOrders",
+    "weight",
+    "weight_name",
+    "work",
+    "workLife",
+    "year",
+    "zone",
+};
+
+// The codes of the app and the service, the only texts a Code key shows: what a request or a
+// push message is for, the kinds of push messages, a notification's sound, a route's result and
+// its geometry. Any other text under such a key (a name in an error's code) is its kind.
+constexpr const char* kCodes[] = {
+    // The service's actions (a reply's "action").
+    "arrive",
+    "cancel",
+    "catch",
+    "choose",
+    "detail",
+    "details",
+    "list",
+    "modify",
+    "notice",
+    "position",
+    "profile",
+    "pushid",
+    "refer",
+    "refuse",
+    "sendto",
+    "setup",
+    "situation",
+    "suggestion",
+    "suggestionList",
+    "take",
+    "upload",
+    "withdraw",
+    "code",
+    "login",
+    "verify",
+    "confirm",
+    "finish",
+    "evaluate",
+    "change",
+    "order",
+    "ordernew",
+    "batchnew",
+    "businessnew",
+    "postmanpass",
+    "postmanunpass",
+    "businesscancel",
+    "businessconfirm",
+    "businesschange",
+    "businessfinish",
+    "systemnotify",
+    "status",
+    "default",
+    "Ok",
+    "NoRoute",
+    "NoSegment",
+    "InvalidUrl",
+    "InvalidService",
+    "InvalidVersion",
+    "InvalidOptions",
+    "InvalidQuery",
+    "InvalidValue",
+    "TooBig",
+    "NotImplemented",
+    "DisabledDataset",
+    "LineString",
 };
 
 // A shown text is at most this long; a longer one is written as its kind and size.
@@ -182,35 +589,153 @@ QString numberText(double d) {
     return QString::number(d, 'g', 17);
 }
 
-// A code or a number written as text.
-bool isToken(QStringView text) {
-    if (text.isEmpty() || text.size() > 64) return false;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
-                        (u >= '0' && u <= '9') || u == '_' || u == '-' || u == '.' || u == ':';
-        if (!ok) return false;
+// Whether a key is one the app or the service uses (a safe key, or one of kAppKeys).
+bool isAppKey(const QString& key) {
+    static const QSet<QString> keys = [] {
+        QSet<QString> set;
+        for (const char* name : kAppKeys) set.insert(QString::fromLatin1(name));
+        for (const SafeKey& safe : kSafeKeys) set.insert(QString::fromLatin1(safe.key));
+        return set;
+    }();
+    return keys.contains(key);
+}
+
+bool isCode(const QString& text) {
+    static const QSet<QString> codes = [] {
+        QSet<QString> set;
+        for (const char* code : kCodes) set.insert(QString::fromLatin1(code));
+        return set;
+    }();
+    return codes.contains(text);
+}
+
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Whether `text` is 1 to `most` ASCII digits.
+bool isDigits(QStringView text, qsizetype most) {
+    if (text.isEmpty() || text.size() > most) return false;
+    return std::all_of(text.begin(), text.end(), isAsciiDigit);
+}
+
+// A record's number as text: up to 20 digits.
+bool isIdText(QStringView text) { return isDigits(text, 20); }
+bool isIdNumber(double d) { return d >= 0 && d < 9007199254740992.0 && d == std::floor(d); }
+
+// A small number: up to three digits, maybe negative.
+bool isSmallText(QStringView text) {
+    return isDigits(text.startsWith(QLatin1Char('-')) ? text.mid(1) : text, 3);
+}
+bool isSmallNumber(double d) { return std::fabs(d) <= 999 && d == std::floor(d); }
+
+// Reads `count` ASCII digits at `at`, moving `at` past them.
+bool digitsAt(QStringView text, qsizetype& at, qsizetype count) {
+    if (at + count > text.size() || !isDigits(text.mid(at, count), count)) return false;
+    at += count;
+    return true;
+}
+bool charAt(QStringView text, qsizetype& at, QStringView chars) {
+    if (at >= text.size() || !chars.contains(text.at(at))) return false;
+    ++at;
+    return true;
+}
+
+// A time of day at `at` ("09:26", "09:26:07", "09:26:07.5", with "Z" or "+08:00" after it).
+bool timeAt(QStringView text, qsizetype& at) {
+    if (!digitsAt(text, at, 2) || !charAt(text, at, u":") || !digitsAt(text, at, 2)) return false;
+    if (charAt(text, at, u":")) {
+        if (!digitsAt(text, at, 2)) return false;
+        if (charAt(text, at, u".,")) {
+            const qsizetype from = at;
+            while (at < text.size() && isAsciiDigit(text.at(at)) && at - from < 9) ++at;
+            if (at == from) return false;
+        }
+    }
+    if (charAt(text, at, u"Z")) return true;
+    if (charAt(text, at, u"+-")) {
+        if (!digitsAt(text, at, 2)) return false;
+        charAt(text, at, u":");
+        return digitsAt(text, at, 2);
     }
     return true;
 }
 
-// A date and time ("2026-12-16 09:26:07", "2026-12-16T09:26:07.5+08:00").
+// A date, with its time when one follows ("2026-12-16", "2026/12/16 09:26:07",
+// "2026-12-16T09:26:07.5+08:00"), or a time of day alone: nothing else.
 bool isTime(QStringView text) {
-    if (text.isEmpty() || text.size() > 40) return false;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool ok = (u >= '0' && u <= '9') || u == '-' || u == ':' || u == '.' || u == ' ' ||
-                        u == 'T' || u == 'Z' || u == '+';
-        if (!ok) return false;
-    }
-    return true;
+    qsizetype at = 0;
+    if (text.size() >= 3 && text.at(2) == QLatin1Char(':'))
+        return timeAt(text, at) && at == text.size();
+    if (!digitsAt(text, at, 4) || at >= text.size()) return false;
+    const QChar separator = text.at(at);
+    if (!charAt(text, at, u"-/.") || !digitsAt(text, at, 2) ||
+        !charAt(text, at, QStringView(&separator, 1)) || !digitsAt(text, at, 2))
+        return false;
+    if (at == text.size()) return true;
+    return charAt(text, at, u"T ") && timeAt(text, at) && at == text.size();
 }
 
-// Whether a text under `key` is of a kind the key holds.
-bool shownText(const SafeKey* key, QStringView text) {
-    if (!key) return false;
-    return ((key->kinds & Token) && isToken(text)) || ((key->kinds & Time) && isTime(text)) ||
-           ((key->kinds & Text) && text.size() <= kShownTextChars && isPlainText(text));
+// The installation's key for the digests of records' numbers: made at random the first time,
+// kept in the data folder (owner-only), so that it goes with the app's data; one for each data
+// folder the process uses. When it cannot be written, this process keeps the one it made.
+constexpr qsizetype kDigestKeyBytes = 32;
+const char* const kDigestKeyFile = "log-digest.key";
+
+QByteArray digestKey() {
+    static QMutex mutex;
+    static QString keyDir;
+    static QByteArray key;
+    QMutexLocker lock(&mutex);
+    const QString dir = DataDirectory::path();
+    if (key.isEmpty() || dir != keyDir) {
+        keyDir = dir;
+        const QString path = DataDirectory::filePath(QLatin1String(kDigestKeyFile));
+        QFile file(path);
+        key = file.open(QIODevice::ReadOnly) ? file.read(kDigestKeyBytes + 1) : QByteArray();
+        if (key.size() != kDigestKeyBytes) {
+            key.resize(kDigestKeyBytes);
+            QRandomGenerator::system()->generate(key.begin(), key.end());
+            QString error;
+            DataDirectory::writeFile(path, key, &error);
+        }
+    }
+    return key;
+}
+
+// A record's number as the log shows it: "<id kqzvbnma>", eight letters of its keyed digest
+// (HMAC-SHA-256 under the installation's key). The same number reads the same in every line of
+// one installation; the number cannot be read back from it, nor told by another installation.
+// Letters only, so that the last net finds no number in it.
+QString idDigest(QStringView digits) {
+    const QByteArray mac =
+        QMessageAuthenticationCode::hash(digits.toUtf8(), digestKey(), QCryptographicHash::Sha256);
+    quint64 bits = 0;
+    for (int i = 0; i < 8; ++i) bits = (bits << 8) | quint8(mac.at(i));
+    QString letters;
+    for (int i = 0; i < 8; ++i, bits /= 26) letters += QLatin1Char(char('a' + bits % 26));
+    return QStringLiteral("<id ") + letters + QLatin1Char('>');
+}
+
+// What a text under `key` shows when it is of a kind the key holds (a record's number as its
+// digest, a small number or a code as it is, a time or the service's message through the last
+// net), else nothing.
+std::optional<QString> shownText(const SafeKey* key, const QString& text) {
+    if (!key) return std::nullopt;
+    if ((key->kinds & Id) && isIdText(text)) return idDigest(text);
+    if (((key->kinds & Small) && isSmallText(text)) || ((key->kinds & Code) && isCode(text)))
+        return QLatin1Char('"') + text + QLatin1Char('"');
+    if (((key->kinds & Time) && isTime(text)) ||
+        ((key->kinds & Text) && text.size() <= kShownTextChars && isPlainText(text)))
+        return QLatin1Char('"') + Log::mask(text) + QLatin1Char('"');
+    return std::nullopt;
+}
+
+// What a JSON number under `key` shows when it is of a kind the key holds, else nothing.
+std::optional<QString> shownNumber(const SafeKey* key, double d) {
+    if (!key || !std::isfinite(d)) return std::nullopt;
+    if ((key->kinds & Id) && isIdNumber(d)) return idDigest(numberText(d));
+    if ((key->kinds & Small) && isSmallNumber(d)) return numberText(d);
+    if (key->kinds & Number) return Log::mask(numberText(d));
+    return std::nullopt;
 }
 
 // Whether `text` looks like JSON (an object or an array), and where it starts.
@@ -241,8 +766,7 @@ class Walk {
                 put(key && (key->kinds & Flag) ? (v.toBool() ? u"true" : u"false") : u"<flag>");
                 return;
             case QJsonValue::Double:
-                put(key && (key->kinds & Number) ? Log::mask(numberText(v.toDouble()))
-                                                 : QStringLiteral("<number>"));
+                put(shownNumber(key, v.toDouble()).value_or(QStringLiteral("<number>")));
                 return;
             case QJsonValue::String:
                 text(v.toString(), key, open, depth);
@@ -331,8 +855,8 @@ class Walk {
             kind(u"text", s.size());
             return;
         }
-        if (shownText(key, s))
-            quoted(Log::mask(s));
+        if (const std::optional<QString> shown = shownText(key, s))
+            put(*shown);
         else
             kind(u"text", s.size());
     }
@@ -368,7 +892,7 @@ class Walk {
             if (!first) put(u",");
             first = false;
             const QString key = it.key();
-            if (isPlainName(key))
+            if (isPlainName(key) && isAppKey(key))
                 quoted(key);
             else
                 kind(u"key", key.size());
@@ -444,7 +968,8 @@ UrlParts urlParts(const QString& url) {
             const qsizetype eq = item.indexOf(QLatin1Char('='));
             const QString name =
                 QUrl::fromPercentEncoding(item.left(eq < 0 ? item.size() : eq).toUtf8());
-            const QString shownName = isPlainName(name) ? name : kindAndSize("name", name.size());
+            const QString shownName =
+                isPlainName(name) && isAppKey(name) ? name : kindAndSize("name", name.size());
             if (eq < 0) {
                 items << shownName;
                 continue;
@@ -484,7 +1009,12 @@ QString Log::shownBody(const QByteArray& body, qsizetype limit) {
 }
 
 QString Log::shownField(const QString& name, const QString& value) {
-    if (!looksLikeJson(value) && shownText(safeKey(name), value)) return mask(value);
+    if (!looksLikeJson(value))
+        if (std::optional<QString> shown = shownText(safeKey(name), value)) {
+            // A field's value stands alone, without the quotes of a JSON text.
+            if (shown->startsWith(QLatin1Char('"'))) *shown = shown->mid(1, shown->size() - 2);
+            return *shown;
+        }
     return kindAndSize("text", value.size());
 }
 
