@@ -2,6 +2,7 @@
 
 #include <QPalette>
 
+#include "core/ChangeList.h"
 #include "core/LocationHelper.h"
 #include "core/Singletonbrko.h"
 #include "dispatch/GuideViewController.h"
@@ -50,6 +51,8 @@ bool AppDelegate::textBoolValue(const QString& text) {
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& options) {
     // The session holder exists before any screen asks for it.
     Singletonbrko::shareSingletonbrko();
+    // A change missing from the list of changes is logged as it is sent (tests fail on it).
+    changes::watchSends(nullptr);
     window_ = new platform::ui::PhoneWindow();
     QPalette palette = window_->palette();
     palette.setColor(QPalette::Window, Qt::white);

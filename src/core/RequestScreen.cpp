@@ -12,6 +12,7 @@
 
 RequestScreen::RequestScreen(QObject* parent)
     : platform::ui::ViewController(parent), watchdog_(this, [this] {
+          if (watchingChange_) return;
           hideProgress();
           showWarning(QString::fromUtf8(RequestWatchdog::kTimeOutText));
       }) {
@@ -25,7 +26,14 @@ RequestScreen::RequestScreen(QObject* parent)
     });
 }
 
-void RequestScreen::countDownTime(int seconds) { watchdog_.countDownTime(seconds); }
+void RequestScreen::countDownTime(int seconds) {
+    watchingChange_ = false;
+    watchdog_.countDownTime(seconds);
+}
+void RequestScreen::watchChange(int seconds) {
+    watchdog_.countDownTime(seconds);
+    watchingChange_ = true;
+}
 void RequestScreen::countDown1() { watchdog_.countDown1(); }
 void RequestScreen::stopWatchdog() { watchdog_.stop(); }
 
