@@ -90,15 +90,21 @@ bool send(RequestScreen* screen, Guard& guard, platform::RequestManager* readMan
     const QString logName = change.logName;
     const Check check = change.check;
     const QString unknownText = change.unknownText;
+    const auto sayRefusal = change.sayRefusal;
     change.request(
-        [self, finish](const QJsonValue& reply) {
+        [self, finish, sayRefusal](const QJsonValue& reply) {
             if (!self) return;
             self->stopWatchdog();
             self->hideProgress();
             const bool made = RequestScreen::isSuccess(reply);
-            if (!made)
-                self->showWarning(RequestScreen::failureText(
-                    reply, QString::fromUtf8(RequestScreen::kRequestFailed)));
+            if (!made) {
+                const QString text = RequestScreen::failureText(
+                    reply, QString::fromUtf8(RequestScreen::kRequestFailed));
+                if (sayRefusal)
+                    sayRefusal(text);
+                else
+                    self->showWarning(text);
+            }
             finish({made ? Outcome::Made : Outcome::NotMade, reply, true});
         },
         [self, finish, readManager, logName, check, unknownText](const platform::NetError& error) {

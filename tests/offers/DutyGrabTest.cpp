@@ -164,13 +164,13 @@ TEST_F(DutyGrabTest, GoingOnDutyWaitsForTheServer) {
         EXPECT_EQ(home->second(), kTitleStopWork);
     }
 
-    // A refused request is silent.
+    // A refused request says the service's words, as every change does.
     svc->scriptJson("/postman/setup", R"({"state":1,"msg":"您还未通过审核,无法接单"})");
     home->setOnDuty(false);
     home->duty->changeButton();
     ASSERT_TRUE(settle(home));
     EXPECT_EQ(home->circle(), kTitleStart);
-    EXPECT_TRUE(home->toasts.isEmpty());
+    EXPECT_EQ(home->toasts, QStringList{"您还未通过审核,无法接单"});
     EXPECT_EQ(platform::ui::alpha(home->stopWorkButton), 0.0);
 }
 
@@ -456,13 +456,20 @@ TEST_F(DutyGrabTest, GoingOffDutyRefusedOrLostStaysOnDuty) {
     EXPECT_EQ(home->circle(), kTitleListening);
     EXPECT_TRUE(spoken().isEmpty());
 
-    // Unanswered: after 15 s the courier may try again.
+    // Unanswered: nothing more is sent until the request has ended at the app's time limit
+    // and the profile has shown the courier still on duty; then he may try again.
     svc->scriptNoAnswer("/postman/setup");
     home->stopWorkButton->click();
+    ASSERT_TRUE(waitSent("/postman/setup", 3));
     advance(15000);
     home->stopWorkButton->click();
-    EXPECT_EQ(duties(home), 2);
+    EXPECT_EQ(duties(home), 1);
+    advance(platform::RequestManager::kTimeoutMs - 15000);
+    ASSERT_TRUE(waitFor([home] { return !home->duty->offDutyInFlight(); }));
+    EXPECT_EQ(home->circle(), kTitleListening);
+    home->stopWorkButton->click();
     ASSERT_TRUE(waitFor([home] { return home->circle() == kTitleStart; }));
+    EXPECT_EQ(sent("/postman/setup"), 4u);
 }
 
 TEST_F(DutyGrabTest, GoingOffDutyWithAnOfferOpenWithdrawsItFirst) {
