@@ -91,6 +91,7 @@ bool send(RequestScreen* screen, Guard& guard, platform::RequestManager* readMan
     const Check check = change.check;
     const QString unknownText = change.unknownText;
     const auto sayRefusal = change.sayRefusal;
+    const QString notMadeText = change.notMadeText;
     change.request(
         [self, finish, sayRefusal](const QJsonValue& reply) {
             if (!self) return;
@@ -107,7 +108,8 @@ bool send(RequestScreen* screen, Guard& guard, platform::RequestManager* readMan
             }
             finish({made ? Outcome::Made : Outcome::NotMade, reply, true});
         },
-        [self, finish, readManager, logName, check, unknownText](const platform::NetError& error) {
+        [self, finish, readManager, logName, check, unknownText,
+         notMadeText](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("%1 failed: %2").arg(logName, error.text));
             if (!self) return;
             self->stopWatchdog();
@@ -125,18 +127,20 @@ bool send(RequestScreen* screen, Guard& guard, platform::RequestManager* readMan
             }
             // The overlay stays until the service has said what it holds.
             const bool timedOut = error.timedOut;
-            readBack(
-                readManager, logName, check, self,
-                [self, finish, timedOut, unknownText](Outcome outcome, const QJsonValue& reply) {
-                    self->hideProgress();
-                    if (outcome == Outcome::NotMade)
-                        self->showWarning(QString::fromUtf8(timedOut
-                                                                ? RequestWatchdog::kTimeOutText
-                                                                : RequestScreen::kRequestFailed));
-                    else if (outcome == Outcome::Unknown)
-                        tellUnknown(self, unknownText);
-                    finish({outcome, reply, false});
-                });
+            readBack(readManager, logName, check, self,
+                     [self, finish, timedOut, unknownText, notMadeText](Outcome outcome,
+                                                                        const QJsonValue& reply) {
+                         self->hideProgress();
+                         if (outcome == Outcome::NotMade && !notMadeText.isEmpty())
+                             tellUnknown(self, notMadeText);
+                         else if (outcome == Outcome::NotMade)
+                             self->showWarning(
+                                 QString::fromUtf8(timedOut ? RequestWatchdog::kTimeOutText
+                                                            : RequestScreen::kRequestFailed));
+                         else if (outcome == Outcome::Unknown)
+                             tellUnknown(self, unknownText);
+                         finish({outcome, reply, false});
+                     });
         });
     return true;
 }

@@ -87,6 +87,9 @@ struct Send {
     // Said (tellUnknown) when nothing tells: no read, or the read failed too.
     QString unknownText;
     int watchdogSeconds = 30;  // the request watchdog; 0: none
+    // Said (tellUnknown) when the read shows the change not made; unset, what its failure
+    // would show.
+    QString notMadeText;
     // Shows a refusal's text; unset, the screen's warning view does.
     std::function<void(const QString& text)> sayRefusal;
 };
