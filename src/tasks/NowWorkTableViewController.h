@@ -39,6 +39,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/ChangeReadBack.h"
 #include "core/RequestScreen.h"
 #include "core/TaskReadBack.h"
 
@@ -200,7 +201,7 @@ class NowWorkTableViewController : public RequestScreen {
     void detailReplied(const QJsonValue& reply, bool afterArrival,
                        const QString& courier = QString());
     void detailFailed(const QString& error);
-    void arrivalReplied(const QJsonValue& reply);
+    void arrived();
     void uploadAnswered(int index, bool stored, const QString& storedUrl, const QString& message);
     void takeReplied(const QJsonValue& reply);
     void takeFailed(const QString& message);
@@ -228,6 +229,8 @@ class NowWorkTableViewController : public RequestScreen {
     taskread::Held lastReadBack_ = taskread::Held::NotRead;
     // The take in flight: one slot per upload (its stored entry once answered).
     bool taking_ = false;
+    // The arrival, unanswered or its outcome being read.
+    changes::Guard arrival_{QStringLiteral("到达")};
     int uploadsPending_ = 0;
     bool uploadFailed_ = false;
     QString uploadMessage_;

@@ -43,6 +43,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "core/ChangeReadBack.h"
 #include "core/RequestScreen.h"
 #include "core/TaskReadBack.h"
 #include "platform/clock/Clock.h"
@@ -155,7 +156,7 @@ class WorkDetailsViewController : public RequestScreen {
     void showTaskState();
     void taskStateRead();
     void codeReplied(const QJsonValue& reply);
-    void sendToReplied(const QJsonValue& reply);
+    void delivered();
     void post(const char* name);
 
     std::shared_ptr<OrderDetailHelper> record_;
@@ -163,6 +164,8 @@ class WorkDetailsViewController : public RequestScreen {
     platform::NotificationScope* scope_ = nullptr;
     platform::RequestManager* netManager = nullptr;
     platform::RequestManager* manger = nullptr;
+    // The delivery confirmation, unanswered or its outcome being read.
+    changes::Guard delivery_{QStringLiteral("确认送达")};
     platform::RequestManager* manager = nullptr;
     platform::Timer countDownTimer;
     qint64 secondsCountDown_ = 0;
