@@ -518,7 +518,7 @@ void NowWorkTableViewController::FinishArrive() {
         tell(QString::asprintf("您距离取货点还有%.1f米", d));
         return;
     }
-    if (arrival_.blocks()) return;
+    if (steps_.blocks()) return;
     changes::Send change;
     change.logName = QStringLiteral("到达");
     change.request = [this](auto success, auto failure) {
@@ -535,11 +535,15 @@ void NowWorkTableViewController::FinishArrive() {
         }};
     change.unknownText = QString::fromUtf8(taskread::kNotKnownText);
     change.sayRefusal = [this](const QString& text) { toast(text); };
-    changes::send(this, arrival_, lazyManager(timeManager), change,
+    changes::send(this, steps_, lazyManager(timeManager), change,
                   [this](const changes::Ended& ended) {
                       if (ended.answered)
                           Log::line(QStringLiteral("到达: %1").arg(Log::shown(ended.reply)));
-                      if (ended.outcome == changes::Outcome::Made) arrived();
+                      else if (ended.outcome != changes::Outcome::Unknown)
+                          showTaskRead(ended.reply);
+                      if (ended.outcome == changes::Outcome::Made && ended.answered) arrived();
+                      if (ended.outcome == changes::Outcome::Made && !ended.answered)
+                          toast(QStringLiteral("已到达取货地点"));
                   });
 }
 

@@ -151,7 +151,12 @@ class NowWorkTableViewController : public RequestScreen {
     // (arrival, state, the finished card); the frame hears "taskStateRead". Steps of the page
     // do nothing until it has ended; `ended` then runs (the page still there).
     void readTaskAgain(std::function<void()> ended = {});
-    bool isReadingBack() const { return readingBack_; }
+    // The order is being read again, or a step (arrival, delivery) is unanswered.
+    bool isReadingBack() const { return readingBack_ || steps_.busy(); }
+    // The guard of the task's steps sent through the one road of changes.
+    changes::Guard& steps() { return steps_; }
+    // Shows the order as a read of its detail gave it (after a step's outcome was read).
+    void showTaskRead(const QJsonValue& detailReply) { taskReadAgain(detailReply); }
     // What the last reading said of the task (NotRead until one has been answered).
     taskread::Held lastReadBack() const { return lastReadBack_; }
     platform::ui::TableView* tableView() const { return table_; }
@@ -229,8 +234,7 @@ class NowWorkTableViewController : public RequestScreen {
     taskread::Held lastReadBack_ = taskread::Held::NotRead;
     // The take in flight: one slot per upload (its stored entry once answered).
     bool taking_ = false;
-    // The arrival, unanswered or its outcome being read.
-    changes::Guard arrival_{QStringLiteral("到达")};
+    changes::Guard steps_{QStringLiteral("任务步骤")};
     int uploadsPending_ = 0;
     bool uploadFailed_ = false;
     QString uploadMessage_;

@@ -564,12 +564,17 @@ void WorkDetailsViewController::setupNetWork() {
                     [](const QJsonValue& reply) { return taskread::orderState(reply) == 5; }};
     change.unknownText = QString::fromUtf8(taskread::kNotKnownText);
     change.sayRefusal = [this](const QString& text) { toast(text); };
-    changes::send(this, delivery_, lazyManager(manger), change,
+    changes::send(this, nowWorkVC()->steps(), lazyManager(manger), change,
                   [this](const changes::Ended& ended) {
                       SessionCookie::copyToDefaults();
                       if (ended.answered)
                           Log::line(QStringLiteral("确认送达: %1").arg(Log::shown(ended.reply)));
-                      if (ended.outcome == changes::Outcome::Made) delivered();
+                      else if (ended.outcome != changes::Outcome::Unknown)
+                          nowWorkVC()->showTaskRead(ended.reply);
+                      // Read again, the order shows itself delivered (taskStateRead).
+                      if (ended.outcome == changes::Outcome::Made && ended.answered) delivered();
+                      if (ended.outcome == changes::Outcome::Made && !ended.answered)
+                          toast(QStringLiteral("订单已完成"));
                   });
     getVerificationCodeTextField->clearFocus();
 }

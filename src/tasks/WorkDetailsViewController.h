@@ -164,8 +164,7 @@ class WorkDetailsViewController : public RequestScreen {
     platform::NotificationScope* scope_ = nullptr;
     platform::RequestManager* netManager = nullptr;
     platform::RequestManager* manger = nullptr;
-    // The delivery confirmation, unanswered or its outcome being read.
-    changes::Guard delivery_{QStringLiteral("确认送达")};
+
     platform::RequestManager* manager = nullptr;
     platform::Timer countDownTimer;
     qint64 secondsCountDown_ = 0;
