@@ -12,7 +12,7 @@
 
 RequestScreen::RequestScreen(QObject* parent)
     : platform::ui::ViewController(parent), watchdog_(this, [this] {
-          if (watchingChange_) return;
+          if (watchingChange()) return;
           hideProgress();
           showWarning(QString::fromUtf8(RequestWatchdog::kTimeOutText));
       }) {
@@ -26,13 +26,19 @@ RequestScreen::RequestScreen(QObject* parent)
     });
 }
 
+namespace {
+const char* const kWatchingChange = "watchingChange";
+}  // namespace
+
+bool RequestScreen::watchingChange() const { return property(kWatchingChange).toBool(); }
+
 void RequestScreen::countDownTime(int seconds) {
-    watchingChange_ = false;
+    setProperty(kWatchingChange, false);
     watchdog_.countDownTime(seconds);
 }
 void RequestScreen::watchChange(int seconds) {
     watchdog_.countDownTime(seconds);
-    watchingChange_ = true;
+    setProperty(kWatchingChange, true);
 }
 void RequestScreen::countDown1() { watchdog_.countDown1(); }
 void RequestScreen::stopWatchdog() { watchdog_.stop(); }

@@ -28,6 +28,7 @@ class RequestScreen : public platform::ui::ViewController {
     // The watchdog of a change: its zero says nothing and leaves the overlay, for the change's
     // own time limit ends it then and what the service holds is read (changes::send).
     void watchChange(int seconds);
+    bool watchingChange() const;
     // The failure routine's part for a request this screen guarded: its progress overlay goes
     // at once and the watchdog stops, so that the time-out text is shown only for a request
     // that really ran out of time (here, when the watchdog had not shown it yet).
@@ -61,6 +62,5 @@ class RequestScreen : public platform::ui::ViewController {
 
   private:
     RequestWatchdog watchdog_;
-    bool watchingChange_ = false;
     platform::ui::WarningView* warningView_ = nullptr;
 };
