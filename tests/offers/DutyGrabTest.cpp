@@ -723,3 +723,48 @@ TEST_F(DutyGrabTest, AGrabWithItsOutcomeUnknownThatTheServiceDidNotCarryOutOpens
     EXPECT_TRUE(home->toasts.isEmpty());
     EXPECT_EQ(topScreen(home), "OfferHome");
 }
+
+// A change of duty carried out at the service whose answer is lost, or comes after the app's
+// time limit: sent once, nothing more goes out meanwhile, and the buttons then show the duty
+// the service holds (read from the profile).
+TEST_F(DutyGrabTest, ADutyChangeWithItsOutcomeUnknownShowsTheDutyTheServiceHolds) {
+    struct Case {
+        const char* name;
+        bool on;    // going on duty, else off
+        bool lost;  // else answered after the time limit
+    };
+    const Case cases[] = {
+        {"off duty, answer lost", false, true},
+        {"on duty, answer lost", true, true},
+        {"off duty, answered late", false, false},
+        {"on duty, answered late", true, false},
+    };
+    OfferHome* home = courierHome(0, 3);
+    Singletonbrko::shareSingletonbrko().Id = QString::fromStdString(courierId);  // whose profile
+    home->setStatus(QStringLiteral("今日完成订单0,赚取0.00元"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        home->setOnDuty(!c.on);
+        const size_t before = sent("/postman/setup");
+        svc->script("/postman/setup", unknown_outcome::carriedOut(c.lost));
+        if (c.on)
+            home->duty->changeButton();
+        else
+            home->stopWorkButton->click();
+        ASSERT_TRUE(waitSent("/postman/setup", before + 1));
+        ASSERT_TRUE(
+            waitFor([&] { return svc->service().courier(courierId)->state == (c.on ? 3 : 2); }));
+        // No second change while the first is unanswered.
+        if (c.on)
+            home->duty->changeButton();
+        else
+            home->stopWorkButton->click();
+        if (!c.lost) advance(platform::RequestManager::kTimeoutMs);
+        ASSERT_TRUE(waitFor([home] { return !home->duty->offDutyInFlight(); }));
+        ASSERT_TRUE(settle(home));
+        EXPECT_EQ(sent("/postman/setup"), before + 1);
+        EXPECT_EQ(home->circle(), c.on ? kTitleListening : kTitleStart);
+        EXPECT_EQ(platform::ui::alpha(home->stopWorkButton), c.on ? 1.0 : 0.0);
+        svc->clearScripts();
+    }
+}
