@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPalette>
 
+#include "core/ChangeList.h"
 #include "core/CourierSession.h"
 #include "core/LocationHelper.h"
 #include "core/Singletonbrko.h"
@@ -64,6 +65,8 @@ bool AppDelegate::textBoolValue(const QString& text) {
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& options) {
     // The session holder exists before any screen asks for it.
     Singletonbrko::shareSingletonbrko();
+    // A change missing from the list of changes is logged as it is sent (tests fail on it).
+    changes::watchSends(nullptr);
     window_ = new platform::ui::PhoneWindow();
     QPalette palette = window_->palette();
     palette.setColor(QPalette::Window, Qt::white);

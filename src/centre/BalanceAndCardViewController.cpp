@@ -7,10 +7,13 @@
 #include "centre/BindingCardsViewController.h"
 #include "centre/CentreWidgets.h"
 #include "centre/ProfileRequest.h"
+#include "core/ChangeList.h"
+#include "core/ChangeReadBack.h"
 #include "core/Endpoints.h"
 #include "core/PostmanImformationHelper.h"
 #include "core/SessionCookie.h"
 #include "platform/log/Log.h"
+#include "platform/net/Mapper.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CustomAlertView.h"
 #include "platform/ui/Label.h"
@@ -95,24 +98,6 @@ void BalanceAndCardViewController::getPostmanDetailsForNetWork() {
                            });
 }
 
-void BalanceAndCardViewController::readBalanceAgain() {
-    // The withdrawal may have been carried out: the balance the page shows is read again
-    // under the progress overlay, and no withdrawal starts before it has come. The read leaves
-    // the watchdog as the failure left it, so the failure's warning comes as it would.
-    platform::Log::line(QStringLiteral("提现: outcome unknown, reading the balance again"));
-    readingBack_ = true;
-    showProgress();
-    QPointer<BalanceAndCardViewController> self(this);
-    centre::requestProfile(this, lazyManager(manager_), QStringLiteral("余额"),
-                           [this](GetPostmanDetailsModel model, const QJsonValue&) {
-                               getModel = std::move(model);
-                               fill(*getModel.postman);
-                           },
-                           {true, [self] {
-                                if (self) self->readingBack_ = false;
-                            }});
-}
-
 QString BalanceAndCardViewController::maskedCardNumber(const QString& number) {
     if (number.size() < 4) return QString();
     return number.left(4) + QStringLiteral("************") + number.right(4);
@@ -138,10 +123,7 @@ returnPostman BalanceAndCardViewController::shownPostman() const {
 void BalanceAndCardViewController::tapclick() { askPush(new AccountListViewController); }
 
 void BalanceAndCardViewController::getMoneyButtonAction() {
-    if (readingBack_) {
-        platform::Log::line(QStringLiteral("提现: the balance is being read again"));
-        return;
-    }
+    if (withdrawal_.blocks()) return;
     const returnPostman postman = shownPostman();
     if (postman.bankCards == 0) {
         askPush(new BindingCardsViewController);
@@ -199,32 +181,42 @@ void BalanceAndCardViewController::postManShenQingTiXian() {
 
 void BalanceAndCardViewController::withdraw(const QString& amountText,
                                             const QString& passwordText) {
-    showProgress();
-    countDownTime(30);
-    QPointer<BalanceAndCardViewController> self(this);
     // Both exactly as typed; the server decides what it accepts.
     const QJsonObject body{{"amount", amountText}, {"password", passwordText}};
-    lazyManager(manager_)->POST(
-        api::withdraw(), body,
-        [self](const QJsonValue& reply) {
-            if (!self) return;
-            self->hideProgress();
-            self->stopWatchdog();
-            SessionCookie::copyToDefaults();
-            if (isSuccess(reply)) {
-                self->toast(QString::fromUtf8("提现成功"));
-                self->viewWillAppear(false);  // the refresh, with its own overlay and watchdog
-            } else {
-                self->toast(messageOf(reply));
-            }
-        },
-        [self](const platform::NetError& error) {
-            platform::Log::line(QStringLiteral("提现: %1").arg(error.text));
-            if (!self) return;
-            self->requestFailed(error);
-            SessionCookie::copyToDefaults();
-            if (error.outcomeUnknown()) self->readBalanceAgain();
-        });
+    // A withdrawal made takes its amount from the balance this page shows.
+    const double before = shownPostman().balance;
+    bool number = false;
+    const double amountValue = amountText.trimmed().toDouble(&number);
+    changes::Send change;
+    change.logName = QStringLiteral("提现");
+    change.request = [this, body](auto success, auto failure) {
+        lazyManager(manager_)->POST(api::withdraw(), body, std::move(success), std::move(failure));
+    };
+    change.check = changes::profile([before, number, amountValue](const returnPostman& p) {
+        return number && amountValue > 0 && p.balance <= before - amountValue + 0.005;
+    });
+    change.unknownText = QString::fromUtf8(changes::kWithdrawUnknownText);
+    change.notMadeText = QString::fromUtf8(changes::kWithdrawNotMadeText);
+    change.sayRefusal = [this](const QString& text) { toast(text); };
+    changes::send(this, withdrawal_, lazyManager(manager_), change,
+                  [this](const changes::Ended& ended) {
+                      SessionCookie::copyToDefaults();
+                      if (ended.answered) {
+                          if (ended.outcome != changes::Outcome::Made) return;
+                          toast(QString::fromUtf8("提现成功"));
+                          viewWillAppear(false);  // the refresh, with its own overlay and watchdog
+                          return;
+                      }
+                      // Read again: the page shows the balance the service holds, and the
+                      // words say what became of the withdrawal.
+                      auto model = platform::Mapper::toRecord<GetPostmanDetailsModel>(ended.reply);
+                      if (ended.outcome != changes::Outcome::Unknown && model.postman) {
+                          getModel = std::move(model);
+                          fill(*getModel.postman);
+                      }
+                      if (ended.outcome == changes::Outcome::Made)
+                          changes::tellUnknown(this, QString::fromUtf8(changes::kWithdrawMadeText));
+                  });
 }
 
 void BalanceAndCardViewController::bindingButtonAction() {

@@ -20,6 +20,7 @@
 
 #include <QPointer>
 
+#include "core/ChangeReadBack.h"
 #include "core/RequestScreen.h"
 #include "core/records/GetPostmanDetailsModel.h"
 
@@ -73,8 +74,8 @@ class BalanceAndCardViewController : public RequestScreen {
     void withdraw(const QString& amountText, const QString& passwordText);
     returnPostman shownPostman() const;
     // After a withdrawal whose outcome is unknown (answer lost, time-out).
-    void readBalanceAgain();
-    bool readingBack_ = false;
+    // A withdrawal unanswered, or its outcome being read.
+    changes::Guard withdrawal_{QStringLiteral("提现")};
 
     platform::RequestManager* manager_ = nullptr;
 };

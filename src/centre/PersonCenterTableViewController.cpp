@@ -11,6 +11,7 @@
 #include "centre/CentreWidgets.h"
 #include "centre/PersonCenterCell.h"
 #include "centre/ProfileRequest.h"
+#include "core/ChangeList.h"
 #include "core/ChangeReadBack.h"
 #include "core/Endpoints.h"
 #include "core/PostmanImformationHelper.h"
@@ -46,7 +47,7 @@ const char* kPasswordUnknown =
     "未能确认密码是否已修改：修改可能已经生效。请先用新密码，不行再用原密码。";
 const char* kPhoneUnknown =
     "未能确认手机号是否已修改：修改可能已经生效。登录时请先用新号码，不行再用原号码。";
-const char* kIconUnknown = "未能确认头像是否已更新，请稍后重新进入个人中心查看。";
+const char* kIconUnknown = changes::kIconUnknownText;
 
 }  // namespace
 
@@ -208,6 +209,22 @@ void PersonCenterTableViewController::uploadImage() {
             platform::Log::line(QStringLiteral("头像上传失败: %1").arg(error.text));
             if (!self) return;
             self->requestFailed(error);
+            if (error.outcomeUnknown()) {
+                // The photo may be stored at its address: the profile read again shows the
+                // head photo the service holds, fetched anew.
+                platform::ui::ImageCache::shared().forget(self->icon);
+                const QString url = self->icon;
+                changes::settle(
+                    self, self->manager(), error, QStringLiteral("头像上传"),
+                    changes::profile([url](const returnPostman& p) { return p.icon == url; }),
+                    QString::fromUtf8(kIconUnknown),
+                    [self, url](changes::Outcome outcome, const QJsonValue& reply) {
+                        self->changes_.end();
+                        if (outcome == changes::Outcome::Made) self->headPhotoRecorded(url);
+                        if (outcome != changes::Outcome::Unknown) self->showProfile(reply);
+                    });
+                return;
+            }
             self->changes_.end();
             if (error.httpStatus >= 400 && error.httpStatus < 500) {
                 // The service refused the photo itself (too large, say): the courier hears

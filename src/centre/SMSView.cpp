@@ -8,6 +8,7 @@
 #include "centre/CentreWidgets.h"
 #include "centre/ReferralCode.h"
 #include "core/RequestScreen.h"
+#include "core/ChangeList.h"
 #include "core/Endpoints.h"
 #include "core/SessionCookie.h"
 #include "core/records/SMSReturnModel.h"
@@ -87,6 +88,7 @@ void SMSView::sendPhoneNumber() {
     QString phone = textField->text();
     if (phone.isNull()) phone = QStringLiteral("");
     textField->clearFocus();
+    if (!referral_.begin()) return;
     platform::ui::ProgressHUD::show(this, true);
     watchdog.countDownTime(30);
     if (!manager) manager = platform::RequestManager::jsonManager(this);
@@ -104,14 +106,25 @@ void SMSView::sendPhoneNumber() {
 }
 
 void SMSView::handleFailure(const platform::NetError& error) {
+    referral_.end();
     platform::ui::ProgressHUD::hide(this, true);
     const bool watching = watchdog.isRunning();
     watchdog.stop();
+    if (error.outcomeUnknown()) {
+        // The service may have recorded the referral, and it gives no list of them to read:
+        // the courier is told so, before a second try says "already referred".
+        auto* alert = new platform::ui::AlertController(
+            QStringLiteral("温馨提示您："), QString::fromUtf8(changes::kReferUnknownText));
+        alert->addAction(QStringLiteral("确定"));
+        if (!alert->present(this)) delete alert;
+        return;
+    }
     if (error.timedOut && watching)
         warningView->showMessage(QString::fromUtf8(RequestWatchdog::kTimeOutText));
 }
 
 void SMSView::handleReply(const QJsonValue& reply) {
+    referral_.end();
     platform::ui::ProgressHUD::hide(this, true);
     watchdog.stop();
     // One outcome: the success alert when the reply says so on both counts, else the one

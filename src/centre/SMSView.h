@@ -16,6 +16,7 @@
 // Widget names: smsView (the view), textField, sendButton, SMSWebView, warningView,
 // warningText; the alert's alertAction0 ("退出"), alertAction1 ("确定").
 
+#include "core/ChangeReadBack.h"
 #include "core/RequestWatchdog.h"
 #include "platform/ui/View.h"
 
@@ -53,6 +54,8 @@ class SMSView : public platform::ui::View {
     QLineEdit* textField = nullptr;
     platform::ui::Button* sendButton = nullptr;
     platform::RequestManager* manager = nullptr;
+    // A referral unanswered: no second one goes out meanwhile.
+    changes::Guard referral_{QStringLiteral("短信推荐")};
     platform::ui::WarningView* warningView = nullptr;
     platform::ui::Label* warningText = nullptr;
     platform::web::WebView* SMSWebView = nullptr;

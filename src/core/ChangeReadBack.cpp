@@ -4,6 +4,7 @@
 
 #include "core/Endpoints.h"
 #include "core/RequestScreen.h"
+#include "core/RequestWatchdog.h"
 #include "core/Singletonbrko.h"
 #include "core/records/GetPostmanDetailsModel.h"
 #include "platform/log/Log.h"
@@ -72,6 +73,76 @@ void settle(RequestScreen* screen, platform::RequestManager* manager,
                      tellUnknown(self, unknownText);
                  done(outcome, reply);
              });
+}
+
+bool send(RequestScreen* screen, Guard& guard, platform::RequestManager* readManager,
+          const Send& change, std::function<void(const Ended&)> done) {
+    if (!guard.begin()) return false;
+    screen->showProgress();
+    if (change.watchdogSeconds > 0) screen->watchChange(change.watchdogSeconds);
+    QPointer<RequestScreen> self(screen);
+    Guard* held = &guard;  // the screen's: alive while the screen is
+    auto finish = [self, held, done](const Ended& ended) {
+        if (!self) return;
+        held->end();
+        done(ended);
+    };
+    const QString logName = change.logName;
+    const Check check = change.check;
+    const QString unknownText = change.unknownText;
+    const auto sayRefusal = change.sayRefusal;
+    const QString notMadeText = change.notMadeText;
+    change.request(
+        [self, finish, sayRefusal](const QJsonValue& reply) {
+            if (!self) return;
+            self->stopWatchdog();
+            self->hideProgress();
+            const bool made = RequestScreen::isSuccess(reply);
+            if (!made) {
+                const QString text = RequestScreen::failureText(
+                    reply, QString::fromUtf8(RequestScreen::kRequestFailed));
+                if (sayRefusal)
+                    sayRefusal(text);
+                else
+                    self->showWarning(text);
+            }
+            finish({made ? Outcome::Made : Outcome::NotMade, reply, true});
+        },
+        [self, finish, readManager, logName, check, unknownText,
+         notMadeText](const platform::NetError& error) {
+            platform::Log::line(QStringLiteral("%1 failed: %2").arg(logName, error.text));
+            if (!self) return;
+            self->stopWatchdog();
+            if (!error.outcomeUnknown()) {
+                self->hideProgress();
+                self->showWarning(QString::fromUtf8(RequestScreen::kRequestFailed));
+                return finish({Outcome::NotMade, QJsonValue(), false});
+            }
+            if (check.url.isEmpty()) {
+                platform::Log::line(
+                    QStringLiteral("%1: outcome unknown, nothing can tell").arg(logName));
+                self->hideProgress();
+                tellUnknown(self, unknownText);
+                return finish({Outcome::Unknown, QJsonValue(), false});
+            }
+            // The overlay stays until the service has said what it holds.
+            const bool timedOut = error.timedOut;
+            readBack(readManager, logName, check, self,
+                     [self, finish, timedOut, unknownText, notMadeText](Outcome outcome,
+                                                                        const QJsonValue& reply) {
+                         self->hideProgress();
+                         if (outcome == Outcome::NotMade && !notMadeText.isEmpty())
+                             tellUnknown(self, notMadeText);
+                         else if (outcome == Outcome::NotMade)
+                             self->showWarning(
+                                 QString::fromUtf8(timedOut ? RequestWatchdog::kTimeOutText
+                                                            : RequestScreen::kRequestFailed));
+                         else if (outcome == Outcome::Unknown)
+                             tellUnknown(self, unknownText);
+                         finish({outcome, reply, false});
+                     });
+        });
+    return true;
 }
 
 void tellUnknown(RequestScreen* screen, const QString& text) {

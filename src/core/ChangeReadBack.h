@@ -74,4 +74,44 @@ class Guard {
     bool busy_ = false;
 };
 
+// One change of a screen, from its send to its end.
+struct Send {
+    QString logName;  // names the change in the log
+    // Sends the change (a POST, an upload or a GET that changes) with these routines.
+    std::function<void(std::function<void(const QJsonValue&)> success,
+                       std::function<void(const platform::NetError&)> failure)>
+        request;
+    // The read that tells whether a change whose outcome is unknown was made; no url where
+    // nothing can tell.
+    Check check;
+    // Said (tellUnknown) when nothing tells: no read, or the read failed too.
+    QString unknownText;
+    int watchdogSeconds = 30;  // the request watchdog; 0: none
+    // Said (tellUnknown) when the read shows the change not made; unset, what its failure
+    // would show.
+    QString notMadeText;
+    // Shows a refusal's text; unset, the screen's warning view does.
+    std::function<void(const QString& text)> sayRefusal;
+};
+
+// How a change ended.
+struct Ended {
+    Outcome outcome;
+    // The change's own reply when it was answered (`answered`), else the read's (null when
+    // none came).
+    QJsonValue reply;
+    bool answered = false;
+};
+
+// Every change goes through here. While it is unanswered `guard` holds (a second send is
+// refused, and false returned), the progress overlay is up and the watchdog runs; at the
+// watchdog's zero nothing is said, for the request's own time limit ends it then and its
+// outcome is read. An answer ends it: a refusal shows its "msg" (or "数据请求失败"). A known
+// failure shows "数据请求失败". An unknown outcome is read again under the overlay (check):
+// not made shows what its failure would ("请求超时，请检查网络" or "数据请求失败"); still
+// unknown says `unknownText` (tellUnknown); made is the screen's to show. Then `done` runs,
+// once, only while the screen is alive.
+bool send(RequestScreen* screen, Guard& guard, platform::RequestManager* readManager,
+          const Send& change, std::function<void(const Ended&)> done);
+
 }  // namespace changes

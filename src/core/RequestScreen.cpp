@@ -12,6 +12,7 @@
 
 RequestScreen::RequestScreen(QObject* parent)
     : platform::ui::ViewController(parent), watchdog_(this, [this] {
+          if (watchingChange()) return;
           hideProgress();
           showWarning(QString::fromUtf8(RequestWatchdog::kTimeOutText));
       }) {
@@ -25,7 +26,20 @@ RequestScreen::RequestScreen(QObject* parent)
     });
 }
 
-void RequestScreen::countDownTime(int seconds) { watchdog_.countDownTime(seconds); }
+namespace {
+const char* const kWatchingChange = "watchingChange";
+}  // namespace
+
+bool RequestScreen::watchingChange() const { return property(kWatchingChange).toBool(); }
+
+void RequestScreen::countDownTime(int seconds) {
+    setProperty(kWatchingChange, false);
+    watchdog_.countDownTime(seconds);
+}
+void RequestScreen::watchChange(int seconds) {
+    watchdog_.countDownTime(seconds);
+    setProperty(kWatchingChange, true);
+}
 void RequestScreen::countDown1() { watchdog_.countDown1(); }
 void RequestScreen::stopWatchdog() { watchdog_.stop(); }
 

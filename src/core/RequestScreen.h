@@ -25,6 +25,10 @@ class RequestScreen : public platform::ui::ViewController {
     void countDownTime(int seconds);
     void countDown1();
     void stopWatchdog();
+    // The watchdog of a change: its zero says nothing and leaves the overlay, for the change's
+    // own time limit ends it then and what the service holds is read (changes::send).
+    void watchChange(int seconds);
+    bool watchingChange() const;
     // The failure routine's part for a request this screen guarded: its progress overlay goes
     // at once and the watchdog stops, so that the time-out text is shown only for a request
     // that really ran out of time (here, when the watchdog had not shown it yet).

@@ -37,6 +37,14 @@ Held ofOrder(const QJsonValue& detailReply) {
     return state >= 3 && state <= 5 ? Held::Task : Held::Gone;
 }
 
+qint64 orderState(const QJsonValue& detailReply) {
+    if (!RequestScreen::isSuccess(detailReply)) return -1;
+    const QJsonValue order = detailReply.toObject().value(QLatin1String("order"));
+    bool known = false;
+    const qint64 state = numberOf(order.toObject().value(QLatin1String("state")), &known);
+    return known ? state : -1;
+}
+
 Held ofJobState(qint64 state) { return state == -1 ? Held::Gone : Held::Task; }
 
 }  // namespace taskread

@@ -20,6 +20,10 @@ enum class Held {
 // state 3, tells nothing) or gives it in another state (open again, cancelled).
 Held ofOrder(const QJsonValue& detailReply);
 
+// The order's state in an errand order's detail, or -1 when the reply gives none (refused,
+// or no order in it).
+qint64 orderState(const QJsonValue& detailReply);
+
 // A job's state in its detail ("/business/detail"): -1, cancelled, is Gone; another state a
 // Task.
 Held ofJobState(qint64 state);

@@ -440,6 +440,7 @@ void HomePageViewController::wireOffers() {
     surface_.dutyChanged = [this] { ++dutyChanges_; };
     surface_.toast = [this](const QString& title) { toast(title); };
     surface_.pushScreen = [this](platform::ui::ViewController* screen) { return askAdd(screen); };
+    surface_.screen = this;
     surface_.manager = [this] { return lazyManager(manager); };
     surface_.manager2 = [this] { return lazyManager(manager2); };
     surface_.managerCatch = [this] { return lazyManager(managerCatch); };

@@ -519,25 +519,36 @@ void NowWorkTableViewController::FinishArrive() {
         tell(QString::asprintf("您距离取货点还有%.1f米", d));
         return;
     }
-    QPointer<NowWorkTableViewController> self(this);
-    lazyManager(FinishArriveManager)
-        ->POST(
-            api::orderArrive(), QJsonObject{{QStringLiteral("id"), orderId_}},
-            [self](const QJsonValue& reply) {
-                if (self) self->arrivalReplied(reply);
-            },
-            [self](const platform::NetError& error) {
-                Log::line(QStringLiteral("到达请求失败: %1").arg(error.text));
-                if (self && error.outcomeUnknown()) self->readTaskAgain();
-            });
+    if (steps_.blocks()) return;
+    changes::Send change;
+    change.logName = QStringLiteral("到达");
+    change.request = [this](auto success, auto failure) {
+        lazyManager(FinishArriveManager)
+            ->POST(api::orderArrive(), QJsonObject{{QStringLiteral("id"), orderId_}},
+                   std::move(success), std::move(failure));
+    };
+    // The order read again shows the arrival made by its arrival time.
+    change.check = {
+        api::orderDetail(orderId_), [](const QJsonValue& reply) {
+            const QJsonValue order = reply.toObject().value(QLatin1String("order"));
+            return taskread::ofOrder(reply) == taskread::Held::Task &&
+                   !order.toObject().value(QLatin1String("arriveAt")).toString().isEmpty();
+        }};
+    change.unknownText = QString::fromUtf8(taskread::kNotKnownText);
+    change.sayRefusal = [this](const QString& text) { toast(text); };
+    changes::send(this, steps_, lazyManager(timeManager), change,
+                  [this](const changes::Ended& ended) {
+                      if (ended.answered)
+                          Log::line(QStringLiteral("到达: %1").arg(Log::shown(ended.reply)));
+                      else if (ended.outcome != changes::Outcome::Unknown)
+                          showTaskRead(ended.reply);
+                      if (ended.outcome == changes::Outcome::Made && ended.answered) arrived();
+                      if (ended.outcome == changes::Outcome::Made && !ended.answered)
+                          toast(QStringLiteral("已到达取货地点"));
+                  });
 }
 
-void NowWorkTableViewController::arrivalReplied(const QJsonValue& reply) {
-    Log::line(QStringLiteral("到达: %1").arg(Log::shown(reply)));
-    if (!RequestScreen::isSuccess(reply)) {
-        toast(RequestScreen::messageOf(reply));
-        return;
-    }
+void NowWorkTableViewController::arrived() {
     setNewNetWork();
     toast(QStringLiteral("已到达取货地点"));
     post("arriveSuceess");

@@ -39,6 +39,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/ChangeReadBack.h"
 #include "core/RequestScreen.h"
 #include "core/TaskReadBack.h"
 
@@ -151,7 +152,12 @@ class NowWorkTableViewController : public RequestScreen {
     // do nothing until it has ended; `ended` then runs (the page still there). `holdSteps`
     // false: a read of a screen shown again, which holds no step meanwhile.
     void readTaskAgain(std::function<void()> ended = {}, bool holdSteps = true);
-    bool isReadingBack() const { return readingBack_; }
+    // The order is being read again, or a step (arrival, delivery) is unanswered.
+    bool isReadingBack() const { return readingBack_ || steps_.busy(); }
+    // The guard of the task's steps sent through the one road of changes.
+    changes::Guard& steps() { return steps_; }
+    // Shows the order as a read of its detail gave it (after a step's outcome was read).
+    void showTaskRead(const QJsonValue& detailReply) { taskReadAgain(detailReply); }
     // What the last reading said of the task (NotRead until one has been answered).
     taskread::Held lastReadBack() const { return lastReadBack_; }
     platform::ui::TableView* tableView() const { return table_; }
@@ -201,7 +207,7 @@ class NowWorkTableViewController : public RequestScreen {
     void detailReplied(const QJsonValue& reply, bool afterArrival,
                        const QString& courier = QString());
     void detailFailed(const QString& error);
-    void arrivalReplied(const QJsonValue& reply);
+    void arrived();
     void uploadAnswered(int index, bool stored, const QString& storedUrl, const QString& message);
     void takeReplied(const QJsonValue& reply);
     void takeFailed(const QString& message);
@@ -229,6 +235,7 @@ class NowWorkTableViewController : public RequestScreen {
     taskread::Held lastReadBack_ = taskread::Held::NotRead;
     // The take in flight: one slot per upload (its stored entry once answered).
     bool taking_ = false;
+    changes::Guard steps_{QStringLiteral("任务步骤")};
     int uploadsPending_ = 0;
     bool uploadFailed_ = false;
     QString uploadMessage_;

@@ -593,35 +593,37 @@ void WorkDetailsViewController::certainButton() {
 }
 
 void WorkDetailsViewController::setupNetWork() {
-    showProgress();
     const QJsonObject body{{QStringLiteral("id"), task().OrderId},
                            {QStringLiteral("dev"), QStringLiteral("0")},
                            {QStringLiteral("code"), getVerificationCodeTextField->text()}};
-    QPointer<WorkDetailsViewController> self(this);
-    lazyManager(manger)->POST(
-        api::orderSendTo(), body,
-        [self](const QJsonValue& reply) {
-            if (self) self->sendToReplied(reply);
-        },
-        [self](const platform::NetError& error) {
-            Log::line(QStringLiteral("确认送达失败: %1").arg(error.text));
-            if (self) self->hideProgress();
-            SessionCookie::copyToDefaults();
-            if (self && error.outcomeUnknown()) self->readTaskAgain();
-        });
+    changes::Send change;
+    change.logName = QStringLiteral("确认送达");
+    change.request = [this, body](auto success, auto failure) {
+        lazyManager(manger)->POST(api::orderSendTo(), body, std::move(success), std::move(failure));
+    };
+    // The order read again shows the delivery made in state 5.
+    change.check = {api::orderDetail(task().OrderId),
+                    [](const QJsonValue& reply) { return taskread::orderState(reply) == 5; }};
+    change.unknownText = QString::fromUtf8(taskread::kNotKnownText);
+    change.sayRefusal = [this](const QString& text) { toast(text); };
+    changes::send(this, nowWorkVC()->steps(), lazyManager(manger), change,
+                  [this](const changes::Ended& ended) {
+                      SessionCookie::copyToDefaults();
+                      if (ended.answered)
+                          Log::line(QStringLiteral("确认送达: %1").arg(Log::shown(ended.reply)));
+                      else if (ended.outcome != changes::Outcome::Unknown)
+                          nowWorkVC()->showTaskRead(ended.reply);
+                      // Read again, the order shows itself delivered (taskStateRead).
+                      if (ended.outcome == changes::Outcome::Made && ended.answered) delivered();
+                      if (ended.outcome == changes::Outcome::Made && !ended.answered)
+                          toast(QStringLiteral("订单已完成"));
+                  });
     getVerificationCodeTextField->clearFocus();
 }
 
-void WorkDetailsViewController::sendToReplied(const QJsonValue& reply) {
-    Log::line(QStringLiteral("确认送达: %1").arg(Log::shown(reply)));
-    hideProgress();
-    if (!reply.isObject() || !RequestScreen::isSuccess(reply)) {
-        toast(RequestScreen::messageOf(reply));
-    } else {
-        toast(QStringLiteral("订单已完成"));
-        post("VerificationCode");
-        NowWorkTotalButton->setTitle(QString::fromUtf8(kTitleContinue));
-        setAlpha(maskingView, 0);
-    }
-    SessionCookie::copyToDefaults();
+void WorkDetailsViewController::delivered() {
+    toast(QStringLiteral("订单已完成"));
+    post("VerificationCode");
+    NowWorkTotalButton->setTitle(QString::fromUtf8(kTitleContinue));
+    setAlpha(maskingView, 0);
 }

@@ -48,6 +48,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "core/ChangeReadBack.h"
 #include "core/RequestScreen.h"
 #include "core/TaskReadBack.h"
 #include "platform/clock/Clock.h"
@@ -164,7 +165,7 @@ class WorkDetailsViewController : public RequestScreen {
     void readOnShow();
     void showGone();
     void codeReplied(const QJsonValue& reply);
-    void sendToReplied(const QJsonValue& reply);
+    void delivered();
     void post(const char* name);
 
     std::shared_ptr<OrderDetailHelper> record_;
@@ -172,6 +173,7 @@ class WorkDetailsViewController : public RequestScreen {
     platform::NotificationScope* scope_ = nullptr;
     platform::RequestManager* netManager = nullptr;
     platform::RequestManager* manger = nullptr;
+
     platform::RequestManager* manager = nullptr;
     platform::Timer countDownTimer;
     qint64 secondsCountDown_ = 0;

@@ -9,6 +9,7 @@
 #include "MineTestEnv.h"
 #include "centre/RecommendController.h"
 #include "centre/SMSView.h"
+#include "core/ChangeList.h"
 #include "core/SessionCookie.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/ui/AlertController.h"
@@ -126,7 +127,8 @@ TEST_F(SmsReferralTest, NumbersGoAsTypedAndTheServiceReferredEachOnce) {
 }
 
 // A failed request hides the overlay at once and shows nothing; the watchdog stops, so no
-// time-out text follows. A request never answered ends after 30 s with the time-out text.
+// time-out text follows. A request never answered ends after 30 s with words that say its
+// outcome cannot be known.
 // The session is saved on the failure too.
 TEST_F(SmsReferralTest, AFailedRequestEndsItsOverlayAtOnce) {
     SMSView* sms = openSmsTab();
@@ -148,10 +150,16 @@ TEST_F(SmsReferralTest, AFailedRequestEndsItsOverlayAtOnce) {
     EXPECT_TRUE(ProgressHUD::isShown(sms));
     advance(29000);
     EXPECT_TRUE(ProgressHUD::isShown(sms));
+    // A second referral waits for the first one's end.
+    sms->sendPhoneNumber();
+    EXPECT_EQ(service->requestsTo("/refer/phone").size(), sent + 1);
     advance(1000);
     EXPECT_FALSE(ProgressHUD::isShown(sms));
-    EXPECT_EQ(warning(), QString::fromUtf8("请求超时，请检查网络"));
-    EXPECT_EQ(sms->warningView->label()->textColor(), QColor(Qt::white));
+    // The service may have recorded it, and nothing can be read to tell: the page says so
+    // plainly rather than only "time-out".
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->message(), QString::fromUtf8(changes::kReferUnknownText));
+    EXPECT_EQ(warning(), QString());
 }
 
 // The field is emptied when editing begins; return ends editing.

@@ -9,6 +9,8 @@
 #include "MoneyTestEnv.h"
 #include "centre/BalanceAndCardViewController.h"
 #include "centre/BindingCardsViewController.h"
+#include "core/ChangeList.h"
+#include "platform/ui/AlertController.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CustomAlertView.h"
@@ -21,6 +23,13 @@
 using platform::ui::WidgetTree;
 
 namespace {
+
+QStringList alertMessages() {
+    QStringList messages;
+    for (auto* alert : platform::ui::AlertController::presentedAlerts())
+        messages << alert->message();
+    return messages;
+}
 
 const std::string kProfile = "/profile";
 const std::string kWithdraw = "/postman/withdraw";
@@ -281,19 +290,25 @@ TEST_F(BalanceTest, OnlyAnUnansweredRequestEndsInTheTimeOutWarning) {
         waitForRequests(path, before + 1);
         const std::size_t profiles = service->requestsTo(kProfile).size();
         if (c.answered) settle();
+        if (c.answered && c.withdrawal) EXPECT_EQ(warning(page), "数据请求失败");
         EXPECT_EQ(overlayUp(page), !c.answered);
         advance(29000);
         EXPECT_EQ(warning(page), "");
         EXPECT_EQ(overlayUp(page), !c.answered);
         advance(1000);
-        // Only a request that ran out of time ends with the time-out text.
-        EXPECT_EQ(warning(page), c.answered ? "" : "请求超时，请检查网络");
+        // Only a request that ran out of time ends with the time-out text; a withdrawal's
+        // failure says that it failed.
+        EXPECT_EQ(warning(page), c.answered || c.withdrawal ? "" : "请求超时，请检查网络");
         // A withdrawal given up at its time limit may have been carried out: the balance is
-        // read again (the service did not carry this one out). One the server answered is not.
+        // read again, and the page says what it found (the service did not carry this one
+        // out). One the server answered is not.
         const bool readAgain = c.withdrawal && !c.answered;
         if (readAgain) {
             waitForRequests(kProfile, profiles + 1);
             settle();
+            EXPECT_EQ(alertMessages(), QStringList{changes::kWithdrawNotMadeText});
+            for (auto* alert : platform::ui::AlertController::presentedAlerts(window.get()))
+                alert->dismiss(false);
         }
         EXPECT_EQ(service->requestsTo(kProfile).size(), profiles + (readAgain ? 1 : 0));
         EXPECT_FALSE(overlayUp(page));
@@ -304,57 +319,84 @@ TEST_F(BalanceTest, OnlyAnUnansweredRequestEndsInTheTimeOutWarning) {
     }
 }
 
-// A withdrawal whose answer is lost, or comes after the app's time limit, has been carried out
-// at the service: before the courier can withdraw again the page reads the balance anew and
-// shows what the service holds, one withdrawal taken.
-TEST_F(BalanceTest, AWithdrawalWithItsOutcomeUnknownShowsTheBalanceTheServiceHolds) {
+// A withdrawal whose outcome is unknown (its answer lost, or not come by the app's time
+// limit): before the courier can withdraw again the page reads the balance anew, shows what
+// the service holds and says in words that match it whether the withdrawal was made; where
+// the read fails too it says that nobody can tell. Never the bare time-out beside a balance
+// that already holds the withdrawal.
+TEST_F(BalanceTest, AWithdrawalWithItsOutcomeUnknownShowsTheBalanceTheServiceHoldsAndSaysSo) {
     signInCourier(1000, kCard, "中国工商银行");
     service->service().money().setWithdrawPassword(courierId, kPassword);
+    enum class Service { CarriedOutLost, CarriedOutLate, NeverAnswered };
     struct Case {
         const char* name;
-        bool lost;  // the answer lost at once; else it would come after the time limit
+        Service withdrawal;
+        bool readFails;
+        const char* words;
     };
-    const Case cases[] = {{"answered after the time limit", false}, {"answer lost", true}};
+    const Case cases[] = {
+        {"carried out, answered after the time limit", Service::CarriedOutLate, false,
+         changes::kWithdrawMadeText},
+        {"carried out, answer lost", Service::CarriedOutLost, false, changes::kWithdrawMadeText},
+        {"not carried out, no answer", Service::NeverAnswered, false,
+         changes::kWithdrawNotMadeText},
+        {"carried out, answer and read lost", Service::CarriedOutLost, true,
+         changes::kWithdrawUnknownText},
+    };
     double balance = 1000;
     std::size_t withdrawals = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* page = open<BalanceAndCardViewController>();
+        const QString shownBefore = textOf("balanceLabel");
         const std::size_t profiles = service->requestsTo(kProfile).size();
-        service->script(kWithdraw, unknown_outcome::carriedOut(c.lost));
+        const bool carried = c.withdrawal != Service::NeverAnswered;
+        if (carried)
+            service->script(kWithdraw,
+                            unknown_outcome::carriedOut(c.withdrawal == Service::CarriedOutLost));
+        else
+            service->scriptNoAnswer(kWithdraw);
         // The balance read again is held until the test has tried the withdraw button
-        // meanwhile.
-        service->script(kProfile, unknown_outcome::heldReadBack());
+        // meanwhile; or it fails.
+        if (c.readFails)
+            service->scriptStatus(kProfile, 502, "gateway down");
+        else
+            service->script(kProfile, unknown_outcome::heldReadBack());
 
         withdraw(kPassword, "100");
-        balance -= 100;
         ++withdrawals;
+        if (carried) balance -= 100;
         waitForRequests(kWithdraw, withdrawals);
         ASSERT_TRUE(waitFor([&] { return courier().balance == balance; }));
-        if (!c.lost) {
+        if (c.withdrawal != Service::CarriedOutLost) {
             EXPECT_TRUE(overlayUp(page));
+            page->getMoneyButtonAction();  // no second withdrawal while it is unanswered
+            EXPECT_FALSE(dialogOpen());
             advance(30000);  // the app gives the withdrawal up
         }
         waitForRequests(kProfile, profiles + 1);
-        // (At the time limit the watchdog takes the overlay down too, before or after it.)
-        if (c.lost) EXPECT_TRUE(overlayUp(page));
-        // Until the balance has come, the withdraw button opens no dialog.
-        page->getMoneyButtonAction();
-        EXPECT_FALSE(dialogOpen());
-        service->releaseHeld();
+        if (!c.readFails) {
+            EXPECT_TRUE(overlayUp(page));
+            // Until the balance has come, the withdraw button opens no dialog.
+            page->getMoneyButtonAction();
+            EXPECT_FALSE(dialogOpen());
+            service->releaseHeld();
+        }
+        ASSERT_TRUE(waitFor([&] { return !alertMessages().isEmpty(); }, 20000))
+            << platform::Log::captured().join('\n').toStdString();
         settle();
         EXPECT_FALSE(overlayUp(page));
-        EXPECT_EQ(textOf("balanceLabel"), QString::asprintf("%.1f", balance));
+        EXPECT_EQ(alertMessages(), QStringList{QString::fromUtf8(c.words)});
+        EXPECT_EQ(textOf("balanceLabel"),
+                  c.readFails ? shownBefore : QString::asprintf("%.1f", balance));
         EXPECT_FALSE(showing("提现成功"));
-        // Sent once, carried out once.
+        EXPECT_NE(warning(page), "请求超时，请检查网络");
+        // Sent once, carried out at most once.
         EXPECT_EQ(service->requestsTo(kWithdraw).size(), withdrawals);
         EXPECT_EQ(courier().balance, balance);
-        EXPECT_EQ(
-            service->service().money().list(service::MoneyBook::History::Bills, courierId).size(),
-            withdrawals);
-        // The time limit's own warning.
-        if (!c.lost) EXPECT_EQ(warning(page), "请求超时，请检查网络");
         // Then the courier may withdraw again.
+        for (auto* alert : platform::ui::AlertController::presentedAlerts(window.get()))
+            alert->dismiss(false);
         tap("getMoneyButton");
         EXPECT_TRUE(dialogOpen());
         tap("cancelTipButton");

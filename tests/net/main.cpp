@@ -1,3 +1,3 @@
 #include "support/QtTestMain.h"
 
-int main(int argc, char** argv) { return runQtTests(argc, argv); }
+int main(int argc, char** argv) { return runQtTests(argc, argv, ListedChanges::Any); }

@@ -164,13 +164,13 @@ TEST_F(DutyGrabTest, GoingOnDutyWaitsForTheServer) {
         EXPECT_EQ(home->second(), kTitleStopWork);
     }
 
-    // A refused request is silent.
+    // A refused request says the service's words, as every change does.
     svc->scriptJson("/postman/setup", R"({"state":1,"msg":"您还未通过审核,无法接单"})");
     home->setOnDuty(false);
     home->duty->changeButton();
     ASSERT_TRUE(settle(home));
     EXPECT_EQ(home->circle(), kTitleStart);
-    EXPECT_TRUE(home->toasts.isEmpty());
+    EXPECT_EQ(home->toasts, QStringList{"您还未通过审核,无法接单"});
     EXPECT_EQ(platform::ui::alpha(home->stopWorkButton), 0.0);
 }
 
@@ -456,13 +456,20 @@ TEST_F(DutyGrabTest, GoingOffDutyRefusedOrLostStaysOnDuty) {
     EXPECT_EQ(home->circle(), kTitleListening);
     EXPECT_TRUE(spoken().isEmpty());
 
-    // Unanswered: after 15 s the courier may try again.
+    // Unanswered: nothing more is sent until the request has ended at the app's time limit
+    // and the profile has shown the courier still on duty; then he may try again.
     svc->scriptNoAnswer("/postman/setup");
     home->stopWorkButton->click();
+    ASSERT_TRUE(waitSent("/postman/setup", 3));
     advance(15000);
     home->stopWorkButton->click();
-    EXPECT_EQ(duties(home), 2);
+    EXPECT_EQ(duties(home), 1);
+    advance(platform::RequestManager::kTimeoutMs - 15000);
+    ASSERT_TRUE(waitFor([home] { return !home->duty->offDutyInFlight(); }));
+    EXPECT_EQ(home->circle(), kTitleListening);
+    home->stopWorkButton->click();
     ASSERT_TRUE(waitFor([home] { return home->circle() == kTitleStart; }));
+    EXPECT_EQ(sent("/postman/setup"), 4u);
 }
 
 TEST_F(DutyGrabTest, GoingOffDutyWithAnOfferOpenWithdrawsItFirst) {
@@ -715,4 +722,49 @@ TEST_F(DutyGrabTest, AGrabWithItsOutcomeUnknownThatTheServiceDidNotCarryOutOpens
     EXPECT_EQ(sent("/postman/order/catch"), 1u);
     EXPECT_TRUE(home->toasts.isEmpty());
     EXPECT_EQ(topScreen(home), "OfferHome");
+}
+
+// A change of duty carried out at the service whose answer is lost, or comes after the app's
+// time limit: sent once, nothing more goes out meanwhile, and the buttons then show the duty
+// the service holds (read from the profile).
+TEST_F(DutyGrabTest, ADutyChangeWithItsOutcomeUnknownShowsTheDutyTheServiceHolds) {
+    struct Case {
+        const char* name;
+        bool on;    // going on duty, else off
+        bool lost;  // else answered after the time limit
+    };
+    const Case cases[] = {
+        {"off duty, answer lost", false, true},
+        {"on duty, answer lost", true, true},
+        {"off duty, answered late", false, false},
+        {"on duty, answered late", true, false},
+    };
+    OfferHome* home = courierHome(0, 3);
+    Singletonbrko::shareSingletonbrko().Id = QString::fromStdString(courierId);  // whose profile
+    home->setStatus(QStringLiteral("今日完成订单0,赚取0.00元"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        home->setOnDuty(!c.on);
+        const size_t before = sent("/postman/setup");
+        svc->script("/postman/setup", unknown_outcome::carriedOut(c.lost));
+        if (c.on)
+            home->duty->changeButton();
+        else
+            home->stopWorkButton->click();
+        ASSERT_TRUE(waitSent("/postman/setup", before + 1));
+        ASSERT_TRUE(
+            waitFor([&] { return svc->service().courier(courierId)->state == (c.on ? 3 : 2); }));
+        // No second change while the first is unanswered.
+        if (c.on)
+            home->duty->changeButton();
+        else
+            home->stopWorkButton->click();
+        if (!c.lost) advance(platform::RequestManager::kTimeoutMs);
+        ASSERT_TRUE(waitFor([home] { return !home->duty->offDutyInFlight(); }));
+        ASSERT_TRUE(settle(home));
+        EXPECT_EQ(sent("/postman/setup"), before + 1);
+        EXPECT_EQ(home->circle(), c.on ? kTitleListening : kTitleStart);
+        EXPECT_EQ(platform::ui::alpha(home->stopWorkButton), c.on ? 1.0 : 0.0);
+        svc->clearScripts();
+    }
 }

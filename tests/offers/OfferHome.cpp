@@ -44,6 +44,7 @@ void OfferHome::viewDidLoad() {
     surface.courierType = [this] { return courierType; };
     surface.toast = [this](const QString& title) { toasts << title; };
     surface.pushScreen = [this](platform::ui::ViewController* screen) { return askAdd(screen); };
+    surface.screen = this;
     surface.manager = [this] { return lazyManager(manager_); };
     surface.manager2 = [this] { return lazyManager(manager2_); };
     surface.managerCatch = [this] { return lazyManager(managerCatch_); };

@@ -6,10 +6,17 @@
 #include <QApplication>
 #include <QThreadPool>
 
+#include "core/ChangeList.h"
 #include "platform/app/NameLookups.h"
 #include "platform/app/ProcessMemory.h"
 
-inline int runQtTests(int argc, char** argv) {
+// Which changes the test program may send.
+enum class ListedChanges {
+    Only,  // every change sent must stand in the app's list of changes
+    Any,   // the request layer's own tests send changes to paths of their own
+};
+
+inline int runQtTests(int argc, char** argv, ListedChanges changesSent = ListedChanges::Only) {
     // Tests allocate under the app's memory settings (platform/app/ProcessMemory.h).
     platform::configureProcessMemory();
     // Name lookups are bounded as the app's are (platform/app/NameLookups.h).
@@ -25,5 +32,11 @@ inline int runQtTests(int argc, char** argv) {
     // Test programs run side by side on every core: each keeps its worker threads few.
     QThreadPool::globalInstance()->setMaxThreadCount(2);
     ::testing::InitGoogleTest(&argc, argv);
+    // A change the list does not hold fails the test that sent it.
+    if (changesSent == ListedChanges::Only)
+        changes::watchSends([](const QString& method, const QString& path) {
+            ADD_FAILURE() << "a change not in the list of changes was sent: "
+                          << method.toStdString() << ' ' << path.toStdString();
+        });
     return RUN_ALL_TESTS();
 }

@@ -653,7 +653,8 @@ TEST_F(CurrentTaskPageTest, AStepWithItsOutcomeUnknownShowsTheTaskAsTheServiceHo
         ASSERT_TRUE(waitSent(detailPath, details + 1));
         EXPECT_TRUE(page()->isReadingBack());
         // Meanwhile the step goes out no second time: the delivery's confirm button lies
-        // under the progress overlay; the arrival, which shows none, waits for the order.
+        // under the progress overlay; the arrival's (the frame's, beside the page's overlay)
+        // is held by the step's guard.
         QString covered;
         if (c.delivery)
             EXPECT_FALSE(platform::ui::WidgetTree::tap(window.get(), "certainButton", &covered));
@@ -674,6 +675,9 @@ TEST_F(CurrentTaskPageTest, AStepWithItsOutcomeUnknownShowsTheTaskAsTheServiceHo
             EXPECT_EQ(page()->card(), Card::Buy);
             EXPECT_FALSE(task().PostmanArriveAt.isNull());
         }
+        // And says what the read found.
+        EXPECT_EQ(alertTitles(), QStringList{c.delivery ? "订单已完成" : "已到达取货地点"});
+        advance(2000);
         service->clearScripts();
     }
 }

@@ -3,12 +3,14 @@
 #include <QAbstractButton>
 
 #include "core/BusinessOrderDetailHelper.h"
+#include "core/ChangeList.h"
 #include "core/Endpoints.h"
 #include "core/GrabReadBack.h"
 #include "core/OrderDetailHelper.h"
 #include "core/RequestScreen.h"
 #include "core/SessionCookie.h"
 #include "core/Singletonbrko.h"
+#include "core/records/returnPostman.h"
 #include "dispatch/offers/OfferPresenter.h"
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
@@ -265,76 +267,78 @@ bool DutyGrab::fillHoldersAndOpen(const Grabbed& grabbed) {
 
 // ---- duty
 
-void DutyGrab::goOnDuty() {
-    setModel1();
+void DutyGrab::goOnDuty() { sendDuty(true); }
+
+void DutyGrab::goOffDuty() { sendDuty(false); }
+
+void DutyGrab::sendDuty(bool on) {
+    RequestScreen* screen = surface_->screen;
+    if (!screen) return;
+    if (on)
+        setModel1();
+    else
+        setModel2();
     const QJsonObject body = platform::Mapper::toJson(stateModel);
-    platform::Log::line(QStringLiteral("on duty body: ") + platform::Log::shown(body));
-    surface_->manager2()->POST(
-        api::setup(), body,
-        [this](const QJsonValue& reply) {
-            platform::Log::line(QStringLiteral("on duty reply: ") + platform::Log::shown(reply));
-            if (!RequestScreen::isSuccess(reply)) return;
-            if (surface_->dutyChanged) surface_->dutyChanged();
-            surface_->setStopAndListShown(true);
-            speech().startSpeaking(kOnDutySpeech);
-            // An offer shown meanwhile reads "抢单": the card and the circle agree.
-            surface_->setCircleTitle(presenter_->offerShown() ? kTitleGrab : kTitleListening);
-            const qint64 rows = OrderDetailHelper::shareOrderDefault().homeListState;
-            if (rows >= 1 && surface_->listRemindLabel)
-                surface_->listRemindLabel->setText(
-                    rows >= 11 ? QStringLiteral("10+")
-                               : QString::asprintf("%lld", static_cast<long long>(rows)));
-            surface_->setBadgeShown(rows >= 1);
-        },
-        [](const platform::NetError& error) {
-            platform::Log::line(QStringLiteral("on duty failed: ") + error.text);
+    platform::Log::line(
+        (on ? QStringLiteral("on duty body: ") : QStringLiteral("off duty body: ")) +
+        platform::Log::shown(body));
+    // The profile tells what the service holds: state 3 on duty, 2 off duty.
+    const qint64 sent = on ? 3 : 2;
+    changes::Send change;
+    change.logName = on ? QStringLiteral("on duty") : QStringLiteral("off duty");
+    change.request = [this, body](auto success, auto failure) {
+        surface_->manager2()->POST(api::setup(), body, std::move(success), std::move(failure));
+    };
+    change.check = changes::profile([sent](const returnPostman& p) { return p.state == sent; });
+    change.unknownText = QString::fromUtf8(changes::kDutyUnknownText);
+    // The home screen's one watchdog belongs to its profile read; the change ends by its own
+    // time limit.
+    change.watchdogSeconds = 0;
+    change.sayRefusal = [this](const QString& text) { surface_->say(text); };
+    changes::send(
+        screen, dutyGuard_, surface_->manager2(), change, [this, on](const changes::Ended& ended) {
+            if (ended.answered) {
+                platform::Log::line(
+                    (on ? QStringLiteral("on duty reply: ") : QStringLiteral("off duty reply: ")) +
+                    platform::Log::shown(ended.reply));
+                SessionCookie::copyToDefaults();
+            }
+            if (ended.outcome == changes::Outcome::Made) {
+                if (surface_->dutyChanged) surface_->dutyChanged();
+                return on ? showOnDuty() : showOffDuty();
+            }
+            if (ended.answered || ended.outcome != changes::Outcome::NotMade) return;
+            // Read again and not made: the button shows the state the service holds.
+            const auto postman = changes::postmanOf(ended.reply);
+            if (postman && postman->state == 3 && !on) showOnDuty();
+            if (postman && postman->state == 2 && on) showOffDuty();
         });
 }
 
-void DutyGrab::goOffDuty() {
-    if (offDutyInFlight_) {
-        platform::Log::line(
-            QStringLiteral("off duty not sent: the last request has not been answered"));
-        return;
+void DutyGrab::showOnDuty() {
+    surface_->setStopAndListShown(true);
+    speech().startSpeaking(kOnDutySpeech);
+    // An offer shown meanwhile reads "抢单": the card and the circle agree.
+    surface_->setCircleTitle(presenter_->offerShown() ? kTitleGrab : kTitleListening);
+    const qint64 rows = OrderDetailHelper::shareOrderDefault().homeListState;
+    if (rows >= 1 && surface_->listRemindLabel)
+        surface_->listRemindLabel->setText(
+            rows >= 11 ? QStringLiteral("10+")
+                       : QString::asprintf("%lld", static_cast<long long>(rows)));
+    surface_->setBadgeShown(rows >= 1);
+}
+
+void DutyGrab::showOffDuty() {
+    if (surface_->offerOpen() || surface_->cardShown()) {
+        presenter_->stopCountdown();
+        speech().stopSpeaking();
+        surface_->hideCard();
+        presenter_->mark = 1;
     }
-    const quint64 generation = ++offDutyGeneration_;
-    offDutyInFlight_ = true;
-    platform::after(kRequestLimitMs, this, [this, generation] {
-        if (generation == offDutyGeneration_) offDutyInFlight_ = false;
-    });
-    auto done = [this, generation] {
-        if (generation == offDutyGeneration_) offDutyInFlight_ = false;
-    };
-    setModel2();
-    const QJsonObject body = platform::Mapper::toJson(stateModel);
-    platform::Log::line(QStringLiteral("off duty body: ") + platform::Log::shown(body));
-    surface_->manager2()->POST(
-        api::setup(), body,
-        [this, done](const QJsonValue& reply) {
-            done();
-            platform::Log::line(QStringLiteral("off duty reply: ") + platform::Log::shown(reply));
-            SessionCookie::copyToDefaults();
-            if (!RequestScreen::isSuccess(reply)) {
-                surface_->say(RequestScreen::messageOf(reply));
-                return;
-            }
-            if (surface_->dutyChanged) surface_->dutyChanged();
-            if (surface_->offerOpen() || surface_->cardShown()) {
-                presenter_->stopCountdown();
-                speech().stopSpeaking();
-                surface_->hideCard();
-                presenter_->mark = 1;
-            }
-            surface_->setBadgeShown(false);
-            speech().startSpeaking(kOffDutySpeech);
-            surface_->setCircleTitle(kTitleStart);
-            surface_->setStopAndListShown(false);
-        },
-        [done](const platform::NetError& error) {
-            done();
-            platform::Log::line(QStringLiteral("off duty failed: ") + error.text);
-            SessionCookie::copyToDefaults();
-        });
+    surface_->setBadgeShown(false);
+    speech().startSpeaking(kOffDutySpeech);
+    surface_->setCircleTitle(kTitleStart);
+    surface_->setStopAndListShown(false);
 }
 
 // ---- second button

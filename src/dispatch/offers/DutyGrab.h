@@ -30,6 +30,7 @@
 #include <QJsonValue>
 #include <QObject>
 
+#include "core/ChangeReadBack.h"
 #include "core/GrabReadBack.h"
 #include "core/records/InBatchOrderDetailModel.h"
 #include "core/records/InBusinessDetailModel.h"
@@ -62,7 +63,8 @@ class DutyGrab : public QObject {
     WorkState stateModel;
 
     bool grabInFlight() const { return grabInFlight_; }
-    bool offDutyInFlight() const { return offDutyInFlight_; }
+    // A change of duty is unanswered (or its outcome is being read).
+    bool offDutyInFlight() const { return dutyGuard_.busy(); }
 
   private:
     struct Grabbed {
@@ -84,6 +86,11 @@ class DutyGrab : public QObject {
     bool fillHoldersAndOpen(const Grabbed& grabbed);  // whether its task screen was opened
     void goOnDuty();
     void goOffDuty();
+    // Sends work 1 (on) or 2 (off) through the one road of changes.
+    void sendDuty(bool on);
+    // What the home screen shows on and off duty.
+    void showOnDuty();
+    void showOffDuty();
     void refuse();
     void refusalReply(OfferKind kind, quint64 serial, const QJsonValue& reply);
     bool isCurrent(quint64 serial) const;
@@ -92,8 +99,7 @@ class DutyGrab : public QObject {
     OfferPresenter* presenter_;
     bool grabInFlight_ = false;
     quint64 grabGeneration_ = 0;
-    bool offDutyInFlight_ = false;
-    quint64 offDutyGeneration_ = 0;
+    changes::Guard dutyGuard_{QStringLiteral("duty")};
     QString openedTaskKey_;
 };
 

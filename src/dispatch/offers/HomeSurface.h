@@ -19,6 +19,7 @@ class RequestManager;
 namespace platform::ui {
 class ViewController;
 }
+class RequestScreen;
 
 namespace offers {
 
@@ -68,6 +69,8 @@ struct HomeSurface {
     // even after opening another screen. Whether it was pushed (not once the home screen has
     // left its stack).
     std::function<bool(platform::ui::ViewController* screen)> pushScreen;
+    // The home screen: its changes' overlay, warnings and words (changes::send).
+    QPointer<RequestScreen> screen;
     std::function<platform::RequestManager*()> manager;       // refusals
     std::function<platform::RequestManager*()> manager2;      // duty
     std::function<platform::RequestManager*()> managerCatch;  // grabs

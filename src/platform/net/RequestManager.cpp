@@ -279,8 +279,21 @@ void RequestManager::addHeaders(QNetworkRequest& request, bool withContentType) 
     request.setRawHeader("User-Agent", userAgent().toUtf8());
 }
 
+namespace {
+RequestManager::ChangeObserver& changeObserver() {
+    static RequestManager::ChangeObserver observer;
+    return observer;
+}
+}  // namespace
+
+void RequestManager::setChangeObserver(ChangeObserver observer) {
+    changeObserver() = std::move(observer);
+}
+
 QNetworkReply* RequestManager::sendOnce(QNetworkRequest request, const QByteArray& verb,
                                         const QByteArray& body) {
+    if (const ChangeObserver& observer = changeObserver())
+        observer(QString::fromLatin1(verb), request.url().toString());
     QNetworkAccessManager* nam = changeNetwork();
     if (!nam) return nullptr;
     // The length is known, so Qt takes the body as it is, without a copy it could read again.

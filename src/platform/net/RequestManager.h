@@ -100,6 +100,12 @@ class RequestManager : public QObject {
     void POSTMultipart(const QString& url, const QList<FormPart>& parts, Success success,
                        Failure failure);
 
+    // Told of every request that changes something as it is sent, with its method and URL:
+    // the app checks each against its list of changes. One observer for the process; none
+    // by default.
+    using ChangeObserver = std::function<void(const QString& method, const QString& url)>;
+    static void setChangeObserver(ChangeObserver observer);
+
     // A request belongs to the session it was sent in (platform::Session): once that session
     // has ended, its reply, success or failure, runs no routine; it is logged by its kind and
     // dropped.

@@ -1,0 +1,212 @@
+#include "core/ChangeList.h"
+
+#include <QUrl>
+
+#include "core/CodeRequest.h"
+#include "core/Endpoints.h"
+#include "core/TaskReadBack.h"
+#include "platform/log/Log.h"
+#include "platform/net/RequestManager.h"
+
+namespace changes {
+
+namespace {
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+QList<Listed> makeList() {
+    const QString profile = QStringLiteral("GET /profile");
+    const QString orderDetail = QStringLiteral("GET /order/detailWithPostman");
+    const QString notKnown = u(taskread::kNotKnownText);
+    return {
+        // Sign-in and session.
+        {"POST",
+         "/login",
+         {"RegisterViewController", "HomePageViewController"},
+         {},
+         {},
+         "the sign-in's failure is shown; signing in again is harmless (a new session)"},
+        {"POST",
+         "/postman/pushid",
+         {"RegisterViewController", "HomePageViewController"},
+         {},
+         {},
+         "nothing is shown: the push binding is the session's duty, sent again until the "
+         "service answers"},
+        {"GET",
+         "/code",
+         {"RegisterViewController", "WorkDetailsViewController",
+          "BatchOrderDetailListViewController"},
+         {},
+         {},
+         u(codes::kMaybeSentText) + QStringLiteral(" / ") + u(codes::kReceiverMaybeSentText) +
+             QStringLiteral(" (counted as sent: the resend countdown runs)")},
+        {"POST",
+         "/postman/position",
+         {"HomePageViewController"},
+         {},
+         {},
+         "nothing is shown: the next report replaces it"},
+        // Duty and offers.
+        {"POST",
+         "/postman/setup",
+         {"HomePageViewController"},
+         profile,
+         "postman.state 3 (on duty) or 2 (off duty), as sent; the duty button shows the state "
+         "read",
+         u(kDutyUnknownText)},
+        {"POST",
+         "/postman/order/catch",
+         {"HomePageViewController", "HomepageListViewTableViewController"},
+         "GET /postman/order/list?state=1",
+         "the accepted orders hold the order",
+         "抢单失败"},
+        {"GET",
+         "/postman/order/batch/catch",
+         {"HomePageViewController", "HomepageListViewTableViewController"},
+         "GET /postman/order/list?state=1",
+         "the accepted orders hold the batch",
+         "抢单失败"},
+        {"GET",
+         "/postman/business/catch",
+         {"HomePageViewController", "HomepageListViewTableViewController"},
+         "GET /postman/business/list?type=1",
+         "the current jobs hold the job",
+         "抢单失败"},
+        {"POST",
+         "/postman/order/refuse",
+         {"HomePageViewController"},
+         {},
+         {},
+         "the offer's card goes: the courier turned it down, and it is offered to him no more"},
+        {"GET",
+         "/postman/business/refuse",
+         {"HomePageViewController"},
+         {},
+         {},
+         "the offer's card goes: the courier turned it down, and it is offered to him no more"},
+        // Application.
+        {"POST",
+         "/img/upload",
+         {"IndentifyCardUploadImageViewController", "UploadPhotoTableViewController",
+          "PersonCenterTableViewController", "NowWorkTableViewController"},
+         profile,
+         "a stored file changes nothing until a change names it: the head photo reads the "
+         "profile (icon is the new file); the forms' and the goods photos' next step is sent "
+         "only after every upload answered",
+         u(kIconUnknownText)},
+        {"POST",
+         "/postman/modify",
+         {"IndentifyCardUploadImageViewController", "UploadPhotoTableViewController",
+          "PersonCenterTableViewController", "BindingCardsViewController"},
+         profile,
+         "the courier record holds what was sent (identity, icon, phone, bank card)",
+         "the screen's own words: cannot confirm, look again later, do not send again; a "
+         "password leaves no trace to read: the courier is told which one to try"},
+        {"POST",
+         "/postman/business/choose",
+         {"SelectedSericesDetailsViewController"},
+         profile,
+         "postman.type 1 with the chosen categories",
+         "未能确认服务项目是否已保存，请稍后再试。"},
+        // Tasks.
+        {"POST",
+         "/postman/order/arrive",
+         {"NowWorkTableViewController"},
+         orderDetail,
+         "order.arriveAt set (the order still the courier's)",
+         notKnown},
+        {"POST",
+         "/postman/order/take",
+         {"NowWorkTableViewController"},
+         orderDetail,
+         "order.state 4 (taken) or later",
+         notKnown},
+        {"POST",
+         "/postman/order/sendto",
+         {"WorkDetailsViewController", "BatchOrderDetailListViewController"},
+         "GET /order/detailWithPostman, GET /order/batch/detail",
+         "order.state 5 (delivered)",
+         notKnown},
+        {"POST",
+         "/postman/order/cancel",
+         {"WorkDetailsViewController"},
+         orderDetail,
+         "the order is no longer the courier's, or is cancelled",
+         notKnown},
+        {"GET",
+         "/postman/order/batch/take",
+         {"BatchOrderDetailListViewController"},
+         "GET /order/batch/detail",
+         "the batch's orders are taken",
+         notKnown},
+        {"POST",
+         "/postman/business/cancel",
+         {"BusinessOrderDetailsTableViewController"},
+         "GET /business/detail",
+         "business.state -1 (cancelled)",
+         notKnown},
+        // Personal centre.
+        {"POST",
+         "/postman/verify",
+         {"MineTableViewController"},
+         {},
+         {},
+         "a check that changes nothing the courier sees: its failure is shown and he may try "
+         "again"},
+        {"POST",
+         "/postman/withdraw",
+         {"BalanceAndCardViewController"},
+         profile,
+         "postman.balance fell by the amount; the balance shown is the one read, and the words "
+         "say whether the withdrawal was made",
+         u(kWithdrawUnknownText)},
+        {"POST",
+         "/postman/suggestion",
+         {"SuggestDetail"},
+         "GET /postman/suggestion/list",
+         "the newest suggestion is the one sent",
+         "未能确认意见是否已提交，请稍后在反馈列表中查看。"},
+        {"GET", "/refer/phone", {"SMSView"}, {}, {}, u(kReferUnknownText)},
+    };
+}
+
+std::function<void(const QString&, const QString&)>& unlistedHook() {
+    static std::function<void(const QString&, const QString&)> hook;
+    return hook;
+}
+
+}  // namespace
+
+const QList<Listed>& list() {
+    static const QList<Listed> all = makeList();
+    return all;
+}
+
+QString pathOf(const QString& url) {
+    const QString path = QUrl(url, QUrl::TolerantMode).path();
+    const QString basePath = QUrl(api::base(), QUrl::TolerantMode).path();
+    if (!basePath.isEmpty() && basePath != QStringLiteral("/") && path.startsWith(basePath))
+        return path.mid(basePath.size());
+    return path;
+}
+
+const Listed* listed(const QString& method, const QString& url) {
+    const QString path = pathOf(url);
+    for (const Listed& change : list())
+        if (change.method == method && change.path == path) return &change;
+    return nullptr;
+}
+
+void watchSends(std::function<void(const QString& method, const QString& path)> unlisted) {
+    unlistedHook() = std::move(unlisted);
+    platform::RequestManager::setChangeObserver([](const QString& method, const QString& url) {
+        if (listed(method, url)) return;
+        const QString path = pathOf(url);
+        platform::Log::line(QStringLiteral("change not in the list of changes: %1 %2")
+                                .arg(method, platform::Log::shownPath(path)));
+        if (const auto& hook = unlistedHook()) hook(method, path);
+    });
+}
+
+}  // namespace changes
