@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "core/CourierSession.h"
 #include "core/PostmanImformationHelper.h"
 #include "core/records/InOrderDetailModel.h"
 #include "dispatch/HomePageViewController.h"
@@ -67,6 +68,8 @@ struct World {
         push = &platform::installFakePushClient();
         PostmanImformationHelper::manager().nowLatitude = 34.75;
         PostmanImformationHelper::manager().nowLongtitude = 113.62;
+        // Offers reach a signed-in courier: the one of the sign-in the device kept.
+        CourierSession::shared().resumeSaved();
         home = new HomePageViewController();
         stack = new platform::ui::NavigationController(home);
         home->loadViewIfNeeded();
