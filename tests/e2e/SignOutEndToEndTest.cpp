@@ -527,7 +527,8 @@ TEST_F(SignOutEndToEnd, TheSignInScreenOfAnExpiredSessionSaysNothingAndTheNextCo
     const QString spoken = offers::OfferPresenter::lastOfferAnnouncement();
     EXPECT_TRUE(spoken.contains("中原区丙方路")) << spoken.toStdString();
     EXPECT_FALSE(spoken.contains("甲方街")) << spoken.toStdString();
-    EXPECT_TRUE(QFile::exists(speechFile())) << "B's offer was not spoken";
+    // Its synthesis runs on a worker in real time: the file comes when it has ended.
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(speechFile()); })) << "B's offer was not spoken";
     ASSERT_TRUE(drive("advance 8\n").ok);
 }
 
