@@ -8,6 +8,7 @@
 #include "BatchScreenEnv.h"
 
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPointer>
 
 #include "core/BusinessOrderDetailHelper.h"
