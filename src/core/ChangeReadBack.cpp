@@ -75,8 +75,50 @@ void settle(RequestScreen* screen, platform::RequestManager* manager,
              });
 }
 
+namespace {
+
+// Keeps in `guard` the read of a change whose outcome stayed unknown, for its next change:
+// under the overlay, made ends as the change's read-back does (`done`), still unknown says
+// `unknownText` again and stays kept, not made lets the next change go.
+void rememberUnknown(RequestScreen* screen, Guard& guard, platform::RequestManager* readManager,
+                     const QString& logName, const Check& check, const QString& unknownText,
+                     std::function<void(const Ended&)> done) {
+    QPointer<RequestScreen> self(screen);
+    Guard* held = &guard;  // the screen's: alive while the screen is
+    guard.setUnknown([self, held, readManager, logName, check, unknownText,
+                      done](std::function<void()> proceed) {
+        if (!self || !held->begin()) return;
+        self->showProgress();
+        readBack(readManager, logName, check, self,
+                 [self, held, readManager, logName, check, unknownText, done, proceed](
+                     Outcome outcome, const QJsonValue& reply) {
+                     self->hideProgress();
+                     held->end();
+                     if (outcome == Outcome::NotMade) return proceed();
+                     if (outcome == Outcome::Unknown) {
+                         tellUnknown(self, unknownText);
+                         rememberUnknown(self, *held, readManager, logName, check, unknownText,
+                                         done);
+                     }
+                     done({outcome, reply, false});
+                 });
+    });
+}
+
+}  // namespace
+
 bool send(RequestScreen* screen, Guard& guard, platform::RequestManager* readManager,
           const Send& change, std::function<void(const Ended&)> done) {
+    if (guard.blocks()) return false;
+    if (Guard::UnknownRead unknown = guard.takeUnknown()) {
+        // The last change's outcome is still unknown: the service tells first.
+        QPointer<RequestScreen> self(screen);
+        Guard* held = &guard;
+        unknown([self, held, readManager, change, done] {
+            if (self) send(self, *held, readManager, change, done);
+        });
+        return true;
+    }
     if (!guard.begin()) return false;
     screen->showProgress();
     if (change.watchdogSeconds > 0) screen->watchChange(change.watchdogSeconds);
@@ -108,7 +150,7 @@ bool send(RequestScreen* screen, Guard& guard, platform::RequestManager* readMan
             }
             finish({made ? Outcome::Made : Outcome::NotMade, reply, true});
         },
-        [self, finish, readManager, logName, check, unknownText,
+        [self, held, done, finish, readManager, logName, check, unknownText,
          notMadeText](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("%1 failed: %2").arg(logName, error.text));
             if (!self) return;
@@ -128,8 +170,8 @@ bool send(RequestScreen* screen, Guard& guard, platform::RequestManager* readMan
             // The overlay stays until the service has said what it holds.
             const bool timedOut = error.timedOut;
             readBack(readManager, logName, check, self,
-                     [self, finish, timedOut, unknownText, notMadeText](Outcome outcome,
-                                                                        const QJsonValue& reply) {
+                     [self, held, done, readManager, logName, check, finish, timedOut, unknownText,
+                      notMadeText](Outcome outcome, const QJsonValue& reply) {
                          self->hideProgress();
                          if (outcome == Outcome::NotMade && !notMadeText.isEmpty())
                              tellUnknown(self, notMadeText);
@@ -139,6 +181,9 @@ bool send(RequestScreen* screen, Guard& guard, platform::RequestManager* readMan
                                                             : RequestScreen::kRequestFailed));
                          else if (outcome == Outcome::Unknown)
                              tellUnknown(self, unknownText);
+                         if (outcome == Outcome::Unknown)
+                             rememberUnknown(self, *held, readManager, logName, check, unknownText,
+                                             done);
                          finish({outcome, reply, false});
                      });
         });

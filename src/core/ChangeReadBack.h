@@ -13,6 +13,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
 
 struct returnPostman;
 class RequestScreen;
@@ -69,9 +70,20 @@ class Guard {
     void end() { busy_ = false; }
     bool busy() const { return busy_; }
 
+    // A change of this guard whose outcome stayed unknown (its read failed too) is read again
+    // before the next change of the guard is sent: made or still unknown, it ends there (the
+    // courier sees what the service holds, or the plain words again) and nothing is sent; not
+    // made, the next change goes. `read(proceed)` reads it and calls `proceed` when it was not
+    // made. Set and taken by send().
+    using UnknownRead = std::function<void(std::function<void()> proceed)>;
+    void setUnknown(UnknownRead read) { unknown_ = std::move(read); }
+    UnknownRead takeUnknown() { return std::exchange(unknown_, {}); }
+    bool hasUnknown() const { return bool(unknown_); }
+
   private:
     QString logName_;
     bool busy_ = false;
+    UnknownRead unknown_;
 };
 
 // One change of a screen, from its send to its end.
@@ -110,7 +122,8 @@ struct Ended {
 // failure shows "数据请求失败". An unknown outcome is read again under the overlay (check):
 // not made shows what its failure would ("请求超时，请检查网络" or "数据请求失败"); still
 // unknown says `unknownText` (tellUnknown); made is the screen's to show. Then `done` runs,
-// once, only while the screen is alive.
+// once, only while the screen is alive. An outcome still unknown is read again first at the
+// next change of the same guard (Guard::setUnknown): a repeat is never sent blind.
 bool send(RequestScreen* screen, Guard& guard, platform::RequestManager* readManager,
           const Send& change, std::function<void(const Ended&)> done);
 

@@ -457,7 +457,9 @@ TEST_F(DutyGrabTest, GoingOffDutyRefusedOrLostStaysOnDuty) {
     EXPECT_TRUE(spoken().isEmpty());
 
     // Unanswered: nothing more is sent until the request has ended at the app's time limit
-    // and the profile has shown the courier still on duty; then he may try again.
+    // and the profile has been read again. This service refuses the profile read, so the
+    // outcome stays unknown: the next tap reads it again first and, still refused, sends
+    // nothing.
     svc->scriptNoAnswer("/postman/setup");
     home->stopWorkButton->click();
     ASSERT_TRUE(waitSent("/postman/setup", 3));
@@ -467,9 +469,12 @@ TEST_F(DutyGrabTest, GoingOffDutyRefusedOrLostStaysOnDuty) {
     advance(platform::RequestManager::kTimeoutMs - 15000);
     ASSERT_TRUE(waitFor([home] { return !home->duty->offDutyInFlight(); }));
     EXPECT_EQ(home->circle(), kTitleListening);
+    const size_t reads = svc->requestsTo("/profile").size();
     home->stopWorkButton->click();
-    ASSERT_TRUE(waitFor([home] { return home->circle() == kTitleStart; }));
-    EXPECT_EQ(sent("/postman/setup"), 4u);
+    ASSERT_TRUE(waitFor([&] { return svc->requestsTo("/profile").size() == reads + 1; }));
+    ASSERT_TRUE(settle(home));
+    EXPECT_EQ(home->circle(), kTitleListening);
+    EXPECT_EQ(sent("/postman/setup"), 3u);
 }
 
 TEST_F(DutyGrabTest, GoingOffDutyWithAnOfferOpenWithdrawsItFirst) {

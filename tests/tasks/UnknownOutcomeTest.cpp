@@ -18,6 +18,7 @@
 #include "platform/log/Log.h"
 #include "platform/net/RequestManager.h"
 #include "platform/store/UserDefaults.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CustomAlertView.h"
@@ -224,6 +225,62 @@ TEST_F(TaskUnknownOutcomeTest, ACancelWhoseStateCannotBeReadSaysSo) {
     EXPECT_EQ(frame->warningView()->label()->text(), QString::fromUtf8(taskread::kNotKnownText));
     EXPECT_EQ(nav->topViewController(), frame.data());
     EXPECT_FALSE(hudOn(frame));
+}
+
+// A delivery whose outcome stays unknown (its answer lost, its read failing too) is never
+// sent blind again: the next 确定 reads the order first. Still unreadable, the plain words come
+// again and nothing goes; readable, the delivery the service holds shows as made.
+TEST_F(TaskUnknownOutcomeTest, ADeliveryWhoseOutcomeStaysUnknownIsReadBeforeItCanGoAgain) {
+    const QJsonObject order = grabOrder({{"state", 4}, {"arriveAt", "2026-06-14 11:00:00"}});
+    openTask();
+    const std::string receiver = order.value("phone").toString().toStdString();
+    ASSERT_TRUE(tap("NowWorkTotalButton"));
+    ASSERT_TRUE(tap("getCodeButton"));
+    ASSERT_TRUE(waitSent("/code"));
+    settle();
+    ASSERT_TRUE(
+        platform::ui::WidgetTree::typeText(frame->getVerificationCodeTextField,
+                                           QString::fromStdString(service->codeFor(receiver, 1))));
+    service->script("/postman/order/sendto", unknown_outcome::carriedOut(true));
+    service->scriptStatus(kDetail, 502, "{}", false);
+    auto unknownSaid = [&] {
+        int n = 0;
+        for (auto* a : platform::ui::AlertController::presentedAlerts(window.get()))
+            if (a->message() == QString::fromUtf8(taskread::kNotKnownText)) ++n;
+        return n;
+    };
+    auto closeAlerts = [&] {
+        for (auto* a : platform::ui::AlertController::presentedAlerts(window.get()))
+            a->dismissWithClickedButtonIndex(0, false);
+        settle();
+    };
+    size_t details = service->requestsTo(kDetail).size();
+    ASSERT_TRUE(tap("certainButton"));
+    ASSERT_TRUE(waitSent(kDetail, details + 1));
+    settle();
+    ASSERT_EQ(held(order)->value("state").toInt(), 5) << "carried out at the service";
+    EXPECT_EQ(unknownSaid(), 1);
+    closeAlerts();
+
+    // Unreadable still: said again, nothing sent.
+    details = service->requestsTo(kDetail).size();
+    ASSERT_TRUE(tap("certainButton"));
+    ASSERT_TRUE(waitSent(kDetail, details + 1));
+    settle();
+    EXPECT_EQ(unknownSaid(), 1);
+    EXPECT_FALSE(hudOn(frame));
+    closeAlerts();
+
+    // Readable: the delivery is shown as the service holds it.
+    service->clearScripts();
+    details = service->requestsTo(kDetail).size();
+    ASSERT_TRUE(tap("certainButton"));
+    ASSERT_TRUE(waitSent(kDetail, details + 1));
+    settle();
+    EXPECT_EQ(service->requestsTo("/postman/order/sendto").size(), 1u);
+    EXPECT_TRUE(alertTitles().contains("订单已完成")) << alertTitles().join(',').toStdString();
+    EXPECT_EQ(title(), "继续接单");
+    advance(60000);  // the code's countdown ends
 }
 
 }  // namespace
