@@ -78,7 +78,6 @@ class Guard {
     using UnknownRead = std::function<void(std::function<void()> proceed)>;
     void setUnknown(UnknownRead read) { unknown_ = std::move(read); }
     UnknownRead takeUnknown() { return std::exchange(unknown_, {}); }
-    bool hasUnknown() const { return bool(unknown_); }
 
   private:
     QString logName_;
