@@ -134,6 +134,7 @@ bool send(RequestScreen* screen, Guard& guard, platform::RequestManager* readMan
     const QString unknownText = change.unknownText;
     const auto sayRefusal = change.sayRefusal;
     const QString notMadeText = change.notMadeText;
+    const auto sayUnknown = change.sayUnknown;
     change.request(
         [self, finish, sayRefusal](const QJsonValue& reply) {
             if (!self) return;
@@ -150,8 +151,8 @@ bool send(RequestScreen* screen, Guard& guard, platform::RequestManager* readMan
             }
             finish({made ? Outcome::Made : Outcome::NotMade, reply, true});
         },
-        [self, held, done, finish, readManager, logName, check, unknownText,
-         notMadeText](const platform::NetError& error) {
+        [self, held, done, finish, readManager, logName, check, unknownText, notMadeText,
+         sayUnknown](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("%1 failed: %2").arg(logName, error.text));
             if (!self) return;
             self->stopWatchdog();
@@ -164,14 +165,17 @@ bool send(RequestScreen* screen, Guard& guard, platform::RequestManager* readMan
                 platform::Log::line(
                     QStringLiteral("%1: outcome unknown, nothing can tell").arg(logName));
                 self->hideProgress();
-                tellUnknown(self, unknownText);
+                if (sayUnknown)
+                    sayUnknown();
+                else
+                    tellUnknown(self, unknownText);
                 return finish({Outcome::Unknown, QJsonValue(), false});
             }
             // The overlay stays until the service has said what it holds.
             const bool timedOut = error.timedOut;
             readBack(readManager, logName, check, self,
                      [self, held, done, readManager, logName, check, finish, timedOut, unknownText,
-                      notMadeText](Outcome outcome, const QJsonValue& reply) {
+                      notMadeText, sayUnknown](Outcome outcome, const QJsonValue& reply) {
                          self->hideProgress();
                          if (outcome == Outcome::NotMade && !notMadeText.isEmpty())
                              tellUnknown(self, notMadeText);
@@ -179,6 +183,8 @@ bool send(RequestScreen* screen, Guard& guard, platform::RequestManager* readMan
                              self->showWarning(
                                  QString::fromUtf8(timedOut ? RequestWatchdog::kTimeOutText
                                                             : RequestScreen::kRequestFailed));
+                         else if (outcome == Outcome::Unknown && sayUnknown)
+                             sayUnknown();
                          else if (outcome == Outcome::Unknown)
                              tellUnknown(self, unknownText);
                          if (outcome == Outcome::Unknown)

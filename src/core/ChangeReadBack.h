@@ -103,6 +103,9 @@ struct Send {
     QString notMadeText;
     // Shows a refusal's text; unset, the screen's warning view does.
     std::function<void(const QString& text)> sayRefusal;
+    // Says what the courier should know when nothing tells (a code counted as sent, say);
+    // unset, tellUnknown(unknownText).
+    std::function<void()> sayUnknown;
 };
 
 // How a change ended.
