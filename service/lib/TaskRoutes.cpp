@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <ctime>
 
 namespace service {
@@ -117,9 +118,13 @@ void LocalService::Impl::addTaskRoutes() {
             return std::string();
         });
         if (!refusal.empty()) return json::fail(res, "sendto", 1, refusal);
-        // A batch or en-route order is finished with its last member.
-        if (order->value("batch").toInt() != 0)
-            orders.finishBatchIfDelivered(json::text(order->value("batchId")));
+        // A batch or en-route order is finished with its last member. The courier's unfinished
+        // count, raised by the grab, falls when the order or the whole batch is delivered.
+        const bool finished = order->value("batch").toInt() == 0 ||
+                              orders.finishBatchIfDelivered(json::text(order->value("batchId")));
+        if (finished)
+            couriers.update(me->id,
+                            [](Courier& c) { c.currentOrders = std::max(0, c.currentOrders - 1); });
         json::ok(res, "sendto");
     });
 
@@ -128,11 +133,13 @@ void LocalService::Impl::addTaskRoutes() {
         if (!me) return;
         auto body = json::body(req);
         if (!body) return json::fail(res, "cancel", 1, "请求格式错误");
+        bool inBatch = false;
         std::string refusal = orders.change(
             OrderBook::Kind::Order, json::text(body->value("id")), [&](QJsonObject& order) {
                 if (order.value("postman").toString().toStdString() != me->id)
                     return std::string("订单不存在");
                 if (order.value("state").toInt() != 3) return std::string("已取货的订单不能取消");
+                inBatch = order.value("batch").toInt() != 0;
                 // Back to the open orders, with the reason kept.
                 order.insert("state", 2);
                 order.remove("postman");
@@ -144,9 +151,11 @@ void LocalService::Impl::addTaskRoutes() {
                 return std::string();
             });
         if (!refusal.empty()) return json::fail(res, "cancel", 1, refusal);
-        couriers.update(me->id, [](Courier& c) {
+        couriers.update(me->id, [inBatch](Courier& c) {
             c.points -= 10;
             c.credit -= 1;
+            // The grab of a batch counted once, for the whole batch.
+            if (!inBatch) c.currentOrders = std::max(0, c.currentOrders - 1);
         });
         json::ok(res, "cancel");
     });

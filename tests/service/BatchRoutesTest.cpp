@@ -63,6 +63,9 @@ TEST_P(BatchRoutesTest, MembersAreDeliveredOneByOneAndTheLastFinishesTheBatch) {
     EXPECT_EQ(detail(holderClient).value("state").toInt(), 1);
     EXPECT_EQ(stateOf(holderClient.get("/postman/order/batch/take?id=" + id)), 1);
     ASSERT_EQ(stateOf(holderClient.get("/postman/order/batch/catch?id=" + id)), 0);
+    // The batch counts once among the holder's unfinished orders until its last member goes.
+    const auto unfinished = [&] { return local.service().courier(holder)->currentOrders; };
+    EXPECT_EQ(unfinished(), 1);
 
     const QJsonObject grabbed = detail(holderClient);
     EXPECT_EQ(grabbed.value("state").toInt(), 0);
@@ -101,6 +104,7 @@ TEST_P(BatchRoutesTest, MembersAreDeliveredOneByOneAndTheLastFinishesTheBatch) {
         EXPECT_EQ(local.service().batch(id)->value("state").toInt(), 4);
         ASSERT_EQ(sendTo(memberId, code), 0);
         EXPECT_EQ(memberStates()[size_t(i)], 5);
+        EXPECT_EQ(unfinished(), i + 1 < shape.members ? 1 : 0);
     }
     EXPECT_EQ(memberStates(), std::vector<int>(shape.members, 5));
     EXPECT_EQ(local.service().batch(id)->value("state").toInt(), 5);

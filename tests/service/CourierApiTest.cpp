@@ -131,6 +131,51 @@ TEST_F(CourierApiTest, BatchAndJobGrabsFollowTheCourierType) {
               0);
 }
 
+// The unfinished count the profile gives (and the app opens the courier's orders by) rises
+// with each grab and falls when that order is cancelled or delivered.
+TEST_F(CourierApiTest, TheUnfinishedCountFallsWhenAnOrderIsCancelledOrDelivered) {
+    signInCourier(3, 0);
+    const auto unfinished = [&] { return local.service().courier(id)->currentOrders; };
+    const auto stateOf = [](const Reply& reply) { return reply.json().value("state").toInt(); };
+    const auto body = [](const std::string& orderId, const std::string& more = "") {
+        return R"({"id":")" + orderId + R"(")" + more + "}";
+    };
+    const std::string cancelled = local.service().addOrder({}).value("id").toString().toStdString();
+    const QJsonObject delivered = local.service().addOrder({{"phone", "13733334444"}});
+    const std::string deliveredId = delivered.value("id").toString().toStdString();
+
+    ASSERT_EQ(stateOf(client.post("/postman/order/catch", body(cancelled))), 0);
+    ASSERT_EQ(stateOf(client.post("/postman/order/catch", body(deliveredId))), 0);
+    EXPECT_EQ(unfinished(), 2);
+    ASSERT_EQ(stateOf(client.post("/postman/order/cancel", body(cancelled, R"(,"reason":"x")"))),
+              0);
+    EXPECT_EQ(unfinished(), 1);
+    // A refused cancel (no longer his) changes nothing.
+    EXPECT_EQ(stateOf(client.post("/postman/order/cancel", body(cancelled, R"(,"reason":"x")"))),
+              1);
+    EXPECT_EQ(unfinished(), 1);
+
+    ASSERT_EQ(stateOf(client.post("/postman/order/arrive", body(deliveredId))), 0);
+    const QJsonArray urls = client
+                                .upload("/img/upload", {{"path", "goods", "", ""},
+                                                        {"file0", "PNG0", "a.png", "image/png"}})
+                                .json()
+                                .value("urls")
+                                .toArray();
+    ASSERT_EQ(urls.size(), 1);
+    const std::string photo =
+        R"(,"photo":{"count":1,"list":[{"url":")" + urls[0].toString().toStdString() + R"("}]})";
+    ASSERT_EQ(stateOf(client.post("/postman/order/take", body(deliveredId, photo))), 0);
+    EXPECT_EQ(unfinished(), 1);
+    ASSERT_EQ(stateOf(client.get("/code?phone=13733334444&type=1")), 0);
+    const std::string code = R"(,"dev":"0","code":")" + local.codeFor("13733334444", 1) + "\"";
+    ASSERT_EQ(stateOf(client.post("/postman/order/sendto", body(deliveredId, code))), 0);
+    EXPECT_EQ(unfinished(), 0);
+    // Delivered twice: refused, and the count stays.
+    EXPECT_EQ(stateOf(client.post("/postman/order/sendto", body(deliveredId, code))), 1);
+    EXPECT_EQ(unfinished(), 0);
+}
+
 TEST_F(CourierApiTest, UploadStoresUnderSafeNamesAndServesTheFile) {
     signInCourier(0);
     Reply reply = client.upload(
