@@ -64,8 +64,6 @@ class UploadPhotoTableViewController : public RequestScreen {
     void setTheImagePath();
     void addGesture();
     void choose(Slot slot);
-    void uploadReplied(Slot slot, int submission, const QJsonValue& reply);
-    void uploadEnded(int submission);
     // The application went through: "上传成功" and back to the home screen.
     void applied();
     QString& sessionUrl(Slot slot);
@@ -85,8 +83,5 @@ class UploadPhotoTableViewController : public RequestScreen {
     bool orphaned_ = false;
     bool written_[4] = {};  // per slot: its file was written by this screen
     QByteArray photos_[4];  // per slot: the bytes the submission sends
-    int submission_ = 0;    // the submission whose replies count
-    int appliedFor_ = -1;   // the submission whose application went out
-    int uploadsLeft_ = 0;   // the submission's uploads not yet ended
     changes::Guard changes_;
 };

@@ -88,14 +88,15 @@ class PersonCenterTableViewController : public RequestScreen {
     enum class Change { Password, Phone };
     platform::ui::CustomAlertView* showDialog(Change change);
     void confirmDialog(Change change);
-    void changeReplied(const QJsonValue& reply, const QJsonObject& parameters);
     // The courier a change was sent for, and the phone the app saved for him then.
     struct Sent {
         QString courierId;
         QString savedPhone;
     };
-    void changeFailed(const platform::NetError& error, const QJsonObject& parameters,
-                      const Sent& sent);
+    // A phone change whose outcome was unknown, read again: the phone the service holds.
+    void phoneReadBack(const changes::Ended& ended, const Sent& sent);
+    // Whether a change of the page is unanswered (or read again): then none starts.
+    bool busy() const;
     void phoneStored(const QString& phone);
     void showChanged();
     void headPhotoRecorded(const QString& url);
@@ -105,6 +106,9 @@ class PersonCenterTableViewController : public RequestScreen {
     platform::RequestManager* manager();
 
     platform::RequestManager* manager_ = nullptr;
-    // The page's changes (head photo, password, phone), one at a time.
-    changes::Guard changes_;
+    // The page's changes, one at a time: the head photo (its upload, then its record), the
+    // password and the phone.
+    changes::Guard icon_;
+    changes::Guard password_;
+    changes::Guard phone_;
 };

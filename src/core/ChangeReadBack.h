@@ -45,16 +45,6 @@ std::shared_ptr<returnPostman> postmanOf(const QJsonValue& reply);
 void readBack(platform::RequestManager* manager, const QString& logName, const Check& check,
               QObject* context, std::function<void(Outcome, const QJsonValue& reply)> done);
 
-// The failure routine's end for `screen`'s change that failed with `error` (after
-// RequestScreen::requestFailed). A known failure runs `done(NotMade, null)` at once. An unknown
-// outcome is read again under the progress overlay; then a change not made shows what a
-// failure shows (a time-out its own text, already shown; a lost answer "数据请求失败"), an
-// outcome still unknown shows `unknownText` (tellUnknown), and `done` runs: for Made the
-// screen shows the change's success. Nothing runs once the screen is gone.
-void settle(RequestScreen* screen, platform::RequestManager* manager,
-            const platform::NetError& error, const QString& logName, const Check& check,
-            const QString& unknownText, std::function<void(Outcome, const QJsonValue& reply)> done);
-
 // Says in plain words, in an alert that stays until tapped, what the courier should know of a
 // change whose outcome the app cannot know.
 void tellUnknown(RequestScreen* screen, const QString& text);
@@ -101,6 +91,9 @@ struct Send {
     // Said (tellUnknown) when the read shows the change not made; unset, what its failure
     // would show.
     QString notMadeText;
+    // What a known failure (the request refused by its status, say) shows; unset,
+    // "数据请求失败".
+    QString failureText;
     // Shows a refusal's text; unset, the screen's warning view does.
     std::function<void(const QString& text)> sayRefusal;
     // Says what the courier should know when nothing tells (a code counted as sent, say);
