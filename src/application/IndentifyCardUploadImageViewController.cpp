@@ -207,7 +207,7 @@ void IndentifyCardUploadImageViewController::uploadButtonAction() {
     // A stored file changes nothing until the application names it: the form may be sent
     // again.
     change.failureText = QString::fromUtf8(kUploadFailed);
-    change.sayUnknown = [this] { showWarning(QString::fromUtf8(kUploadFailed)); };
+    change.endsAsFailure = true;
     changes::send(
         this, changes_, lazyManager(manager), change, [this, needed](const changes::Ended& ended) {
             SessionCookie::copyToDefaults();

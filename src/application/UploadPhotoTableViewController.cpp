@@ -322,7 +322,7 @@ void UploadPhotoTableViewController::setupNetWork() {
     // A stored file changes nothing until the application names it: the courier may submit
     // again.
     change.failureText = QString::fromUtf8(kUploadFailed);
-    change.sayUnknown = [this] { showWarning(QString::fromUtf8(kUploadFailed)); };
+    change.endsAsFailure = true;
     changes::send(this, changes_, lazyManager(netManager), change,
                   [this](const changes::Ended& ended) {
                       if (ended.outcome != changes::Outcome::Made) return;

@@ -9,7 +9,10 @@
 // application (AuthenticationModel) to "/postman/modify". On success: "上传成功" and back
 // to the home screen, three levels down. The uploads run behind a 60 s request watchdog, the
 // application behind a 30 s one. An application whose outcome is unknown reads the profile
-// again: a courier under review counts as a success, and no photo is uploaded again.
+// again: a courier under review counts as a success, and no photo is uploaded again. The four
+// uploads end together: a refusal shows its "msg"; a failure, or an answer lost, says
+// "照片上传失败，请重试", one given up at its time limit the time-out text (nothing names a
+// stored file yet: the courier may submit again).
 // While a submission (or its read-back) is unanswered, submit does nothing.
 
 #include <QString>

@@ -128,13 +128,15 @@ bool send(RequestScreen* screen, Guard& guard, platform::RequestManager* readMan
             finish({made ? Outcome::Made : Outcome::NotMade, reply, true});
         },
         [self, held, done, finish, readManager, logName, check, unknownText, notMadeText,
-         sayUnknown, failureText = change.failureText](const platform::NetError& error) {
+         sayUnknown, failureText = change.failureText,
+         endsAsFailure = change.endsAsFailure](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("%1 failed: %2").arg(logName, error.text));
             if (!self) return;
             self->stopWatchdog();
-            if (!error.outcomeUnknown()) {
+            if (!error.outcomeUnknown() || (endsAsFailure && check.url.isEmpty())) {
                 self->hideProgress();
-                self->showWarning(failureText.isEmpty()
+                self->showWarning(error.timedOut ? QString::fromUtf8(RequestWatchdog::kTimeOutText)
+                                  : failureText.isEmpty()
                                       ? QString::fromUtf8(RequestScreen::kRequestFailed)
                                       : failureText);
                 return finish({Outcome::NotMade, QJsonValue(), false});

@@ -94,6 +94,10 @@ struct Send {
     // What a known failure (the request refused by its status, say) shows; unset,
     // "数据请求失败".
     QString failureText;
+    // Nothing can tell, and nothing needs to: the change alone alters nothing the courier
+    // relies on (a stored file that no change names yet). Its unknown outcome ends as its
+    // failure would ("请求超时，请检查网络", or failureText), and it may be sent again.
+    bool endsAsFailure = false;
     // Shows a refusal's text; unset, the screen's warning view does.
     std::function<void(const QString& text)> sayRefusal;
     // Says what the courier should know when nothing tells (a code counted as sent, say);
