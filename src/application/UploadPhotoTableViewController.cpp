@@ -242,7 +242,7 @@ namespace {
 // The four uploads of a submission, answered one by one: they end together, as one change.
 struct Uploads {
     int left = int(std::size(kUploadOrder));
-    QJsonValue refused;  // the first refusal, when one came
+    std::optional<QJsonValue> refused;  // the first refusal, when one came
     std::optional<platform::NetError> error;
 };
 
@@ -283,8 +283,8 @@ void UploadPhotoTableViewController::setupNetWork() {
         // is the change's failure, else every photo is stored.
         auto ended = [uploads, success, failure] {
             if (--uploads->left > 0) return;
-            if (!uploads->refused.isUndefined())
-                success(uploads->refused);
+            if (uploads->refused)
+                success(*uploads->refused);
             else if (uploads->error)
                 failure(*uploads->error);
             else
@@ -302,7 +302,7 @@ void UploadPhotoTableViewController::setupNetWork() {
                             const ShiYan envelope = platform::Mapper::toRecord<ShiYan>(reply);
                             self->sessionUrl(slot) =
                                 envelope.urls.isEmpty() ? QString() : envelope.urls.first();
-                        } else if (uploads->refused.isUndefined()) {
+                        } else if (!uploads->refused) {
                             uploads->refused = reply;
                         }
                         ended();
