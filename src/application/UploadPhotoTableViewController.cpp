@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QPointer>
+#include <array>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -261,7 +262,7 @@ void UploadPhotoTableViewController::setupNetWork() {
     const QString courierId =
         postman && !postman->ID.isNull() ? postman->ID : QStringLiteral("(null)");
     const QByteArray folder = (zone + QStringLiteral("/identityPic/postman")).toUtf8();
-    QList<platform::FormPart> parts[4];
+    std::array<QList<platform::FormPart>, std::size(kUploadOrder)> parts;
     for (Slot slot : kUploadOrder) {
         // Read by the submission (affirmSubmitClick); nothing when it was not written here.
         const QByteArray bytes = written_[slot] ? photos_[slot] : QByteArray();
