@@ -12,12 +12,14 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WarningView.h"
 #include "support/UnknownOutcome.h"
 
 using platform::ui::AlertController;
+using platform::ui::ProgressHUD;
 
 namespace {
 
@@ -154,12 +156,14 @@ TEST_F(PasswordGateTest, AReplyAfterTheCourierMovedOnOpensNothing) {
     EXPECT_EQ(profilePages(), 1);
 }
 
-// Two confirmations while the first check is unanswered: one check, one profile page.
+// Two confirmations while the first check is unanswered (the second from a pop-up that was
+// already open: the overlay covers the page meanwhile): one check, one profile page.
 TEST_F(PasswordGateTest, OneCheckAtATime) {
     service->scriptHeld("/postman/verify", R"({"state":0,"verify":1})");
     confirm(QStringLiteral("246810"));
     waitForRequests("/postman/verify", 1);
-    confirm(QStringLiteral("246810"));
+    EXPECT_TRUE(ProgressHUD::isShown(page->view()));
+    page->verifyPassword(QStringLiteral("246810"));
     service->releaseHeld();
     settle();
     EXPECT_EQ(service->requestsTo("/postman/verify").size(), 1u);
@@ -194,7 +198,7 @@ TEST_F(PasswordGateTest, ACheckWithoutItsAnswerIsSaidAndMayBeMadeAgain) {
         waitForRequests("/postman/verify", ++sent);
         if (c.late) {
             processEvents();
-            confirm(QStringLiteral("246810"));  // still unanswered: nothing is sent
+            page->verifyPassword(QStringLiteral("246810"));  // still unanswered: nothing is sent
             advance(30000);
         }
         settle();
