@@ -118,7 +118,9 @@ struct Ended {
 // refused, and false returned), the progress overlay is up and the watchdog runs; at the
 // watchdog's zero nothing is said, for the request's own time limit ends it then and its
 // outcome is read. An answer ends it: a refusal shows its "msg" (or "数据请求失败"). A known
-// failure shows "数据请求失败". An unknown outcome is read again under the overlay (check):
+// failure shows "数据请求失败" (or `failureText`), and so does an unknown outcome of a change
+// that `endsAsFailure` (its time-out "请求超时，请检查网络"). An unknown outcome is read again
+// under the overlay (check):
 // not made shows what its failure would ("请求超时，请检查网络" or "数据请求失败"); still
 // unknown says `unknownText` (tellUnknown); made is the screen's to show. Then `done` runs,
 // once, only while the screen is alive. An outcome still unknown is read again first at the
