@@ -119,10 +119,10 @@ struct Ended {
 // watchdog's zero nothing is said, for the request's own time limit ends it then and its
 // outcome is read. An answer ends it: a refusal shows its "msg" (or "数据请求失败"). A known
 // failure shows "数据请求失败" (or `failureText`), and so does an unknown outcome of a change
-// that `endsAsFailure` (its time-out "请求超时，请检查网络"). An unknown outcome is read again
-// under the overlay (check):
-// not made shows what its failure would ("请求超时，请检查网络" or "数据请求失败"); still
-// unknown says `unknownText` (tellUnknown); made is the screen's to show. Then `done` runs,
+// that `endsAsFailure` (its time-out "请求超时，请检查网络"). Any other unknown outcome is read
+// again under the overlay (check): not made shows what its failure would ("请求超时，请检查网络"
+// or "数据请求失败"); still unknown says `unknownText` (tellUnknown); made is the screen's to
+// show. Then `done` runs,
 // once, only while the screen is alive. An outcome still unknown is read again first at the
 // next change of the same guard (Guard::setUnknown): a repeat is never sent blind.
 bool send(RequestScreen* screen, Guard& guard, platform::RequestManager* readManager,
