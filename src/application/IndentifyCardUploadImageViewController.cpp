@@ -44,6 +44,9 @@ const char* const kAgain[] = {"",
 // A picked photo that could not be stored (the task screen says the same).
 const char* kNotSaved = "照片保存失败，请重试";
 const char* kUnknown = "未能确认资料是否已提交，请稍后查看审核状态，不要重复提交。";
+// A photo upload that failed, or whose answer never came: nothing names its files yet.
+const char* kUploadFailed = "照片上传失败，请重试";
+constexpr int kUploadWatchdog = 60;
 }  // namespace
 
 IndentifyCardUploadImageViewController::IndentifyCardUploadImageViewController(QObject* parent)
@@ -194,47 +197,36 @@ void IndentifyCardUploadImageViewController::uploadButtonAction() {
         platform::Log::line(QStringLiteral("imagei === %1").arg(i));
     }
 
-    changes_.begin();
-    showProgress();
-    countDownTime(60);
-    QPointer<IndentifyCardUploadImageViewController> self(this);
-    lazyManager(manager)->POSTMultipart(
-        api::upload(), parts,
-        [self, needed](const QJsonValue& reply) {
-            if (!self) return;
-            self->hideProgress();
-            self->stopWatchdog();
+    changes::Send change;
+    change.logName = QStringLiteral("照片上传");
+    change.request = [this, parts](auto success, auto failure) {
+        lazyManager(manager)->POSTMultipart(api::upload(), parts, std::move(success),
+                                            std::move(failure));
+    };
+    change.watchdogSeconds = kUploadWatchdog;
+    // A stored file changes nothing until the application names it: the form may be sent
+    // again.
+    change.failureText = QString::fromUtf8(kUploadFailed);
+    change.endsAsFailure = true;
+    changes::send(
+        this, changes_, lazyManager(manager), change, [this, needed](const changes::Ended& ended) {
             SessionCookie::copyToDefaults();
-            const ShiYan envelope = platform::Mapper::toRecord<ShiYan>(reply);
-            if (!isSuccess(reply)) {
-                self->changes_.end();
-                self->showWarning(envelope.msg);
-                return;
-            }
-            const UploadImageResponseModel response =
-                platform::Mapper::toRecord<UploadImageResponseModel>(reply);
+            if (ended.outcome != changes::Outcome::Made) return;
+            const auto response = platform::Mapper::toRecord<UploadImageResponseModel>(ended.reply);
             if (response.urls.size() < needed) {
-                // Fewer stored files than photos sent: no URL may land in another photo's field.
+                // Fewer stored files than photos sent: no URL may land in another
+                // photo's field.
                 platform::Log::line(
                     QStringLiteral("upload reply holds %1 urls for %2 photos")
                         .arg(QString::number(response.urls.size()), QString::number(needed)));
-                self->changes_.end();
-                self->showWarning(QStringLiteral("照片上传失败，请重试"));
+                showWarning(QString::fromUtf8(kUploadFailed));
                 return;
             }
-            self->uploadImagePathForNetWork(response.urls);
-        },
-        [self](const platform::NetError& error) {
-            platform::Log::line(QStringLiteral("error === %1").arg(error.text));
-            SessionCookie::copyToDefaults();
-            if (!self) return;
-            self->requestFailed(error);
-            self->changes_.end();
+            uploadImagePathForNetWork(response.urls);
         });
 }
 
 void IndentifyCardUploadImageViewController::uploadImagePathForNetWork(const QStringList& urls) {
-    showProgress();
     UploadViewUrlModel model;
     model.name = postmanName;
     model.identity = postmanIdCard;
@@ -247,36 +239,22 @@ void IndentifyCardUploadImageViewController::uploadImagePathForNetWork(const QSt
     model.identityPic3 = urls.value(3);
     if (needsAptitude()) model.aptitude = urls.value(4);
 
-    QPointer<IndentifyCardUploadImageViewController> self(this);
-    countDownTime(30);
-    lazyManager(manager)->POST(
-        api::modify(), platform::Mapper::toJson(model),
-        [self](const QJsonValue& reply) {
-            if (!self) return;
-            self->hideProgress();
-            self->stopWatchdog();
-            self->changes_.end();
-            SessionCookie::copyToDefaults();
-            if (!isSuccess(reply)) {
-                self->showWarning(messageOf(reply));
-                return;
-            }
-            self->applied();
-        },
-        [self](const platform::NetError& error) {
-            SessionCookie::copyToDefaults();
-            if (!self) return;
-            self->requestFailed(error);
-            // An application the service holds (the courier under review) went through: as on
-            // success, and no photo is uploaded again.
-            changes::settle(
-                self, self->lazyManager(self->manager), error, QStringLiteral("application"),
-                changes::profile([](const returnPostman& p) { return p.state >= 1; }),
-                QString::fromUtf8(kUnknown), [self](changes::Outcome outcome, const QJsonValue&) {
-                    self->changes_.end();
-                    if (outcome == changes::Outcome::Made) self->applied();
-                });
-        });
+    changes::Send change;
+    change.logName = QStringLiteral("application");
+    change.request = [this, model](auto success, auto failure) {
+        lazyManager(manager)->POST(api::modify(), platform::Mapper::toJson(model),
+                                   std::move(success), std::move(failure));
+    };
+    // An application the service holds (the courier under review) went through.
+    change.check = changes::profile([](const returnPostman& p) { return p.state >= 1; });
+    change.unknownText = QString::fromUtf8(kUnknown);
+    changes::send(this, changes_, lazyManager(manager), change,
+                  [this](const changes::Ended& ended) {
+                      SessionCookie::copyToDefaults();
+                      // Made, answered or read again: as on success, and no photo is uploaded
+                      // again.
+                      if (ended.outcome == changes::Outcome::Made) applied();
+                  });
 }
 
 void IndentifyCardUploadImageViewController::applied() {

@@ -8,8 +8,10 @@
 // then the application (UploadViewUrlModel) to "/postman/modify" (watchdog 30 s). On
 // success: "上传成功" and back to the home screen, five levels down. An application whose
 // outcome is unknown reads the profile again: a courier under review counts as a success,
-// and no photo is uploaded again. While a submission (or its read-back) is unanswered,
-// upload does nothing.
+// and no photo is uploaded again. An upload that fails, or whose answer is lost, says
+// "照片上传失败，请重试" (given up at its time limit, the time-out text): a stored file changes
+// nothing until the application names it, so the courier may upload again. While a submission (or
+// its read-back) is unanswered, upload does nothing.
 
 #include <QImage>
 #include <QStringList>

@@ -173,42 +173,24 @@ void SelectedSericesDetailsViewController::comfirmButtonAction() {
         if (value.toInteger() == 1) needsCertificate = true;
     Singletonbrko::shareSingletonbrko().aptitudeState = needsCertificate ? 1 : 0;
 
-    changes_.begin();
-    showProgress();
-    countDownTime(30);
-    QPointer<SelectedSericesDetailsViewController> self(this);
-    lazyManager(manager)->POST(
-        api::businessChoose(), dic,
-        [self](const QJsonValue& reply) {
-            if (!self) return;
-            self->hideProgress();
-            self->stopWatchdog();
-            self->changes_.end();
-            const ShiYan envelope = platform::Mapper::toRecord<ShiYan>(reply);
-            if (!isSuccess(reply)) {
-                self->showWarning(envelope.msg);
-            } else {
-                self->askPush(new InderntifyInformationViewController);
-            }
-            SessionCookie::copyToDefaults();
-        },
-        [self, chosen = itemArray](const platform::NetError& error) {
-            SessionCookie::copyToDefaults();
-            if (!self) return;
-            self->requestFailed(error);
-            // A choice the service holds (the courier a provider of these items) was made: the
-            // identity form opens as on success.
-            changes::settle(
-                self, self->lazyManager(self->manager), error, QStringLiteral("选择服务项目"),
-                changes::profile([chosen](const returnPostman& p) {
-                    return p.type == 1 && sameItems(p.categories, chosen);
-                }),
-                QString::fromUtf8(kUnknown), [self](changes::Outcome outcome, const QJsonValue&) {
-                    self->changes_.end();
-                    if (outcome == changes::Outcome::Made)
-                        self->askPush(new InderntifyInformationViewController);
-                });
-        });
+    changes::Send change;
+    change.logName = QStringLiteral("选择服务项目");
+    change.request = [this, dic](auto success, auto failure) {
+        lazyManager(manager)->POST(api::businessChoose(), dic, std::move(success),
+                                   std::move(failure));
+    };
+    change.check = changes::profile([chosen = itemArray](const returnPostman& p) {
+        return p.type == 1 && sameItems(p.categories, chosen);
+    });
+    change.unknownText = QString::fromUtf8(kUnknown);
+    changes::send(this, changes_, lazyManager(manager), change,
+                  [this](const changes::Ended& ended) {
+                      SessionCookie::copyToDefaults();
+                      // A choice the service holds (the courier a provider of these items) was
+                      // made: the identity form opens.
+                      if (ended.outcome == changes::Outcome::Made)
+                          askPush(new InderntifyInformationViewController);
+                  });
 }
 
 void SelectedSericesDetailsViewController::backClick() { askPop(); }

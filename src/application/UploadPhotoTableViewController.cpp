@@ -2,7 +2,11 @@
 
 #include <QFile>
 #include <QJsonObject>
+#include <QPointer>
+#include <array>
 #include <iterator>
+#include <memory>
+#include <optional>
 
 #include "application/ApplicationRecords.h"
 #include "application/ApplicationViews.h"
@@ -34,6 +38,8 @@ namespace {
 // A picked photo that could not be stored (the task screen says the same).
 const char* kNotSaved = "照片保存失败，请重试";
 const char* kUnknown = "未能确认资料是否已提交，请稍后查看审核状态，不要重复提交。";
+// A photo upload that failed, or whose answer never came: nothing names its files yet.
+const char* kUploadFailed = "照片上传失败，请重试";
 // The watchdogs: the photos' uploads, then the application.
 constexpr int kUploadWatchdog = 60;
 constexpr int kApplicationWatchdog = 30;
@@ -232,92 +238,104 @@ void UploadPhotoTableViewController::affirmSubmitClick() {
     setupNetWork();
 }
 
+namespace {
+
+// The four uploads of a submission, answered one by one: they end together, as one change.
+struct Uploads {
+    int left = int(std::size(kUploadOrder));
+    std::optional<QJsonValue> refused;  // the first refusal, when one came
+    std::optional<platform::NetError> error;
+};
+
+}  // namespace
+
 void UploadPhotoTableViewController::setupNetWork() {
     Singletonbrko& session = Singletonbrko::shareSingletonbrko();
     session.urlsZM.clear();
     session.urlsFM.clear();
     session.urlsSC.clear();
     session.urlsTX.clear();
-    const int submission = ++submission_;
-    changes_.begin();
-    uploadsLeft_ = int(std::size(kUploadOrder));
-    showProgress();
-    countDownTime(kUploadWatchdog);
 
-    const QString url = api::upload();
     const auto& postman = session.postman;
     const QString zone =
         postman && !postman->zone.isNull() ? postman->zone : QStringLiteral("(null)");
     const QString courierId =
         postman && !postman->ID.isNull() ? postman->ID : QStringLiteral("(null)");
     const QByteArray folder = (zone + QStringLiteral("/identityPic/postman")).toUtf8();
-
-    QPointer<UploadPhotoTableViewController> self(this);
+    std::array<QList<platform::FormPart>, std::size(kUploadOrder)> parts;
     for (Slot slot : kUploadOrder) {
         // Read by the submission (affirmSubmitClick); nothing when it was not written here.
         const QByteArray bytes = written_[slot] ? photos_[slot] : QByteArray();
         photos_[slot].clear();
-        const QList<platform::FormPart> parts{
+        parts[slot] = {
             {QStringLiteral("path"), folder, QString(), QString()},
             {QStringLiteral("file%1").arg(int(slot)), bytes,
              QStringLiteral("%1_%2.png").arg(courierId, QString::number(int(slot))),
              QStringLiteral("image/png")},
         };
-        requestStarted();
-        lazyManager(managerSlot(slot))
-            ->POSTMultipart(
-                url, parts,
-                [self, slot, submission](const QJsonValue& reply) {
-                    if (!self) return;
-                    self->uploadReplied(slot, submission, reply);
-                    self->uploadEnded(submission);
-                    self->requestEnded();
-                },
-                [self, submission](const platform::NetError& error) {
-                    SessionCookie::copyToDefaults();
-                    if (!self) return;
-                    self->requestFailed(error);
-                    self->uploadEnded(submission);
-                    self->requestEnded();
-                });
     }
-}
 
-void UploadPhotoTableViewController::uploadReplied(Slot slot, int submission,
-                                                   const QJsonValue& reply) {
-    if (submission != submission_) {
-        // A reply of an earlier submission: its URL is not this submission's photo.
-        platform::Log::line(QStringLiteral("upload reply of an earlier submission dropped"));
-        SessionCookie::copyToDefaults();
-        return;
-    }
-    const ShiYan envelope = platform::Mapper::toRecord<ShiYan>(reply);
-    QString& url = sessionUrl(slot);
-    if (envelope.urls.isEmpty())
-        url.clear();
-    else
-        url = envelope.urls.first();
-    if (!isSuccess(reply)) {
-        showWarning(envelope.msg);
-        hideProgress();
-        stopWatchdog();
-    }
-    const Singletonbrko& s = Singletonbrko::shareSingletonbrko();
-    if (!s.urlsZM.isEmpty() && !s.urlsFM.isEmpty() && !s.urlsSC.isEmpty() && !s.urlsTX.isEmpty() &&
-        appliedFor_ != submission) {
-        appliedFor_ = submission;
-        sss();
-    }
-    SessionCookie::copyToDefaults();
-}
-
-void UploadPhotoTableViewController::uploadEnded(int submission) {
-    // Every photo of the submission answered and no application sent: the courier may submit
+    changes::Send change;
+    change.logName = QStringLiteral("photo upload");
+    change.request = [this, parts](auto success, auto failure) {
+        auto uploads = std::make_shared<Uploads>();
+        QPointer<UploadPhotoTableViewController> self(this);
+        // The last of the four to end ends the change: a refusal shows its words, a failure
+        // is the change's failure, else every photo is stored.
+        auto ended = [uploads, success, failure] {
+            if (--uploads->left > 0) return;
+            if (uploads->refused)
+                success(*uploads->refused);
+            else if (uploads->error)
+                failure(*uploads->error);
+            else
+                success(QJsonObject{{QStringLiteral("state"), 0}});
+        };
+        for (Slot slot : kUploadOrder) {
+            requestStarted();
+            lazyManager(managerSlot(slot))
+                ->POSTMultipart(
+                    api::upload(), parts[slot],
+                    [self, slot, uploads, ended](const QJsonValue& reply) {
+                        SessionCookie::copyToDefaults();
+                        if (!self) return;
+                        if (isSuccess(reply)) {
+                            const ShiYan envelope = platform::Mapper::toRecord<ShiYan>(reply);
+                            self->sessionUrl(slot) =
+                                envelope.urls.isEmpty() ? QString() : envelope.urls.first();
+                        } else if (!uploads->refused) {
+                            uploads->refused = reply;
+                        }
+                        ended();
+                        self->requestEnded();
+                    },
+                    [self, uploads, ended](const platform::NetError& error) {
+                        SessionCookie::copyToDefaults();
+                        if (!self) return;
+                        // An answer that may still come tells more than one that failed.
+                        if (!uploads->error || error.outcomeUnknown()) uploads->error = error;
+                        ended();
+                        self->requestEnded();
+                    });
+        }
+    };
+    change.watchdogSeconds = kUploadWatchdog;
+    // A stored file changes nothing until the application names it: the courier may submit
     // again.
-    if (submission != submission_ || --uploadsLeft_ > 0 || appliedFor_ == submission) return;
-    hideProgress();
-    stopWatchdog();
-    changes_.end();
+    change.failureText = QString::fromUtf8(kUploadFailed);
+    change.endsAsFailure = true;
+    changes::send(this, changes_, lazyManager(netManager), change,
+                  [this](const changes::Ended& ended) {
+                      if (ended.outcome != changes::Outcome::Made) return;
+                      const Singletonbrko& s = Singletonbrko::shareSingletonbrko();
+                      if (s.urlsZM.isEmpty() || s.urlsFM.isEmpty() || s.urlsSC.isEmpty() ||
+                          s.urlsTX.isEmpty()) {
+                          // Stored, yet not every photo has its address: nothing to name.
+                          showWarning(QString::fromUtf8(kUploadFailed));
+                          return;
+                      }
+                      sss();
+                  });
 }
 
 void UploadPhotoTableViewController::sss() {
@@ -332,41 +350,33 @@ void UploadPhotoTableViewController::sss() {
     model.identityPic3 = s.urlsSC;
     model.password = postmanPassword;
 
-    QPointer<UploadPhotoTableViewController> self(this);
-    requestStarted();
-    countDownTime(kApplicationWatchdog);
-    lazyManager(netManager)
-        ->POST(
-            api::modify(), platform::Mapper::toJson(model),
-            [self](const QJsonValue& reply) {
-                if (!self) return;
-                self->requestEnded();
-                self->stopWatchdog();
-                self->changes_.end();
-                if (!isSuccess(reply)) {
-                    self->showWarning(messageOf(reply));
-                    self->hideProgress();
-                    return;
-                }
-                self->hideProgress();
-                self->applied();
-            },
-            [self](const platform::NetError& error) {
-                platform::Log::line(QStringLiteral("application failed: %1").arg(error.text));
-                if (!self) return;
-                self->requestFailed(error);
-                // An application the service holds (the courier under review) went through:
-                // as on success, and no photo is uploaded again.
-                changes::settle(
-                    self, self->lazyManager(self->netManager), error, QStringLiteral("application"),
-                    changes::profile([](const returnPostman& p) { return p.state >= 1; }),
-                    QString::fromUtf8(kUnknown),
-                    [self](changes::Outcome outcome, const QJsonValue&) {
-                        self->changes_.end();
-                        if (outcome == changes::Outcome::Made) self->applied();
-                        self->requestEnded();
-                    });
-            });
+    changes::Send change;
+    change.logName = QStringLiteral("application");
+    change.request = [this, model](auto success, auto failure) {
+        requestStarted();
+        QPointer<UploadPhotoTableViewController> self(this);
+        lazyManager(netManager)
+            ->POST(
+                api::modify(), platform::Mapper::toJson(model),
+                [self, success](const QJsonValue& reply) {
+                    success(reply);
+                    if (self) self->requestEnded();
+                },
+                [self, failure](const platform::NetError& error) {
+                    failure(error);
+                    if (self) self->requestEnded();
+                });
+    };
+    // An application the service holds (the courier under review) went through.
+    change.check = changes::profile([](const returnPostman& p) { return p.state >= 1; });
+    change.unknownText = QString::fromUtf8(kUnknown);
+    change.watchdogSeconds = kApplicationWatchdog;
+    changes::send(this, changes_, lazyManager(netManager), change,
+                  [this](const changes::Ended& ended) {
+                      // Made, answered or read again: as on success, and no photo is uploaded
+                      // again.
+                      if (ended.outcome == changes::Outcome::Made) applied();
+                  });
 }
 
 void UploadPhotoTableViewController::applied() {

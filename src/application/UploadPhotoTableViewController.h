@@ -9,7 +9,10 @@
 // application (AuthenticationModel) to "/postman/modify". On success: "上传成功" and back
 // to the home screen, three levels down. The uploads run behind a 60 s request watchdog, the
 // application behind a 30 s one. An application whose outcome is unknown reads the profile
-// again: a courier under review counts as a success, and no photo is uploaded again.
+// again: a courier under review counts as a success, and no photo is uploaded again. The four
+// uploads end together: a refusal shows its "msg"; a failure, or an answer lost, says
+// "照片上传失败，请重试", one given up at its time limit the time-out text (nothing names a
+// stored file yet: the courier may submit again).
 // While a submission (or its read-back) is unanswered, submit does nothing.
 
 #include <QString>
@@ -64,8 +67,6 @@ class UploadPhotoTableViewController : public RequestScreen {
     void setTheImagePath();
     void addGesture();
     void choose(Slot slot);
-    void uploadReplied(Slot slot, int submission, const QJsonValue& reply);
-    void uploadEnded(int submission);
     // The application went through: "上传成功" and back to the home screen.
     void applied();
     QString& sessionUrl(Slot slot);
@@ -85,8 +86,5 @@ class UploadPhotoTableViewController : public RequestScreen {
     bool orphaned_ = false;
     bool written_[4] = {};  // per slot: its file was written by this screen
     QByteArray photos_[4];  // per slot: the bytes the submission sends
-    int submission_ = 0;    // the submission whose replies count
-    int appliedFor_ = -1;   // the submission whose application went out
-    int uploadsLeft_ = 0;   // the submission's uploads not yet ended
     changes::Guard changes_;
 };

@@ -95,42 +95,21 @@ void BindingCardsViewController::bindingButtonAction() {
         showWarning(QString::fromUtf8(kNoCardNumber));
         return;
     }
-    changes_.begin();
-    showProgress();
-    countDownTime(30);
-    QPointer<BindingCardsViewController> self(this);
-    lazyManager(manager_)->POST(
-        api::modify(), QJsonObject{{"bankName", name}, {"bankNumber", number}},
-        [self](const QJsonValue& reply) {
-            if (self) self->handleReply(reply);
-        },
-        [self, name, number](const platform::NetError& error) {
-            platform::Log::line(QStringLiteral("绑定银行卡: %1").arg(error.text));
-            if (!self) return;
-            self->requestFailed(error);
-            SessionCookie::copyToDefaults();
-            // A card the service holds as bound is bound: the page goes as on success.
-            changes::settle(
-                self, self->lazyManager(self->manager_), error, QStringLiteral("绑定银行卡"),
-                changes::profile([name, number](const returnPostman& p) {
-                    return p.bankCards != 0 && p.bankName == name && p.bankNumber == number;
-                }),
-                QString::fromUtf8(kUnknown), [self](changes::Outcome outcome, const QJsonValue&) {
-                    self->changes_.end();
-                    if (outcome == changes::Outcome::Made) self->askPop();
-                });
-        });
-}
-
-void BindingCardsViewController::handleReply(const QJsonValue& reply) {
-    platform::Log::line(QStringLiteral("responseObject ===== %1").arg(platform::Log::shown(reply)));
-    hideProgress();
-    stopWatchdog();
-    changes_.end();
-    SessionCookie::copyToDefaults();
-    if (!isSuccess(reply)) {
-        showWarning(messageOf(reply));
-        return;
-    }
-    askPop();
+    changes::Send change;
+    change.logName = QStringLiteral("绑定银行卡");
+    change.request = [this, name, number](auto success, auto failure) {
+        lazyManager(manager_)->POST(api::modify(),
+                                    QJsonObject{{"bankName", name}, {"bankNumber", number}},
+                                    std::move(success), std::move(failure));
+    };
+    change.check = changes::profile([name, number](const returnPostman& p) {
+        return p.bankCards != 0 && p.bankName == name && p.bankNumber == number;
+    });
+    change.unknownText = QString::fromUtf8(kUnknown);
+    changes::send(this, changes_, lazyManager(manager_), change,
+                  [this](const changes::Ended& ended) {
+                      SessionCookie::copyToDefaults();
+                      // A card the service holds as bound is bound: the page goes.
+                      if (ended.outcome == changes::Outcome::Made) askPop();
+                  });
 }

@@ -47,7 +47,6 @@ class BindingCardsViewController : public RequestScreen {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void handleReply(const QJsonValue& reply);
     platform::RequestManager* manager_ = nullptr;
     changes::Guard changes_;
 };

@@ -76,8 +76,7 @@ constexpr int kHeaderRow = 0;
 
 }  // namespace
 
-MineTableViewController::MineTableViewController(QObject* parent)
-    : platform::ui::ViewController(parent) {}
+MineTableViewController::MineTableViewController(QObject* parent) : RequestScreen(parent) {}
 
 int MineTableViewController::numberOfRowsInSection(int section) {
     if (section == 0) return 1;
@@ -169,7 +168,6 @@ void MineTableViewController::viewWillDisappear(bool) {
     // A password check still unanswered belonged to the page as it was shown: its reply
     // opens nothing over the screen the courier went to, and a new check may be sent.
     ++verifySerial_;
-    verifying_ = false;
 }
 
 void MineTableViewController::backClick() { askPop(); }
@@ -389,29 +387,31 @@ void MineTableViewController::tapMineLoginClick() {
 void MineTableViewController::verifyPassword(const QString& password) {
     // One check at a time: a second confirmation while the first is unanswered sends
     // nothing, so one right password opens one profile page.
-    if (verifying_) {
-        platform::Log::line(QStringLiteral("密码验证: 上一次验证尚未答复，未再发送"));
-        return;
-    }
     if (!passwordManager) passwordManager = platform::RequestManager::jsonManager(this);
-    verifying_ = true;
-    const quint64 serial = ++verifySerial_;
-    QPointer<MineTableViewController> self(this);
-    passwordManager->POST(
-        api::verify(), QJsonObject{{"password", password}},
-        [self, serial](const QJsonValue& reply) {
-            if (!self) return;
-            if (serial != self->verifySerial_) {
-                platform::Log::line(QStringLiteral("密码验证: 页面已离开，回复已忽略"));
-                return;
-            }
-            self->verifying_ = false;
-            self->handleVerify(reply);
-        },
-        [self, serial](const platform::NetError& error) {
-            platform::Log::line(QStringLiteral("密码验证: %1").arg(error.text));
-            if (self && serial == self->verifySerial_) self->verifying_ = false;
-        });
+    const quint64 serial = verifySerial_ + 1;
+    const auto current = [this, serial] {
+        if (serial == verifySerial_) return true;
+        platform::Log::line(QStringLiteral("密码验证: 页面已离开，回复已忽略"));
+        return false;
+    };
+    changes::Send change;
+    change.logName = QStringLiteral("密码验证");
+    change.request = [this, password](auto success, auto failure) {
+        passwordManager->POST(api::verify(), QJsonObject{{"password", password}},
+                              std::move(success), std::move(failure));
+    };
+    // A check changes nothing at the service: one whose answer never came ends as a failure,
+    // and may be made again.
+    change.endsAsFailure = true;
+    change.sayRefusal = [this, current](const QString&) {
+        if (current()) sayWrongPassword();
+    };
+    const bool sent = changes::send(this, verify_, passwordManager, change,
+                                    [this, current](const changes::Ended& ended) {
+                                        if (!ended.answered || !isSuccess(ended.reply)) return;
+                                        if (current()) handleVerify(ended.reply);
+                                    });
+    if (sent) verifySerial_ = serial;
 }
 
 void MineTableViewController::handleVerify(const QJsonValue& reply) {
@@ -422,6 +422,14 @@ void MineTableViewController::handleVerify(const QJsonValue& reply) {
     }
     if (platform::Mapper::toRecord<ReturnPasswordModel>(reply).verify == 1) {
         push(new PersonCenterTableViewController);
+        return;
+    }
+    sayWrongPassword();
+}
+
+void MineTableViewController::sayWrongPassword() {
+    if (!isInView()) {
+        platform::Log::line(QStringLiteral("密码验证: 页面不在最前，回复已忽略"));
         return;
     }
     platform::ui::Toast::show(view(), QString::fromUtf8(kWrongPassword),

@@ -16,10 +16,12 @@
 //   once, when its view loads, by reverse geocoding the courier's position; a result that
 //   comes after the page first disappeared is dropped.
 // - The profile area asks for the account password (a pop-up with a password field);
-//   "/postman/verify" answering `verify` 1 opens the profile page, anything else shows
-//   "密码错误, 请重新输入" for 1 s, a network failure shows nothing. The password is never
-//   logged. One check is in flight at a time; its reply acts only while the page is on top
-//   and has not disappeared since the check was sent.
+//   "/postman/verify" (overlay, 30 s watchdog) answering `verify` 1 opens the profile page,
+//   anything else shows "密码错误, 请重新输入" for 1 s; a failure, or an answer that never
+//   came, shows its warning ("数据请求失败", or the time-out) and the courier may check again:
+//   the check changes nothing. The password is never logged. One check is in flight at a
+//   time; its reply acts only while the page is on top and has not disappeared since the
+//   check was sent.
 //
 // Widget names: mineTableView; the header's (MineDetailCell) and the rows' (MineDownCell);
 // leftBarButtonItem (back), rightBarButtonItem (settings); in the password pop-up
@@ -27,9 +29,10 @@
 
 #include <QPointer>
 
+#include "core/ChangeReadBack.h"
+#include "core/RequestScreen.h"
 #include "core/records/returnRegisterModel.h"
 #include "platform/location/ReverseGeocoder.h"
-#include "platform/ui/ViewController.h"
 
 class MineDetailCell;
 class MineDownCell;
@@ -42,7 +45,7 @@ class AlertController;
 class TableView;
 }  // namespace platform::ui
 
-class MineTableViewController : public platform::ui::ViewController {
+class MineTableViewController : public RequestScreen {
     Q_OBJECT
   public:
     static inline const char* kWrongPassword = "密码错误, 请重新输入";
@@ -105,8 +108,11 @@ class MineTableViewController : public platform::ui::ViewController {
     qint64 recordType() const;
     qint64 recordProfession() const;
 
-    // The password check in flight, if any; the serial of the last one sent (a reply of an
+    // Says the password was wrong, on the page as it is shown.
+    void sayWrongPassword();
+
+    // The password check, one at a time; the serial of the last one sent (a reply of an
     // older one, or of one sent before the page last disappeared, is dropped).
-    bool verifying_ = false;
+    changes::Guard verify_{QStringLiteral("密码验证")};
     quint64 verifySerial_ = 0;
 };

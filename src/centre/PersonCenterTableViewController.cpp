@@ -52,7 +52,10 @@ const char* kIconUnknown = changes::kIconUnknownText;
 }  // namespace
 
 PersonCenterTableViewController::PersonCenterTableViewController(QObject* parent)
-    : RequestScreen(parent), changes_(QStringLiteral("个人中心")) {}
+    : RequestScreen(parent),
+      icon_(QStringLiteral("头像")),
+      password_(QStringLiteral("修改密码")),
+      phone_(QStringLiteral("修改手机号")) {}
 
 platform::RequestManager* PersonCenterTableViewController::manager() {
     return lazyManager(manager_);
@@ -131,7 +134,7 @@ void PersonCenterTableViewController::reloadData() {
 
 void PersonCenterTableViewController::iconClick() {
     platform::Log::line(QStringLiteral("更改头像"));
-    if (changes_.blocks()) return;
+    if (busy()) return;
     QPointer<PersonCenterTableViewController> self(this);
     auto pick = [self](PhotoSource::SourceType type) {
         if (!self) return;
@@ -173,6 +176,7 @@ void PersonCenterTableViewController::imagePicked(const QImage& image) {
 }
 
 void PersonCenterTableViewController::uploadImage() {
+    if (busy()) return;
     const QString fileName =
         QString::asprintf("%s.png", qUtf8Printable(Singletonbrko::shareSingletonbrko().Id));
     // The courier id is the server's text: percent-encoded, it stays one name in the address.
@@ -183,99 +187,66 @@ void PersonCenterTableViewController::uploadImage() {
         return;
     }
     const QByteArray bytes = file.readAll();
-    if (!changes_.begin()) return;
-    showProgress();
-    countDownTime(kUploadWatchdog);
-    QPointer<PersonCenterTableViewController> self(this);
-    manager()->POSTMultipart(
-        api::upload(),
-        {{QStringLiteral("path"), kUploadFolder.toUtf8(), {}, {}},
-         {QStringLiteral("file"), bytes, fileName, QStringLiteral("image/png")}},
-        [self](const QJsonValue& reply) {
-            if (!self) return;
-            self->hideProgress();
-            self->stopWatchdog();
-            SessionCookie::copyToDefaults();
-            if (!isSuccess(reply)) {
-                self->changes_.end();
-                self->showWarning(messageOf(reply));
-                return;
-            }
-            self->uploadHeadView();
-        },
-        [self](const platform::NetError& error) {
-            // The session stays: a passing network fault must not sign the courier out of
-            // every screen. Only a time-out shows the time-out text.
-            platform::Log::line(QStringLiteral("头像上传失败: %1").arg(error.text));
-            if (!self) return;
-            self->requestFailed(error);
-            if (error.outcomeUnknown()) {
-                // The photo may be stored at its address: the profile read again shows the
-                // head photo the service holds, fetched anew.
-                platform::ui::ImageCache::shared().forget(self->icon);
-                const QString url = self->icon;
-                changes::settle(
-                    self, self->manager(), error, QStringLiteral("头像上传"),
-                    changes::profile([url](const returnPostman& p) { return p.icon == url; }),
-                    QString::fromUtf8(kIconUnknown),
-                    [self, url](changes::Outcome outcome, const QJsonValue& reply) {
-                        self->changes_.end();
-                        if (outcome == changes::Outcome::Made) self->headPhotoRecorded(url);
-                        if (outcome != changes::Outcome::Unknown) self->showProfile(reply);
-                    });
-                return;
-            }
-            self->changes_.end();
-            if (error.httpStatus >= 400 && error.httpStatus < 500) {
-                // The service refused the photo itself (too large, say): the courier hears
-                // it now, as with the goods photos.
-                self->showWarning(QString::fromUtf8(kUploadRefused));
-            }
-        });
+    const QString url = icon;
+    changes::Send change;
+    change.logName = QStringLiteral("头像上传");
+    change.request = [this, bytes, fileName](auto success, auto failure) {
+        manager()->POSTMultipart(
+            api::upload(),
+            {{QStringLiteral("path"), kUploadFolder.toUtf8(), {}, {}},
+             {QStringLiteral("file"), bytes, fileName, QStringLiteral("image/png")}},
+            std::move(success), std::move(failure));
+    };
+    // The photo is stored at the courier's fixed address: a profile that already names it
+    // shows the new picture there.
+    change.check = changes::profile([url](const returnPostman& p) { return p.icon == url; });
+    change.unknownText = QString::fromUtf8(kIconUnknown);
+    change.watchdogSeconds = kUploadWatchdog;
+    // The service refused the photo itself (too large, say), or it never went up.
+    change.failureText = QString::fromUtf8(kUploadRefused);
+    changes::send(this, icon_, manager(), change, [this, url](const changes::Ended& ended) {
+        // The session stays: a passing network fault must not sign the courier out of every
+        // screen.
+        SessionCookie::copyToDefaults();
+        if (ended.answered) {
+            if (ended.outcome == changes::Outcome::Made) uploadHeadView();
+            return;
+        }
+        // The photo may be stored at its address: the head photo the service holds is fetched
+        // anew.
+        platform::ui::ImageCache::shared().forget(url);
+        if (ended.outcome == changes::Outcome::Made) headPhotoRecorded(url);
+        showProfile(ended.reply);
+    });
 }
 
 void PersonCenterTableViewController::uploadHeadView() {
-    // Guarded as the upload before it: the overlay stays and the watchdog runs until the
-    // record is answered or read again.
-    showProgress();
-    countDownTime(kProfileWatchdog);
-    QPointer<PersonCenterTableViewController> self(this);
     const QString url = icon;
-    manager()->POST(
-        api::modify(), QJsonObject{{QStringLiteral("icon"), url}},
-        [self, url](const QJsonValue& reply) {
-            if (!self) return;
-            self->hideProgress();
-            self->stopWatchdog();
-            self->changes_.end();
-            if (!isSuccess(reply)) {
-                self->showWarning(messageOf(reply));
-            } else {
-                self->headPhotoRecorded(url);
-                self->showProgress();
-                self->countDownTime(kProfileWatchdog);
-                self->getPostmanDetailsForNetWork();
-            }
-            SessionCookie::copyToDefaults();
-        },
-        [self, url](const platform::NetError& error) {
-            platform::Log::line(QStringLiteral("头像记录失败: %1").arg(error.text));
-            SessionCookie::copyToDefaults();
-            if (!self) return;
-            self->requestFailed(error);
-            // The photo went up: whatever the record, the picture at its address is new.
-            platform::ui::ImageCache::shared().forget(url);
-            changes::settle(
-                self, self->manager(), error, QStringLiteral("头像记录"),
-                changes::profile([url](const returnPostman& p) { return p.icon == url; }),
-                QString::fromUtf8(kIconUnknown),
-                [self, url](changes::Outcome outcome, const QJsonValue& reply) {
-                    self->changes_.end();
-                    if (outcome == changes::Outcome::Made) self->headPhotoRecorded(url);
-                    // The head photo the service holds.
-                    self->showProfile(reply);
-                });
-        });
+    changes::Send change;
+    change.logName = QStringLiteral("头像记录");
+    change.request = [this, url](auto success, auto failure) {
+        manager()->POST(api::modify(), QJsonObject{{QStringLiteral("icon"), url}},
+                        std::move(success), std::move(failure));
+    };
+    change.check = changes::profile([url](const returnPostman& p) { return p.icon == url; });
+    change.unknownText = QString::fromUtf8(kIconUnknown);
+    change.watchdogSeconds = kProfileWatchdog;
+    changes::send(this, icon_, manager(), change, [this, url](const changes::Ended& ended) {
+        SessionCookie::copyToDefaults();
+        if (ended.answered) {
+            if (ended.outcome != changes::Outcome::Made) return;
+            headPhotoRecorded(url);
+            showProgress();
+            countDownTime(kProfileWatchdog);
+            getPostmanDetailsForNetWork();
+            return;
+        }
+        // The photo went up: whatever the record, the picture at its address is new.
+        platform::ui::ImageCache::shared().forget(url);
+        if (ended.outcome == changes::Outcome::Made) headPhotoRecorded(url);
+        // The head photo the service holds.
+        showProfile(ended.reply);
+    });
 }
 
 void PersonCenterTableViewController::headPhotoRecorded(const QString& url) {
@@ -288,12 +259,12 @@ void PersonCenterTableViewController::headPhotoRecorded(const QString& url) {
 // ---- password and phone
 
 void PersonCenterTableViewController::passwordClick() {
-    if (changes_.blocks()) return;
+    if (busy()) return;
     alert1 = showDialog(Change::Password);
 }
 
 void PersonCenterTableViewController::phoneClick() {
-    if (changes_.blocks()) return;
+    if (busy()) return;
     alert2 = showDialog(Change::Phone);
 }
 
@@ -355,58 +326,53 @@ void PersonCenterTableViewController::confirmDialog(Change change) {
 
 void PersonCenterTableViewController::usingNetWorkPostWithURL(const QString& url,
                                                               const QJsonObject& parameters) {
-    if (!changes_.begin()) return;
-    showProgress();
-    countDownTime(kProfileWatchdog);
-    QPointer<PersonCenterTableViewController> self(this);
+    if (busy()) return;
+    const QString phoneKey = QStringLiteral("phone");
+    const bool isPhone = parameters.contains(phoneKey);
+    const QString phone = parameters.value(phoneKey).toString();
     // Whose change it is: a read-back acts only while the app still keeps that courier.
     const Sent sent{Singletonbrko::shareSingletonbrko().Id,
-                    platform::UserDefaults::standard().stringForKey(QStringLiteral("phone"))};
-    manager()->POST(
-        url, parameters,
-        [self, parameters](const QJsonValue& reply) {
-            if (!self) return;
-            self->changes_.end();
-            self->changeReplied(reply, parameters);
-        },
-        [self, parameters, sent](const platform::NetError& error) {
-            platform::Log::line(QStringLiteral("个人中心: %1").arg(error.text));
-            if (!self) return;
-            self->requestFailed(error);
-            SessionCookie::copyToDefaults();
-            self->changeFailed(error, parameters, sent);
-        });
+                    platform::UserDefaults::standard().stringForKey(phoneKey)};
+    changes::Send change;
+    change.logName = isPhone ? QStringLiteral("修改手机号") : QStringLiteral("修改密码");
+    change.request = [this, url, parameters](auto success, auto failure) {
+        manager()->POST(url, parameters, std::move(success), std::move(failure));
+    };
+    // The service keeps no trace of a password that the app could read: the courier is told
+    // which one to try.
+    if (isPhone)
+        change.check =
+            changes::profile([phone](const returnPostman& p) { return p.phone == phone; });
+    change.unknownText = QString::fromUtf8(isPhone ? kPhoneUnknown : kPasswordUnknown);
+    change.watchdogSeconds = kProfileWatchdog;
+    changes::send(this, isPhone ? phone_ : password_, manager(), change,
+                  [this, isPhone, phone, sent](const changes::Ended& ended) {
+                      SessionCookie::copyToDefaults();
+                      if (ended.answered) {
+                          if (ended.outcome != changes::Outcome::Made) return;
+                          if (isPhone) phoneStored(phone);
+                          showChanged();
+                          return;
+                      }
+                      if (isPhone) phoneReadBack(ended, sent);
+                  });
 }
 
-void PersonCenterTableViewController::changeFailed(const platform::NetError& error,
-                                                   const QJsonObject& parameters,
-                                                   const Sent& sent) {
-    const QString phoneKey = QStringLiteral("phone");
-    if (!parameters.contains(phoneKey)) {
-        // The service keeps no trace of a password that the app could read: the courier is
-        // told which one to try.
-        changes_.end();
-        if (error.outcomeUnknown()) changes::tellUnknown(this, QString::fromUtf8(kPasswordUnknown));
-        return;
-    }
-    const QString phone = parameters.value(phoneKey).toString();
-    QPointer<PersonCenterTableViewController> self(this);
-    changes::settle(this, manager(), error, QStringLiteral("修改手机号"),
-                    changes::profile([phone](const returnPostman& p) { return p.phone == phone; }),
-                    QString::fromUtf8(kPhoneUnknown),
-                    [self, sent](changes::Outcome outcome, const QJsonValue& reply) {
-                        self->changes_.end();
-                        // Made or not, the courier's phone is the one the service holds: the
-                        // saved-session sign-in sends it, so he stays signed in. Not after a
-                        // sign-out or another courier's sign-in since the change was sent.
-                        const auto postman = changes::postmanOf(reply);
-                        const bool same = postman && postman->ID == sent.courierId &&
-                                          platform::UserDefaults::standard().stringForKey(
-                                              QStringLiteral("phone")) == sent.savedPhone;
-                        if (!same) return;
-                        if (!postman->phone.isEmpty()) self->phoneStored(postman->phone);
-                        if (outcome == changes::Outcome::Made) self->showChanged();
-                    });
+void PersonCenterTableViewController::phoneReadBack(const changes::Ended& ended, const Sent& sent) {
+    // Made or not, the courier's phone is the one the service holds: the saved-session
+    // sign-in sends it, so he stays signed in. Not after a sign-out or another courier's
+    // sign-in since the change was sent.
+    const auto postman = changes::postmanOf(ended.reply);
+    const bool same =
+        postman && postman->ID == sent.courierId &&
+        platform::UserDefaults::standard().stringForKey(QStringLiteral("phone")) == sent.savedPhone;
+    if (!same) return;
+    if (!postman->phone.isEmpty()) phoneStored(postman->phone);
+    if (ended.outcome == changes::Outcome::Made) showChanged();
+}
+
+bool PersonCenterTableViewController::busy() const {
+    return icon_.blocks() || password_.blocks() || phone_.blocks();
 }
 
 void PersonCenterTableViewController::phoneStored(const QString& phone) {
@@ -424,20 +390,6 @@ void PersonCenterTableViewController::showChanged() {
                                                    QStringLiteral("修改成功！"));
     done->addAction(QStringLiteral("确定"), platform::ui::AlertController::ActionStyle::Default);
     if (!done->present(view())) delete done;
-}
-
-void PersonCenterTableViewController::changeReplied(const QJsonValue& reply,
-                                                    const QJsonObject& parameters) {
-    hideProgress();
-    stopWatchdog();
-    SessionCookie::copyToDefaults();
-    if (!isSuccess(reply)) {
-        showWarning(messageOf(reply));
-        return;
-    }
-    if (parameters.contains(QStringLiteral("phone")))
-        phoneStored(parameters.value(QStringLiteral("phone")).toString());
-    showChanged();
 }
 
 // ---- the bank row and the hotline

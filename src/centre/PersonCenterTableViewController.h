@@ -10,10 +10,9 @@
 //   it is uploaded ("/img/upload", folder "410100", file "<courier id>.png", overlay, 60 s
 //   watchdog), then recorded with "/postman/modify" {"icon": URL} (overlay, 30 s watchdog);
 //   "上传成功" updates Singletonbrko::icon and fetches the profile again. An upload that fails
-//   on the network leaves the session alone: the watchdog reports the time-out. A photo the
-//   service refuses with a 4xx status (too large, say) says "照片上传失败，请重试" at once.
-//   A record whose outcome is unknown reads the profile again and shows the head photo the
-//   service holds ("上传成功" when it is the new one).
+//   leaves the session alone and says "照片上传失败，请重试". An upload or a record whose
+//   outcome is unknown reads the profile again and shows the head photo the service holds
+//   ("上传成功" when it is the new one: the photo goes to the courier's fixed address).
 // - Password and phone: a small dialog over a dimmed cover (the cover closes it); "确定"
 //   sends {"password"} or {"phone"} to "/postman/modify" (overlay, 30 s watchdog). An empty
 //   text is refused with a message and nothing is sent. A stored change says "修改成功！";
@@ -22,7 +21,8 @@
 //   the app's ("修改成功！" when it is the new one). A password change whose outcome is
 //   unknown says that it may have been made and which password to try.
 // - One change at a time: while one (or its read-back) is unanswered, the head photo,
-//   password and phone buttons do nothing.
+//   password and phone buttons do nothing. Each of the three keeps its own unknown outcome:
+//   it is read again before that change is sent again.
 // - The bank row acts by its title: "   绑定银行卡" opens the card binding page with the
 //   record's bank name and masked number (when a card is bound); "   联系客服" (a full-time
 //   courier's row) calls the hotline, as the hotline row does.
@@ -88,14 +88,15 @@ class PersonCenterTableViewController : public RequestScreen {
     enum class Change { Password, Phone };
     platform::ui::CustomAlertView* showDialog(Change change);
     void confirmDialog(Change change);
-    void changeReplied(const QJsonValue& reply, const QJsonObject& parameters);
     // The courier a change was sent for, and the phone the app saved for him then.
     struct Sent {
         QString courierId;
         QString savedPhone;
     };
-    void changeFailed(const platform::NetError& error, const QJsonObject& parameters,
-                      const Sent& sent);
+    // A phone change whose outcome was unknown, read again: the phone the service holds.
+    void phoneReadBack(const changes::Ended& ended, const Sent& sent);
+    // Whether a change of the page is unanswered (or read again): then none starts.
+    bool busy() const;
     void phoneStored(const QString& phone);
     void showChanged();
     void headPhotoRecorded(const QString& url);
@@ -105,6 +106,9 @@ class PersonCenterTableViewController : public RequestScreen {
     platform::RequestManager* manager();
 
     platform::RequestManager* manager_ = nullptr;
-    // The page's changes (head photo, password, phone), one at a time.
-    changes::Guard changes_;
+    // The page's changes, one at a time: the head photo (its upload, then its record), the
+    // password and the phone.
+    changes::Guard icon_;
+    changes::Guard password_;
+    changes::Guard phone_;
 };

@@ -174,34 +174,21 @@ void SuggestDetail::netWorkForFeedBackSuggestions() {
     body.distance = suggestionN3;
     body.other = suggestionN4;
     body.proposal = textFieldSuggest->toPlainText();
-    changes_.begin();
-    showProgress();
-    countDownTime(kWatchdogSeconds);
-    lazyManager(manager)->POST(
-        api::suggestion(), platform::Mapper::toJson(body),
-        [this](const QJsonValue& reply) {
-            hideProgress();
-            stopWatchdog();
-            changes_.end();
-            SessionCookie::copyToDefaults();
-            if (isSuccess(reply)) {
-                askPop();
-            } else {
-                showWarning(messageOf(reply));
-            }
-        },
-        [this, body](const platform::NetError& error) {
-            requestFailed(error);
-            SessionCookie::copyToDefaults();
-            // A feedback the service holds was sent: the form closes as on success, so it is
-            // not sent a second time.
-            changes::settle(this, lazyManager(manager), error, QStringLiteral("提出意见"),
-                            {api::suggestionList(),
-                             [body](const QJsonValue& reply) { return newestIs(reply, body); }},
-                            QString::fromUtf8(kUnknown),
-                            [this](changes::Outcome outcome, const QJsonValue&) {
-                                changes_.end();
-                                if (outcome == changes::Outcome::Made) askPop();
-                            });
-        });
+    changes::Send change;
+    change.logName = QStringLiteral("提出意见");
+    change.request = [this, body](auto success, auto failure) {
+        lazyManager(manager)->POST(api::suggestion(), platform::Mapper::toJson(body),
+                                   std::move(success), std::move(failure));
+    };
+    change.check = {api::suggestionList(),
+                    [body](const QJsonValue& reply) { return newestIs(reply, body); }};
+    change.unknownText = QString::fromUtf8(kUnknown);
+    change.watchdogSeconds = kWatchdogSeconds;
+    changes::send(this, changes_, lazyManager(manager), change,
+                  [this](const changes::Ended& ended) {
+                      SessionCookie::copyToDefaults();
+                      // A feedback the service holds was sent: the form closes, so it is not
+                      // sent a second time.
+                      if (ended.outcome == changes::Outcome::Made) askPop();
+                  });
 }

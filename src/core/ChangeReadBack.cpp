@@ -51,30 +51,6 @@ void readBack(platform::RequestManager* manager, const QString& logName, const C
         });
 }
 
-void settle(RequestScreen* screen, platform::RequestManager* manager,
-            const platform::NetError& error, const QString& logName, const Check& check,
-            const QString& unknownText,
-            std::function<void(Outcome, const QJsonValue& reply)> done) {
-    if (!error.outcomeUnknown()) {
-        done(Outcome::NotMade, QJsonValue());
-        return;
-    }
-    // The overlay stays until the service has said what it holds: nothing can be repeated
-    // meanwhile.
-    screen->showProgress();
-    QPointer<RequestScreen> self(screen);
-    const bool timedOut = error.timedOut;
-    readBack(manager, logName, check, screen,
-             [self, timedOut, unknownText, done](Outcome outcome, const QJsonValue& reply) {
-                 self->hideProgress();
-                 if (outcome == Outcome::NotMade && !timedOut)
-                     self->showWarning(QString::fromUtf8(RequestScreen::kRequestFailed));
-                 else if (outcome == Outcome::Unknown)
-                     tellUnknown(self, unknownText);
-                 done(outcome, reply);
-             });
-}
-
 namespace {
 
 // Keeps in `guard` the read of a change whose outcome stayed unknown, for its next change:
@@ -152,13 +128,17 @@ bool send(RequestScreen* screen, Guard& guard, platform::RequestManager* readMan
             finish({made ? Outcome::Made : Outcome::NotMade, reply, true});
         },
         [self, held, done, finish, readManager, logName, check, unknownText, notMadeText,
-         sayUnknown](const platform::NetError& error) {
+         sayUnknown, failureText = change.failureText,
+         endsAsFailure = change.endsAsFailure](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("%1 failed: %2").arg(logName, error.text));
             if (!self) return;
             self->stopWatchdog();
-            if (!error.outcomeUnknown()) {
+            if (!error.outcomeUnknown() || (endsAsFailure && check.url.isEmpty())) {
                 self->hideProgress();
-                self->showWarning(QString::fromUtf8(RequestScreen::kRequestFailed));
+                self->showWarning(error.timedOut ? QString::fromUtf8(RequestWatchdog::kTimeOutText)
+                                  : failureText.isEmpty()
+                                      ? QString::fromUtf8(RequestScreen::kRequestFailed)
+                                      : failureText);
                 return finish({Outcome::NotMade, QJsonValue(), false});
             }
             if (check.url.isEmpty()) {

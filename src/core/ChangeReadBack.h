@@ -45,16 +45,6 @@ std::shared_ptr<returnPostman> postmanOf(const QJsonValue& reply);
 void readBack(platform::RequestManager* manager, const QString& logName, const Check& check,
               QObject* context, std::function<void(Outcome, const QJsonValue& reply)> done);
 
-// The failure routine's end for `screen`'s change that failed with `error` (after
-// RequestScreen::requestFailed). A known failure runs `done(NotMade, null)` at once. An unknown
-// outcome is read again under the progress overlay; then a change not made shows what a
-// failure shows (a time-out its own text, already shown; a lost answer "数据请求失败"), an
-// outcome still unknown shows `unknownText` (tellUnknown), and `done` runs: for Made the
-// screen shows the change's success. Nothing runs once the screen is gone.
-void settle(RequestScreen* screen, platform::RequestManager* manager,
-            const platform::NetError& error, const QString& logName, const Check& check,
-            const QString& unknownText, std::function<void(Outcome, const QJsonValue& reply)> done);
-
 // Says in plain words, in an alert that stays until tapped, what the courier should know of a
 // change whose outcome the app cannot know.
 void tellUnknown(RequestScreen* screen, const QString& text);
@@ -101,6 +91,13 @@ struct Send {
     // Said (tellUnknown) when the read shows the change not made; unset, what its failure
     // would show.
     QString notMadeText;
+    // What a known failure (the request refused by its status, say) shows; unset,
+    // "数据请求失败".
+    QString failureText;
+    // Nothing can tell, and nothing needs to: the change alone alters nothing the courier
+    // relies on (a stored file that no change names yet). Its unknown outcome ends as its
+    // failure would ("请求超时，请检查网络", or failureText), and it may be sent again.
+    bool endsAsFailure = false;
     // Shows a refusal's text; unset, the screen's warning view does.
     std::function<void(const QString& text)> sayRefusal;
     // Says what the courier should know when nothing tells (a code counted as sent, say);
@@ -121,9 +118,11 @@ struct Ended {
 // refused, and false returned), the progress overlay is up and the watchdog runs; at the
 // watchdog's zero nothing is said, for the request's own time limit ends it then and its
 // outcome is read. An answer ends it: a refusal shows its "msg" (or "数据请求失败"). A known
-// failure shows "数据请求失败". An unknown outcome is read again under the overlay (check):
-// not made shows what its failure would ("请求超时，请检查网络" or "数据请求失败"); still
-// unknown says `unknownText` (tellUnknown); made is the screen's to show. Then `done` runs,
+// failure shows "数据请求失败" (or `failureText`), and so does an unknown outcome of a change
+// that `endsAsFailure` (its time-out "请求超时，请检查网络"). Any other unknown outcome is read
+// again under the overlay (check): not made shows what its failure would ("请求超时，请检查网络"
+// or "数据请求失败"); still unknown says `unknownText` (tellUnknown); made is the screen's to
+// show. Then `done` runs,
 // once, only while the screen is alive. An outcome still unknown is read again first at the
 // next change of the same guard (Guard::setUnknown): a repeat is never sent blind.
 bool send(RequestScreen* screen, Guard& guard, platform::RequestManager* readManager,

@@ -228,6 +228,8 @@ TEST_F(ProviderPhotos, UploadWatchdogOfSixtySecondsAndTheApplicationsOfThirty) {
     EXPECT_FALSE(screen->warningView()->isAnimating());
     EXPECT_TRUE(ProgressHUD::isShown(screen->view()));
     advance(1000);
+    ASSERT_TRUE(waitFor(nothingInFlight));
+    processEvents();
     EXPECT_EQ(warning(screen), kTimeOut);
     EXPECT_FALSE(ProgressHUD::isShown(screen->view()));
     EXPECT_TRUE(platform::Log::captured().contains("POST /img/upload failed: timed out"));
@@ -255,7 +257,8 @@ TEST_F(ProviderPhotos, UploadWatchdogOfSixtySecondsAndTheApplicationsOfThirty) {
     EXPECT_FALSE(ProgressHUD::isShown(screen->view()));
 }
 
-// A failed upload ends its overlay and the watchdog at once: no time-out text follows it.
+// A failed upload ends its overlay and the watchdog at once and says so: no time-out text
+// follows it.
 TEST_F(ProviderPhotos, UploadFailureEndsAtOnceWithNoTimeOutText) {
     service.hold("/img/upload");
     Screen* screen = open(0);
@@ -265,7 +268,7 @@ TEST_F(ProviderPhotos, UploadFailureEndsAtOnceWithNoTimeOutText) {
     advance(5000);
     service.fail(0);
     ASSERT_TRUE(waitFor([&] { return !ProgressHUD::isShown(screen->view()); }));
-    EXPECT_FALSE(screen->warningView()->isAnimating());
+    EXPECT_EQ(warning(screen), QStringLiteral("照片上传失败，请重试"));
     EXPECT_FALSE(screen->watchdog().isRunning());
     advance(55000);
     EXPECT_FALSE(screen->warningView()->isAnimating());

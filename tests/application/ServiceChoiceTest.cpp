@@ -252,10 +252,11 @@ TEST_F(ServiceChoice, ChoiceWatchdogTimesOutAndTheNextTapOpensTheForm) {
     advance(29000);
     EXPECT_FALSE(warned(screen));
     advance(1000);
-    EXPECT_EQ(warning(screen), kTimeOut);
-    // Its outcome unknown, the choice is read again (not held as the courier's here).
+    // Its outcome unknown, the choice is read again (not held as the courier's here): then
+    // the time-out shows.
     ASSERT_TRUE(waitFor(nothingInFlight));
     EXPECT_EQ(service.count("/profile"), 1);
+    EXPECT_EQ(warning(screen), kTimeOut);
     EXPECT_FALSE(ProgressHUD::isShown(screen->view()));
     service.release(0);
     ASSERT_TRUE(waitFor(nothingInFlight));

@@ -1,6 +1,6 @@
 // The password pop-up in front of the profile page: the right password opens it, anything
-// else says so for a second, a network failure shows nothing, cancel sends nothing; the
-// password goes as typed and never reaches the log.
+// else says so for a second, a failure or a lost answer says so and the courier may check
+// again, cancel sends nothing; the password goes as typed and never reaches the log.
 
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -11,10 +11,15 @@
 #include "platform/log/Log.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WarningView.h"
+#include "support/UnknownOutcome.h"
 
 using platform::ui::AlertController;
+using platform::ui::ProgressHUD;
 
 namespace {
 
@@ -151,17 +156,67 @@ TEST_F(PasswordGateTest, AReplyAfterTheCourierMovedOnOpensNothing) {
     EXPECT_EQ(profilePages(), 1);
 }
 
-// Two confirmations while the first check is unanswered: one check, one profile page.
+// Two confirmations while the first check is unanswered (the second from a pop-up that was
+// already open: the overlay covers the page meanwhile): one check, one profile page.
 TEST_F(PasswordGateTest, OneCheckAtATime) {
     service->scriptHeld("/postman/verify", R"({"state":0,"verify":1})");
     confirm(QStringLiteral("246810"));
     waitForRequests("/postman/verify", 1);
-    confirm(QStringLiteral("246810"));
+    EXPECT_TRUE(ProgressHUD::isShown(page->view()));
+    page->verifyPassword(QStringLiteral("246810"));
     service->releaseHeld();
     settle();
     EXPECT_EQ(service->requestsTo("/postman/verify").size(), 1u);
     EXPECT_EQ(topClass(), "PersonCenterTableViewController");
     EXPECT_EQ(profilePages(), 1);
+}
+
+// A check that fails, or whose answer is lost or comes after the app's 30 s, opens nothing and
+// says so; while it is unanswered a second confirmation sends nothing; the next check, answered,
+// opens the profile page once.
+TEST_F(PasswordGateTest, ACheckWithoutItsAnswerIsSaidAndMayBeMadeAgain) {
+    const struct {
+        const char* name;
+        std::function<void()> script;
+        bool late;
+        const char* said;
+    } cases[] = {
+        {"refused by its status", [&] { service->scriptStatus("/postman/verify", 503, "down"); },
+         false, "数据请求失败"},
+        {"answer lost",
+         [&] { service->script("/postman/verify", unknown_outcome::carriedOut(true)); }, false,
+         "数据请求失败"},
+        {"answered late",
+         [&] { service->script("/postman/verify", unknown_outcome::carriedOut(false)); }, true,
+         "请求超时，请检查网络"},
+    };
+    std::size_t sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.script();
+        confirm(QStringLiteral("246810"));
+        waitForRequests("/postman/verify", ++sent);
+        if (c.late) {
+            processEvents();
+            page->verifyPassword(QStringLiteral("246810"));  // still unanswered: nothing is sent
+            advance(30000);
+        }
+        settle();
+        EXPECT_EQ(service->requestsTo("/postman/verify").size(), sent);
+        EXPECT_EQ(top(), page);
+        EXPECT_EQ(page->warningView() ? page->warningView()->label()->text() : QString(),
+                  QString::fromUtf8(c.said));
+        advance(3000);
+
+        service->scriptJson("/postman/verify", R"({"state":0,"verify":1})");
+        confirm(QStringLiteral("246810"));
+        waitForRequests("/postman/verify", ++sent);
+        settle();
+        EXPECT_EQ(profilePages(), 1);
+        nav->popViewControllerAnimated(false);
+        settle();
+        ASSERT_EQ(top(), page);
+    }
 }
 
 }  // namespace

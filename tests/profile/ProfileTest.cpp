@@ -446,8 +446,9 @@ TEST_F(ProfileTest, PasswordAndPhoneChanges) {
         EXPECT_FALSE(line.contains("s3cret-Pw")) << line.toStdString();
 }
 
-// A change that gets no answer: the overlay goes and the time-out shows after 30 s. Its
-// outcome unknown, the phone is read again and the password change says so.
+// A change that gets no answer is given up after 30 s, its overlay up till then. Its outcome
+// unknown, the phone is read again (not changed: the time-out shows) and the password change
+// says so in plain words.
 TEST_F(ProfileTest, ChangesWithoutAnswerTimeOut) {
     addCourier();
     open();
@@ -467,12 +468,17 @@ TEST_F(ProfileTest, ChangesWithoutAnswerTimeOut) {
         ASSERT_TRUE(waitFor([&] { return count("/postman/modify") == before + 1; }, kRealMs));
         advance(29000);
         EXPECT_NE(warning(), kTimeOut);
+        EXPECT_TRUE(platform::ui::ProgressHUD::isShown(page->view()));
         advance(1000);
-        EXPECT_EQ(warning(), kTimeOut);
         if (QString(button) == "changePhoneButton") {
+            // The phone the service holds, read again: not the new one, and the time-out.
             ASSERT_TRUE(waitForRequests("/profile", profiles + 1));
             processEvents();
+            EXPECT_EQ(warning(), kTimeOut);
         } else {
+            // A password leaves nothing to read: the plain words, not a bare time-out.
+            ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }, kRealMs));
+            EXPECT_NE(warning(), kTimeOut);
             ASSERT_NE(alert(), nullptr);
             EXPECT_TRUE(alert()->message().startsWith("未能确认密码是否已修改"))
                 << alert()->message().toStdString();

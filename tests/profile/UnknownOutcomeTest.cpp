@@ -30,8 +30,10 @@
 #include "platform/net/RequestManager.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/PhotoSource.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/WarningView.h"
 #include "support/ScreenStackTestEnv.h"
 #include "support/UnknownOutcome.h"
 
@@ -97,6 +99,12 @@ class UnknownOutcomeTest : public ScreenStackTestEnv {
         EXPECT_TRUE(waitFor([&] { return answered; }));
         delete manager;
         return accepted;
+    }
+    // Whether a warning view in the window shows `text`.
+    bool warningShown(const char* text) const {
+        for (auto* warning : window->findChildren<platform::ui::WarningView*>())
+            if (warning->label()->text() == QString::fromUtf8(text)) return true;
+        return false;
     }
     int suggestionsAtService() const {
         httplib::Client client("127.0.0.1", service->port());
@@ -438,6 +446,134 @@ TEST_F(UnknownOutcomeTest, AChangeNotMadeMayBeMadeAgainAndOneNobodyCanKnowIsSaid
                 ASSERT_EQ(shown.size(), 1) << shown.join("|").toStdString();
                 EXPECT_TRUE(shown[0].startsWith("未能确认")) << shown[0].toStdString();
                 EXPECT_EQ(count(kModify), sent + 1);
+            }
+            advance(3000);
+            nav->popToRootViewControllerAnimated(false);
+            settle();
+            service->clearScripts();
+        }
+    }
+}
+
+// A photo upload whose answer is lost, or comes after the app's time limit: the stored file
+// changes nothing until a change names it, so nothing is named blind. The head photo, which
+// goes to the courier's fixed address, reads the profile again (while it reads, nothing is
+// sent) and is new where the profile already names that address; a form says its photos did
+// not go up. Either may be sent again at once, and then goes through.
+TEST_F(UnknownOutcomeTest, APhotoUploadWithoutItsAnswerNamesNothingBlind) {
+    QPointer<PersonCenterTableViewController> profile;
+    QPointer<UploadPhotoTableViewController> errand;
+    QPointer<IndentifyCardUploadImageViewController> provider;
+    QString icon;
+    PhotoSource::setTestSource([](PhotoSource::SourceType) { return photo(); });
+    auto openProfile = [&](bool named) {
+        signIn(2);
+        icon = QString::fromStdString(service->baseUrl() + "/img/410100/" + courierId + ".png");
+        if (named)
+            service->service().updateCourier(
+                courierId, [&](service::Courier& c) { c.icon = icon.toStdString(); });
+        profile = open<PersonCenterTableViewController>();
+    };
+    auto pickHeadPhoto = [&] {
+        tap("personCenterIconButton");
+        platform::ui::AlertController::presentedAlerts(window.get())
+            .last()
+            ->button("从相册选择")
+            ->click();
+        processEvents();
+        platform::ui::AlertController::presentedAlerts(window.get())
+            .last()
+            ->button("确定")
+            ->click();
+    };
+    auto iconAgain = [&] {
+        profile->iconClick();
+        profile->uploadImage();
+    };
+    auto openProvider = [&] {
+        signIn(0, 1);
+        provider = new IndentifyCardUploadImageViewController;
+        provider->postmanName = "张三";
+        provider->postmanIdCard = "410105199001011234";
+        provider->postmanCity = "410105";
+        provider->postmanOncePassword = "abc123";
+        provider->postmanYears = "3";
+        open(provider.data());
+        for (int slot = 1; slot <= 4; ++slot) {
+            provider->photoMark = QStringLiteral("photo%1").arg(slot);
+            provider->imagePickerDidFinishPickingImage(photo());
+        }
+    };
+    struct Row {
+        const char* name;
+        std::function<void()> open;
+        std::function<void()> send;
+        std::function<void()> again;  // a second try while the first is unanswered
+        std::size_t uploads;          // sent by one try
+        bool reads;                   // the profile is read again
+        bool made;                    // the read finds the new head photo named
+        const char* unmadeWords;      // what a lost answer shows when nothing is named
+        std::function<bool()> named;  // what the service holds as named
+    };
+    const Row rows[] = {
+        {"head photo, not yet named", [&] { openProfile(false); }, pickHeadPhoto, iconAgain, 1,
+         true, false, "数据请求失败",
+         [&] { return QString::fromStdString(courier().icon) == icon; }},
+        {"head photo, named already", [&] { openProfile(true); }, pickHeadPhoto, iconAgain, 1, true,
+         true, nullptr, [&] { return QString::fromStdString(courier().icon) == icon; }},
+        {"errand photos",
+         [&] {
+             signIn(0);
+             errand = openErrand("张三", "410105199001011234");
+         },
+         [&] { errand->affirmSubmitClick(); }, [&] { errand->affirmSubmitClick(); }, 4, false,
+         false, "照片上传失败，请重试", [&] { return courier().state == 1; }},
+        {"provider photos", openProvider, [&] { provider->uploadButtonAction(); },
+         [&] { provider->uploadButtonAction(); }, 1, false, false, "照片上传失败，请重试",
+         [&] { return courier().state == 1; }},
+    };
+
+    for (bool lost : {true, false}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (lost ? ", answer lost" : ", answered late"));
+            service->clearRequests();
+            row.open();
+            service->script(kUpload, unknown_outcome::carriedOut(lost));
+            if (row.reads) service->script(kProfile, unknown_outcome::heldReadBack());
+            const std::size_t reads = count(kProfile);
+            row.send();
+            waitForRequests(kUpload, 1);
+            if (!lost) {
+                processEvents();
+                row.again();     // still unanswered: nothing is sent
+                advance(60000);  // the app gives the upload up
+            }
+            if (row.reads) {
+                waitForRequests(kProfile, reads + 1);
+                processEvents();
+                EXPECT_TRUE(platform::ui::ProgressHUD::isShown(top()->view()));
+                row.again();
+                service->releaseHeld();
+            }
+            settle();
+            EXPECT_EQ(count(kUpload), row.uploads);
+            // Nothing was named blind.
+            EXPECT_EQ(count(kModify), 0u);
+            EXPECT_EQ(row.named(), row.made);
+            EXPECT_TRUE(alertMessages().isEmpty()) << alertMessages().join("|").toStdString();
+            if (row.made) {
+                EXPECT_TRUE(warningShown("上传成功"));
+                EXPECT_EQ(Singletonbrko::shareSingletonbrko().icon, icon);
+            } else {
+                EXPECT_TRUE(lost ? warningShown(row.unmadeWords)
+                                 : unknown_outcome::timeOutTextShown(window.get()));
+                advance(3000);
+                // Sent again, it goes through.
+                row.send();
+                waitForRequests(kModify, 1);
+                settle();
+                EXPECT_TRUE(row.named());
+                EXPECT_EQ(count(kUpload), 2 * row.uploads);
             }
             advance(3000);
             nav->popToRootViewControllerAnimated(false);

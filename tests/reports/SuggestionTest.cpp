@@ -282,7 +282,7 @@ TEST_F(SuggestionTest, ARefusedSendKeepsTheInputAndAFailureEndsAtOnce) {
     tap(QStringLiteral("submitSuggests"));
     waitForRequests(kSend, 2);
     EXPECT_FALSE(platform::ui::ProgressHUD::isShown(form->view()));
-    EXPECT_FALSE(form->warningView()->isAnimating());
+    EXPECT_EQ(form->warningView()->label()->text(), "数据请求失败");
     advance(30 * 1000);
     EXPECT_NE(form->warningView()->label()->text(), "请求超时，请检查网络")
         << "a failure answered at once has no time-out";
