@@ -27,17 +27,34 @@ Check profile(std::function<bool(const returnPostman&)> made) {
             }};
 }
 
+Check orderDetail(const QString& orderId, std::function<Outcome(const QJsonValue&)> judge) {
+    Check check;
+    check.url = api::orderDetail(orderId);
+    check.judge = std::move(judge);
+    return check;
+}
+
+Check batchDetail(const QString& batchId, std::function<bool(const QJsonValue&)> made) {
+    return {api::batchDetail(batchId), std::move(made), {}};
+}
+
+Check jobDetail(const QString& jobId, std::function<bool(const QJsonValue&)> made) {
+    return {api::businessDetail(jobId), std::move(made), {}};
+}
+
 void readBack(platform::RequestManager* manager, const QString& logName, const Check& check,
               QObject* context, std::function<void(Outcome, const QJsonValue& reply)> done) {
     platform::Log::line(QStringLiteral("%1: outcome unknown, reading again").arg(logName));
     QPointer<QObject> alive(context);
     manager->GET(
         check.url,
-        [alive, logName, made = check.made, done](const QJsonValue& reply) {
-            // A refusal (an expired session, say) tells nothing of the change.
-            const Outcome outcome = !RequestScreen::isSuccess(reply) ? Outcome::Unknown
-                                    : made(reply)                    ? Outcome::Made
-                                                                     : Outcome::NotMade;
+        [alive, logName, made = check.made, judge = check.judge, done](const QJsonValue& reply) {
+            // A refusal (an expired session, say) tells nothing of the change, unless the
+            // check judges refusals too.
+            const Outcome outcome = judge                              ? judge(reply)
+                                    : !RequestScreen::isSuccess(reply) ? Outcome::Unknown
+                                    : made(reply)                      ? Outcome::Made
+                                                                       : Outcome::NotMade;
             platform::Log::line(QStringLiteral("%1 read back: %2")
                                     .arg(logName, outcome == Outcome::Made ? QStringLiteral("made")
                                                   : outcome == Outcome::NotMade
@@ -111,15 +128,17 @@ bool send(RequestScreen* screen, Guard& guard, platform::RequestManager* readMan
     const auto sayRefusal = change.sayRefusal;
     const QString notMadeText = change.notMadeText;
     const auto sayUnknown = change.sayUnknown;
+    const QString refusedText = change.refusedText.isEmpty()
+                                    ? QString::fromUtf8(RequestScreen::kRequestFailed)
+                                    : change.refusedText;
     change.request(
-        [self, finish, sayRefusal](const QJsonValue& reply) {
+        [self, finish, sayRefusal, refusedText](const QJsonValue& reply) {
             if (!self) return;
             self->stopWatchdog();
             self->hideProgress();
             const bool made = RequestScreen::isSuccess(reply);
             if (!made) {
-                const QString text = RequestScreen::failureText(
-                    reply, QString::fromUtf8(RequestScreen::kRequestFailed));
+                const QString text = RequestScreen::failureText(reply, refusedText);
                 if (sayRefusal)
                     sayRefusal(text);
                 else

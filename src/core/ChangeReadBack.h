@@ -34,11 +34,20 @@ enum class Outcome {
 struct Check {
     QString url;
     std::function<bool(const QJsonValue& reply)> made;
+    // Set where a refusal tells too (an order the service no longer gives the courier): judges
+    // every reply itself, and `made` goes unused.
+    std::function<Outcome(const QJsonValue& reply)> judge = nullptr;
 };
 // The signed-in courier's profile ("/profile"); `made` judges the courier record.
 Check profile(std::function<bool(const returnPostman&)> made);
 // The courier record in a profile reply (null when the reply holds none).
 std::shared_ptr<returnPostman> postmanOf(const QJsonValue& reply);
+// An errand order's detail ("/order/detailWithPostman"), judged by `judge`.
+Check orderDetail(const QString& orderId, std::function<Outcome(const QJsonValue&)> judge);
+// A batch's detail ("/order/batch/detail"); `made` judges a successful reply.
+Check batchDetail(const QString& batchId, std::function<bool(const QJsonValue&)> made);
+// A job's detail ("/business/detail"); `made` judges a successful reply.
+Check jobDetail(const QString& jobId, std::function<bool(const QJsonValue&)> made);
 
 // Reads `check.url` through `manager`; `done(outcome, reply)` runs once, with `context` still
 // alive, the reply as read (null when none came). `logName` names the change in the log.
@@ -100,6 +109,8 @@ struct Send {
     bool endsAsFailure = false;
     // Shows a refusal's text; unset, the screen's warning view does.
     std::function<void(const QString& text)> sayRefusal;
+    // A refusal's words when it brings no "msg" of its own; unset, "数据请求失败".
+    QString refusedText;
     // Says what the courier should know when nothing tells (a code counted as sent, say);
     // unset, tellUnknown(unknownText).
     std::function<void()> sayUnknown;

@@ -1,8 +1,13 @@
 #include "core/TaskReadBack.h"
 
 #include <QJsonObject>
+#include <functional>
 
 #include "core/RequestScreen.h"
+#include "core/records/BatchOrderDetailModel.h"
+#include "core/records/BusinessDetailModel.h"
+#include "core/records/InOrderDetailModel.h"
+#include "platform/net/Mapper.h"
 
 namespace taskread {
 
@@ -46,5 +51,79 @@ qint64 orderState(const QJsonValue& detailReply) {
 }
 
 Held ofJobState(qint64 state) { return state == -1 ? Held::Gone : Held::Task; }
+
+namespace {
+
+// A step read in the order's detail: Made by `made` of a task the courier still holds, NotMade
+// otherwise; a read that tells nothing is Unknown.
+changes::Check ofTask(const QString& orderId, std::function<bool(const QJsonValue&)> made) {
+    return changes::orderDetail(orderId, [made = std::move(made)](const QJsonValue& reply) {
+        switch (ofOrder(reply)) {
+            case Held::NotRead:
+                return changes::Outcome::Unknown;
+            case Held::Gone:
+                return changes::Outcome::NotMade;
+            case Held::Task:
+                break;
+        }
+        return made(reply) ? changes::Outcome::Made : changes::Outcome::NotMade;
+    });
+}
+
+}  // namespace
+
+changes::Check arrived(const QString& orderId) {
+    return ofTask(orderId, [](const QJsonValue& reply) {
+        const QJsonValue order = reply.toObject().value(QLatin1String("order"));
+        return !order.toObject().value(QLatin1String("arriveAt")).toString().isEmpty();
+    });
+}
+
+changes::Check taken(const QString& orderId) {
+    return ofTask(orderId, [](const QJsonValue& reply) { return orderState(reply) >= 4; });
+}
+
+changes::Check delivered(const QString& orderId) {
+    return ofTask(orderId, [](const QJsonValue& reply) { return orderState(reply) == 5; });
+}
+
+changes::Check cancelled(const QString& orderId) {
+    return changes::orderDetail(orderId, [](const QJsonValue& reply) {
+        switch (ofOrder(reply)) {
+            case Held::NotRead:
+                return changes::Outcome::Unknown;
+            case Held::Gone:
+                return changes::Outcome::Made;
+            case Held::Task:
+                break;
+        }
+        return changes::Outcome::NotMade;
+    });
+}
+
+changes::Check batchTaken(const QString& batchId) {
+    return changes::batchDetail(batchId, [](const QJsonValue& reply) {
+        const auto detail = platform::Mapper::toRecord<BatchOrderDetailModel>(reply);
+        return detail.batch && detail.batch->state >= 4;
+    });
+}
+
+changes::Check memberDelivered(const QString& batchId, const QString& memberId) {
+    return changes::batchDetail(batchId, [memberId](const QJsonValue& reply) {
+        const auto detail = platform::Mapper::toRecord<BatchOrderDetailModel>(reply);
+        if (!detail.batch) return false;
+        for (const InOrderDetailModel& member :
+             platform::Mapper::toRecords<InOrderDetailModel>(detail.batch->orders))
+            if (member.ID == memberId) return member.state == 5;
+        return false;
+    });
+}
+
+changes::Check jobCancelled(const QString& jobId) {
+    return changes::jobDetail(jobId, [](const QJsonValue& reply) {
+        const auto detail = platform::Mapper::toRecord<BusinessDetailModel>(reply);
+        return detail.business && ofJobState(detail.business->state) == Held::Gone;
+    });
+}
 
 }  // namespace taskread

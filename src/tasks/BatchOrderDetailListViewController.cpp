@@ -374,103 +374,42 @@ void BatchOrderDetailListViewController::share() {
 // ---- the pick-up of the bundle
 
 void BatchOrderDetailListViewController::batchTake() {
-    if (readingBack_ || taking_) {
-        Log::line(QStringLiteral("批量取货: 上一次取货尚未完成"));
-        return;
-    }
+    if (steps_.blocks()) return;
     // The batch is the one the last detail reply named; before any reply there is none.
     const auto& batch = batchOrderDetailModel_ ? batchOrderDetailModel_->batch : nullptr;
     if (!batch || batch->ID.isEmpty()) {
         Log::line(QStringLiteral("批量取货: 尚无批量单详情，未发送"));
         return;
     }
-    // One pick-up at a time, under the progress overlay until it is answered (or, when its
-    // outcome is unknown, until the batch has been read again).
-    taking_ = true;
-    showProgress();
-    QPointer<BatchOrderDetailListViewController> self(this);
-    lazyManager(batchTakeManager)
-        ->GETChange(
-            api::batchTake(batch->ID),
-            [self](const QJsonValue& reply) {
-                if (!self) return;
-                self->taking_ = false;
-                self->hideProgress();
-                self->batchTakeReplied(reply);
-            },
-            [self](const platform::NetError& error) {
-                Log::line(QStringLiteral("批量取货请求失败: %1").arg(error.text));
-                if (!self) return;
-                self->taking_ = false;
-                self->hideProgress();
-                if (error.outcomeUnknown()) self->readBatchAgain(true);
-            });
-}
-
-void BatchOrderDetailListViewController::readBatchAgain(bool underOverlay) {
-    Log::line(QStringLiteral("批量单状态未知: 重新读取批量单详情"));
-    readingBack_ = true;
-    if (underOverlay) showProgress();
-    QPointer<BatchOrderDetailListViewController> self(this);
-    auto end = [self, underOverlay] {
-        if (!self) return;
-        self->readingBack_ = false;
-        if (underOverlay) self->hideProgress();
+    const QString id = batch->ID;
+    changes::Send change;
+    change.logName = QStringLiteral("批量取货");
+    change.request = [this, id](auto success, auto failure) {
+        lazyManager(batchTakeManager)
+            ->GETChange(api::batchTake(id), std::move(success), std::move(failure));
     };
-    lazyManager(batchManager)
-        ->GET(
-            api::batchDetail(batchId_),
-            [self, end](const QJsonValue& reply) {
-                if (!self) return;
-                self->batchDetailReplied(reply);
-                const OrderDetailHelper& own = *self->record_;
-                const auto& batch =
-                    self->batchOrderDetailModel_ ? self->batchOrderDetailModel_->batch : nullptr;
-                if (!isSuccess(reply) || !batch) {
-                    // Nothing read of the batch: nobody can tell what the step did (a refusal
-                    // has shown its own words).
-                    if (!reply.isObject() || isSuccess(reply))
-                        self->toast(QString::fromUtf8(taskread::kNotKnownText));
-                } else {
-                    // Picked up after all: shown as after an accepted pick-up.
-                    if (batch->state == 4 && own.orderState == 3) {
-                        self->toast(u("取货成功"));
-                        OrderDetailHelper::writeReply(
-                            self->record(), [](OrderDetailHelper& t) { t.orderState = 4; });
-                        self->registerNib();
-                        self->batchRightButtonView->setTitle(u(kTitleCallService));
-                        self->reloadTable();
-                    }
-                    // The member whose code was being confirmed has been delivered: told as
-                    // an accepted receipt, its pop-up closed.
-                    for (const InOrderDetailModel& member : self->batchOrderListAry_)
-                        if (member.ID == own.batchCodeId && member.state == 5 &&
-                            platform::ui::alpha(self->batchMaskingView) > 0) {
-                            self->toast(u("订单已完成"));
-                            setAlpha(self->batchMaskingView, 0);
-                        }
-                }
-                end();
-            },
-            [self, end](const platform::NetError& error) {
-                Log::line(QStringLiteral("批量单详情请求失败: %1").arg(error.text));
-                if (self) self->toast(QString::fromUtf8(taskread::kNotKnownText));
-                end();
-            });
+    change.check = taskread::batchTaken(batchId_);
+    change.unknownText = QString::fromUtf8(taskread::kNotKnownText);
+    change.sayRefusal = [this](const QString& text) { toast(text); };
+    changes::send(
+        this, steps_, lazyManager(batchManager), change, [this](const changes::Ended& ended) {
+            if (ended.answered)
+                Log::line(
+                    Log::shownField(QStringLiteral("msg"), RequestScreen::messageOf(ended.reply)));
+            else if (ended.outcome != changes::Outcome::Unknown)
+                batchDetailReplied(ended.reply);  // the batch as read
+            // Picked up, answered or read so: shown as an accepted pick-up (a
+            // batch read as done already shows itself).
+            if (ended.outcome == changes::Outcome::Made && task().orderState != 5) pickedUp();
+            reloadTable();
+        });
 }
 
-void BatchOrderDetailListViewController::batchTakeReplied(const QJsonValue& reply) {
-    const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-    Log::line(Log::shownField(QStringLiteral("msg"), envelope.msg));
-    if (isSuccess(reply)) {
-        toast(u("取货成功"));
-        OrderDetailHelper::writeReply(record(), [](OrderDetailHelper& t) { t.orderState = 4; });
-        registerNib();
-        batchRightButtonView->setTitle(u(kTitleCallService));
-    } else {
-        toast(envelope.msg);  // the refusal's own words (without any, kRequestFailed)
-    }
-    reloadTable();
+void BatchOrderDetailListViewController::pickedUp() {
+    toast(u("取货成功"));
+    OrderDetailHelper::writeReply(record(), [](OrderDetailHelper& t) { t.orderState = 4; });
+    registerNib();
+    batchRightButtonView->setTitle(u(kTitleCallService));
 }
 
 // ---- the receipt of one member
@@ -508,22 +447,31 @@ void BatchOrderDetailListViewController::senderCodeButton() {
         toast(u("该订单没有收件人号码"));
         return;
     }
-    showProgress();
-    QPointer<BatchOrderDetailListViewController> self(this);
     const QString member = task().batchCodeId;  // the code is this member's receiver's
-    lazyManager(batchCodeManager)
-        ->GETChange(
-            api::code(phone, 1),
-            [self, member](const QJsonValue& reply) {
-                if (self) self->codeReplied(reply, member);
-            },
-            [self, member](const platform::NetError& error) {
-                Log::line(QStringLiteral("收件人验证码请求失败: %1").arg(error.text));
-                if (self) self->hideProgress();
-                SessionCookie::copyToDefaults();
-                if (self && error.outcomeUnknown())
-                    codes::countAsSent(self, u(codes::kReceiverMaybeSentText), member);
-            });
+    changes::Send change;
+    change.logName = QStringLiteral("收件人验证码");
+    change.request = [this, phone](auto success, auto failure) {
+        lazyManager(batchCodeManager)
+            ->GETChange(api::code(phone, 1), std::move(success), std::move(failure));
+    };
+    // Nothing tells whether the code went: it counts as sent.
+    change.sayUnknown = [this, member] {
+        codes::countAsSent(this, u(codes::kReceiverMaybeSentText), member);
+    };
+    change.sayRefusal = [this](const QString& text) { toast(text); };
+    change.refusedText = QString::fromUtf8(returnCode::kNotSentText);
+    changes::send(this, codes_, lazyManager(batchCodeManager), change,
+                  [this, member](const changes::Ended& ended) {
+                      SessionCookie::copyToDefaults();
+                      if (!ended.answered || ended.outcome != changes::Outcome::Made) return;
+                      Log::line(Log::shownField(QStringLiteral("msg"),
+                                                RequestScreen::messageOf(ended.reply)));
+                      // The countdown only when the code went.
+                      if (platform::Mapper::toRecord<returnCode>(ended.reply).result)
+                          codes::postSent(member);
+                      else
+                          toast(QString::fromUtf8(returnCode::kNotSentText));
+                  });
 }
 
 bool BatchOrderDetailListViewController::isOwnMember(const QString& id) const {
@@ -531,20 +479,6 @@ bool BatchOrderDetailListViewController::isOwnMember(const QString& id) const {
     if (id == task().batchCodeId) return true;
     return std::any_of(batchOrderListAry_.cbegin(), batchOrderListAry_.cend(),
                        [&id](const InOrderDetailModel& m) { return m.ID == id; });
-}
-
-void BatchOrderDetailListViewController::codeReplied(const QJsonValue& reply,
-                                                     const QString& member) {
-    hideProgress();
-    const auto code = platform::Mapper::toRecord<returnCode>(reply);
-    SessionCookie::copyToDefaults();
-    const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-    Log::line(Log::shownField(QStringLiteral("msg"), envelope.msg));
-    // One outcome: the countdown when the code went, else the one failure toast.
-    if (code.result && isSuccess(reply))
-        codes::postSent(member);
-    else
-        toast(failureText(reply, QString::fromUtf8(returnCode::kNotSentText)));
 }
 
 void BatchOrderDetailListViewController::setCountdownShown(bool counting) {
@@ -590,38 +524,32 @@ void BatchOrderDetailListViewController::setupNetWorkCode() {
         Log::line(QStringLiteral("确认收货: 没有选中的订单，未发送"));
         return;
     }
-    showProgress();
     const QJsonObject body{{QStringLiteral("id"), member},
                            {QStringLiteral("dev"), QStringLiteral("0")},
                            {QStringLiteral("code"), batchGetCodeTextField->text()}};
-    QPointer<BatchOrderDetailListViewController> self(this);
-    lazyManager(batchCodeManager)
-        ->POST(
-            api::orderSendTo(), body,
-            [self](const QJsonValue& reply) {
-                if (self) self->sendToReplied(reply);
-            },
-            [self](const platform::NetError& error) {
-                if (self) self->hideProgress();
-                Log::line(QStringLiteral("确认收货失败: %1").arg(error.text));
-                SessionCookie::copyToDefaults();
-                if (self && error.outcomeUnknown()) self->readBatchAgain(true);
-            });
-}
-
-void BatchOrderDetailListViewController::sendToReplied(const QJsonValue& reply) {
-    hideProgress();
-    const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-    if (!reply.isObject()) {
-        Log::line(QStringLiteral("确认收货: 回复不是对象，已忽略"));
-    } else if (!isSuccess(reply)) {
-        toast(envelope.msg);
-    } else {
-        toast(u("订单已完成"));
-        // Through this screen's scope: no errand task page acts on a batch member's receipt.
-        scope_->post(QStringLiteral("VerificationCode"));
-        setNetWorkBatch();
-        setAlpha(batchMaskingView, 0);
-    }
-    SessionCookie::copyToDefaults();
+    changes::Send change;
+    change.logName = QStringLiteral("确认收货");
+    change.request = [this, body](auto success, auto failure) {
+        lazyManager(batchCodeManager)
+            ->POST(api::orderSendTo(), body, std::move(success), std::move(failure));
+    };
+    // The batch read again shows the member delivered (state 5).
+    change.check = taskread::memberDelivered(batchId_, member);
+    change.unknownText = QString::fromUtf8(taskread::kNotKnownText);
+    change.sayRefusal = [this](const QString& text) { toast(text); };
+    changes::send(this, steps_, lazyManager(batchManager), change,
+                  [this](const changes::Ended& ended) {
+                      SessionCookie::copyToDefaults();
+                      if (!ended.answered && ended.outcome != changes::Outcome::Unknown)
+                          batchDetailReplied(ended.reply);  // the batch as read
+                      if (ended.outcome != changes::Outcome::Made) return;
+                      toast(u("订单已完成"));
+                      if (ended.answered) {
+                          // Through this screen's scope: no errand task page acts on a batch
+                          // member's receipt.
+                          scope_->post(QStringLiteral("VerificationCode"));
+                          setNetWorkBatch();
+                      }
+                      setAlpha(batchMaskingView, 0);
+                  });
 }

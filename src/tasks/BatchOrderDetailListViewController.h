@@ -26,12 +26,13 @@
 // batch (OrderDetailHelper::writeReply). What another screen puts in the holder changes
 // nothing here.
 //
-// The pick-up goes once at a time, under the progress overlay; a refusal shows its "msg".
-// A pick-up or receipt whose outcome is unknown (answer lost, time-out) reads the batch again
+// The pick-up, the receipts and the receivers' codes are sent through changes::send: each once
+// at a time, under the progress overlay and its watchdog; a refusal shows its "msg". A
+// pick-up or receipt whose outcome is unknown (answer lost, time-out) reads the batch again
 // under the progress overlay before either can be sent again: the rows and buttons as the
 // reply sets them, a bundle picked up as after an accepted pick-up ("取货成功"), and the
-// code pop-up closed once its member is delivered; a batch not read says that nobody can
-// tell. A code request whose outcome is unknown counts as sent (CodeRequest.h).
+// code pop-up closed once its member is delivered ("订单已完成"); a batch not read says that
+// nobody can tell. A code request whose outcome is unknown counts as sent (CodeRequest.h).
 //
 // An accepted receipt posts "VerificationCode" through this screen's own notification
 // scope, so no errand task page takes it for its own order. "code" names the member whose
@@ -46,6 +47,7 @@
 #include <QList>
 #include <memory>
 
+#include "core/ChangeReadBack.h"
 #include "core/RequestScreen.h"
 #include "core/records/BatchOrderDetailModel.h"
 #include "core/records/InOrderDetailModel.h"
@@ -137,16 +139,9 @@ class BatchOrderDetailListViewController : public RequestScreen {
     void setCountdownShown(bool counting);
     void setButtonsByReply();
     void batchTake();
-    void batchTakeReplied(const QJsonValue& reply);
-    // After a step whose outcome is unknown; the receipt's under the progress overlay.
-    void readBatchAgain(bool underOverlay);
-    bool readingBack_ = false;
-    bool taking_ = false;  // the pick-up sent and not answered yet
-    // `member`: the order whose receiver the code was asked for.
-    void codeReplied(const QJsonValue& reply, const QString& member);
+    void pickedUp();  // an accepted pick-up: "取货成功", the rows of picked-up members
     // Whether `id` names a member of this screen's batch (or the one being confirmed).
     bool isOwnMember(const QString& id) const;
-    void sendToReplied(const QJsonValue& reply);
     void share();
     const InOrderDetailModel* memberOf(QWidget* button) const;
 
@@ -160,4 +155,8 @@ class BatchOrderDetailListViewController : public RequestScreen {
     platform::NotificationScope* scope_ = nullptr;
     platform::Timer countDownTimer;
     qint64 secondsCountDown_ = 0;
+    // The guards of the screen's changes (changes::send): the pick-up and the receipts share
+    // one; the receivers' codes have their own.
+    changes::Guard steps_{QStringLiteral("批量单步骤")};
+    changes::Guard codes_{QStringLiteral("收件人验证码")};
 };

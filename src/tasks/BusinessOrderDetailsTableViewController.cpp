@@ -134,27 +134,29 @@ void BusinessOrderDetailsTableViewController::setNetWork(std::function<void()> e
                         if (run) run();
                     }
                 } end{ended};
-                // A refusal or a reply without its job says nothing about the job: the card
-                // keeps what it shows.
-                const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-                const auto detail = platform::Mapper::toRecord<BusinessDetailModel>(reply);
-                if (!isSuccess(reply) || !detail.business) {
-                    platform::Log::line(QStringLiteral("job detail: no job in the reply (state %1)")
-                                            .arg(envelope.state));
-                    return;
-                }
-                self->model = detail;
-                self->jobRead_ = true;
-                const qint64 state = detail.business->state;
-                self->tableView->setRowHeight(state == 3 || state == 4 ? kWaitingRowHeight
-                                                                       : kRowHeight);
-                self->tableView->reloadData();
+                self->detailReplied(reply);
             },
             [self, ended](const platform::NetError& error) {
                 platform::Log::line(
                     QStringLiteral("job detail: request failed: %1").arg(error.text));
                 if (self && ended) ended();
             });
+}
+
+void BusinessOrderDetailsTableViewController::detailReplied(const QJsonValue& reply) {
+    // A refusal or a reply without its job says nothing about the job: the card keeps what it
+    // shows.
+    const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
+    const auto detail = platform::Mapper::toRecord<BusinessDetailModel>(reply);
+    if (!isSuccess(reply) || !detail.business) {
+        platform::Log::line(
+            QStringLiteral("job detail: no job in the reply (state %1)").arg(envelope.state));
+        return;
+    }
+    model = detail;
+    const qint64 state = detail.business->state;
+    tableView->setRowHeight(state == 3 || state == 4 ? kWaitingRowHeight : kRowHeight);
+    tableView->reloadData();
 }
 
 void BusinessOrderDetailsTableViewController::fillCard(BusinessOrderDetailsCell* card) {
@@ -342,7 +344,7 @@ void BusinessOrderDetailsTableViewController::setCancelOrderView() {
 
 void BusinessOrderDetailsTableViewController::cancelOrderBtn1() {
     // While a cancel whose outcome is unknown is read back, the job may be cancelled already.
-    if (!viewE || (alert2 && alert2->isOpen()) || readingBack_) return;
+    if (!viewE || (alert2 && alert2->isOpen()) || cancels_.blocks()) return;
     alert2 = new platform::ui::CustomAlertView(viewE, true);
     // The content is built once and keeps the reason between openings: it comes back to
     // this screen when the pop-up closes, however it closes.
@@ -366,46 +368,29 @@ void BusinessOrderDetailsTableViewController::cancelButton1Clicked() {
 }
 
 void BusinessOrderDetailsTableViewController::sendCancel(const QString& reason) {
-    showProgress();
-    countDownTime(30);
-    QPointer<BusinessOrderDetailsTableViewController> self(this);
-    lazyManager(manager)->POST(
-        api::businessCancel(), QJsonObject{{"id", jobId_}, {"reason", reason}},
-        [self](const QJsonValue& reply) {
-            if (!self) return;
-            self->hideProgress();
-            self->stopWatchdog();
-            platform::Log::line(QStringLiteral("job cancel: ") + platform::Log::shown(reply));
-            SessionCookie::copyToDefaults();
-            // Only a reply that says so is a cancellation: without a "state" (an empty
-            // object, a bare message, no object at all) the job is still taken.
-            if (isSuccess(reply)) {
-                self->cancelWentThrough();
-            } else {
-                self->showWarning(failureText(reply, QString::fromUtf8(kCancelFailed)));
-            }
-        },
-        [self](const platform::NetError& error) {
-            platform::Log::line(QStringLiteral("job cancel: request failed: %1").arg(error.text));
-            SessionCookie::copyToDefaults();
-            if (self) self->requestFailed(error);
-            if (!self || !error.outcomeUnknown()) return;
-            // The cancel may have been carried out: the job is read again under the progress
-            // overlay before the courier can cancel again. A job read as cancelled is a
-            // cancel that went through; a job not read, one that nobody can tell.
-            platform::Log::line(QStringLiteral("job cancel: outcome unknown, reading the job"));
-            self->showProgress();
-            self->jobRead_ = false;
-            self->readingBack_ = true;
-            self->setNetWork([self] {
-                self->readingBack_ = false;
-                self->hideProgress();
-                if (!self->jobRead_ || !self->model.business)
-                    return self->showWarning(QString::fromUtf8(taskread::kNotKnownText));
-                if (taskread::ofJobState(self->model.business->state) == taskread::Held::Gone)
-                    self->cancelWentThrough();
-            });
-        });
+    const QJsonObject body{{"id", jobId_}, {"reason", reason}};
+    changes::Send change;
+    change.logName = QStringLiteral("job cancel");
+    change.request = [this, body](auto success, auto failure) {
+        lazyManager(manager)->POST(api::businessCancel(), body, std::move(success),
+                                   std::move(failure));
+    };
+    // The job read again shows the cancel made in state -1.
+    change.check = taskread::jobCancelled(jobId_);
+    change.unknownText = QString::fromUtf8(taskread::kNotKnownText);
+    change.refusedText = QString::fromUtf8(kCancelFailed);
+    changes::send(this, cancels_, lazyManager(businessOrderDetailsManager), change,
+                  [this](const changes::Ended& ended) {
+                      SessionCookie::copyToDefaults();
+                      if (ended.answered)
+                          platform::Log::line(QStringLiteral("job cancel: ") +
+                                              platform::Log::shown(ended.reply));
+                      else if (ended.outcome != changes::Outcome::Unknown)
+                          detailReplied(ended.reply);  // the job as read
+                      // Only a reply that says so is a cancellation: without a "state" (an
+                      // empty object, a bare message, no object at all) the job is still taken.
+                      if (ended.outcome == changes::Outcome::Made) cancelWentThrough();
+                  });
 }
 
 void BusinessOrderDetailsTableViewController::cancelWentThrough() {

@@ -12,9 +12,10 @@
 // requests and its cancellation name that job, and a pushed status that names another job is not
 // for it (one that names no job is for every job detail).
 //
-// A cancel whose outcome is unknown (answer lost, time-out) reads the job again under the
-// progress overlay: a job the service holds cancelled (state -1) is a cancel that went
-// through, shown as an accepted one; a job not read says that nobody can tell.
+// The cancel is sent through changes::send (its guard, overlay and watchdog); one whose
+// outcome is unknown (answer lost, time-out) reads the job again under the progress overlay: a
+// job the service holds cancelled (state -1) is a cancel that went through, shown as an
+// accepted one; a job not read says that nobody can tell.
 //
 // Widget names: the card's parts (BusinessOrderDetailsCell.h), tableView, rightBarButtonItem
 // and, in the cancel pop-up, viewE, textView, submitButton and cancelButton1.
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <functional>
 
+#include "core/ChangeReadBack.h"
 #include "core/RequestScreen.h"
 #include "core/records/BusinessDetailModel.h"
 
@@ -103,6 +105,8 @@ class BusinessOrderDetailsTableViewController : public RequestScreen {
   private:
     void observe(const char* name, void (BusinessOrderDetailsTableViewController::*handler)());
     bool concernsThisJob(const platform::Notification& notification) const;
+    // A detail reply: a job in it is shown; a refusal or a reply without it changes nothing.
+    void detailReplied(const QJsonValue& reply);
     void fillCard(BusinessOrderDetailsCell* card);
     void showPushedState(const QString& title, const QString& text);
     void showFinished(BusinessOrderDetailsCell* card, double price);
@@ -120,6 +124,6 @@ class BusinessOrderDetailsTableViewController : public RequestScreen {
     platform::RequestManager* manager = nullptr;
     bool buttonsConnected_ = false;
     quint64 pushedStatuses_ = 0;  // statuses of this job pushed while the screen lived
-    bool jobRead_ = false;        // a detail reply has given the job (since the flag was reset)
-    bool readingBack_ = false;    // the job read again after a cancel whose outcome is unknown
+    // The cancel's guard (changes::send): unanswered, or its outcome read again.
+    changes::Guard cancels_{QStringLiteral("job cancel")};
 };

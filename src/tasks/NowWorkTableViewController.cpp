@@ -435,18 +435,14 @@ void NowWorkTableViewController::detailFailed(const QString& error) {
     table_->reloadData();
 }
 
-// ---- a step whose outcome is unknown
+// ---- the task read again
 
-void NowWorkTableViewController::readTaskAgain(std::function<void()> ended, bool holdSteps) {
-    Log::line(holdSteps ? QStringLiteral("任务状态未知: 重新读取订单详情")
-                        : QStringLiteral("任务再次显示: 重新读取订单详情"));
-    if (holdSteps) readingBack_ = true;
+void NowWorkTableViewController::readTaskAgain(std::function<void()> ended) {
+    Log::line(QStringLiteral("任务再次显示: 重新读取订单详情"));
     lastReadBack_ = taskread::Held::NotRead;
     QPointer<NowWorkTableViewController> self(this);
-    auto end = [self, ended, holdSteps] {
-        if (!self) return;
-        if (holdSteps) self->readingBack_ = false;
-        if (ended) ended();
+    auto end = [self, ended] {
+        if (self && ended) ended();
     };
     lazyManager(timeManager)
         ->GET(
@@ -493,10 +489,6 @@ void NowWorkTableViewController::taskReadAgain(const QJsonValue& reply) {
 // ---- arrival
 
 void NowWorkTableViewController::FinishArrive() {
-    if (readingBack_) {
-        Log::line(QStringLiteral("到达: 任务状态正在重新读取"));
-        return;
-    }
     const auto& t = task();
     const double d =
         LocationHelper::distanceFromCourier(t.orderStartLatitude, t.orderStartLongitude);
@@ -528,12 +520,7 @@ void NowWorkTableViewController::FinishArrive() {
                    std::move(success), std::move(failure));
     };
     // The order read again shows the arrival made by its arrival time.
-    change.check = {
-        api::orderDetail(orderId_), [](const QJsonValue& reply) {
-            const QJsonValue order = reply.toObject().value(QLatin1String("order"));
-            return taskread::ofOrder(reply) == taskread::Held::Task &&
-                   !order.toObject().value(QLatin1String("arriveAt")).toString().isEmpty();
-        }};
+    change.check = taskread::arrived(orderId_);
     change.unknownText = QString::fromUtf8(taskread::kNotKnownText);
     change.sayRefusal = [this](const QString& text) { toast(text); };
     changes::send(this, steps_, lazyManager(timeManager), change,
@@ -557,10 +544,7 @@ void NowWorkTableViewController::arrived() {
 // ---- the take
 
 void NowWorkTableViewController::nowWorkBuyClick() {
-    if (taking_ || readingBack_) {
-        Log::line(QStringLiteral("取货: 上一次提交尚未完成"));
-        return;
-    }
+    if (steps_.blocks()) return;
     if (cell &&
         tasks::pictureOf(cell->firstImageView) == QLatin1String(tasks::kCameraPlaceholder)) {
         toast(QStringLiteral("请至少上传一张照片"));
@@ -571,7 +555,36 @@ void NowWorkTableViewController::nowWorkBuyClick() {
         Log::line(QStringLiteral("取货: 没有照片, 不提交"));
         return;
     }
-    taking_ = true;
+    // One change: the goods photos' uploads, then the take naming them. A stored photo changes
+    // nothing until the take names it, so an upload that failed in any way ends the change
+    // unmade (told to try again); the take's own outcome, when unknown, is read again.
+    changes::Send change;
+    change.logName = QStringLiteral("取货");
+    change.request = [this](auto success, auto failure) {
+        takeSuccess_ = std::move(success);
+        takeFailure_ = std::move(failure);
+        uploadPhotos();
+    };
+    change.check = taskread::taken(orderId_);
+    change.unknownText = QString::fromUtf8(taskread::kNotKnownText);
+    change.sayRefusal = [this](const QString& text) { toast(text); };
+    change.refusedText = QString::fromUtf8(kUploadFailed);
+    taking_ = changes::send(
+        this, steps_, lazyManager(timeManager), change, [this](const changes::Ended& ended) {
+            taking_ = false;
+            takeSuccess_ = {};
+            takeFailure_ = {};
+            if (ended.answered)
+                Log::line(QStringLiteral("取货: %1").arg(Log::shown(ended.reply)));
+            else if (ended.outcome != changes::Outcome::Unknown)
+                showTaskRead(ended.reply);
+            if (ended.outcome == changes::Outcome::Made && ended.answered) taken();
+            if (ended.outcome == changes::Outcome::Made && !ended.answered)
+                toast(QStringLiteral("已采购成功"));  // as when accepted
+        });
+}
+
+void NowWorkTableViewController::uploadPhotos() {
     uploadFailed_ = false;
     uploadMessage_.clear();
     photoPath = QJsonArray();
@@ -630,12 +643,18 @@ void NowWorkTableViewController::uploadAnswered(int index, bool stored, const QS
     }
     if (--uploadsPending_ > 0) return;
     if (uploadFailed_) {
-        taking_ = false;
-        toast(uploadMessage_.isEmpty() ? QString::fromUtf8(kUploadFailed) : uploadMessage_);
+        // Not taken: ends as a refusal, in the upload's words or the request to try again.
+        if (auto success = takeSuccess_) success(notTaken(uploadMessage_));
         return;
     }
     for (const QJsonObject& entry : uploadEntries_) photoPath.append(entry);
     sss();
+}
+
+QJsonValue NowWorkTableViewController::notTaken(const QString& message) {
+    QJsonObject reply{{QStringLiteral("state"), 1}};
+    if (!message.isEmpty()) reply.insert(QStringLiteral("msg"), message);
+    return reply;
 }
 
 void NowWorkTableViewController::sss() {
@@ -648,45 +667,28 @@ void NowWorkTableViewController::sss() {
         ->POST(
             api::orderTake(), body,
             [self](const QJsonValue& reply) {
-                if (self) self->takeReplied(reply);
+                if (!self) return;
+                // A copy: the change's end lets go of the routines it runs through.
+                if (auto success = self->takeSuccess_) success(reply);
             },
             [self](const platform::NetError& error) {
-                Log::line(QStringLiteral("取货请求失败: %1").arg(error.text));
                 if (!self) return;
-                if (!error.outcomeUnknown()) return self->takeFailed(QString());
-                // The take may have been carried out: nothing is taken again before the
-                // task's state has been read, and the courier is told what it says.
-                self->readTaskAgain([self] { self->takeReadBack(); });
+                // A take that surely failed is told as one to try again; one whose outcome is
+                // unknown is read again.
+                if (!error.outcomeUnknown()) {
+                    Log::line(QStringLiteral("取货请求失败: %1").arg(error.text));
+                    if (auto success = self->takeSuccess_) success(notTaken(QString()));
+                } else if (auto failure = self->takeFailure_) {
+                    failure(error);
+                }
             });
 }
 
-void NowWorkTableViewController::takeReadBack() {
-    taking_ = false;
-    if (lastReadBack_ == taskread::Held::Gone) return;
-    if (lastReadBack_ == taskread::Held::NotRead)
-        toast(QString::fromUtf8(taskread::kNotKnownText));
-    else if (task().orderState == 3)
-        toast(QString::fromUtf8(kUploadFailed));  // not taken: the courier may try again
-    else
-        toast(QStringLiteral("已采购成功"));  // taken after all, as when accepted
-}
-
-void NowWorkTableViewController::takeReplied(const QJsonValue& reply) {
-    Log::line(QStringLiteral("取货: %1").arg(Log::shown(reply)));
-    if (!reply.isObject() || !RequestScreen::isSuccess(reply)) {
-        takeFailed(RequestScreen::messageOf(reply));
-        return;
-    }
-    taking_ = false;
+void NowWorkTableViewController::taken() {
     toast(QStringLiteral("已采购成功"));
     OrderDetailHelper::writeReply(record(), [](OrderDetailHelper& t) { t.orderState = 4; });
     registerNib();
     post("stateChange");
-}
-
-void NowWorkTableViewController::takeFailed(const QString& message) {
-    taking_ = false;
-    toast(message.isEmpty() ? QString::fromUtf8(kUploadFailed) : message);
 }
 
 // ---- the end of the task

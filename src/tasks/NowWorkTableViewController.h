@@ -12,9 +12,10 @@
 //     only a take the service accepts moves the task to state 4 (a failure keeps state 3,
 //     tells the courier and lets the courier try again; taps while it runs send nothing);
 //   - "VerificationCode": the final detail, state 5, the finished card;
-//   - a step whose outcome is unknown (the arrival, the take, the frame's delivery and
-//     cancel) reads the detail again and shows the task as the service has it (a take read
-//     as done is told as an accepted one; one still at pick-up as a failure);
+//   - every step is sent through changes::send under the steps() guard (the arrival, the
+//     take with its uploads, the frame's delivery and cancel); one whose outcome is unknown
+//     reads the detail again and the task is shown as the service has it (a take read as
+//     done is told as an accepted one);
 //   - "imageClear": empties the first photo slot and the photo list;
 //   - "GoHomepage": pushes a fresh home screen;
 //   - the finished card's share button opens the share sheet.
@@ -146,14 +147,12 @@ class NowWorkTableViewController : public RequestScreen {
     Card card() const { return card_; }
     const QString& orderId() const { return orderId_; }
     bool isTaking() const { return taking_; }
-    // After a step whose outcome is unknown (its answer lost, or given up at its time
-    // limit): the order's detail is read again and the task shown as the service has it
-    // (arrival, state, the finished card); the frame hears "taskStateRead". Steps of the page
-    // do nothing until it has ended; `ended` then runs (the page still there). `holdSteps`
-    // false: a read of a screen shown again, which holds no step meanwhile.
-    void readTaskAgain(std::function<void()> ended = {}, bool holdSteps = true);
-    // The order is being read again, or a step (arrival, delivery) is unanswered.
-    bool isReadingBack() const { return readingBack_ || steps_.busy(); }
+    // The task screen shown again: the order's detail is read again and the task shown as
+    // the service has it (arrival, state, the finished card); the frame hears
+    // "taskStateRead". `ended` then runs (the page still there).
+    void readTaskAgain(std::function<void()> ended = {});
+    // A step is unanswered, or its outcome is being read again.
+    bool isReadingBack() const { return steps_.busy(); }
     // The guard of the task's steps sent through the one road of changes.
     changes::Guard& steps() { return steps_; }
     // Shows the order as a read of its detail gave it (after a step's outcome was read).
@@ -208,11 +207,12 @@ class NowWorkTableViewController : public RequestScreen {
                        const QString& courier = QString());
     void detailFailed(const QString& error);
     void arrived();
+    // The take's uploads; each answered, the take goes (sss) or the change ends unmade.
+    void uploadPhotos();
     void uploadAnswered(int index, bool stored, const QString& storedUrl, const QString& message);
-    void takeReplied(const QJsonValue& reply);
-    void takeFailed(const QString& message);
-    // After a take whose outcome is unknown, its state read: taken, not taken or not known.
-    void takeReadBack();
+    // A take not made, as its refusal: `message`, or none (the courier asked to try again).
+    static QJsonValue notTaken(const QString& message);
+    void taken();  // an accepted take: state 4, the distribution card
     void finishReplied(const QJsonValue& reply);
     void taskReadAgain(const QJsonValue& reply);
     void post(const char* name);
@@ -231,7 +231,6 @@ class NowWorkTableViewController : public RequestScreen {
     platform::RequestManager* netThirdmanager = nullptr;
     platform::RequestManager* nowWorkManager = nullptr;
 
-    bool readingBack_ = false;
     taskread::Held lastReadBack_ = taskread::Held::NotRead;
     // The take in flight: one slot per upload (its stored entry once answered).
     bool taking_ = false;
@@ -240,4 +239,7 @@ class NowWorkTableViewController : public RequestScreen {
     bool uploadFailed_ = false;
     QString uploadMessage_;
     QList<QJsonObject> uploadEntries_;
+    // The routines of the take's change in flight (changes::send).
+    std::function<void(const QJsonValue&)> takeSuccess_;
+    std::function<void(const platform::NetError&)> takeFailure_;
 };

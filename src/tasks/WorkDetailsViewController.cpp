@@ -310,18 +310,16 @@ void WorkDetailsViewController::readOnShow() {
     // A step's own read is under way: it tells the same.
     if (nowWorkVC()->isReadingBack()) return;
     QPointer<WorkDetailsViewController> self(this);
-    nowWorkVC()->readTaskAgain(
-        [self] {
-            if (!self) return;
-            const taskread::Held held = self->nowWorkVC()->lastReadBack();
-            if (held == taskread::Held::Gone) {
-                self->showGone();
-            } else if (held == taskread::Held::Task && self->gone_) {
-                self->gone_ = false;
-                self->showTaskState();
-            }
-        },
-        false);
+    nowWorkVC()->readTaskAgain([self] {
+        if (!self) return;
+        const taskread::Held held = self->nowWorkVC()->lastReadBack();
+        if (held == taskread::Held::Gone) {
+            self->showGone();
+        } else if (held == taskread::Held::Task && self->gone_) {
+            self->gone_ = false;
+            self->showTaskState();
+        }
+    });
 }
 
 void WorkDetailsViewController::showGone() {
@@ -436,57 +434,31 @@ void WorkDetailsViewController::cancelOrderButton() {
 }
 
 void WorkDetailsViewController::sendCancel() {
-    showProgress();
-    countDownTime(kWatchdogSeconds);
     const QJsonObject body{{QStringLiteral("id"), task().OrderId},
                            {QStringLiteral("reason"), textView->toPlainText()}};
-    QPointer<WorkDetailsViewController> self(this);
-    lazyManager(manager)->POST(
-        api::orderCancel(), body,
-        [self](const QJsonValue& reply) {
-            if (self) self->cancelReplied(reply);
-        },
-        [self](const platform::NetError& error) {
-            Log::line(QStringLiteral("取消订单失败: %1").arg(error.text));
-            if (self) self->requestFailed(error);
-            SessionCookie::copyToDefaults();
-            if (self && error.outcomeUnknown()) self->readTaskAgain(true);
-        });
-}
-
-void WorkDetailsViewController::readTaskAgain(bool afterCancel) {
-    // The step may have been carried out: the task is read again under the progress
-    // overlay, so that no step is repeated before the screen shows what the service holds.
-    showProgress();
-    QPointer<WorkDetailsViewController> self(this);
-    nowWorkVC()->readTaskAgain([self, afterCancel] {
-        if (!self) return;
-        self->hideProgress();
-        if (afterCancel) self->cancelReadBack(self->nowWorkVC()->lastReadBack());
-    });
-}
-
-void WorkDetailsViewController::cancelReadBack(taskread::Held held) {
-    // The order no longer the courier's: the cancel went through, shown as when accepted.
-    if (held == taskread::Held::Gone) return cancelWentThrough();
-    if (held == taskread::Held::NotRead) showWarning(QString::fromUtf8(taskread::kNotKnownText));
+    changes::Send change;
+    change.logName = QStringLiteral("取消订单");
+    change.request = [this, body](auto success, auto failure) {
+        lazyManager(manager)->POST(api::orderCancel(), body, std::move(success),
+                                   std::move(failure));
+    };
+    // The order read again shows the cancel made when it is no longer the courier's.
+    change.check = taskread::cancelled(task().OrderId);
+    change.unknownText = QString::fromUtf8(taskread::kNotKnownText);
+    changes::send(this, nowWorkVC()->steps(), lazyManager(manager), change,
+                  [this](const changes::Ended& ended) {
+                      SessionCookie::copyToDefaults();
+                      if (ended.answered)
+                          Log::line(QStringLiteral("取消订单: %1").arg(Log::shown(ended.reply)));
+                      else if (ended.outcome == changes::Outcome::NotMade)
+                          nowWorkVC()->showTaskRead(ended.reply);
+                      if (ended.outcome == changes::Outcome::Made) cancelWentThrough();
+                  });
 }
 
 void WorkDetailsViewController::cancelWentThrough() {
     toast(QStringLiteral("取消成功"));
     HomePageViewController::pushNew(this);
-}
-
-void WorkDetailsViewController::cancelReplied(const QJsonValue& reply) {
-    hideProgress();
-    stopWatchdog();
-    SessionCookie::copyToDefaults();
-    Log::line(QStringLiteral("取消订单: %1").arg(Log::shown(reply)));
-    if (!reply.isObject() || !RequestScreen::isSuccess(reply)) {
-        showWarning(RequestScreen::messageOf(reply));
-        return;
-    }
-    cancelWentThrough();
 }
 
 // ---- the receiver's code
@@ -526,37 +498,30 @@ void WorkDetailsViewController::getVerificationCode() {
         toast(QStringLiteral("该订单没有收件人号码"));
         return;
     }
-    showProgress();
-    countDownTime(kWatchdogSeconds);
-    QPointer<WorkDetailsViewController> self(this);
-    lazyManager(netManager)
-        ->GETChange(
-            api::code(phone, 1),
-            [self](const QJsonValue& reply) {
-                if (self) self->codeReplied(reply);
-            },
-            [self](const platform::NetError& error) {
-                SessionCookie::copyToDefaults();
-                if (self) self->requestFailed(error);
-                if (self && error.outcomeUnknown())
-                    codes::countAsSent(self, QString::fromUtf8(codes::kReceiverMaybeSentText),
-                                       self->task().OrderId);
-            });
-}
-
-void WorkDetailsViewController::codeReplied(const QJsonValue& reply) {
-    hideProgress();
-    Log::line(QStringLiteral("收件人验证码: %1").arg(Log::shown(reply)));
-    const auto code = platform::Mapper::toRecord<returnCode>(reply);
-    stopWatchdog();
-    SessionCookie::copyToDefaults();
-    const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-    Log::line(Log::shownField(QStringLiteral("msg"), envelope.msg));
-    // One outcome: the countdown when the code went, else the one failure toast.
-    if (code.result && isSuccess(reply))
-        codes::postSent(task().OrderId);
-    else
-        toast(failureText(reply, QString::fromUtf8(returnCode::kNotSentText)));
+    const QString order = task().OrderId;  // the code is this order's receiver's
+    changes::Send change;
+    change.logName = QStringLiteral("收件人验证码");
+    change.request = [this, phone](auto success, auto failure) {
+        lazyManager(netManager)
+            ->GETChange(api::code(phone, 1), std::move(success), std::move(failure));
+    };
+    // Nothing tells whether the code went: it counts as sent.
+    change.sayUnknown = [this, order] {
+        codes::countAsSent(this, QString::fromUtf8(codes::kReceiverMaybeSentText), order);
+    };
+    change.sayRefusal = [this](const QString& text) { toast(text); };
+    change.refusedText = QString::fromUtf8(returnCode::kNotSentText);
+    changes::send(this, codes_, lazyManager(netManager), change,
+                  [this, order](const changes::Ended& ended) {
+                      SessionCookie::copyToDefaults();
+                      if (!ended.answered || ended.outcome != changes::Outcome::Made) return;
+                      Log::line(QStringLiteral("收件人验证码: %1").arg(Log::shown(ended.reply)));
+                      // The countdown only when the code went.
+                      if (platform::Mapper::toRecord<returnCode>(ended.reply).result)
+                          codes::postSent(order);
+                      else
+                          toast(QString::fromUtf8(returnCode::kNotSentText));
+                  });
 }
 
 void WorkDetailsViewController::setCountdownShown(bool counting) {
@@ -602,8 +567,7 @@ void WorkDetailsViewController::setupNetWork() {
         lazyManager(manger)->POST(api::orderSendTo(), body, std::move(success), std::move(failure));
     };
     // The order read again shows the delivery made in state 5.
-    change.check = {api::orderDetail(task().OrderId),
-                    [](const QJsonValue& reply) { return taskread::orderState(reply) == 5; }};
+    change.check = taskread::delivered(task().OrderId);
     change.unknownText = QString::fromUtf8(taskread::kNotKnownText);
     change.sayRefusal = [this](const QString& text) { toast(text); };
     changes::send(this, nowWorkVC()->steps(), lazyManager(manger), change,

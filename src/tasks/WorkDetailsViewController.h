@@ -21,14 +21,15 @@
 // application delegate), only while this frame is on top of its navigation stack. The
 // frame takes "buttonHide", "stateChange", "stateChange2", "arriveSuceess" and "taskStateRead"
 // under the same rule (its own page posts them through the scope).
-// A delivery or cancel whose outcome is unknown (answer lost, time-out) keeps the progress
-// overlay while the page reads the task again ("taskStateRead": the bottom title by the
-// state read; a delivered order closes the code pop-up); the watchdog's warning stays. After
-// a cancel, an order the service no longer gives as the courier's (or gives cancelled) is a
-// cancel that went through, shown as an accepted one; an order not read says that nobody can
-// tell. "code" names the order whose receiver the code was asked for: only the frame of that
-// order starts its countdown; a code request whose outcome is unknown counts as sent
-// (CodeRequest.h).
+// The cancel, the delivery and the receiver's code are sent through changes::send (the cancel
+// and the delivery under the page's steps() guard, which the arrival and the take share): a
+// delivery or cancel whose outcome is unknown (answer lost, time-out) keeps the progress
+// overlay while the order is read again, and the page shows it as read ("taskStateRead": the
+// bottom title by the state read; a delivered order closes the code pop-up). After a cancel,
+// an order the service no longer gives as the courier's (or gives cancelled) is a cancel that
+// went through, shown as an accepted one; an order not read says that nobody can tell. "code"
+// names the order whose receiver the code was asked for: only the frame of that order starts
+// its countdown; a code request whose outcome is unknown counts as sent (CodeRequest.h).
 //
 // The frame works on its own record of the task (`task()`): a copy of OrderDetailHelper taken
 // when the frame is made, the moment it is opened for an order, and handed to its page, which
@@ -151,12 +152,6 @@ class WorkDetailsViewController : public RequestScreen {
     void setTitleByType();
     void setCountdownShown(bool counting);
     void sendCancel();
-    void cancelReplied(const QJsonValue& reply);
-    // After a delivery or cancel whose outcome is unknown: the page reads the task again
-    // under the progress overlay. After a cancel, an order the service no longer gives as
-    // the courier's is a cancel that went through (cancelReadBack).
-    void readTaskAgain(bool afterCancel = false);
-    void cancelReadBack(taskread::Held held);
     void cancelWentThrough();  // "取消成功" and a fresh home screen
     // The bottom title (and the cancel item) by the task's state.
     void showTaskState();
@@ -164,7 +159,6 @@ class WorkDetailsViewController : public RequestScreen {
     // Shown again: the order read again; one no longer the courier's shown so (showGone).
     void readOnShow();
     void showGone();
-    void codeReplied(const QJsonValue& reply);
     void delivered();
     void post(const char* name);
 
@@ -179,4 +173,5 @@ class WorkDetailsViewController : public RequestScreen {
     qint64 secondsCountDown_ = 0;
     bool shownBefore_ = false;
     bool gone_ = false;  // read as no longer the courier's
+    changes::Guard codes_{QStringLiteral("收件人验证码")};
 };

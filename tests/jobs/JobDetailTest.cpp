@@ -18,6 +18,7 @@
 #include "platform/notify/NotificationCenter.h"
 #include "platform/settings/Settings.h"
 #include "platform/share/ShareSheet.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CustomAlertView.h"
@@ -456,8 +457,9 @@ TEST_F(JobDetailTest, TheCancelsReplyIsLoggedWithoutItsPeople) {
     advance(2100);
 }
 
-// No answer: 30 s after the request the time-out text shows; the cancel may have been carried
-// out, so the job is read again under the overlay, which goes once the job is read.
+// No answer: 30 s after the request it is given up; the cancel may have been carried out, so
+// the job is read again under the overlay, which goes once the job is read: still taken, the
+// time-out text shows.
 TEST_F(JobDetailTest, CancelTimesOut) {
     const QString id = addJob({{"state", 3}});
     Detail* d = openDetail(id);
@@ -470,9 +472,9 @@ TEST_F(JobDetailTest, CancelTimesOut) {
     EXPECT_TRUE(platform::ui::ProgressHUD::isShown(d->view()));
     EXPECT_EQ(alpha(d->warningView()), 0);
     advance(1000);
-    EXPECT_EQ(d->warningView()->label()->text(), QString::fromUtf8(RequestWatchdog::kTimeOutText));
     ASSERT_TRUE(waitFor([&] { return !platform::ui::ProgressHUD::isShown(d->view()); }))
         << "the job read again ends the overlay";
+    EXPECT_EQ(d->warningView()->label()->text(), QString::fromUtf8(RequestWatchdog::kTimeOutText));
     advance(500);
     EXPECT_GT(alpha(d->warningView()), 0);
     EXPECT_EQ(nav->topViewController(), d);
@@ -530,14 +532,65 @@ TEST_F(JobDetailTest, ACancelWhoseOutcomeIsUnknownShowsTheJobAsTheServiceHoldsIt
             ASSERT_FALSE(d.isNull());
             EXPECT_EQ(nav->topViewController(), d.data());
             EXPECT_FALSE(platform::ui::ProgressHUD::isShown(d->view()));
-            EXPECT_EQ(d->warningView()->label()->text(),
-                      QString::fromUtf8(taskread::kNotKnownText));
+            EXPECT_TRUE(showing(QString::fromUtf8(taskread::kNotKnownText)));
         }
         service->clearScripts();
         advance(35000);  // toasts and warnings gone
         nav->setViewControllers({root});
         settle();
     }
+}
+
+// A cancel carried out whose answer comes after the app's time limit, the job unreadable
+// meanwhile: while it is unanswered the overlay and the watchdog are up and no second cancel
+// can be asked for; given up, the screen says plainly that nobody can tell. The next 提交 reads
+// the job first and sends nothing: unreadable still, the words come again; readable, the
+// cancel the service holds shows as an accepted one.
+TEST_F(JobDetailTest, ACancelWhoseOutcomeStaysUnknownIsReadBeforeItCanGoAgain) {
+    const QString id = addJob({{"state", 3}});
+    QPointer<Detail> d = openDetail(id);
+    const QString notKnown = QString::fromUtf8(taskread::kNotKnownText);
+    auto closeAlerts = [&] {
+        for (auto* a : platform::ui::AlertController::presentedAlerts(window.get()))
+            a->dismissWithClickedButtonIndex(0, false);
+        settle();
+    };
+    auto submitAgain = [&] {
+        const size_t details = count(kDetail);
+        tap("rightBarButtonItem");
+        tap("submitButton");
+        ASSERT_TRUE(waitFor([&] { return count(kDetail) == details + 1; }));
+        settle();
+    };
+    service->script(kCancel, unknown_outcome::carriedOut(false));
+    service->scriptStatus(kDetail, 502, "{}", false);
+    const size_t details = count(kDetail);
+    tap("rightBarButtonItem");
+    tap("submitButton");
+    ASSERT_TRUE(waitFor(
+        [&] { return service->service().job(id.toStdString())->value("state").toInt() == -1; }));
+    EXPECT_TRUE(platform::ui::ProgressHUD::isShown(d->view()));
+    EXPECT_TRUE(d->watchdog().isRunning());
+    d->cancelOrderBtn1();  // unanswered: no second cancel
+    EXPECT_TRUE(platform::ui::CustomAlertView::presented(window.get()).isEmpty());
+    advance(platform::RequestManager::kTimeoutMs);
+    ASSERT_TRUE(waitFor([&] { return count(kDetail) == details + 1; }));
+    settle();
+    EXPECT_FALSE(platform::ui::ProgressHUD::isShown(d->view()));
+    EXPECT_TRUE(showing(notKnown));
+    closeAlerts();
+
+    ASSERT_NO_FATAL_FAILURE(submitAgain());
+    EXPECT_TRUE(showing(notKnown)) << "unreadable still";
+    EXPECT_EQ(nav->topViewController(), d.data());
+    closeAlerts();
+
+    service->clearScripts();
+    ASSERT_NO_FATAL_FAILURE(submitAgain());
+    EXPECT_EQ(count(kCancel), 1u);
+    EXPECT_TRUE(showing("服务取消成功"));
+    advance(400);
+    EXPECT_EQ(topClass(), "HomePageViewController");
 }
 
 // A cancellation answered at once with a failure (an HTTP 500) ends the overlay and the

@@ -29,7 +29,7 @@ class BatchReceiverTest : public BatchScreenEnv {
                alpha(batch->timeDownLabel) != 0.0;
     }
     static qsizetype failures() {
-        return platform::Log::captured().filter(QStringLiteral("收件人验证码请求失败")).size();
+        return platform::Log::captured().filter(QStringLiteral("收件人验证码 failed")).size();
     }
     bool overlay() const { return platform::ui::ProgressHUD::isShown(batch->view()); }
     // Taps the get-code button and waits until its request is answered. The overlay is read

@@ -192,10 +192,10 @@ TEST_F(RequestTimeOutTest, ATaskScreenPoppedWhileItsConfirmationIsOutChangesNoth
 }
 
 // The batch screen's two requests under its receipt pop-up (the receiver's code and the
-// receipt), each with a progress overlay and no watchdog: never answered, each ends after its
-// time on the app's clock; its failure hides the overlay and is logged (the receipt, which may
-// have been carried out, once the batch has been read again; the code, which may have gone,
-// counts as sent), and the pop-up stays for another try.
+// receipt), each with a progress overlay and a watchdog that says nothing at its zero: never
+// answered, each ends after its time on the app's clock; its failure hides the overlay and is
+// logged (the receipt, which may have been carried out, once the batch has been read again;
+// the code, which may have gone, counts as sent), and the pop-up stays for another try.
 TEST_F(RequestTimeOutTest, TheBatchScreensRequestsNeverAnsweredHideTheirOverlay) {
     const struct {
         const char* name;
@@ -203,8 +203,9 @@ TEST_F(RequestTimeOutTest, TheBatchScreensRequestsNeverAnsweredHideTheirOverlay)
         const char* tap;
         const char* logged;
     } cases[] = {
-        {"receiver's code", "/code", "batchGetCodeButton", "收件人验证码请求失败: timed out"},
-        {"receipt", "/postman/order/sendto", "batchMaskingSureButton", "确认收货失败: timed out"},
+        {"receiver's code", "/code", "batchGetCodeButton", "收件人验证码 failed: timed out"},
+        {"receipt", "/postman/order/sendto", "batchMaskingSureButton",
+         "确认收货 failed: timed out"},
     };
     const QJsonObject held = holdBatch(1, 2, 4, 4);
     openBatch(held.value("id").toString(), 4);

@@ -168,8 +168,9 @@ TEST_F(TaskFrameTest, CancelPopUpSendsTheReasonAndHandlesEachReply) {
     advance(30000);
     EXPECT_EQ(frame->warningView()->label()->text(), "订单已取货") << "the watchdog was stopped";
 
-    // No answer: 30 s after sending, the time-out text; the cancel may have been carried out,
-    // so the order is read again under the overlay, which goes once it is read.
+    // No answer: 30 s after sending it is given up; the cancel may have been carried out, so
+    // the order is read again under the overlay, which goes once it is read: still the
+    // courier's, the time-out text.
     service->scriptNoAnswer("/postman/order/cancel");
     ASSERT_TRUE(tap("rightBarButtonItem"));
     ASSERT_TRUE(waitFor([&] { return frame->textView->isVisible(); }));
@@ -179,9 +180,9 @@ TEST_F(TaskFrameTest, CancelPopUpSendsTheReasonAndHandlesEachReply) {
     advance(29000);
     EXPECT_TRUE(platform::ui::ProgressHUD::isShown(frame->view()));
     advance(1000);
-    EXPECT_EQ(frame->warningView()->label()->text(), "请求超时，请检查网络");
     ASSERT_TRUE(waitFor([&] { return !platform::ui::ProgressHUD::isShown(frame->view()); }))
         << "the order read again ends the overlay";
+    EXPECT_EQ(frame->warningView()->label()->text(), "请求超时，请检查网络");
     EXPECT_EQ(lastBody("/postman/order/cancel").value("reason"), "客户不要了");
 
     // Accepted: "取消成功" and a home screen over the frame; the frame, which nobody can go

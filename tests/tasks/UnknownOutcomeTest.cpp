@@ -1,7 +1,7 @@
 // The task screens' changes whose outcome is unknown, against the local service: each is
 // carried out there once, its answer lost or given after the app's time limit, and the screen
 // then shows what the service holds (an errand cancelled, a take or a bundle's pick-up done,
-// a receiver's code sent) and sends nothing again meanwhile.
+// a receiver's code sent, a batch member delivered) and sends nothing again meanwhile.
 
 #include "BatchScreenEnv.h"
 
@@ -38,7 +38,7 @@ namespace {
 
 using Card = NowWorkTableViewController::Card;
 
-enum class Change { ErrandCancel, Take, ReceiverCode, BatchPickUp };
+enum class Change { ErrandCancel, Take, ReceiverCode, BatchPickUp, BatchReceipt };
 
 class TaskUnknownOutcomeTest : public BatchScreenEnv {
   protected:
@@ -58,6 +58,12 @@ class TaskUnknownOutcomeTest : public BatchScreenEnv {
     bool hudOn(platform::ui::ViewController* screen) const {
         return platform::ui::ProgressHUD::isShown(screen->view());
     }
+    // Whether an alert that stays until tapped says `text`.
+    bool saidPlainly(const char* text) const {
+        for (auto* a : platform::ui::AlertController::presentedAlerts(window.get()))
+            if (a->message() == QString::fromUtf8(text)) return true;
+        return false;
+    }
 };
 
 TEST_F(TaskUnknownOutcomeTest, AChangeCarriedOutWithItsAnswerLostOrLateShowsWhatTheServiceHolds) {
@@ -75,6 +81,8 @@ TEST_F(TaskUnknownOutcomeTest, AChangeCarriedOutWithItsAnswerLostOrLateShowsWhat
         {"receiver code, answered late", Change::ReceiverCode, false},
         {"batch pick-up, answer lost", Change::BatchPickUp, true},
         {"batch pick-up, answered late", Change::BatchPickUp, false},
+        {"batch receipt, answer lost", Change::BatchReceipt, true},
+        {"batch receipt, answered late", Change::BatchReceipt, false},
     };
     const char* only = getenv("ONLY_CASE");
     for (const Case& c : cases) {
@@ -206,6 +214,45 @@ TEST_F(TaskUnknownOutcomeTest, AChangeCarriedOutWithItsAnswerLostOrLateShowsWhat
                 EXPECT_EQ(takeRow(0)->batchOrderTakeStateLabel->text(), QStringLiteral("已取货"));
                 break;
             }
+            case Change::BatchReceipt: {
+                const QJsonObject bundle = holdBatch(1, 2, 4, 4);
+                openBatch(bundle.value("id").toString(), 4);
+                const QString member = memberId(bundle, 0);
+                ASSERT_TRUE(tapInRow(0, "batchOrderSureButton"));
+                ASSERT_TRUE(tap("batchGetCodeButton"));
+                ASSERT_TRUE(waitSent("/code"));
+                settle();
+                ASSERT_TRUE(platform::ui::WidgetTree::typeText(
+                    batch->batchGetCodeTextField, QString::fromStdString(service->codeFor(
+                                                      memberPhone(bundle, 0).toStdString(), 1))));
+                service->script("/postman/order/sendto", unknown_outcome::carriedOut(c.lost));
+                service->script(kBatchDetail, unknown_outcome::heldReadBack());
+                const size_t details = service->requestsTo(kBatchDetail).size();
+                ASSERT_TRUE(tapWithoutEvents(window.get(), "batchMaskingSureButton"));
+                EXPECT_TRUE(hudOn(batch));
+                EXPECT_TRUE(batch->watchdog().isRunning()) << "the receipt has its watchdog";
+                ASSERT_NO_FATAL_FAILURE(carriedOut(
+                    [&] {
+                        const auto order = service->service().order(member.toStdString());
+                        return order->value("state").toInt() == 5;
+                    },
+                    c.lost));
+                ASSERT_TRUE(waitSent(kBatchDetail, details + 1));
+                EXPECT_TRUE(hudOn(batch)) << "the batch is read under the overlay";
+                batch->getCodeCertainButton();  // a second 确定: nothing goes
+                service->releaseHeld();
+                settle();
+                EXPECT_EQ(service->requestsTo("/postman/order/sendto").size(), 1u);
+                EXPECT_FALSE(hudOn(batch));
+                // Shown as an accepted receipt: its words, the pop-up closed, the row delivered.
+                EXPECT_TRUE(alertTitles().contains("订单已完成"))
+                    << alertTitles().join(',').toStdString();
+                EXPECT_EQ(platform::ui::alpha(batch->batchMaskingView), 0);
+                ASSERT_NE(takeRow(0), nullptr);
+                EXPECT_EQ(takeRow(0)->batchOrderTakeStateLabel->text(), QStringLiteral("已送达"));
+                advance(60000);  // the code's countdown ends
+                break;
+            }
         }
     }
 }
@@ -222,7 +269,7 @@ TEST_F(TaskUnknownOutcomeTest, ACancelWhoseStateCannotBeReadSaysSo) {
     ASSERT_TRUE(tap("submitButton"));
     ASSERT_TRUE(waitSent(kDetail, details + 1));
     settle();
-    EXPECT_EQ(frame->warningView()->label()->text(), QString::fromUtf8(taskread::kNotKnownText));
+    EXPECT_TRUE(saidPlainly(taskread::kNotKnownText));
     EXPECT_EQ(nav->topViewController(), frame.data());
     EXPECT_FALSE(hudOn(frame));
 }
