@@ -366,8 +366,8 @@ void DutyGrab::refuse() {
             manager->POST(api::orderRefuse(), QJsonObject{{QStringLiteral("id"), id}},
                           std::move(success), std::move(failure));
     };
-    // The courier turned the offer down: whether or not the service heard, its card goes and
-    // it is offered to him no more; nothing is read.
+    // The courier turned the offer down: whatever the outcome, its card goes. Nothing is read:
+    // no list shows a refusal, and what he sees does not depend on it.
     change.sayUnknown = [] {};
     change.sayRefusal = [this](const QString& text) { surface_->say(text); };
     const bool sent = changes::send(screen, refusalGuard_, manager, change,
