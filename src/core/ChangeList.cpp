@@ -29,14 +29,16 @@ QList<Listed> makeList() {
          u(kSignInUnknownText) +
              QStringLiteral(" (the sign-in screen: the code may be used up, so the code button "
                             "is free at once; the home screen's sign-in with the saved session "
-                            "shows its time-out and goes again at the screen's next appearance, "
-                            "harmless: a new session)")},
+                            "shows the time-out text when it ran out of time, only logs a lost "
+                            "answer, and goes again at the screen's next appearance, harmless: "
+                            "a new session)")},
         {"POST",
          "/postman/pushid",
          {"RegisterViewController", "HomePageViewController"},
          {},
          {},
-         "nothing is shown: the push binding is the session's duty; its answer lost or late, "
+         "nothing is shown: the push binding is the session's duty (PushBinding, from the "
+         "sign-in these screens make); its answer lost or late, "
          "it is sent again (after 2 s, doubling up to a minute) until the service answers, and "
          "the same id sent twice binds it once"},
         {"GET",
