@@ -87,23 +87,34 @@ TEST_F(HomeChangesTest, EachChangeIsSentOnceAndEndsWithWhatTheServiceHolds) {
             offer(service->service().addOrder({{"type", 1}}));
             ASSERT_EQ(home->circleButton->title(), "抢单");
         }
+        // The read that tells, held while the test taps again (a refusal has none).
+        const std::string read = c.change == Change::Grab      ? kOwnOrders
+                                 : c.change == Change::OffDuty ? "/profile"
+                                                               : "";
         if (c.ending == Ending::Refused)
             service->scriptJson(path, R"({"state":1,"msg":"服务拒绝了"})");
         else
             service->script(path, unknown_outcome::carriedOut(c.ending == Ending::Lost));
+        if (c.ending == Ending::Lost && !read.empty())
+            service->script(read, unknown_outcome::heldReadBack());
 
         tapChange(c.change);
         ASSERT_TRUE(waitFor([&] { return sent(path) == 1; }));
-        if (c.ending != Ending::Refused) {
+        if (c.ending == Ending::Late) {
             // Unanswered: under its overlay, its watchdog running; a second tap sends nothing
             // (a refusal's button reads "收工" at once).
             EXPECT_TRUE(overlayUp());
             EXPECT_TRUE(home->watchingChange() && home->watchdog().isRunning());
             if (c.change != Change::Refusal) tapChange(c.change);
-        }
-        if (c.ending == Ending::Late)
             advance(c.change == Change::Grab ? offers::DutyGrab::kRequestLimitMs
                                              : platform::RequestManager::kTimeoutMs);
+        } else if (c.ending == Ending::Lost && !read.empty()) {
+            // Its outcome is being read: still under its overlay, and a tap sends nothing.
+            ASSERT_TRUE(waitFor([&] { return sent(read) == 1; }));
+            EXPECT_TRUE(overlayUp());
+            tapChange(c.change);
+            service->releaseHeld();
+        }
         ASSERT_TRUE(waitFor([&] { return settled() && !home->dutyGrab()->changeInFlight(); }));
         advance(400);  // a task screen's slide
         EXPECT_EQ(sent(path), 1u) << "sent once";
