@@ -4,6 +4,7 @@
 
 #include "core/CodeRequest.h"
 #include "core/Endpoints.h"
+#include "core/GrabReadBack.h"
 #include "core/TaskReadBack.h"
 #include "platform/log/Log.h"
 #include "platform/net/RequestManager.h"
@@ -25,14 +26,21 @@ QList<Listed> makeList() {
          {"RegisterViewController", "HomePageViewController"},
          {},
          {},
-         "the sign-in's failure is shown; signing in again is harmless (a new session)"},
+         u(kSignInUnknownText) +
+             QStringLiteral(" (the sign-in screen: the code may be used up, so the code button "
+                            "is free at once; the home screen's sign-in with the saved session "
+                            "shows the time-out text when it ran out of time, only logs a lost "
+                            "answer, and goes again at the screen's next appearance, harmless: "
+                            "a new session)")},
         {"POST",
          "/postman/pushid",
          {"RegisterViewController", "HomePageViewController"},
          {},
          {},
-         "nothing is shown: the push binding is the session's duty, sent again until the "
-         "service answers"},
+         "nothing is shown: the push binding is the session's duty (PushBinding, from the "
+         "sign-in these screens make); its answer lost or late, "
+         "it is sent again (after 2 s, doubling up to a minute) until the service answers, and "
+         "the same id sent twice binds it once"},
         {"GET",
          "/code",
          {"RegisterViewController", "WorkDetailsViewController",
@@ -46,7 +54,9 @@ QList<Listed> makeList() {
          {"HomePageViewController"},
          {},
          {},
-         "nothing is shown: the next report replaces it"},
+         "nothing is shown and nothing read: a position carried out or not changes nothing "
+         "the courier sees; a report whose answer is lost or late ends the chain of reports, "
+         "as any failure does (logged), and a new home screen starts it again"},
         // Duty and offers.
         {"POST",
          "/postman/setup",
@@ -59,32 +69,34 @@ QList<Listed> makeList() {
          "/postman/order/catch",
          {"HomePageViewController", "HomepageListViewTableViewController"},
          "GET /postman/order/list?state=1",
-         "the accepted orders hold the order",
-         "抢单失败"},
+         "the accepted orders hold the order; the task screen opens as on success",
+         u(grabs::kUnknownText)},
         {"GET",
          "/postman/order/batch/catch",
          {"HomePageViewController", "HomepageListViewTableViewController"},
          "GET /postman/order/list?state=1",
-         "the accepted orders hold the batch",
-         "抢单失败"},
+         "the accepted orders hold the batch; the batch screen opens as on success",
+         u(grabs::kUnknownText)},
         {"GET",
          "/postman/business/catch",
          {"HomePageViewController", "HomepageListViewTableViewController"},
          "GET /postman/business/list?type=1",
-         "the current jobs hold the job",
-         "抢单失败"},
+         "the current jobs hold the job; the job screen opens as on success",
+         u(grabs::kUnknownText)},
         {"POST",
          "/postman/order/refuse",
          {"HomePageViewController"},
          {},
          {},
-         "the offer's card goes: the courier turned it down, and it is offered to him no more"},
+         "nothing is read or said: the offer's card goes whatever the outcome, for the courier "
+         "turned it down"},
         {"GET",
          "/postman/business/refuse",
          {"HomePageViewController"},
          {},
          {},
-         "the offer's card goes: the courier turned it down, and it is offered to him no more"},
+         "nothing is read or said: the offer's card goes whatever the outcome, for the courier "
+         "turned it down"},
         // Application.
         {"POST",
          "/img/upload",

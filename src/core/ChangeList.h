@@ -32,6 +32,9 @@ inline constexpr const char* kDutyUnknownText =
     "未能确认接单状态是否已改变，请稍后重新进入首页查看";
 inline constexpr const char* kIconUnknownText =
     "未能确认头像是否已更新，请稍后重新进入个人中心查看。";
+// A sign-in whose answer was lost (or came too late) may have used the code up.
+inline constexpr const char* kSignInUnknownText =
+    "登录结果未知，验证码可能已失效，请重新获取验证码";
 inline constexpr const char* kReferUnknownText = "未能确认推荐短信是否已发送，请勿重复推荐该号码";
 // A withdrawal: what the balance read again shows.
 inline constexpr const char* kWithdrawMadeText = "提现已提交，余额已扣除提现金额";

@@ -3,7 +3,9 @@
 // limit) may have sent the code: it counts as sent. The "code" broadcast starts the resend
 // countdown of the code screen it is for, as an accepted request does, so that no second
 // request voids the first code (the service keeps the newest code of a phone) before it could
-// be used; the screen says that the code may have been sent.
+// be used; the screen says that the code may have been sent. A code request goes through
+// changes::send like every change; countAsSent is its unknown outcome's words (Send::sayUnknown),
+// for nothing can be read that tells whether an SMS went.
 //
 // The broadcast names the record the code was asked for (kRecordKey: a receiver's order); a
 // screen acts only on the notice of its own record, so a code asked on one task screen leaves

@@ -3,11 +3,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include "core/ChangeReadBack.h"
 #include "core/Endpoints.h"
 #include "core/RequestScreen.h"
 #include "platform/net/Mapper.h"
-#include "platform/net/RequestManager.h"
 
 namespace grabs {
 
@@ -37,14 +35,9 @@ bool holds(Kind kind, const QString& id, const QJsonValue& reply) {
     return false;
 }
 
-void readBack(platform::RequestManager* manager, Kind kind, const QString& id, QObject* context,
-              std::function<void(bool won)> done) {
-    const QString url = kind == Kind::Job ? api::businessList(1) : api::ownOrders(1);
-    changes::readBack(manager, QStringLiteral("grab"),
-                      {url, [kind, id](const QJsonValue& reply) { return holds(kind, id, reply); }},
-                      context, [done](changes::Outcome outcome, const QJsonValue&) {
-                          done(outcome == changes::Outcome::Made);
-                      });
+changes::Check check(Kind kind, const QString& id) {
+    return {kind == Kind::Job ? api::businessList(1) : api::ownOrders(1),
+            [kind, id](const QJsonValue& reply) { return holds(kind, id, reply); }};
 }
 
 }  // namespace grabs

@@ -234,7 +234,9 @@ void HomePageViewController::useingCookieValueLogin() {
     setAllModels();
     const QJsonObject body = platform::Mapper::toJson(*model);
     Log::line(QStringLiteral("自动登录: %1").arg(Log::shown(body)));  // keys only: no session
-    countDownTime(kWatchdogSeconds);
+    // The screen has one watchdog. While a change of its offers or duty is out the watchdog is
+    // the change's (changes::send): the sign-in then ends by its own time limit.
+    if (!duty_ || !duty_->changeInFlight()) countDownTime(kWatchdogSeconds);
     const QString sentCookie = cookie;
     QPointer<HomePageViewController> self(this);
     // Sent for a session the courier ends before its reply (signs out), the reply reaches
@@ -278,7 +280,7 @@ void HomePageViewController::signInReplied(const QJsonValue& reply, const QStrin
     session.Id = registered.postman ? registered.postman->ID : QString();
     session.icon = registered.postman ? registered.postman->icon : QString();
 
-    stopWatchdog();
+    if (!watchingChange()) stopWatchdog();
     const bool succeeded = isSuccess(reply);
     if (!succeeded) showWarning(envelope.msg);
 
@@ -317,7 +319,11 @@ void HomePageViewController::signInReplied(const QJsonValue& reply, const QStrin
 }
 
 void HomePageViewController::signInFailed(const platform::NetError& error) {
-    requestFailed(error);
+    // The watchdog and the overlay belong to a change of duty or offers: they stay its own.
+    if (!watchingChange())
+        requestFailed(error);
+    else if (error.timedOut)
+        showWarning(QString::fromUtf8(RequestWatchdog::kTimeOutText));
     SessionCookie::copyToDefaults();
 }
 

@@ -60,6 +60,10 @@ class HomePageViewController : public RequestScreen,
                                public platform::SpeechSynthesizerDelegate {
     Q_OBJECT
   public:
+    // The watchdog of the sign-in with the saved session. The screen has one watchdog: while a
+    // change of its offers or duty is out (changes::send) the watchdog is the change's, and the
+    // sign-in neither starts nor stops it, nor takes the change's overlay away; its own time
+    // limit ends it then.
     static constexpr int kWatchdogSeconds = 30;
     static inline const QColor kBarTint = QColor(253, 203, 14);
 

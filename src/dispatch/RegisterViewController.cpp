@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "core/ChangeReadBack.h"
 #include "core/CodeRequest.h"
 #include "core/CourierSession.h"
 #include "core/CourierTraces.h"
@@ -210,35 +211,33 @@ platform::RequestManager* RegisterViewController::netManager() { return lazyMana
 
 void RegisterViewController::getVerificationCode() {
     const QString url = api::code(typed(registerPhoneNumber), 0);
-    showProgress();
-    countDownTime(kWatchdogSeconds);
-    QPointer<RegisterViewController> self(this);
-    netManager()->GETChange(
-        url,
-        [self](const QJsonValue& reply) {
-            if (self) self->codeReplied(reply);
-        },
-        [self](const platform::NetError& error) {
-            SessionCookie::copyToDefaults();
-            if (self) self->requestFailed(error);
-            if (self && error.outcomeUnknown())
-                codes::countAsSent(self, QString::fromUtf8(codes::kMaybeSentText));
-        });
+    platform::RequestManager* manager = netManager();
+    changes::Send change;
+    change.logName = QStringLiteral("sign-in code");
+    change.request = [manager, url](auto success, auto failure) {
+        manager->GETChange(url, std::move(success), std::move(failure));
+    };
+    // Nothing tells whether the code went: it counts as sent.
+    change.watchdogSeconds = kWatchdogSeconds;
+    change.sayUnknown = [this] {
+        codes::countAsSent(this, QString::fromUtf8(codes::kMaybeSentText));
+    };
+    change.sayRefusal = [this](const QString& text) { toast(text, 1000); };
+    changes::send(this, codeGuard_, manager, change, [this](const changes::Ended& ended) {
+        SessionCookie::copyToDefaults();
+        if (ended.answered) codeReplied(ended.reply);
+    });
 }
 
+// An answer: "result" true posts "code" whatever its state (a refusal's text is already shown).
 void RegisterViewController::codeReplied(const QJsonValue& reply) {
-    hideProgress();
     platform::Log::line(QStringLiteral("获取验证码: %1").arg(platform::Log::shown(reply)));
     const auto code = platform::Mapper::toRecord<returnCode>(reply);
-    stopWatchdog();
-    SessionCookie::copyToDefaults();
     if (code.result) {
         platform::NotificationCenter::defaultCenter().post(
             QLatin1String(kCodeNotification), {{QStringLiteral("code"), QStringLiteral("code")}});
         toast(QStringLiteral("已发送成功"), 1000);
     }
-    // A reply without an envelope is no answer to show: it is only logged.
-    if (!isSuccess(reply) && hasEnvelope(reply)) toast(messageOf(reply), 1000);
 }
 
 void RegisterViewController::setCountdownShown(bool counting) {
@@ -312,21 +311,23 @@ void RegisterViewController::setAllModel() {
 
 void RegisterViewController::setupNetWork() {
     setAllModel();
-    countDownTime(kWatchdogSeconds);
     const QJsonObject body = platform::Mapper::toJson(*model_);
-    showProgress();
-    QPointer<RegisterViewController> self(this);
-    netManager()->POST(
-        api::login(), body,
-        [self](const QJsonValue& reply) {
-            if (self) self->signInReplied(reply);
-        },
-        [self](const platform::NetError& error) {
+    platform::RequestManager* manager = netManager();
+    changes::Send change;
+    change.logName = QStringLiteral("sign-in");
+    change.request = [manager, body](auto success, auto failure) {
+        manager->POST(api::login(), body, std::move(success), std::move(failure));
+    };
+    // Nothing tells whether the sign-in went through and used the code up.
+    change.watchdogSeconds = kWatchdogSeconds;
+    change.sayUnknown = [this] { signInOutcomeUnknown(); };
+    change.sayRefusal = [this](const QString& text) { toast(text, 1000); };
+    changes::send(this, signInGuard_, manager, change, [this](const changes::Ended& ended) {
+        if (ended.answered)
+            signInReplied(ended.reply);
+        else
             SessionCookie::copyToDefaults();
-            platform::Log::line(QStringLiteral("登录失败: %1").arg(error.text));
-            if (self) self->requestFailed(error);
-            if (self && error.outcomeUnknown()) self->signInOutcomeUnknown();
-        });
+    });
 }
 
 void RegisterViewController::signInOutcomeUnknown() {
@@ -340,10 +341,8 @@ void RegisterViewController::signInOutcomeUnknown() {
 }
 
 void RegisterViewController::signInReplied(const QJsonValue& reply) {
-    hideProgress();
     if (!hasEnvelope(reply)) {
         // No envelope: nothing to sign in with, and the stored phone stays as it is.
-        stopWatchdog();
         platform::Log::line(QStringLiteral("登录: a reply without a state is a failure"));
         SessionCookie::copyToDefaults();
         return;
@@ -359,7 +358,6 @@ void RegisterViewController::signInReplied(const QJsonValue& reply) {
         registered.postman ? registered.postman->ID : QString();
     Singletonbrko::shareSingletonbrko().icon =
         registered.postman ? registered.postman->icon : QString();
-    stopWatchdog();
     platform::Log::line(QStringLiteral("登录: %1").arg(platform::Log::shown(reply)));
     SessionCookie::copyToDefaults();
 
@@ -372,10 +370,7 @@ void RegisterViewController::signInReplied(const QJsonValue& reply) {
         defaults.setObject(QStringLiteral("phone"), phone);
     defaults.synchronize();
 
-    if (!isSuccess(reply)) {
-        toast(messageOf(reply), 1000);
-        return;
-    }
+    if (!isSuccess(reply)) return;  // its text is shown already
     Singletonbrko::shareSingletonbrko().phone = phone;
     // The courier is signed in: offers may reach him, and handing his push id to the service
     // is his session's duty from here, whichever screen shows (PushBinding).

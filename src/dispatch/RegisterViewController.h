@@ -8,9 +8,11 @@
 // first (CourierTraces::signedIn).
 //
 // The notification "code" (user info {"code": "code"}) starts the 60 s resend countdown
-// of every sign-in screen alive, whichever screen asked for a code. A code request whose
-// outcome is unknown (answer lost, time-out) counts as sent (CodeRequest.h); a sign-in whose
-// outcome is unknown frees the code button at once and says that a new code is needed.
+// of every sign-in screen alive, whichever screen asked for a code. The code request and the
+// sign-in go through changes::send (guarded while unanswered, under the overlay, a refusal's
+// "msg" shown). A code request whose outcome is unknown (answer lost, time-out) counts as sent
+// (CodeRequest.h); a sign-in whose outcome is unknown frees the code button at once and says
+// that a new code is needed.
 //
 // Widget names: registerPhoneNumber, registerVerificationCode, getCodeButton,
 // getTimeLeftLabel, timeDownLabel, getTimeRightLabel, selectImageView, useAppStateLabel,
@@ -19,6 +21,8 @@
 #include <QPointer>
 #include <memory>
 
+#include "core/ChangeList.h"
+#include "core/ChangeReadBack.h"
 #include "core/RequestScreen.h"
 #include "platform/clock/Clock.h"
 
@@ -43,8 +47,7 @@ class RegisterViewController : public RequestScreen {
     static constexpr int kResendSeconds = 60;
     static constexpr int kWatchdogSeconds = 30;
     // A sign-in whose answer was lost (or came too late) may have used the code up.
-    static inline const char* kNewCodeNeededText =
-        "登录结果未知，验证码可能已失效，请重新获取验证码";
+    static inline const char* kNewCodeNeededText = changes::kSignInUnknownText;
 
     explicit RegisterViewController(QObject* parent = nullptr);
     ~RegisterViewController() override;
@@ -96,4 +99,6 @@ class RegisterViewController : public RequestScreen {
     std::shared_ptr<RegisterModel> model_;
     std::shared_ptr<RegisterInModel> InModel;
     std::shared_ptr<RegisterOutModel> OutModel;
+    changes::Guard codeGuard_{QStringLiteral("sign-in code")};
+    changes::Guard signInGuard_{QStringLiteral("sign-in")};
 };

@@ -59,9 +59,9 @@ void PrintTo(const GrabCase& c, std::ostream* os) { *os << c.name; }
 class GrabBeforeTheMinePage : public AwaitedOutcomes,
                               public ::testing::WithParamInterface<GrabCase> {};
 
-// The courier grabs the offer and opens the mine page before the answer (a grab shows no
-// overlay). The service gives him the order: its task screen opens over the mine page, which
-// stays beneath it with the home screen.
+// The courier grabs the offer and opens the mine page before the answer (the grab's overlay
+// covers the home screen's view, not its bar). The service gives him the order: its task screen
+// opens over the mine page, which stays beneath it with the home screen.
 TEST_P(GrabBeforeTheMinePage, TheTaskScreenOpensOnTop) {
     const GrabCase& g = GetParam();
     const std::string id =

@@ -6,6 +6,7 @@
 #include <QUrlQuery>
 
 #include "core/BusinessOrderDetailHelper.h"
+#include "core/GrabReadBack.h"
 #include "core/OrderDetailHelper.h"
 #include "core/PostmanImformationHelper.h"
 #include "core/Singletonbrko.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/WidgetTree.h"
+#include "support/UnknownOutcome.h"
 #include "tasks/BatchOrderDetailListViewController.h"
 #include "tasks/BusinessOrderDetailsTableViewController.h"
 #include "tasks/WorkDetailsViewController.h"
@@ -208,42 +210,57 @@ TEST_F(NearbyListTest, RefusedGrabShowsTheMessageAndChangesNothing) {
 }
 
 // A grab from the list whose answer is lost, or comes after the app's time limit, has been
-// carried out: under the list's overlay the courier's orders are read again (no grab can be
-// tapped meanwhile) and the order that is his opens as on success, never told it was lost.
+// carried out: under the list's overlay the courier's orders are read again (no grab goes out
+// meanwhile, however it is tapped) and the order that is his opens as on success, never told
+// it was lost. When his orders cannot be read either, the list says plainly that it cannot
+// tell, and the next tap reads them again before any grab is sent.
 TEST_F(NearbyListTest, AGrabWithItsOutcomeUnknownOpensTheOrderTheServiceGaveTheCourier) {
     signInCourier();
     struct Case {
         const char* name;
-        bool lost;  // the answer lost at once; else it would come after the time limit
+        bool lost;       // the answer lost at once; else it would come after the time limit
+        bool readFails;  // the first read of his orders fails too
     };
-    const Case cases[] = {{"answered after the time limit", false}, {"answer lost", true}};
-    std::size_t grabs = 0, reads = 0;
+    const Case cases[] = {{"answered after the time limit", false, false},
+                          {"answer lost", true, false},
+                          {"answer lost, his orders unread", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         nav->setViewControllers({nav->viewControllers().first()});
         settle();
+        service->clearRequests();
         const QJsonObject order = addOpenOrderAt(120);
         auto* list = openList();
         ASSERT_EQ(list->newHomelistAry().size(), 1);
-        service::ScriptedReply grab;
-        grab.carryOut = true;
-        grab.loseAnswer = c.lost;
-        grab.delayMs = c.lost ? 0 : 10 * 60 * 1000;  // the service's stop ends the wait
-        service->script("/postman/order/catch", grab);
-        service::ScriptedReply readBack;
-        readBack.carryOut = true;
-        readBack.held = true;
-        service->script("/postman/order/list", readBack);
+        service->script("/postman/order/catch", unknown_outcome::carriedOut(c.lost));
+        if (c.readFails)
+            service->scriptStatus("/postman/order/list", 503, "{}");
+        else
+            service->script("/postman/order/list", unknown_outcome::heldReadBack());
         QString error;
         ASSERT_TRUE(WidgetTree::tap(list->grabButton(0), &error)) << error.toStdString();
-        waitForRequests("/postman/order/catch", ++grabs);
+        waitForRequests("/postman/order/catch", 1);
         if (!c.lost) advance(30000);  // the app gives the grab up
-        waitForRequests("/postman/order/list", ++reads);
-        EXPECT_TRUE(platform::ui::ProgressHUD::isShown(list->view()));
-        EXPECT_FALSE(WidgetTree::tap(list->grabButton(0), &error)) << "covered";
-        service->releaseHeld();
+        waitForRequests("/postman/order/list", 1);
+        if (c.readFails) {
+            settle();
+            EXPECT_TRUE(platform::ui::AlertController::presentedAlerts().size() >= 1);
+            bool told = false;
+            for (auto* alert : platform::ui::AlertController::presentedAlerts())
+                told = told || alert->message() == QString::fromUtf8(grabs::kUnknownText);
+            EXPECT_TRUE(told);
+            EXPECT_EQ(qobject_cast<WorkDetailsViewController*>(nav->topViewController()), nullptr);
+            // The next tap reads his orders again first: the order is his, nothing is sent.
+            list->GrabSingleButtonClick(list->grabButton(0));
+            waitForRequests("/postman/order/list", 2);
+        } else {
+            EXPECT_TRUE(platform::ui::ProgressHUD::isShown(list->view()));
+            EXPECT_FALSE(WidgetTree::tap(list->grabButton(0), &error)) << "covered";
+            list->GrabSingleButtonClick(list->grabButton(0));  // and guarded
+            service->releaseHeld();
+        }
         settle();
-        EXPECT_EQ(service->requestsTo("/postman/order/catch").size(), grabs);  // sent once
+        EXPECT_EQ(service->requestsTo("/postman/order/catch").size(), 1u);  // sent once
         EXPECT_EQ(OrderDetailHelper::shareOrderDefault().OrderId, order.value("id").toString());
         EXPECT_NE(qobject_cast<WorkDetailsViewController*>(nav->topViewController()), nullptr);
         EXPECT_FALSE(showing(QString::fromUtf8("订单已被抢")));

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "SignInScreen.h"
+#include "core/CodeRequest.h"
 #include "platform/net/RequestManager.h"
 #include "platform/log/Log.h"
 #include "platform/notify/NotificationCenter.h"
@@ -152,9 +153,10 @@ TEST_F(CodeRequestTest, CodeFromAnotherScreenRestartsCountdown) {
     EXPECT_EQ(clock->pendingCount(), 0) << "no timer left behind";
 }
 
-// No answer: the overlay stays up until the request runs out of time after 30 s, with the
-// time-out text, and the code counts as sent (its countdown runs); a failure answered at once
-// ends the overlay and the watchdog at once, and no time-out text follows.
+// No answer: the overlay stays up until the request runs out of time after 30 s; then the code
+// counts as sent (its countdown runs) and the screen says that it may have gone, never a bare
+// time-out; a failure answered at once ends the overlay and the watchdog at once, and no
+// time-out text follows.
 TEST_F(CodeRequestTest, OnlyAnUnansweredRequestEndsWithTheTimeOutText) {
     struct Case {
         const char* name;
@@ -202,14 +204,11 @@ TEST_F(CodeRequestTest, OnlyAnUnansweredRequestEndsWithTheTimeOutText) {
         EXPECT_TRUE(overlayUp());
         EXPECT_EQ(alpha(screen->warningView()), 0);
         advance(1000);
-        EXPECT_FALSE(overlayUp());
-        EXPECT_EQ(screen->warningView()->label()->text(), "请求超时，请检查网络");
+        ASSERT_TRUE(waitFor([&] { return !overlayUp(); }));
+        EXPECT_TRUE(showing(codes::kMaybeSentText));
+        EXPECT_NE(screen->warningView()->label()->text(), "请求超时，请检查网络");
         // The code may have gone: it counts as sent, so its countdown runs.
         EXPECT_TRUE(counting(screen));
-        advance(1000);
-        EXPECT_GT(alpha(screen->warningView()), 0);
-        advance(1000);
-        EXPECT_EQ(alpha(screen->warningView()), 0);
         advance(60000);
         EXPECT_TRUE(idle(screen));
     }

@@ -1,7 +1,8 @@
 // The sign-in screen's changes whose outcome is unknown, against the local service: each is
-// carried out there once, its answer lost or given after the app's time limit. A code request
-// counts as sent (its countdown runs, so the first code stays good); a sign-in frees the code
-// button at once and says that a new code is needed, and the new code signs the courier in.
+// carried out there once, its answer lost or given after the app's time limit, and a second
+// tap while it is unanswered sends nothing. A code request counts as sent (its countdown runs,
+// so the first code stays good); a sign-in frees the code button at once and says that a new
+// code is needed, and the new code signs the courier in.
 
 #include "SignInScreen.h"
 #include "core/CodeRequest.h"
@@ -81,7 +82,10 @@ TEST_F(SignInUnknownOutcomeTest,
             service->script("/code", unknown_outcome::carriedOut(c.lost));
             tap("getCodeButton");
             ASSERT_TRUE(waitFor([&] { return !service->codeFor(phone, 0).empty(); }));
-            if (!c.lost) advance(platform::RequestManager::kTimeoutMs);
+            if (!c.lost) {
+                screen->getVerificationCode();  // still unanswered: nothing more is sent
+                advance(platform::RequestManager::kTimeoutMs);
+            }
             ASSERT_TRUE(waitForRequests("/code"));
             // Counted as sent: the countdown runs, and the screen says the code may be out.
             EXPECT_TRUE(counting());
@@ -108,7 +112,10 @@ TEST_F(SignInUnknownOutcomeTest,
             ASSERT_TRUE(waitFor([&] { return smsSignIns(phone) >= 1; }));
             ASSERT_TRUE(service->service().courierByPhone(phone).has_value());
             const std::string courier = service->service().courierByPhone(phone)->id;
-            if (!c.lost) advance(platform::RequestManager::kTimeoutMs);
+            if (!c.lost) {
+                screen->userRegisterImformation();  // still unanswered: nothing more is sent
+                advance(platform::RequestManager::kTimeoutMs);
+            }
             ASSERT_TRUE(waitForRequests("/login"));
             // The code is used up: the code button is free at once, and the screen says so.
             EXPECT_EQ(nav->topViewController(), screen);

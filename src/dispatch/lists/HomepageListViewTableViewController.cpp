@@ -14,7 +14,6 @@
 #include "core/Singletonbrko.h"
 #include "core/records/HistoryOrderModel.h"
 #include "core/records/MoreBusinessModel.h"
-#include "core/records/ShiYan.h"
 #include "dispatch/lists/ListCells.h"
 #include "dispatch/lists/ListPictures.h"
 #include "dispatch/lists/ListSupport.h"
@@ -235,80 +234,51 @@ void HomepageListViewTableViewController::GrabSingleButtonClick(QAbstractButton*
     grabOrder(std::get<InOrderDetailModel>(item));
 }
 
-// A grab won opens its task screen over whatever is on top, even while the list lies held
-// beneath a fresh home screen: the door's addition (askAdd), which removes nothing.
+// Every grab goes through changes::send: guarded while unanswered (a second tap on any row
+// sends nothing), under the overlay, its refusal's "msg" shown; its outcome unknown, the
+// courier's orders are read again and one that is his opens as on success. A grab won opens
+// its task screen over whatever is on top, even while the list lies held beneath a fresh home
+// screen: the door's addition (askAdd), which removes nothing.
 void HomepageListViewTableViewController::grabOrder(const InOrderDetailModel& order) {
-    QPointer<HomepageListViewTableViewController> self(this);
-    auto failed = [self, order](const platform::NetError& error) {
-        platform::Log::line(QStringLiteral("grab: request failed: %1").arg(error.text));
-        if (self) self->hideProgress();
-        if (self && error.outcomeUnknown())
-            self->readGrabAgain(order.batch == 0 ? grabs::Kind::Order : grabs::Kind::Batch,
-                                order.batch == 0 ? order.ID : order.batchId,
-                                [self, order] { self->orderWon(order); });
+    if (order.batch != 0 && order.batch != 1 && order.batch != 2)
+        return;  // an unknown kind: nothing to grab
+    platform::RequestManager* manager = lazyManager(managerCatch_);
+    changes::Send change;
+    change.logName = QStringLiteral("grab");
+    change.request = [manager, order](auto success, auto failure) {
+        if (order.batch == 0)
+            manager->POST(api::orderCatch(), QJsonObject{{"id", order.ID}}, std::move(success),
+                          std::move(failure));
+        else
+            manager->GETChange(api::batchCatch(order.batchId), std::move(success),
+                               std::move(failure));
     };
-    if (order.batch == 0) {
-        showProgress();
-        lazyManager(managerCatch_)
-            ->POST(
-                api::orderCatch(), QJsonObject{{"id", order.ID}},
-                [self, order](const QJsonValue& reply) {
-                    if (!self) return;
-                    self->hideProgress();
-                    const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-                    if (isSuccess(reply)) {
-                        self->orderWon(order);
-                    } else {
-                        self->toast(envelope.msg);
-                    }
-                    SessionCookie::copyToDefaults();
-                },
-                failed);
-        return;
-    }
-    if (order.batch != 1 && order.batch != 2) return;  // an unknown kind: nothing to grab
-    showProgress();
-    lazyManager(managerCatch_)
-        ->GETChange(
-            api::batchCatch(order.batchId),
-            [self, order](const QJsonValue& reply) {
-                if (!self) return;
-                self->hideProgress();
-                const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-                if (isSuccess(reply)) {
-                    self->orderWon(order);
-                } else {
-                    self->toast(envelope.msg);
-                }
-                SessionCookie::copyToDefaults();
-            },
-            failed);
+    change.check = order.batch == 0 ? grabs::check(grabs::Kind::Order, order.ID)
+                                    : grabs::check(grabs::Kind::Batch, order.batchId);
+    change.unknownText = QString::fromUtf8(grabs::kUnknownText);
+    change.sayRefusal = [this](const QString& text) { toast(text); };
+    QPointer<HomepageListViewTableViewController> self(this);
+    changes::send(this, grab_, manager, change, [self, order](const changes::Ended& ended) {
+        if (ended.answered) SessionCookie::copyToDefaults();
+        if (ended.outcome == changes::Outcome::Made) self->orderWon(order);
+    });
 }
 
 void HomepageListViewTableViewController::grabJob(const InBusinessDetailModel& job) {
+    platform::RequestManager* manager = lazyManager(managerCatch_);
+    changes::Send change;
+    change.logName = QStringLiteral("job grab");
+    change.request = [manager, job](auto success, auto failure) {
+        manager->GETChange(api::businessCatch(job.ID), std::move(success), std::move(failure));
+    };
+    change.check = grabs::check(grabs::Kind::Job, job.ID);
+    change.unknownText = QString::fromUtf8(grabs::kUnknownText);
+    change.sayRefusal = [this](const QString& text) { toast(text); };
     QPointer<HomepageListViewTableViewController> self(this);
-    showProgress();
-    lazyManager(managerCatch_)
-        ->GETChange(
-            api::businessCatch(job.ID),
-            [self, job](const QJsonValue& reply) {
-                if (!self) return;
-                self->hideProgress();
-                const auto envelope = platform::Mapper::toRecord<ShiYan>(reply);
-                if (isSuccess(reply)) {
-                    self->jobWon(job);
-                } else {
-                    self->toast(envelope.msg);
-                }
-                SessionCookie::copyToDefaults();
-            },
-            [self, job](const platform::NetError& error) {
-                platform::Log::line(QStringLiteral("job grab: request failed: %1").arg(error.text));
-                if (self) self->hideProgress();
-                if (self && error.outcomeUnknown())
-                    self->readGrabAgain(grabs::Kind::Job, job.ID,
-                                        [self, job] { self->jobWon(job); });
-            });
+    changes::send(this, grab_, manager, change, [self, job](const changes::Ended& ended) {
+        if (ended.answered) SessionCookie::copyToDefaults();
+        if (ended.outcome == changes::Outcome::Made) self->jobWon(job);
+    });
 }
 
 // A grab won: as its success, for a reply or a read-back.
@@ -341,18 +311,6 @@ void HomepageListViewTableViewController::jobWon(const InBusinessDetailModel& jo
     rows_.clear();
     table_->reloadData();
     askAdd(new BusinessOrderDetailsTableViewController);
-}
-
-void HomepageListViewTableViewController::readGrabAgain(grabs::Kind kind, const QString& id,
-                                                        std::function<void()> won) {
-    // The service may have given the courier the order: his orders are read under the
-    // progress overlay, so that he cannot grab again meanwhile, and one that is his opens as
-    // on success.
-    showProgress();
-    grabs::readBack(lazyManager(managerCatch_), kind, id, this, [this, won](bool isHis) {
-        hideProgress();
-        if (isHis) won();
-    });
 }
 
 void HomepageListViewTableViewController::homelistBackClick() {

@@ -10,9 +10,10 @@
 // batch or en-route: GET "/postman/order/batch/catch") and opens the task or batch screen.
 // Providers: "/business/details?id=<ids>" (the ids of Singletonbrko::homeListDataSourceAry,
 // else of the user default "newOrder", else "(null)"); the jobs in state 2 become rows, and
-// a job row's grab button grabs the job that row holds, then opens the job screen. A grab
-// whose outcome is unknown keeps its overlay while the courier's orders are read again;
-// an order that is his opens as on success.
+// a job row's grab button grabs the job that row holds, then opens the job screen. Grabs go
+// through changes::send, one at a time under the overlay; a grab whose outcome is unknown
+// keeps it while the courier's orders are read again, and an order that is his opens as on
+// success (unread: the screen says it cannot tell).
 //
 // For tests and drive scripts: rows are HomeListCell widgets in a TableView; grabButton(i)
 // brings row i into view and returns its "GrabSingleButton" (a drive script taps the top
@@ -21,6 +22,7 @@
 #include <QList>
 #include <variant>
 
+#include "core/ChangeReadBack.h"
 #include "core/GrabReadBack.h"
 #include "core/RequestScreen.h"
 #include "core/records/InBusinessDetailModel.h"
@@ -83,9 +85,6 @@ class HomepageListViewTableViewController : public RequestScreen {
     // A grab won (its reply, or its read-back): the task, batch or job screen opens.
     void orderWon(const InOrderDetailModel& order);
     void jobWon(const InBusinessDetailModel& job);
-    // After a grab whose outcome is unknown: the courier's orders are read again under the
-    // overlay, and `won` runs when the order is his.
-    void readGrabAgain(grabs::Kind kind, const QString& id, std::function<void()> won);
     void endRefreshing();
 
     platform::RequestManager* manager_ = nullptr;
@@ -96,4 +95,5 @@ class HomepageListViewTableViewController : public RequestScreen {
     platform::ui::TableView* table_ = nullptr;
     platform::ui::RefreshControl* header_ = nullptr;
     platform::ui::RefreshControl* footer_ = nullptr;
+    changes::Guard grab_{QStringLiteral("grab")};
 };

@@ -1,6 +1,7 @@
 #include "dispatch/offers/DutyGrab.h"
 
 #include <QAbstractButton>
+#include <QJsonObject>
 
 #include "core/BusinessOrderDetailHelper.h"
 #include "core/ChangeList.h"
@@ -12,7 +13,6 @@
 #include "core/Singletonbrko.h"
 #include "core/records/returnPostman.h"
 #include "dispatch/offers/OfferPresenter.h"
-#include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
 #include "platform/net/Mapper.h"
 #include "platform/net/RequestManager.h"
@@ -118,10 +118,6 @@ void DutyGrab::changeButton() {
 
 void DutyGrab::grab() {
     speech().stopSpeaking();
-    if (grabInFlight_) {
-        platform::Log::line(QStringLiteral("grab not sent: the last grab has not been answered"));
-        return;
-    }
     const qint64 type = surface_->courierType ? surface_->courierType() : 0;
     if (type == 0) {
         const QString cmd = Singletonbrko::shareSingletonbrko().CmdAction;
@@ -135,6 +131,8 @@ void DutyGrab::grab() {
 }
 
 void DutyGrab::sendGrab(OfferKind kind) {
+    RequestScreen* screen = surface_->screen;
+    if (!screen) return;
     Grabbed grabbed;
     grabbed.kind = kind;
     grabbed.order = presenter_->order;
@@ -142,60 +140,50 @@ void DutyGrab::sendGrab(OfferKind kind) {
     grabbed.job = presenter_->businessDatailModel;
     grabbed.serial = presenter_->offerSerial();
 
-    const quint64 generation = ++grabGeneration_;
-    // The grab stays in flight until its request has ended (answered, failed, or given up
-    // after kRequestLimitMs) and, where its outcome is unknown, the courier's orders have been
-    // read again: a second tap meanwhile would send the change twice.
-    grabInFlight_ = true;
-    auto done = [this, generation] {
-        if (generation == grabGeneration_) grabInFlight_ = false;
-    };
-    auto success = [this, grabbed, done](const QJsonValue& reply) {
-        done();
-        grabReply(grabbed, reply);
-    };
-    auto failure = [this, grabbed, generation, done](const platform::NetError& error) {
-        platform::Log::line(QStringLiteral("grab failed: ") + error.text);
-        if (!error.outcomeUnknown()) {
-            done();
-            return;
-        }
-        // The service may have given the courier the order: his orders are read before he
-        // can grab again (the grab stays in flight), and an order that is his opens as on
-        // success.
-        if (generation == grabGeneration_) grabInFlight_ = true;
-        grabs::readBack(surface_->managerCatch(), readBackKind(grabbed.kind), grabbed.id(), this,
-                        [this, grabbed, done](bool won) {
-                            done();
-                            if (won) grabOutcome(grabbed, true, QString());
-                        });
-    };
-
     platform::RequestManager* managerCatch = surface_->managerCatch();
-    // An unanswered grab counts as failed after 15 s: its request ends then.
+    // An unanswered grab counts as failed after 15 s: its request ends then, and the
+    // courier's orders are read again before he can grab again.
     managerCatch->setTimeoutMs(kRequestLimitMs);
-    switch (kind) {
-        case OfferKind::Order: {
-            QJsonObject body{{QStringLiteral("id"), grabbed.order.ID}};
-            platform::Log::line(QStringLiteral("grab body: ") + platform::Log::shown(body));
-            managerCatch->POST(api::orderCatch(), body, success, failure);
-            break;
+    changes::Send change;
+    change.logName = QStringLiteral("grab");
+    change.request = [managerCatch, grabbed](auto success, auto failure) {
+        switch (grabbed.kind) {
+            case OfferKind::Order: {
+                QJsonObject body{{QStringLiteral("id"), grabbed.order.ID}};
+                platform::Log::line(QStringLiteral("grab body: ") + platform::Log::shown(body));
+                managerCatch->POST(api::orderCatch(), body, std::move(success), std::move(failure));
+                break;
+            }
+            case OfferKind::Batch:
+                managerCatch->GETChange(api::batchCatch(grabbed.batch.ID), std::move(success),
+                                        std::move(failure));
+                break;
+            case OfferKind::Business:
+                managerCatch->GETChange(api::businessCatch(grabbed.job.ID), std::move(success),
+                                        std::move(failure));
+                break;
         }
-        case OfferKind::Batch:
-            managerCatch->GETChange(api::batchCatch(grabbed.batch.ID), success, failure);
-            break;
-        case OfferKind::Business:
-            managerCatch->GETChange(api::businessCatch(grabbed.job.ID), success, failure);
-            break;
-    }
+    };
+    change.check = grabs::check(readBackKind(kind), grabbed.id());
+    change.unknownText = QString::fromUtf8(grabs::kUnknownText);
+    change.watchdogSeconds = int(kRequestLimitMs / 1000);
+    change.sayRefusal = [this](const QString& text) { surface_->say(text); };
+    changes::send(screen, grabGuard_, managerCatch, change,
+                  [this, grabbed](const changes::Ended& ended) {
+                      if (ended.answered) {
+                          platform::Log::line(QStringLiteral("grab reply: ") +
+                                              platform::Log::shown(ended.reply));
+                          SessionCookie::copyToDefaults();
+                      }
+                      // Known not made, or unknown: the offer stays open as it was.
+                      if (ended.outcome == changes::Outcome::Made)
+                          grabOutcome(grabbed, true);
+                      else if (ended.answered)
+                          grabOutcome(grabbed, false);
+                  });
 }
 
-void DutyGrab::grabReply(const Grabbed& grabbed, const QJsonValue& reply) {
-    platform::Log::line(QStringLiteral("grab reply: ") + platform::Log::shown(reply));
-    grabOutcome(grabbed, RequestScreen::isSuccess(reply), RequestScreen::messageOf(reply));
-}
-
-void DutyGrab::grabOutcome(const Grabbed& grabbed, bool won, const QString& refusal) {
+void DutyGrab::grabOutcome(const Grabbed& grabbed, bool won) {
     const bool current = isCurrent(grabbed.serial);
     if (won) {
         surface_->say(QStringLiteral("抢单成功"));
@@ -211,12 +199,9 @@ void DutyGrab::grabOutcome(const Grabbed& grabbed, bool won, const QString& refu
             // e.g. the home screen had left it) may open at a later acceptance of the same grab.
             if (fillHoldersAndOpen(grabbed)) openedTaskKey_ = grabbed.key();
         }
-    } else {
-        surface_->say(refusal);
-        if (current) {
-            speech().stopSpeaking();
-            if (grabbed.kind != OfferKind::Business) presenter_->mark = 1;
-        }
+    } else if (current) {
+        speech().stopSpeaking();
+        if (grabbed.kind != OfferKind::Business) presenter_->mark = 1;
     }
     if (current) {
         presenter_->stopCountdown();
@@ -224,7 +209,6 @@ void DutyGrab::grabOutcome(const Grabbed& grabbed, bool won, const QString& refu
         surface_->setCircleTitle(kTitleListening);
         surface_->hideCard();
     }
-    SessionCookie::copyToDefaults();
 }
 
 bool DutyGrab::fillHoldersAndOpen(const Grabbed& grabbed) {
@@ -291,9 +275,6 @@ void DutyGrab::sendDuty(bool on) {
     };
     change.check = changes::profile([sent](const returnPostman& p) { return p.state == sent; });
     change.unknownText = QString::fromUtf8(changes::kDutyUnknownText);
-    // The home screen's one watchdog belongs to its profile read; the change ends by its own
-    // time limit.
-    change.watchdogSeconds = 0;
     change.sayRefusal = [this](const QString& text) { surface_->say(text); };
     changes::send(
         screen, dutyGuard_, surface_->manager2(), change, [this, on](const changes::Ended& ended) {
@@ -352,6 +333,8 @@ void DutyGrab::stopWorkClick(QAbstractButton* sender) {
 }
 
 void DutyGrab::refuse() {
+    RequestScreen* screen = surface_->screen;
+    if (!screen) return;
     presenter_->mark = 1;
     const qint64 type = surface_->courierType ? surface_->courierType() : 0;
     const quint64 serial = presenter_->offerSerial();
@@ -371,47 +354,40 @@ void DutyGrab::refuse() {
     }
 
     platform::RequestManager* manager = surface_->manager();
-    const bool errand = kind != OfferKind::Business;
-    auto success = [this, kind, serial](const QJsonValue& reply) {
-        refusalReply(kind, serial, reply);
+    const QString id = kind == OfferKind::Order   ? presenter_->order.ID
+                       : kind == OfferKind::Batch ? presenter_->batchOrderDetailModel.ID
+                                                  : presenter_->businessDatailModel.ID;
+    changes::Send change;
+    change.logName = QStringLiteral("refusal");
+    change.request = [manager, kind, id](auto success, auto failure) {
+        if (kind == OfferKind::Business)
+            manager->GETChange(api::businessRefuse(id), std::move(success), std::move(failure));
+        else
+            manager->POST(api::orderRefuse(), QJsonObject{{QStringLiteral("id"), id}},
+                          std::move(success), std::move(failure));
     };
-    auto failure = [this, errand, serial](const platform::NetError& error) {
-        platform::Log::line(QStringLiteral("refusal failed: ") + error.text);
-        // The courier turned the offer down: its card goes whether or not the server heard.
-        if (isCurrent(serial)) surface_->hideCard();
-        if (errand) SessionCookie::copyToDefaults();
-    };
-    switch (kind) {
-        case OfferKind::Order:
-            manager->POST(api::orderRefuse(),
-                          QJsonObject{{QStringLiteral("id"), presenter_->order.ID}}, success,
-                          failure);
-            break;
-        case OfferKind::Batch:
-            manager->POST(api::orderRefuse(),
-                          QJsonObject{{QStringLiteral("id"), presenter_->batchOrderDetailModel.ID}},
-                          success, failure);
-            break;
-        case OfferKind::Business:
-            manager->GETChange(api::businessRefuse(presenter_->businessDatailModel.ID), success,
-                               failure);
-            break;
-    }
+    // The courier turned the offer down: whatever the outcome, its card goes. Nothing is read:
+    // no list shows a refusal, and what he sees does not depend on it.
+    change.sayUnknown = [] {};
+    change.sayRefusal = [this](const QString& text) { surface_->say(text); };
+    const bool sent = changes::send(screen, refusalGuard_, manager, change,
+                                    [this, kind, serial](const changes::Ended& ended) {
+                                        if (ended.answered)
+                                            platform::Log::line(QStringLiteral("refusal reply: ") +
+                                                                platform::Log::shown(ended.reply));
+                                        if (ended.outcome == changes::Outcome::Made)
+                                            surface_->say(QStringLiteral("拒绝成功"));
+                                        if (isCurrent(serial)) {
+                                            surface_->hideCard();
+                                            speech().stopSpeaking();
+                                        }
+                                        if (kind != OfferKind::Business)
+                                            SessionCookie::copyToDefaults();
+                                    });
+    if (!sent) return;
     presenter_->stopCountdown();
     surface_->setSecondTitle(kTitleStopWork);
     surface_->setCircleTitle(kTitleListening);
-}
-
-void DutyGrab::refusalReply(OfferKind kind, quint64 serial, const QJsonValue& reply) {
-    platform::Log::line(QStringLiteral("refusal reply: ") + platform::Log::shown(reply));
-    const bool current = isCurrent(serial);
-    surface_->say(RequestScreen::isSuccess(reply) ? QStringLiteral("拒绝成功")
-                                                  : RequestScreen::messageOf(reply));
-    if (current) {
-        surface_->hideCard();
-        speech().stopSpeaking();
-    }
-    if (kind != OfferKind::Business) SessionCookie::copyToDefaults();
 }
 
 }  // namespace offers

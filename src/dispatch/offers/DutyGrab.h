@@ -12,17 +12,20 @@
 // record grabbed is the one open when the courier tapped; on success it fills the
 // current-task holder and the task screen is pushed.
 //
-// Beyond the plain button rules:
-// - a grab is in flight until its reply, its failure or 15 s on the clock; a tap in
-//   between sends nothing. A grab whose outcome is unknown (its answer lost, or given up
-//   at its time limit) stays in flight while the courier's orders are read again: an
-//   order the service gave him opens as on success, else the failure only stays logged.
-//   A second success for the offer (as presented) whose task screen
-//   is already open does not open a second one; the same order offered again does;
-// - going off duty sends first and acts on the reply: "state" 0 withdraws an open offer
-//   and then goes off duty; another state stays on duty and shows the reply's "msg"; a
-//   network failure shows nothing. A second "收工" while the request is out (at most
-//   15 s) sends nothing;
+// Beyond the plain button rules, every change here (the grab, going on or off duty, the
+// refusal) goes through changes::send: its guard (a second tap while it is unanswered sends
+// nothing), its overlay, its watchdog and its refusal's "msg":
+// - a grab ends by its reply, its failure or 15 s on the clock. A grab whose outcome is
+//   unknown (its answer lost, or given up at its time limit) stays guarded while the
+//   courier's orders are read again: an order the service gave him opens as on success; not
+//   his, the offer stays open; unread, the screen says it cannot tell (grabs::kUnknownText)
+//   and the next tap reads again before any grab is sent. A second success for the offer (as
+//   presented) whose task screen is already open does not open a second one; the same order
+//   offered again does;
+// - a change of duty acts on the reply: "state" 0 goes on or off duty (an open offer is
+//   withdrawn first); another state stays and shows the reply's "msg". Its outcome unknown,
+//   the profile is read and the buttons show the duty the service holds;
+// - a refusal takes the offer's card away whatever its outcome: the courier turned it down;
 // - a grab or refusal reply that arrives after a newer offer was presented leaves that
 //   newer offer's card, titles and speech alone;
 // - ids in queries are percent-encoded.
@@ -62,7 +65,13 @@ class DutyGrab : public QObject {
     void setModel2();
     WorkState stateModel;
 
-    bool grabInFlight() const { return grabInFlight_; }
+    // A grab is unanswered (or its outcome is being read).
+    bool grabInFlight() const { return grabGuard_.busy(); }
+    // A change of this screen's offers or duty is unanswered: the screen's watchdog is the
+    // change's meanwhile.
+    bool changeInFlight() const {
+        return grabGuard_.busy() || dutyGuard_.busy() || refusalGuard_.busy();
+    }
     // A change of duty is unanswered (or its outcome is being read).
     bool offDutyInFlight() const { return dutyGuard_.busy(); }
 
@@ -79,9 +88,8 @@ class DutyGrab : public QObject {
 
     void grab();
     void sendGrab(OfferKind kind);
-    void grabReply(const Grabbed& grabbed, const QJsonValue& reply);
-    // What a grab came to: won (its task screen opens), or refused with `refusal` shown.
-    void grabOutcome(const Grabbed& grabbed, bool won, const QString& refusal);
+    // What a grab came to: won (its task screen opens), or refused (its text already said).
+    void grabOutcome(const Grabbed& grabbed, bool won);
     static grabs::Kind readBackKind(OfferKind kind);
     bool fillHoldersAndOpen(const Grabbed& grabbed);  // whether its task screen was opened
     void goOnDuty();
@@ -92,14 +100,13 @@ class DutyGrab : public QObject {
     void showOnDuty();
     void showOffDuty();
     void refuse();
-    void refusalReply(OfferKind kind, quint64 serial, const QJsonValue& reply);
     bool isCurrent(quint64 serial) const;
 
     const HomeSurface* surface_;
     OfferPresenter* presenter_;
-    bool grabInFlight_ = false;
-    quint64 grabGeneration_ = 0;
+    changes::Guard grabGuard_{QStringLiteral("grab")};
     changes::Guard dutyGuard_{QStringLiteral("duty")};
+    changes::Guard refusalGuard_{QStringLiteral("refusal")};
     QString openedTaskKey_;
 };
 
