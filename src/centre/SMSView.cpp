@@ -25,10 +25,9 @@
 #include "platform/web/WebView.h"
 
 SMSView::SMSView(const QRect& frame, QWidget* parent)
-    : platform::ui::View(parent), watchdog(this, [this] {
-          platform::ui::ProgressHUD::hide(this, true);
-          warningView->showMessage(QString::fromUtf8(RequestWatchdog::kTimeOutText));
-      }) {
+    // A referral's watchdog says nothing at its zero: the request's own time limit ends it then,
+    // and the courier is told what can be known.
+    : platform::ui::View(parent), watchdog(this, [] {}) {
     setObjectName(QStringLiteral("smsView"));
     setGeometry(frame);
     setSMS();
@@ -83,52 +82,58 @@ bool SMSView::eventFilter(QObject* watched, QEvent* event) {
     return platform::ui::View::eventFilter(watched, event);
 }
 
+namespace {
+
+// The SMS tab as the surface of its referral: the overlay and the watchdog on this view, the
+// warnings in its own warning view.
+class ReferralSurface : public changes::Surface {
+  public:
+    explicit ReferralSurface(SMSView* view) : view_(view) {}
+    QObject* lifetime() override { return view_; }
+    QWidget* alertHost() override { return view_; }
+    void showProgress() override { platform::ui::ProgressHUD::show(view_, true); }
+    void hideProgress() override { platform::ui::ProgressHUD::hide(view_, true); }
+    void watchChange(int seconds) override { view_->watchdog.countDownTime(seconds); }
+    void stopWatchdog() override { view_->watchdog.stop(); }
+    void showWarning(const QString& text) override { view_->warningView->showMessage(text); }
+
+  private:
+    QPointer<SMSView> view_;
+};
+
+}  // namespace
+
 void SMSView::sendPhoneNumber() {
     // The number as typed; an empty field sends an empty value (never "(null)").
     QString phone = textField->text();
     if (phone.isNull()) phone = QStringLiteral("");
     textField->clearFocus();
-    if (!referral_.begin()) return;
-    platform::ui::ProgressHUD::show(this, true);
-    watchdog.countDownTime(30);
     if (!manager) manager = platform::RequestManager::jsonManager(this);
-    QPointer<SMSView> self(this);
-    manager->GETChange(
-        api::referPhone(phone),
-        [self](const QJsonValue& reply) {
-            if (self) self->handleReply(reply);
-        },
-        [self](const platform::NetError& error) {
-            platform::Log::line(QStringLiteral("短信推荐: %1").arg(error.text));
-            SessionCookie::copyToDefaults();
-            if (self) self->handleFailure(error);
-        });
-}
-
-void SMSView::handleFailure(const platform::NetError& error) {
-    referral_.end();
-    platform::ui::ProgressHUD::hide(this, true);
-    const bool watching = watchdog.isRunning();
-    watchdog.stop();
-    if (error.outcomeUnknown()) {
-        // The service may have recorded the referral, and it gives no list of them to read:
-        // the courier is told so, before a second try says "already referred".
-        auto* alert = new platform::ui::AlertController(
-            QStringLiteral("温馨提示您："), QString::fromUtf8(changes::kReferUnknownText));
-        alert->addAction(QStringLiteral("确定"));
-        if (!alert->present(this)) delete alert;
-        return;
-    }
-    if (error.timedOut && watching)
-        warningView->showMessage(QString::fromUtf8(RequestWatchdog::kTimeOutText));
+    changes::Send change;
+    change.logName = QStringLiteral("短信推荐");
+    change.request = [manager = manager, url = api::referPhone(phone)](auto success, auto failure) {
+        manager->GETChange(url, std::move(success),
+                           [failure = std::move(failure)](const platform::NetError& error) {
+                               SessionCookie::copyToDefaults();
+                               failure(error);
+                           });
+    };
+    // The service may have recorded the referral, and it gives no list of them to read: the
+    // courier is told so, before a second try says "already referred".
+    change.unknownText = QString::fromUtf8(changes::kReferUnknownText);
+    change.refusedText = QString::fromUtf8(kNotReferred);
+    changes::send(std::make_shared<ReferralSurface>(this), referral_, manager, change,
+                  [this](const changes::Ended& ended) {
+                      if (ended.answered && ended.outcome == changes::Outcome::Made)
+                          handleReply(ended.reply);
+                      else if (ended.answered)
+                          SessionCookie::copyToDefaults();
+                  });
 }
 
 void SMSView::handleReply(const QJsonValue& reply) {
-    referral_.end();
-    platform::ui::ProgressHUD::hide(this, true);
-    watchdog.stop();
     // One outcome: the success alert when the reply says so on both counts, else the one
-    // warning.
+    // warning (a refusal's is shown as it comes).
     const bool referred =
         platform::Mapper::toRecord<SMSReturnModel>(reply).result && RequestScreen::isSuccess(reply);
     if (referred) {

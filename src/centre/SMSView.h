@@ -1,14 +1,14 @@
 #pragma once
 // The SMS tab of the referral page: a phone number field, "发送", and the referral rules
 // page of the web host below. "发送" asks the service (GET "/refer/phone", the number
-// percent-encoded, otherwise as typed) to send that person the referral SMS, with a
-// progress overlay on this view and a 30 s watchdog of its own. A reply whose `result` is
-// true and whose "state" is 0 shows the alert "注意" / "推荐成功!" (both buttons only close
-// it); any other reply shows its "msg", or kNotReferred when it brings none, in this view's
-// warning view: one reply, one outcome. A failed request hides the overlay at once and
-// stops the watchdog; one that ran out of time shows "请求超时，请检查网络". The request
-// sends an SMS, so it goes as a change (GETChange). Both routines copy the session cookie to
-// the saved "cookie".
+// percent-encoded, otherwise as typed) to send that person the referral SMS, as a change
+// (changes::send): one at a time, under a progress overlay on this view, with a 30 s watchdog
+// of its own. A reply whose `result` is true and whose "state" is 0 shows the alert "注意" /
+// "推荐成功!" (both buttons only close it); any other reply shows its "msg", or kNotReferred
+// when it brings none, in this view's warning view: one reply, one outcome. A failure shows
+// "数据请求失败"; an unknown outcome (the answer lost, or the time limit) says in an alert
+// that the referral may have been recorded, since the service lists none to read. The session
+// cookie is copied to the saved "cookie" after each answer or failure.
 //
 // The field is emptied when editing begins; return, or a touch anywhere on the view, ends
 // editing.
@@ -46,10 +46,8 @@ class SMSView : public platform::ui::View {
     void setSMS();
     void sendPhoneNumber();
     bool textFieldShouldReturn();
-    // The success routine of the referral request, with the parsed reply.
+    // What an accepted referral request's reply shows.
     void handleReply(const QJsonValue& reply);
-    // The failure routine's part: the overlay goes and the watchdog stops at once.
-    void handleFailure(const platform::NetError& error);
 
     QLineEdit* textField = nullptr;
     platform::ui::Button* sendButton = nullptr;

@@ -70,27 +70,45 @@ void readBack(platform::RequestManager* manager, const QString& logName, const C
 
 namespace {
 
+// A screen that talks to the service, as the surface of its changes.
+class ScreenSurface : public Surface {
+  public:
+    explicit ScreenSurface(RequestScreen* screen) : screen_(screen) {}
+    QObject* lifetime() override { return screen_; }
+    QWidget* alertHost() override { return screen_->view(); }
+    void showProgress() override { screen_->showProgress(); }
+    void hideProgress() override { screen_->hideProgress(); }
+    void watchChange(int seconds) override { screen_->watchChange(seconds); }
+    void stopWatchdog() override { screen_->stopWatchdog(); }
+    void showWarning(const QString& text) override { screen_->showWarning(text); }
+
+  private:
+    QPointer<RequestScreen> screen_;
+};
+
+using SurfacePtr = std::shared_ptr<Surface>;
+
 // Keeps in `guard` the read of a change whose outcome stayed unknown, for its next change:
 // under the overlay, made ends as the change's read-back does (`done`), still unknown says
 // `unknownText` again and stays kept, not made lets the next change go.
-void rememberUnknown(RequestScreen* screen, Guard& guard, platform::RequestManager* readManager,
+void rememberUnknown(const SurfacePtr& surface, Guard& guard, platform::RequestManager* readManager,
                      const QString& logName, const Check& check, const QString& unknownText,
                      std::function<void(const Ended&)> done) {
-    QPointer<RequestScreen> self(screen);
-    Guard* held = &guard;  // the screen's: alive while the screen is
-    guard.setUnknown([self, held, readManager, logName, check, unknownText,
+    QPointer<QObject> alive(surface->lifetime());
+    Guard* held = &guard;  // the surface's: alive while the surface is
+    guard.setUnknown([surface, alive, held, readManager, logName, check, unknownText,
                       done](std::function<void()> proceed) {
-        if (!self || !held->begin()) return;
-        self->showProgress();
-        readBack(readManager, logName, check, self,
-                 [self, held, readManager, logName, check, unknownText, done, proceed](
+        if (!alive || !held->begin()) return;
+        surface->showProgress();
+        readBack(readManager, logName, check, alive,
+                 [surface, held, readManager, logName, check, unknownText, done, proceed](
                      Outcome outcome, const QJsonValue& reply) {
-                     self->hideProgress();
+                     surface->hideProgress();
                      held->end();
                      if (outcome == Outcome::NotMade) return proceed();
                      if (outcome == Outcome::Unknown) {
-                         tellUnknown(self, unknownText);
-                         rememberUnknown(self, *held, readManager, logName, check, unknownText,
+                         tellUnknown(surface->alertHost(), unknownText);
+                         rememberUnknown(surface, *held, readManager, logName, check, unknownText,
                                          done);
                      }
                      done({outcome, reply, false});
@@ -102,23 +120,27 @@ void rememberUnknown(RequestScreen* screen, Guard& guard, platform::RequestManag
 
 bool send(RequestScreen* screen, Guard& guard, platform::RequestManager* readManager,
           const Send& change, std::function<void(const Ended&)> done) {
+    return send(std::make_shared<ScreenSurface>(screen), guard, readManager, change,
+                std::move(done));
+}
+
+bool send(SurfacePtr surface, Guard& guard, platform::RequestManager* readManager,
+          const Send& change, std::function<void(const Ended&)> done) {
     if (guard.blocks()) return false;
+    QPointer<QObject> alive(surface->lifetime());
+    Guard* held = &guard;  // the surface's: alive while the surface is
     if (Guard::UnknownRead unknown = guard.takeUnknown()) {
         // The last change's outcome is still unknown: the service tells first.
-        QPointer<RequestScreen> self(screen);
-        Guard* held = &guard;
-        unknown([self, held, readManager, change, done] {
-            if (self) send(self, *held, readManager, change, done);
+        unknown([surface, alive, held, readManager, change, done] {
+            if (alive) send(surface, *held, readManager, change, done);
         });
         return true;
     }
     if (!guard.begin()) return false;
-    screen->showProgress();
-    if (change.watchdogSeconds > 0) screen->watchChange(change.watchdogSeconds);
-    QPointer<RequestScreen> self(screen);
-    Guard* held = &guard;  // the screen's: alive while the screen is
-    auto finish = [self, held, done](const Ended& ended) {
-        if (!self) return;
+    surface->showProgress();
+    if (change.watchdogSeconds > 0) surface->watchChange(change.watchdogSeconds);
+    auto finish = [alive, held, done](const Ended& ended) {
+        if (!alive) return;
         held->end();
         done(ended);
     };
@@ -132,73 +154,76 @@ bool send(RequestScreen* screen, Guard& guard, platform::RequestManager* readMan
                                     ? QString::fromUtf8(RequestScreen::kRequestFailed)
                                     : change.refusedText;
     change.request(
-        [self, finish, sayRefusal, refusedText](const QJsonValue& reply) {
-            if (!self) return;
-            self->stopWatchdog();
-            self->hideProgress();
+        [surface, alive, finish, sayRefusal, refusedText](const QJsonValue& reply) {
+            if (!alive) return;
+            surface->stopWatchdog();
+            surface->hideProgress();
             const bool made = RequestScreen::isSuccess(reply);
             if (!made) {
                 const QString text = RequestScreen::failureText(reply, refusedText);
                 if (sayRefusal)
                     sayRefusal(text);
                 else
-                    self->showWarning(text);
+                    surface->showWarning(text);
             }
             finish({made ? Outcome::Made : Outcome::NotMade, reply, true});
         },
-        [self, held, done, finish, readManager, logName, check, unknownText, notMadeText,
+        [surface, alive, held, done, finish, readManager, logName, check, unknownText, notMadeText,
          sayUnknown, failureText = change.failureText,
          endsAsFailure = change.endsAsFailure](const platform::NetError& error) {
             platform::Log::line(QStringLiteral("%1 failed: %2").arg(logName, error.text));
-            if (!self) return;
-            self->stopWatchdog();
+            if (!alive) return;
+            surface->stopWatchdog();
             if (!error.outcomeUnknown() || (endsAsFailure && check.url.isEmpty())) {
-                self->hideProgress();
-                self->showWarning(error.timedOut ? QString::fromUtf8(RequestWatchdog::kTimeOutText)
-                                  : failureText.isEmpty()
-                                      ? QString::fromUtf8(RequestScreen::kRequestFailed)
-                                      : failureText);
+                surface->hideProgress();
+                surface->showWarning(
+                    error.timedOut          ? QString::fromUtf8(RequestWatchdog::kTimeOutText)
+                    : failureText.isEmpty() ? QString::fromUtf8(RequestScreen::kRequestFailed)
+                                            : failureText);
                 return finish({Outcome::NotMade, QJsonValue(), false});
             }
             if (check.url.isEmpty()) {
                 platform::Log::line(
                     QStringLiteral("%1: outcome unknown, nothing can tell").arg(logName));
-                self->hideProgress();
+                surface->hideProgress();
                 if (sayUnknown)
                     sayUnknown();
                 else
-                    tellUnknown(self, unknownText);
+                    tellUnknown(surface->alertHost(), unknownText);
                 return finish({Outcome::Unknown, QJsonValue(), false});
             }
             // The overlay stays until the service has said what it holds.
             const bool timedOut = error.timedOut;
-            readBack(readManager, logName, check, self,
-                     [self, held, done, readManager, logName, check, finish, timedOut, unknownText,
-                      notMadeText, sayUnknown](Outcome outcome, const QJsonValue& reply) {
-                         self->hideProgress();
-                         if (outcome == Outcome::NotMade && !notMadeText.isEmpty())
-                             tellUnknown(self, notMadeText);
-                         else if (outcome == Outcome::NotMade)
-                             self->showWarning(
-                                 QString::fromUtf8(timedOut ? RequestWatchdog::kTimeOutText
-                                                            : RequestScreen::kRequestFailed));
-                         else if (outcome == Outcome::Unknown && sayUnknown)
-                             sayUnknown();
-                         else if (outcome == Outcome::Unknown)
-                             tellUnknown(self, unknownText);
-                         if (outcome == Outcome::Unknown)
-                             rememberUnknown(self, *held, readManager, logName, check, unknownText,
-                                             done);
-                         finish({outcome, reply, false});
-                     });
+            readBack(
+                readManager, logName, check, alive,
+                [surface, held, done, readManager, logName, check, finish, timedOut, unknownText,
+                 notMadeText, sayUnknown](Outcome outcome, const QJsonValue& reply) {
+                    surface->hideProgress();
+                    if (outcome == Outcome::NotMade && !notMadeText.isEmpty())
+                        tellUnknown(surface->alertHost(), notMadeText);
+                    else if (outcome == Outcome::NotMade)
+                        surface->showWarning(
+                            QString::fromUtf8(timedOut ? RequestWatchdog::kTimeOutText
+                                                       : RequestScreen::kRequestFailed));
+                    else if (outcome == Outcome::Unknown && sayUnknown)
+                        sayUnknown();
+                    else if (outcome == Outcome::Unknown)
+                        tellUnknown(surface->alertHost(), unknownText);
+                    if (outcome == Outcome::Unknown)
+                        rememberUnknown(surface, *held, readManager, logName, check, unknownText,
+                                        done);
+                    finish({outcome, reply, false});
+                });
         });
     return true;
 }
 
-void tellUnknown(RequestScreen* screen, const QString& text) {
+void tellUnknown(RequestScreen* screen, const QString& text) { tellUnknown(screen->view(), text); }
+
+void tellUnknown(QWidget* host, const QString& text) {
     auto* alert = new platform::ui::AlertController(QStringLiteral("温馨提示您："), text);
     alert->addAction(QStringLiteral("确定"), platform::ui::AlertController::ActionStyle::Default);
-    if (!alert->present(screen->view())) delete alert;
+    if (!alert->present(host)) delete alert;
 }
 
 bool Guard::blocks() const {

@@ -16,6 +16,7 @@
 #include <utility>
 
 struct returnPostman;
+class QWidget;
 class RequestScreen;
 namespace platform {
 class RequestManager;
@@ -57,6 +58,25 @@ void readBack(platform::RequestManager* manager, const QString& logName, const C
 // Says in plain words, in an alert that stays until tapped, what the courier should know of a
 // change whose outcome the app cannot know.
 void tellUnknown(RequestScreen* screen, const QString& text);
+void tellUnknown(QWidget* host, const QString& text);
+
+// Where a change shows while it is out and how it ends: the progress overlay, the watchdog,
+// the warning and the alerts. A screen that talks to the service is one (send's RequestScreen
+// form); a view that sends a change of its own inside a screen that sends none is another.
+// Nothing is called once `lifetime()` is gone.
+class Surface {
+  public:
+    virtual ~Surface() = default;
+    virtual QObject* lifetime() = 0;
+    virtual QWidget* alertHost() = 0;
+    virtual void showProgress() = 0;
+    virtual void hideProgress() = 0;
+    // The watchdog of a change: its zero says nothing and leaves the overlay, for the change's
+    // own time limit ends it then.
+    virtual void watchChange(int seconds) = 0;
+    virtual void stopWatchdog() = 0;
+    virtual void showWarning(const QString& text) = 0;
+};
 
 class Guard {
   public:
@@ -133,10 +153,13 @@ struct Ended {
 // that `endsAsFailure` (its time-out "请求超时，请检查网络"). Any other unknown outcome is read
 // again under the overlay (check): not made shows what its failure would ("请求超时，请检查网络"
 // or "数据请求失败"); still unknown says `unknownText` (tellUnknown); made is the screen's to
-// show. Then `done` runs,
-// once, only while the screen is alive. An outcome still unknown is read again first at the
-// next change of the same guard (Guard::setUnknown): a repeat is never sent blind.
+// show. Then `done` runs, once, only while the screen is alive. An outcome still unknown is
+// read again first at the next change of the same guard (Guard::setUnknown): a repeat is never
+// sent blind.
 bool send(RequestScreen* screen, Guard& guard, platform::RequestManager* readManager,
+          const Send& change, std::function<void(const Ended&)> done);
+// The same for a change shown on `surface`.
+bool send(std::shared_ptr<Surface> surface, Guard& guard, platform::RequestManager* readManager,
           const Send& change, std::function<void(const Ended&)> done);
 
 }  // namespace changes

@@ -9,6 +9,7 @@
 #include "MineTestEnv.h"
 #include "centre/RecommendController.h"
 #include "centre/SMSView.h"
+#include "core/RequestScreen.h"
 #include "core/ChangeList.h"
 #include "core/SessionCookie.h"
 #include "platform/store/UserDefaults.h"
@@ -136,7 +137,8 @@ TEST_F(SmsReferralTest, AFailedRequestEndsItsOverlayAtOnce) {
     send(QStringLiteral("13800000003"));
     EXPECT_FALSE(ProgressHUD::isShown(sms));
     EXPECT_FALSE(sms->watchdog.isRunning());
-    EXPECT_EQ(warning(), QString());
+    // Refused by its status: it was not made, and the page says the request failed.
+    EXPECT_EQ(warning(), QString::fromUtf8(RequestScreen::kRequestFailed));
     EXPECT_EQ(alert(), nullptr);
     EXPECT_FALSE(SessionCookie::saved().isEmpty());
     advance(30000);
