@@ -542,7 +542,8 @@ TEST_F(UnknownOutcomeTest, APhotoUploadWithoutItsAnswerNamesNothingBlind) {
             if (row.reads) service->script(kProfile, unknown_outcome::heldReadBack());
             const std::size_t reads = count(kProfile);
             row.send();
-            waitForRequests(kUpload, 1);
+            // Every upload of the try has reached the service before the app may give it up.
+            waitForRequests(kUpload, row.uploads);
             if (!lost) {
                 processEvents();
                 row.again();     // still unanswered: nothing is sent
