@@ -81,8 +81,12 @@ class ScreenRow : public ChangeRow {
     static void events();
     // Every request of the app answered or given up, its reply handled.
     static void settleAll();
-    // Whether `text` is shown: a widget's text, or an alert's title or message.
+    // Whether `text` is shown: a widget's text (a warning's while it fades), or an alert's
+    // title or message.
     bool says(const QString& text);
+    // What the window shows in words now (alerts' titles and messages, shown labels), for a
+    // failure's message.
+    std::string shownTexts();
 };
 
 // A row in the world of `Env` (a test environment deriving from AppTestEnv with a `service`

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <QLabel>
 #include <QMap>
 #include <map>
 #include <tuple>
@@ -67,7 +67,19 @@ bool ScreenRow::says(const QString& text) {
     if (platform::ui::WidgetTree::findByText(screens(), text)) return true;
     for (auto* alert : platform::ui::AlertController::presentedAlerts(screens()))
         if (alert->title() == text || alert->message() == text) return true;
+    // A warning view's label, shown while the view fades in and out.
+    for (auto* label : screens()->findChildren<QLabel*>())
+        if (label->isVisible() && label->text() == text) return true;
     return false;
+}
+
+std::string ScreenRow::shownTexts() {
+    QStringList shown;
+    for (auto* alert : platform::ui::AlertController::presentedAlerts(screens()))
+        shown << QStringLiteral("alert \"%1\" \"%2\"").arg(alert->title(), alert->message());
+    for (auto* label : screens()->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty()) shown << label->text();
+    return shown.join(QStringLiteral(" | ")).toStdString();
 }
 
 namespace {
@@ -121,7 +133,8 @@ void run(ScreenRow& row, const changes::Listed& change, Outcome outcome) {
 
     if (outcome == Outcome::Refused) {
         row.settleAll();
-        EXPECT_TRUE(row.says(QString::fromUtf8(kRefusal))) << "the refusal's message is shown";
+        EXPECT_TRUE(row.says(QString::fromUtf8(kRefusal)))
+            << "the refusal's message is shown; shown instead: " << row.shownTexts();
         EXPECT_TRUE(row.refusalChangesNothing());
     } else {
         ASSERT_TRUE(row.waitUntil([&] { return row.carriedOut(); })) << "never carried out";

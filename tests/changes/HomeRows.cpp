@@ -7,6 +7,7 @@
 #include "ChangeRow.h"
 #include "HomeScreen.h"
 #include "core/ChangeList.h"
+#include "dispatch/offers/DutyGrab.h"
 #include "dispatch/offers/HomeSurface.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/View.h"
@@ -36,8 +37,12 @@ class HomeRow : public EnvRow<HomeScreenTest> {
     void tapNow(const char* name) {
         ASSERT_TRUE(tapWithoutEvents(window.get(), QString::fromLatin1(name)));
     }
-    // The same button again, wherever the courier is: it may be covered or gone.
-    void tapIfThere(const char* name) {
+    // The same button again, wherever the courier is, while it still reads `title`: it may be
+    // covered or gone, or say something else now.
+    void tapIfThere(const char* name, const QString& title) {
+        auto* button = qobject_cast<platform::ui::Button*>(
+            platform::ui::WidgetTree::find(window.get(), QString::fromLatin1(name)));
+        if (!button || button->title() != title) return;
         QString error;
         if (platform::ui::WidgetTree::tap(window.get(), QString::fromLatin1(name), &error))
             processEvents();
@@ -54,7 +59,7 @@ class OffDuty : public HomeRow {
   public:
     void open() override { showCourier(0, true); }
     void send() override { tapNow("stopWorkButton"); }
-    void again() override { tapIfThere("stopWorkButton"); }
+    void again() override { tapIfThere("stopWorkButton", offers::kTitleStopWork); }
     bool carriedOut() override { return service->courier(courierId).state == 2; }
     std::string readPath() const override { return "/profile"; }
     void after(Outcome outcome) override {
@@ -79,9 +84,10 @@ class Grab : public HomeRow {
         offer(QString::fromLatin1(contentType_), record);
     }
     void send() override { tapNow("circleButton"); }
-    void again() override { tapIfThere("circleButton"); }
+    void again() override { tapIfThere("circleButton", offers::kTitleGrab); }
     bool carriedOut() override { return service->courier(courierId).currentOrders == 1; }
     std::string readPath() const override { return list_; }
+    qint64 limitMs() const override { return offers::DutyGrab::kRequestLimitMs; }
     void after(Outcome outcome) override {
         advance(platform::ui::NavigationController::kTransitionMs);
         processEvents();
@@ -129,7 +135,7 @@ class TurnDown : public HomeRow {
             offer("ordernew", orders.addOrder({{"type", 1}}));
     }
     void send() override { tapNow("stopWorkButton"); }
-    void again() override { tapIfThere("stopWorkButton"); }
+    void again() override { tapIfThere("stopWorkButton", offers::kTitleRefuse); }
     // The service hides a refused offer as soon as the refusal comes.
     bool carriedOut() override {
         return !service
@@ -156,12 +162,12 @@ class JobTurnDown : public TurnDown {
     JobTurnDown() : TurnDown(1) {}
 };
 
-const bool rows = addRow<OffDuty>("POST", "/postman/setup") &&
-                  addRow<OrderGrab>("POST", "/postman/order/catch") &&
-                  addRow<BatchGrab>("GET", "/postman/order/batch/catch") &&
-                  addRow<JobGrab>("GET", "/postman/business/catch") &&
-                  addRow<OrderTurnDown>("POST", "/postman/order/refuse") &&
-                  addRow<JobTurnDown>("GET", "/postman/business/refuse");
+[[maybe_unused]] const bool rows = addRow<OffDuty>("POST", "/postman/setup") &&
+                                   addRow<OrderGrab>("POST", "/postman/order/catch") &&
+                                   addRow<BatchGrab>("GET", "/postman/order/batch/catch") &&
+                                   addRow<JobGrab>("GET", "/postman/business/catch") &&
+                                   addRow<OrderTurnDown>("POST", "/postman/order/refuse") &&
+                                   addRow<JobTurnDown>("GET", "/postman/business/refuse");
 
 }  // namespace
 }  // namespace change_table

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "AccountBook.h"
 #include "ChangeRow.h"
 #include "MineTestEnv.h"
 #include "centre/MineDetailCell.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/WidgetTree.h"
+#include "ReferralBook.h"
 
 namespace change_table {
 namespace {
@@ -94,8 +96,8 @@ class PasswordCheck : public EnvRow<MineTestEnv> {
     QPointer<MineTableViewController> page;
 };
 
-const bool referral = addRow<ReferralSms>("GET", "/refer/phone");
-const bool check = addRow<PasswordCheck>("POST", "/postman/verify");
+[[maybe_unused]] const bool referral = addRow<ReferralSms>("GET", "/refer/phone");
+[[maybe_unused]] const bool check = addRow<PasswordCheck>("POST", "/postman/verify");
 
 }  // namespace
 }  // namespace change_table

@@ -57,7 +57,7 @@ class Withdrawal : public EnvRow<MoneyTestEnv> {
     QPointer<BalanceAndCardViewController> page;
 };
 
-const bool withdrawal = addRow<Withdrawal>("POST", "/postman/withdraw");
+[[maybe_unused]] const bool withdrawal = addRow<Withdrawal>("POST", "/postman/withdraw");
 
 }  // namespace
 }  // namespace change_table

@@ -203,10 +203,10 @@ class ServiceChoice : public ProfileRow {
     QPointer<SelectedSericesDetailsViewController> choice;
 };
 
-const bool rows = addRow<HeadPhoto>("POST", "/img/upload") &&
-                  addRow<CardBinding>("POST", "/postman/modify") &&
-                  addRow<Feedback>("POST", "/postman/suggestion") &&
-                  addRow<ServiceChoice>("POST", "/postman/business/choose");
+[[maybe_unused]] const bool rows = addRow<HeadPhoto>("POST", "/img/upload") &&
+                                   addRow<CardBinding>("POST", "/postman/modify") &&
+                                   addRow<Feedback>("POST", "/postman/suggestion") &&
+                                   addRow<ServiceChoice>("POST", "/postman/business/choose");
 
 }  // namespace
 }  // namespace change_table

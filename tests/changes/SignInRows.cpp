@@ -6,6 +6,7 @@
 #include "SignInScreen.h"
 #include "core/CodeRequest.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/View.h"
 
@@ -94,9 +95,10 @@ class PositionReport : public SessionDuty {
     PositionReport() : SessionDuty("the next report replaces it") {}
 };
 
-const bool rows = addRow<SignInCode>("GET", "/code") && addRow<SignIn>("POST", "/login") &&
-                  addRow<PushBinding>("POST", "/postman/pushid") &&
-                  addRow<PositionReport>("POST", "/postman/position");
+[[maybe_unused]] const bool rows = addRow<SignInCode>("GET", "/code") &&
+                                   addRow<SignIn>("POST", "/login") &&
+                                   addRow<PushBinding>("POST", "/postman/pushid") &&
+                                   addRow<PositionReport>("POST", "/postman/position");
 
 }  // namespace
 }  // namespace change_table

@@ -125,10 +125,10 @@ class ErrandCancel : public TaskRow {
         ASSERT_TRUE(tap("rightBarButtonItem"));
         tapNow("submitButton");
     }
+    // 取消订单 and 提交 again, as fast as a finger: no event runs between the taps.
     void again() override {
-        if (!frame) return;
-        frame->cancelOrderBtn();
-        if (frame && frame->alert2 && frame->alert2->isOpen()) tapIfThere("submitButton");
+        if (WidgetTree::tap(window.get(), "rightBarButtonItem"))
+            WidgetTree::tap(window.get(), "submitButton");
     }
     bool carriedOut() override { return heldState() == 2; }
     void after(Outcome outcome) override {
@@ -186,10 +186,8 @@ class JobCancel : public EnvRow<JobsTestEnv> {
         ASSERT_TRUE(tapWithoutEvents(window.get(), "submitButton"));
     }
     void again() override {
-        if (WidgetTree::tap(window.get(), "rightBarButtonItem")) {
-            processEvents();
-            if (WidgetTree::tap(window.get(), "submitButton")) processEvents();
-        }
+        if (WidgetTree::tap(window.get(), "rightBarButtonItem"))
+            WidgetTree::tap(window.get(), "submitButton");
     }
     bool carriedOut() override {
         const auto held = service->service().job(job.toStdString());
@@ -212,12 +210,12 @@ class JobCancel : public EnvRow<JobsTestEnv> {
     QPointer<BusinessOrderDetailsTableViewController> detail;
 };
 
-const bool rows = addRow<Arrival>("POST", "/postman/order/arrive") &&
-                  addRow<Take>("POST", "/postman/order/take") &&
-                  addRow<Delivery>("POST", "/postman/order/sendto") &&
-                  addRow<ErrandCancel>("POST", "/postman/order/cancel") &&
-                  addRow<BatchPickUp>("GET", "/postman/order/batch/take") &&
-                  addRow<JobCancel>("POST", "/postman/business/cancel");
+[[maybe_unused]] const bool rows = addRow<Arrival>("POST", "/postman/order/arrive") &&
+                                   addRow<Take>("POST", "/postman/order/take") &&
+                                   addRow<Delivery>("POST", "/postman/order/sendto") &&
+                                   addRow<ErrandCancel>("POST", "/postman/order/cancel") &&
+                                   addRow<BatchPickUp>("GET", "/postman/order/batch/take") &&
+                                   addRow<JobCancel>("POST", "/postman/business/cancel");
 
 }  // namespace
 }  // namespace change_table
