@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/net/RequestManager.h"
@@ -25,7 +26,9 @@ enum class Outcome {
     Lost,     // carried out, its answer lost on the way
     Late,     // carried out, answered after the app's time limit
     Refused,  // refused with a message, not carried out
+    Unknown,  // carried out, its answer lost, and the read that tells fails too
 };
+void PrintTo(Outcome outcome, std::ostream* os);
 
 // The message every refusal of the table carries.
 inline constexpr const char* kRefusal = "今日操作已达上限，请明天再试";
@@ -64,9 +67,11 @@ class ScreenRow : public ChangeRow {
     // Whether a refused change left the service as it was (where carriedOut() reads only
     // that the change was received, the refusal cannot be told apart by it).
     virtual bool refusalChangesNothing() { return !carriedOut(); }
-    // What the screen shows once the change has ended (the refusal's message is checked by the
-    // table).
+    // What the screen shows once the change has ended (the refusal's message and, where nothing
+    // tells, the list's words are checked by the table).
     virtual void after(Outcome outcome) = 0;
+    // Whether the screen says the words of the list for an outcome nobody can tell.
+    virtual bool saysUnknown(const QString& words) { return says(words); }
     // The read the screen makes when the outcome is unknown ("" none): it is held at the
     // service until the control has been tried again meanwhile.
     virtual std::string readPath() const { return {}; }

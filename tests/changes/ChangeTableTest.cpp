@@ -1,7 +1,8 @@
 // Every change of the app's list, its answer lost, answered after the app's time limit, or
 // refused: the service carries it out at most once, nothing more is sent while its outcome is
-// unknown, and the screen then shows what the service holds (or plainly says that it cannot
-// know), or the refusal's own message. A change of the list without a row fails, so the next
+// unknown, and the screen then shows what the service holds, or the refusal's own message. Its
+// answer lost and its read failing too, the screen says the list's words for it, and the same
+// control sends nothing blind. A change of the list without a row fails, so the next
 // change comes with its row.
 
 #include <gtest/gtest.h>
@@ -94,9 +95,17 @@ const char* nameOf(Outcome outcome) {
             return "AnsweredLate";
         case Outcome::Refused:
             return "Refused";
+        case Outcome::Unknown:
+            return "AnswerAndReadLost";
     }
     return "";
 }
+
+}  // namespace
+
+void PrintTo(Outcome outcome, std::ostream* os) { *os << nameOf(outcome); }
+
+namespace {
 
 std::string testName(const ::testing::TestParamInfo<Param>& info) {
     const changes::Listed& change = changes::list().at(std::get<0>(info.param));
@@ -121,6 +130,9 @@ void run(ScreenRow& row, const changes::Listed& change, Outcome outcome) {
         service.scriptJson(path, QStringLiteral(R"({"state":1,"msg":"%1"})")
                                      .arg(QString::fromUtf8(kRefusal))
                                      .toStdString());
+    } else if (outcome == Outcome::Unknown) {
+        service.script(path, unknown_outcome::carriedOut(true));
+        service.scriptStatus(readPath, 502, "bad gateway", false);
     } else {
         service.script(path, unknown_outcome::carriedOut(outcome == Outcome::Lost));
         if (!readPath.empty()) service.script(readPath, unknown_outcome::heldReadBack());
@@ -131,7 +143,18 @@ void run(ScreenRow& row, const changes::Listed& change, Outcome outcome) {
     row.again();
     ASSERT_TRUE(row.waitUntil([&] { return count(path) >= sent + 1; })) << "never sent";
 
-    if (outcome == Outcome::Refused) {
+    if (outcome == Outcome::Unknown) {
+        ASSERT_TRUE(row.waitUntil([&] { return row.carriedOut(); })) << "never carried out";
+        EXPECT_TRUE(row.waitUntil([&] { return count(readPath) >= reads + 1; }))
+            << "the outcome is never read again";
+        row.settleAll();
+        EXPECT_TRUE(row.saysUnknown(change.words))
+            << "the list's words are said; shown instead: " << row.shownTexts();
+        // Still unknown: the same control reads again before anything goes, and the read
+        // failing again, nothing goes.
+        row.again();
+        row.settleAll();
+    } else if (outcome == Outcome::Refused) {
         row.settleAll();
         EXPECT_TRUE(row.says(QString::fromUtf8(kRefusal)))
             << "the refusal's message is shown; shown instead: " << row.shownTexts();
@@ -155,7 +178,7 @@ void run(ScreenRow& row, const changes::Listed& change, Outcome outcome) {
     }
     EXPECT_EQ(count(path), sent + 1) << "sent once";
     EXPECT_TRUE(outcome == Outcome::Refused || row.carriedOut());
-    row.after(outcome);
+    if (outcome != Outcome::Unknown) row.after(outcome);
 }
 
 TEST_P(EveryChange, IsCarriedOutOnceAndEndsWhereTheCourierCanSeeIt) {
@@ -170,6 +193,8 @@ TEST_P(EveryChange, IsCarriedOutOnceAndEndsWhereTheCourierCanSeeIt) {
         row->checkEntry(change.read, change.words);
         return;
     }
+    if (outcome == Outcome::Unknown && screen->readPath().empty())
+        GTEST_SKIP() << "nothing is read: the same as its answer lost";
     screen->begin();
     if (!::testing::Test::HasFatalFailure()) run(*screen, change, outcome);
     screen->end();
@@ -178,7 +203,7 @@ TEST_P(EveryChange, IsCarriedOutOnceAndEndsWhereTheCourierCanSeeIt) {
 INSTANTIATE_TEST_SUITE_P(All, EveryChange,
                          ::testing::Combine(::testing::Range(0, int(changes::list().size())),
                                             ::testing::Values(Outcome::Lost, Outcome::Late,
-                                                              Outcome::Refused)),
+                                                              Outcome::Refused, Outcome::Unknown)),
                          testName);
 
 // Every row stands for a change of the list: a change taken off the list takes its row along.

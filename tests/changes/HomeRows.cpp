@@ -28,7 +28,6 @@ class HomeRow : public EnvRow<HomeScreenTest> {
     }
     // The service offers `record` to the courier, as its push does.
     void offer(const QString& contentType, const QJsonObject& record) {
-        offered = record;
         push->injectMessage(
             QVariantMap{{"content_type", contentType}, {"extras", record.toVariantMap()}});
         processEvents();
@@ -51,7 +50,6 @@ class HomeRow : public EnvRow<HomeScreenTest> {
     bool cardShown() const { return home && platform::ui::alpha(home->listSuceessView) != 0; }
 
     std::string courierId;
-    QJsonObject offered;
 };
 
 // 收工: the service holds the courier off duty, and the buttons say so.

@@ -117,6 +117,10 @@ class CardBinding : public ProfileRow {
         if (page) page->bindingButtonAction();
     }
     bool carriedOut() override { return courier().bankNumber == kCard; }
+    // The list names the kind of words (cannot confirm, look later); the page's own are these.
+    bool saysUnknown(const QString&) override {
+        return says(QStringLiteral("未能确认银行卡是否已绑定，请稍后在余额页查看。"));
+    }
     std::string readPath() const override { return "/profile"; }
     void after(Outcome outcome) override {
         if (outcome == Outcome::Refused)
