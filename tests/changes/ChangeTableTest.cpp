@@ -14,6 +14,7 @@
 
 #include "ChangeRow.h"
 #include "core/ChangeList.h"
+#include "platform/log/Log.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/WidgetTree.h"
 #include "support/UnknownOutcome.h"
@@ -116,6 +117,19 @@ std::string testName(const ::testing::TestParamInfo<Param>& info) {
 
 class EveryChange : public ::testing::TestWithParam<Param> {};
 
+// How often the app sent `change`, as its log tells: a request the service never recorded (held
+// behind the first, say, until the app gave it up) counts too.
+int sentByApp(const changes::Listed& change) {
+    int sent = 0;
+    for (const QString& line : platform::Log::captured()) {
+        const QStringList words = line.split(QLatin1Char(' '));
+        if (words.size() >= 2 && words[0] == change.method &&
+            words[1].startsWith(QLatin1String("http")) && changes::pathOf(words[1]) == change.path)
+            ++sent;
+    }
+    return sent;
+}
+
 // One change, one outcome, in the world of its screen.
 void run(ScreenRow& row, const changes::Listed& change, Outcome outcome) {
     LocalServiceFixture& service = row.local();
@@ -126,6 +140,7 @@ void run(ScreenRow& row, const changes::Listed& change, Outcome outcome) {
     ASSERT_NO_FATAL_FAILURE(row.open());
     row.settleAll();
     const size_t sent = count(path), reads = count(readPath);
+    const int sentBefore = sentByApp(change);
     if (outcome == Outcome::Refused) {
         service.scriptJson(path, QStringLiteral(R"({"state":1,"msg":"%1"})")
                                      .arg(QString::fromUtf8(kRefusal))
@@ -176,7 +191,8 @@ void run(ScreenRow& row, const changes::Listed& change, Outcome outcome) {
         }
         row.settleAll();
     }
-    EXPECT_EQ(count(path), sent + 1) << "sent once";
+    EXPECT_EQ(sentByApp(change), sentBefore + 1) << "sent once";
+    EXPECT_EQ(count(path), sent + 1) << "received once";
     EXPECT_TRUE(outcome == Outcome::Refused || row.carriedOut());
     if (outcome != Outcome::Unknown) row.after(outcome);
 }
