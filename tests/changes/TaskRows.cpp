@@ -2,6 +2,7 @@
 // an errand's cancel and a batch's pick-up; and a job's cancel in the job screens' world.
 
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPointer>
 #include <optional>
 
