@@ -403,8 +403,11 @@ void MineTableViewController::verifyPassword(const QString& password) {
     // A check changes nothing at the service: one whose answer never came ends as a failure,
     // and may be made again.
     change.endsAsFailure = true;
-    change.sayRefusal = [this, current](const QString&) {
-        if (current()) sayWrongPassword();
+    // A refusal that says why (too many tries, say) shows its own words: "wrong password, try
+    // again" would invite the tries that keep the check locked.
+    change.refusedText = QString::fromUtf8(kWrongPassword);
+    change.sayRefusal = [this, current](const QString& text) {
+        if (current()) sayWrongPassword(text);
     };
     const bool sent = changes::send(this, verify_, passwordManager, change,
                                     [this, current](const changes::Ended& ended) {
@@ -427,11 +430,11 @@ void MineTableViewController::handleVerify(const QJsonValue& reply) {
     sayWrongPassword();
 }
 
-void MineTableViewController::sayWrongPassword() {
+void MineTableViewController::sayWrongPassword(const QString& text) {
     if (!isInView()) {
         platform::Log::line(QStringLiteral("密码验证: 页面不在最前，回复已忽略"));
         return;
     }
-    platform::ui::Toast::show(view(), QString::fromUtf8(kWrongPassword),
+    platform::ui::Toast::show(view(), text.isEmpty() ? QString::fromUtf8(kWrongPassword) : text,
                               platform::ui::Toast::kShortMs);
 }

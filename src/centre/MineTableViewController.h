@@ -17,7 +17,8 @@
 //   comes after the page first disappeared is dropped.
 // - The profile area asks for the account password (a pop-up with a password field);
 //   "/postman/verify" (overlay, 30 s watchdog) answering `verify` 1 opens the profile page,
-//   anything else shows "密码错误, 请重新输入" for 1 s; a failure, or an answer that never
+//   anything else shows "密码错误, 请重新输入" for 1 s (a refusal's own "msg" where it brings
+//   one: too many tries, say); a failure, or an answer that never
 //   came, shows its warning ("数据请求失败", or the time-out) and the courier may check again:
 //   the check changes nothing. The password is never logged. One check is in flight at a
 //   time; its reply acts only while the page is on top and has not disappeared since the
@@ -108,8 +109,9 @@ class MineTableViewController : public RequestScreen {
     qint64 recordType() const;
     qint64 recordProfession() const;
 
-    // Says the password was wrong, on the page as it is shown.
-    void sayWrongPassword();
+    // Says the password was wrong (or `text`, a refusal's own words), on the page as it is
+    // shown.
+    void sayWrongPassword(const QString& text = QString());
 
     // The password check, one at a time; the serial of the last one sent (a reply of an
     // older one, or of one sent before the page last disappeared, is dropped).

@@ -88,11 +88,11 @@ class SessionDuty : public ChangeRow {
 
 class PushBinding : public SessionDuty {
   public:
-    PushBinding() : SessionDuty("sent again until the service answers") {}
+    PushBinding() : SessionDuty("it is sent again") {}
 };
 class PositionReport : public SessionDuty {
   public:
-    PositionReport() : SessionDuty("the next report replaces it") {}
+    PositionReport() : SessionDuty("ends the chain of reports") {}
 };
 
 [[maybe_unused]] const bool rows = addRow<SignInCode>("GET", "/code") &&

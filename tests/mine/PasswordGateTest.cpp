@@ -90,13 +90,17 @@ TEST_F(PasswordGateTest, OnlyAConfirmedPasswordOpensTheProfilePage) {
         const char* typed;
         const char* reply;  // null: a network failure
         bool opens;
-        bool wrongShown;
+        const char* shown;  // the one-second box's title; null: none
     } cases[] = {
-        {"secret 1", R"({"state":0,"verify":0})", false, true},
-        {"", R"({"state":0})", false, true},  // empty goes as empty; no verify is wrong
-        {"x", R"({"state":1,"verify":2,"msg":"?"})", false, true},
-        {"246810", nullptr, false, false},
-        {"246810", R"({"state":0,"verify":1})", true, false},
+        {"secret 1", R"({"state":0,"verify":0})", false, "密码错误, 请重新输入"},
+        // Empty goes as empty; no verify is wrong.
+        {"", R"({"state":0})", false, "密码错误, 请重新输入"},
+        {"x", R"({"state":1,"verify":2})", false, "密码错误, 请重新输入"},
+        // A refusal that says why shows its words, not "try again".
+        {"y", R"({"state":1,"verify":0,"msg":"密码错误次数过多，请稍后再试"})", false,
+         "密码错误次数过多，请稍后再试"},
+        {"246810", nullptr, false, nullptr},
+        {"246810", R"({"state":0,"verify":1})", true, nullptr},
     };
     std::size_t sent = 0;
     for (const auto& c : cases) {
@@ -112,9 +116,9 @@ TEST_F(PasswordGateTest, OnlyAConfirmedPasswordOpensTheProfilePage) {
         EXPECT_EQ(topClass(),
                   c.opens ? "PersonCenterTableViewController" : "MineTableViewController");
         AlertController* box = alert();
-        EXPECT_EQ(box != nullptr, c.wrongShown);
-        if (box) {
-            EXPECT_EQ(box->title(), QString::fromUtf8("密码错误, 请重新输入"));
+        EXPECT_EQ(box != nullptr, c.shown != nullptr);
+        if (box && c.shown) {
+            EXPECT_EQ(box->title(), QString::fromUtf8(c.shown));
             EXPECT_TRUE(box->actionTitles().isEmpty());
             advance(1000);
             EXPECT_EQ(alert(), nullptr) << "gone after a second";
