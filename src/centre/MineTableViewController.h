@@ -18,9 +18,9 @@
 // - The profile area asks for the account password (a pop-up with a password field);
 //   "/postman/verify" (overlay, 30 s watchdog) answering `verify` 1 opens the profile page,
 //   anything else shows "密码错误, 请重新输入" for 1 s (a refusal's own "msg" where it brings
-//   one: too many tries, say); a failure, or an answer that never
-//   came, shows its warning ("数据请求失败", or the time-out) and the courier may check again:
-//   the check changes nothing. The password is never logged. One check is in flight at a
+//   one: too many tries, say); a failure, or an answer that never came, shows its warning
+//   ("数据请求失败", or the time-out) and the courier may check again: the check changes
+//   nothing. The password is never logged. One check is in flight at a
 //   time; its reply acts only while the page is on top and has not disappeared since the
 //   check was sent.
 //
