@@ -15,6 +15,12 @@
 #include <QVariantMap>
 
 class RequestScreen;
+namespace changes {
+class Guard;
+}
+namespace platform {
+class RequestManager;
+}
 
 namespace codes {
 
@@ -32,5 +38,13 @@ QString recordOf(const QVariantMap& userInfo);
 // The unknown outcome of `screen`'s code request for `record`: counted as sent, and `text`
 // shown.
 void countAsSent(RequestScreen* screen, const QString& text, const QString& record = QString());
+
+// Asks the service, as a change of `screen` under `guard` (changes::send), to send the receiver
+// at `phone` the code that confirms the delivery of `record`: sent, the "code" notice names
+// `record`; refused, or not sent, a toast says so (the refusal's "msg", or "not sent"); an
+// unknown outcome counts as sent. Returns whether it was sent.
+bool askForReceiverCode(RequestScreen* screen, changes::Guard& guard,
+                        platform::RequestManager* manager, const QString& phone,
+                        const QString& record);
 
 }  // namespace codes

@@ -10,7 +10,6 @@
 #include "core/SessionCookie.h"
 #include "core/TaskReadBack.h"
 #include "core/records/ShiYan.h"
-#include "core/records/returnCode.h"
 #include "dispatch/HomePageViewController.h"
 #include "platform/dial/Dialler.h"
 #include "platform/log/Log.h"
@@ -448,30 +447,7 @@ void BatchOrderDetailListViewController::senderCodeButton() {
         return;
     }
     const QString member = task().batchCodeId;  // the code is this member's receiver's
-    changes::Send change;
-    change.logName = QStringLiteral("收件人验证码");
-    change.request = [this, phone](auto success, auto failure) {
-        lazyManager(batchCodeManager)
-            ->GETChange(api::code(phone, 1), std::move(success), std::move(failure));
-    };
-    // Nothing tells whether the code went: it counts as sent.
-    change.sayUnknown = [this, member] {
-        codes::countAsSent(this, u(codes::kReceiverMaybeSentText), member);
-    };
-    change.sayRefusal = [this](const QString& text) { toast(text); };
-    change.refusedText = QString::fromUtf8(returnCode::kNotSentText);
-    changes::send(this, codes_, lazyManager(batchCodeManager), change,
-                  [this, member](const changes::Ended& ended) {
-                      SessionCookie::copyToDefaults();
-                      if (!ended.answered || ended.outcome != changes::Outcome::Made) return;
-                      Log::line(Log::shownField(QStringLiteral("msg"),
-                                                RequestScreen::messageOf(ended.reply)));
-                      // The countdown only when the code went.
-                      if (platform::Mapper::toRecord<returnCode>(ended.reply).result)
-                          codes::postSent(member);
-                      else
-                          toast(QString::fromUtf8(returnCode::kNotSentText));
-                  });
+    codes::askForReceiverCode(this, codes_, lazyManager(batchCodeManager), phone, member);
 }
 
 bool BatchOrderDetailListViewController::isOwnMember(const QString& id) const {

@@ -11,10 +11,8 @@
 #include "core/SessionCookie.h"
 #include "core/TaskReadBack.h"
 #include "core/records/ShiYan.h"
-#include "core/records/returnCode.h"
 #include "dispatch/HomePageViewController.h"
 #include "platform/log/Log.h"
-#include "platform/net/Mapper.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/notify/NotificationScope.h"
 #include "platform/ui/BarButtonItem.h"
@@ -499,29 +497,7 @@ void WorkDetailsViewController::getVerificationCode() {
         return;
     }
     const QString order = task().OrderId;  // the code is this order's receiver's
-    changes::Send change;
-    change.logName = QStringLiteral("收件人验证码");
-    change.request = [this, phone](auto success, auto failure) {
-        lazyManager(netManager)
-            ->GETChange(api::code(phone, 1), std::move(success), std::move(failure));
-    };
-    // Nothing tells whether the code went: it counts as sent.
-    change.sayUnknown = [this, order] {
-        codes::countAsSent(this, QString::fromUtf8(codes::kReceiverMaybeSentText), order);
-    };
-    change.sayRefusal = [this](const QString& text) { toast(text); };
-    change.refusedText = QString::fromUtf8(returnCode::kNotSentText);
-    changes::send(this, codes_, lazyManager(netManager), change,
-                  [this, order](const changes::Ended& ended) {
-                      SessionCookie::copyToDefaults();
-                      if (!ended.answered || ended.outcome != changes::Outcome::Made) return;
-                      Log::line(QStringLiteral("收件人验证码: %1").arg(Log::shown(ended.reply)));
-                      // The countdown only when the code went.
-                      if (platform::Mapper::toRecord<returnCode>(ended.reply).result)
-                          codes::postSent(order);
-                      else
-                          toast(QString::fromUtf8(returnCode::kNotSentText));
-                  });
+    codes::askForReceiverCode(this, codes_, lazyManager(netManager), phone, order);
 }
 
 void WorkDetailsViewController::setCountdownShown(bool counting) {
