@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QLineEdit>
 
+#include <cmath>
+
 #include "centre/AccountListViewController.h"
 #include "centre/BindingCardsViewController.h"
 #include "centre/CentreWidgets.h"
@@ -11,6 +13,7 @@
 #include "core/ChangeReadBack.h"
 #include "core/Endpoints.h"
 #include "core/PostmanImformationHelper.h"
+#include "core/RequestScreen.h"
 #include "core/SessionCookie.h"
 #include "platform/log/Log.h"
 #include "platform/net/Mapper.h"
@@ -179,6 +182,20 @@ void BalanceAndCardViewController::postManShenQingTiXian() {
     withdraw(amount ? amount->text() : QString(), password ? password->text() : QString());
 }
 
+namespace {
+
+// The balance a profile reply gives, when it gives one that reads as a number.
+bool balanceOf(const QJsonValue& reply, double* balance) {
+    if (!RequestScreen::isSuccess(reply)) return false;
+    const QJsonValue value =
+        reply.toObject().value(QLatin1String("postman")).toObject().value(QLatin1String("balance"));
+    bool number = value.isDouble();
+    *balance = number ? value.toDouble() : value.toString().trimmed().toDouble(&number);
+    return number && std::isfinite(*balance);
+}
+
+}  // namespace
+
 void BalanceAndCardViewController::withdraw(const QString& amountText,
                                             const QString& passwordText) {
     // Both exactly as typed; the server decides what it accepts.
@@ -192,9 +209,19 @@ void BalanceAndCardViewController::withdraw(const QString& amountText,
     change.request = [this, body](auto success, auto failure) {
         lazyManager(manager_)->POST(api::withdraw(), body, std::move(success), std::move(failure));
     };
-    change.check = changes::profile([before, number, amountValue](const returnPostman& p) {
-        return number && amountValue > 0 && p.balance <= before - amountValue + 0.005;
-    });
+    // Only a balance read that settles it counts: the amount gone from the balance shown is a
+    // withdrawal made, the balance shown unchanged one not made. Any other balance (earnings
+    // came or went meanwhile, or one that does not read as a number) tells nothing, and the
+    // courier is told so.
+    change.check = changes::profile([](const returnPostman&) { return false; });
+    change.check.judge = [before, number, amountValue](const QJsonValue& reply) {
+        double after = 0;
+        if (!number || !(amountValue > 0) || !balanceOf(reply, &after))
+            return changes::Outcome::Unknown;
+        if (std::abs(after - (before - amountValue)) < 0.005) return changes::Outcome::Made;
+        if (std::abs(after - before) < 0.005) return changes::Outcome::NotMade;
+        return changes::Outcome::Unknown;
+    };
     change.unknownText = QString::fromUtf8(changes::kWithdrawUnknownText);
     change.notMadeText = QString::fromUtf8(changes::kWithdrawNotMadeText);
     change.sayRefusal = [this](const QString& text) { toast(text); };
@@ -210,7 +237,8 @@ void BalanceAndCardViewController::withdraw(const QString& amountText,
                       // Read again: the page shows the balance the service holds, and the
                       // words say what became of the withdrawal.
                       auto model = platform::Mapper::toRecord<GetPostmanDetailsModel>(ended.reply);
-                      if (ended.outcome != changes::Outcome::Unknown && model.postman) {
+                      double readBalance = 0;
+                      if (balanceOf(ended.reply, &readBalance) && model.postman) {
                           getModel = std::move(model);
                           fill(*getModel.postman);
                       }

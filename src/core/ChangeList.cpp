@@ -171,8 +171,9 @@ QList<Listed> makeList() {
          "/postman/withdraw",
          {"BalanceAndCardViewController"},
          profile,
-         "postman.balance fell by the amount; the balance shown is the one read, and the words "
-         "say whether the withdrawal was made",
+         "postman.balance is the balance shown less the amount (made) or the balance shown (not "
+         "made); any other balance, or one that reads as no number, tells nothing; the page shows "
+         "the balance read, and the words say whether the withdrawal was made",
          u(kWithdrawUnknownText)},
         {"POST",
          "/postman/suggestion",

@@ -333,6 +333,9 @@ TEST_F(BalanceTest, AWithdrawalWithItsOutcomeUnknownShowsTheBalanceTheServiceHol
         Service withdrawal;
         bool readFails;
         const char* words;
+        // Earnings credited (or taken) at the service after the page showed its balance: the
+        // balance read then settles nothing.
+        double earned = 0;
     };
     const Case cases[] = {
         {"carried out, answered after the time limit", Service::CarriedOutLate, false,
@@ -342,6 +345,10 @@ TEST_F(BalanceTest, AWithdrawalWithItsOutcomeUnknownShowsTheBalanceTheServiceHol
          changes::kWithdrawNotMadeText},
         {"carried out, answer and read lost", Service::CarriedOutLost, true,
          changes::kWithdrawUnknownText},
+        {"carried out after earnings came, answer lost", Service::CarriedOutLost, false,
+         changes::kWithdrawUnknownText, 500},
+        {"not carried out after money went elsewhere, no answer", Service::NeverAnswered, false,
+         changes::kWithdrawUnknownText, -300},
     };
     double balance = 1000;
     std::size_t withdrawals = 0;
@@ -363,6 +370,11 @@ TEST_F(BalanceTest, AWithdrawalWithItsOutcomeUnknownShowsTheBalanceTheServiceHol
         else
             service->script(kProfile, unknown_outcome::heldReadBack());
 
+        if (c.earned != 0) {
+            service->service().updateCourier(courierId,
+                                             [&](service::Courier& x) { x.balance += c.earned; });
+            balance += c.earned;
+        }
         withdraw(kPassword, "100");
         ++withdrawals;
         if (carried) balance -= 100;
