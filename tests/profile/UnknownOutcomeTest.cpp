@@ -74,6 +74,19 @@ class UnknownOutcomeTest : public ScreenStackTestEnv {
         me.aptitudeState = 0;
     }
     service::Courier courier() const { return service->courier(courierId); }
+    // The head photo picked from the album on the profile page and confirmed.
+    void pickHeadPhoto() {
+        tap("personCenterIconButton");
+        platform::ui::AlertController::presentedAlerts(window.get())
+            .last()
+            ->button("从相册选择")
+            ->click();
+        processEvents();
+        platform::ui::AlertController::presentedAlerts(window.get())
+            .last()
+            ->button("确定")
+            ->click();
+    }
     std::size_t count(const std::string& path) const { return service->requestsTo(path).size(); }
     QStringList alertMessages() const {
         QStringList messages;
@@ -214,18 +227,7 @@ TEST_F(UnknownOutcomeTest, EachChangeIsCarriedOutOnceAndTheScreenShowsWhatTheSer
              icon =
                  QString::fromStdString(service->baseUrl() + "/img/410100/" + courierId + ".png");
          },
-         [&] {
-             tap("personCenterIconButton");
-             platform::ui::AlertController::presentedAlerts(window.get())
-                 .last()
-                 ->button("从相册选择")
-                 ->click();
-             processEvents();
-             platform::ui::AlertController::presentedAlerts(window.get())
-                 .last()
-                 ->button("确定")
-                 ->click();
-         },
+         [&] { pickHeadPhoto(); },
          [&] {
              profile->iconClick();
              profile->uploadImage();
@@ -474,18 +476,6 @@ TEST_F(UnknownOutcomeTest, APhotoUploadWithoutItsAnswerNamesNothingBlind) {
                 courierId, [&](service::Courier& c) { c.icon = icon.toStdString(); });
         profile = open<PersonCenterTableViewController>();
     };
-    auto pickHeadPhoto = [&] {
-        tap("personCenterIconButton");
-        platform::ui::AlertController::presentedAlerts(window.get())
-            .last()
-            ->button("从相册选择")
-            ->click();
-        processEvents();
-        platform::ui::AlertController::presentedAlerts(window.get())
-            .last()
-            ->button("确定")
-            ->click();
-    };
     auto iconAgain = [&] {
         profile->iconClick();
         profile->uploadImage();
@@ -516,11 +506,12 @@ TEST_F(UnknownOutcomeTest, APhotoUploadWithoutItsAnswerNamesNothingBlind) {
         std::function<bool()> named;  // what the service holds as named
     };
     const Row rows[] = {
-        {"head photo, not yet named", [&] { openProfile(false); }, pickHeadPhoto, iconAgain, 1,
-         true, false, "数据请求失败",
+        {"head photo, not yet named", [&] { openProfile(false); }, [&] { pickHeadPhoto(); },
+         iconAgain, 1, true, false, "数据请求失败",
          [&] { return QString::fromStdString(courier().icon) == icon; }},
-        {"head photo, named already", [&] { openProfile(true); }, pickHeadPhoto, iconAgain, 1, true,
-         true, nullptr, [&] { return QString::fromStdString(courier().icon) == icon; }},
+        {"head photo, named already", [&] { openProfile(true); }, [&] { pickHeadPhoto(); },
+         iconAgain, 1, true, true, nullptr,
+         [&] { return QString::fromStdString(courier().icon) == icon; }},
         {"errand photos",
          [&] {
              signIn(0);

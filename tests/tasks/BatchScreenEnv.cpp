@@ -3,6 +3,9 @@
 #include <QJsonArray>
 
 #include "core/OrderDetailHelper.h"
+#include "core/SessionCookie.h"
+#include "platform/log/Log.h"
+#include "platform/store/UserDefaults.h"
 #include "platform/dial/Dialler.h"
 #include "platform/share/ShareSheet.h"
 #include "platform/ui/Button.h"
@@ -91,3 +94,15 @@ bool BatchScreenEnv::tapInRow(int row, const char* name) {
 
 QString BatchScreenEnv::right() const { return batch->batchRightButtonView->title(); }
 QString BatchScreenEnv::left() const { return batch->batchLeftButton->title(); }
+
+void BatchScreenEnv::startAtHome() {
+    nav->setViewControllers({home});
+    settle();
+    advance(5000);
+    service->clearScripts();
+    service->clearRequests();
+    platform::Log::startCapture();
+    SessionCookie::rebuild(QString::fromStdString(service->signIn(courierId)));
+    SessionCookie::copyToDefaults();
+    platform::UserDefaults::standard().setObject("phone", "13912345678");
+}

@@ -26,6 +26,10 @@ class BatchScreenEnv : public TaskScreenEnv {
     BatchOrderDetailListViewController* openBatch(const QString& batchId, qint64 orderState);
     // Shows the screen again: a screen pushed over it and popped.
     void reappear();
+    // A case of a table starts afresh: the stack back at the home screen, the last case's
+    // toasts gone, the service's scripts and requests cleared, the log captured anew, and the
+    // session saved as after a sign-in (so that a fresh home screen signs in with it).
+    void startAtHome();
 
     BatchOrderListCell* plainRow(int row) const;
     BatchOrderListTakeCell* takeRow(int row) const;

@@ -129,17 +129,7 @@ TEST_F(CoveredScreenTest, AnOutcomeThatCameWhileCoveredShowsOnceBackOnTopWithThe
     for (Change change : changes) {
         for (Answer answer : answers) {
             SCOPED_TRACE(std::string(changeName(change)) + ", " + answerName(answer));
-            nav->setViewControllers({home});
-            settle();
-            advance(5000);  // the last case's toasts gone
-            service->clearScripts();
-            service->clearRequests();
-            platform::Log::startCapture();
-            // The session saved, as after a sign-in, so that a fresh home screen signs in
-            // with it.
-            SessionCookie::rebuild(QString::fromStdString(service->signIn(courierId)));
-            SessionCookie::copyToDefaults();
-            platform::UserDefaults::standard().setObject("phone", "13912345678");
+            startAtHome();
             QPointer<platform::ui::ViewController> screen;
             QString words;  // what the outcome says
             std::string path;

@@ -88,16 +88,7 @@ TEST_F(TaskUnknownOutcomeTest, AChangeCarriedOutWithItsAnswerLostOrLateShowsWhat
     for (const Case& c : cases) {
         if (only && !QString(c.name).contains(only)) continue;
         SCOPED_TRACE(c.name);
-        nav->setViewControllers({home});
-        settle();
-        advance(5000);  // the last case's toasts gone
-        service->clearScripts();
-        service->clearRequests();
-        platform::Log::startCapture();
-        // The session saved, as after a sign-in, so that a home screen signs in with it.
-        SessionCookie::rebuild(QString::fromStdString(service->signIn(courierId)));
-        SessionCookie::copyToDefaults();
-        platform::UserDefaults::standard().setObject("phone", "13912345678");
+        startAtHome();
         switch (c.change) {
             case Change::ErrandCancel: {
                 const QJsonObject order = grabOrder();
